@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs everything quillmap needs to build, test and run on Debian 12.
+set -euo pipefail
+packages=(
+  build-essential cmake ninja-build pkg-config
+  clang libclang-rt-14-dev          # libFuzzer and the sanitizer runtimes for the fuzz targets
+  zlib1g-dev libsdl2-dev libgtk-3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libpng-dev python3 xvfb          # independent PNG checks and headless window tests
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi

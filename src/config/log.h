@@ -1,0 +1,20 @@
+// The process-wide log file "log.txt": opened on the first write with a
+// header, flushed after every write, closed with a "Closed: " line by an exit
+// handler. Every loading step of the program reports itself here.
+#pragma once
+
+#include <string>
+
+void LogWriteLine(const std::string& text);
+void LogWrite(const std::string& text);
+// Ends a pending partial line, then leaves exactly one empty line; does not open the log.
+void LogBlankLine();
+
+// Registers the closing handler; run once at start-up (the first write does it too).
+void InitLogModule();
+
+// For tests: closes the current log (with its closing line) and makes the
+// next write open `path` afresh, with the module state of a new process.
+void LogRestartForTests(const std::string& path);
+// For tests: closes the current log as the exit handler would.
+void LogCloseForTests();

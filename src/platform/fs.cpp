@@ -1,0 +1,135 @@
+#include "platform/fs.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+PathType GetPathType(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return PathType::None;
+    if (S_ISDIR(st.st_mode)) return PathType::Directory;
+    if (S_ISREG(st.st_mode)) return PathType::File;
+    return PathType::None;
+}
+
+bool IsRegularFile(const std::string& path) { return GetPathType(path) == PathType::File; }
+
+std::optional<std::vector<std::string>> ListDirectory(const std::string& dir) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return std::nullopt;
+    std::vector<std::string> names;
+    while (dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        if (n == "." || n == "..") continue;
+        names.push_back(std::move(n));
+    }
+    ::closedir(d);
+    return names;
+}
+
+int64_t FileSize(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
+PathParts SplitPath(const std::string& path) {
+    PathParts p;
+    auto slash = path.find_last_of('/');
+    std::string file = path;
+    if (slash != std::string::npos) {
+        p.dir = path.substr(0, slash);
+        if (p.dir.empty()) p.dir = "/";
+        file = path.substr(slash + 1);
+    }
+    auto dot = file.find_last_of('.');
+    if (dot == std::string::npos) {
+        p.name = file;
+    } else {
+        p.name = file.substr(0, dot);
+        p.ext = file.substr(dot + 1);
+    }
+    return p;
+}
+
+std::string FileNameOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool CreateDirectories(const std::string& dir) {
+    if (dir.empty()) return false;
+    if (GetPathType(dir) == PathType::Directory) return true;
+    for (size_t i = 1; i <= dir.size(); ++i) {
+        if (i == dir.size() || dir[i] == '/') {
+            std::string part = dir.substr(0, i);
+            if (GetPathType(part) == PathType::Directory) continue;
+            if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+        }
+    }
+    return GetPathType(dir) == PathType::Directory;
+}
+
+std::string ProgramDirectory() {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    buf[n] = 0;
+    return SplitPath(buf).dir;
+}
+
+bool SetCurrentDirectory(const std::string& dir) { return ::chdir(dir.c_str()) == 0; }
+
+char UpperChar(char c) {
+    auto u = static_cast<unsigned char>(c);
+    if (u >= 'a' && u <= 'z') return static_cast<char>(u - 32);
+    if (u >= 0xE0 && u <= 0xFE && u != 0xF7) return static_cast<char>(u - 32);
+    return c;
+}
+
+char LowerChar(char c) {
+    auto u = static_cast<unsigned char>(c);
+    if (u >= 'A' && u <= 'Z') return static_cast<char>(u + 32);
+    if (u >= 0xC0 && u <= 0xDE && u != 0xD7) return static_cast<char>(u + 32);
+    return c;
+}
+
+std::string UpperCase(std::string s) {
+    for (auto& c : s) c = UpperChar(c);
+    return s;
+}
+
+std::string LowerCase(std::string s) {
+    for (auto& c : s) c = LowerChar(c);
+    return s;
+}
+
+std::string FindFileNoCase(const std::string& dir, const std::string& name) {
+    std::string prefix = dir;
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    if (name.empty()) return "";
+    if (IsRegularFile(prefix + name)) return prefix + name;
+    std::string want = UpperCase(name);
+    std::string bare;  // "NAME." also matches a file called "NAME"
+    if (want.size() > 1 && want.back() == '.') bare = want.substr(0, want.size() - 1);
+    auto names = ListDirectory(prefix.empty() ? "." : prefix);
+    if (!names) return "";
+    std::string found;
+    for (const auto& n : *names) {
+        std::string up = UpperCase(n);
+        if ((up == want || (!bare.empty() && up == bare)) && IsRegularFile(prefix + n)) {
+            // Prefer the first in name order so the choice does not depend on the listing order.
+            if (found.empty() || n < found) found = n;
+        }
+    }
+    return found.empty() ? "" : prefix + found;
+}
+
+std::string FindPathNoCase(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return FindFileNoCase("", path);
+    return FindFileNoCase(path.substr(0, slash + 1), path.substr(slash + 1));
+}

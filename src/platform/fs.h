@@ -1,0 +1,50 @@
+// File-system services: path types, listings, sizes, path splitting, and the
+// case-insensitive lookup of companion files composed in upper case.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class PathType { None, File, Directory };
+
+PathType GetPathType(const std::string& path);
+bool IsRegularFile(const std::string& path);
+// Entry names (without directory) in the order the system gives them, "." and
+// ".." left out; none when the directory cannot be opened.
+std::optional<std::vector<std::string>> ListDirectory(const std::string& dir);
+// Size in bytes, -1 when absent or not a regular file.
+int64_t FileSize(const std::string& path);
+
+struct PathParts {
+    std::string dir;   // everything before the last '/', without it ("" when none)
+    std::string name;  // file name without directory and extension
+    std::string ext;   // text after the last '.' of the file name, without the dot ("" when none)
+};
+PathParts SplitPath(const std::string& path);
+// The file name with its extension, without directory.
+std::string FileNameOf(const std::string& path);
+
+// Creates the directory and every missing parent; true when it exists afterwards.
+bool CreateDirectories(const std::string& dir);
+// The directory that holds the running program file.
+std::string ProgramDirectory();
+bool SetCurrentDirectory(const std::string& dir);
+
+// Game files on Linux are often stored in lower or mixed case while the
+// program composes companion names in upper case. Returns dir + the name of
+// an existing regular file in dir whose name equals `name` ignoring ASCII
+// case; a composed name ending in "." alone (no extension) also matches the
+// file without the dot. The exact name wins when it exists. "" when none.
+// `dir` may be empty or end in '/'.
+std::string FindFileNoCase(const std::string& dir, const std::string& name);
+// The same for a composed full path: splits it into directory and name.
+std::string FindPathNoCase(const std::string& path);
+
+// Upper- and lower-casing of bytes read as Latin-1 (ASCII and the accented
+// Latin-1 letters).
+char UpperChar(char c);
+char LowerChar(char c);
+std::string UpperCase(std::string s);
+std::string LowerCase(std::string s);

@@ -1,0 +1,25 @@
+// Process services: the millisecond clock, sleeping, the date and time as
+// text in English whatever the locale, exit handlers and the top-level guard
+// that turns an unhandled error into the program's end.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+uint32_t Millisecs();
+void SleepMs(uint32_t ms);
+
+// "05 Mar 2014" and "17:04:09": day, English month abbreviation, year; 24-hour time.
+std::string CurrentDateText();
+std::string CurrentTimeText();
+// Replaces the clock used for the two texts above (tests pin the log header).
+void SetDateTimeSourceForTests(std::function<std::string()> date, std::function<std::string()> time);
+
+void AddExitHandler(void (*handler)());
+
+// Runs body; an error raised and handled nowhere writes its message to
+// standard error and ends the process with status -1 (255), after the exit
+// handlers have run.
+int RunGuarded(const std::function<int()>& body);
+[[noreturn]] void EndProgram(int status);

@@ -1,0 +1,170 @@
+#include "platform/stream.h"
+
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+void Stream::ReadExact(void* dest, int64_t count) {
+    auto* p = static_cast<uint8_t*>(dest);
+    int64_t done = 0;
+    while (done < count) {
+        int64_t n = Read(p + done, count - done);
+        if (n <= 0) throw StreamReadError("Stream read error: the data ended before " + std::to_string(count) +
+                                          " bytes were read");
+        done += n;
+    }
+}
+
+void Stream::WriteExact(const void* src, int64_t count) {
+    const auto* p = static_cast<const uint8_t*>(src);
+    int64_t done = 0;
+    while (done < count) {
+        int64_t n = Write(p + done, count - done);
+        if (n <= 0) throw StreamReadError("Stream write error: only " + std::to_string(done) + " of " +
+                                          std::to_string(count) + " bytes were written");
+        done += n;
+    }
+}
+
+namespace {
+template <typename T>
+T ReadLE(Stream& s) {
+    uint8_t b[sizeof(T)];
+    s.ReadExact(b, sizeof(T));
+    T v = 0;
+    for (size_t i = sizeof(T); i-- > 0;) v = static_cast<T>((v << 8) | b[i]);
+    return v;
+}
+template <typename T>
+T ReadBE(Stream& s) {
+    uint8_t b[sizeof(T)];
+    s.ReadExact(b, sizeof(T));
+    T v = 0;
+    for (size_t i = 0; i < sizeof(T); ++i) v = static_cast<T>((v << 8) | b[i]);
+    return v;
+}
+template <typename T>
+void WriteLE(Stream& s, T v) {
+    uint8_t b[sizeof(T)];
+    for (size_t i = 0; i < sizeof(T); ++i) b[i] = static_cast<uint8_t>(v >> (8 * i));
+    s.WriteExact(b, sizeof(T));
+}
+template <typename T>
+void WriteBE(Stream& s, T v) {
+    uint8_t b[sizeof(T)];
+    for (size_t i = 0; i < sizeof(T); ++i) b[sizeof(T) - 1 - i] = static_cast<uint8_t>(v >> (8 * i));
+    s.WriteExact(b, sizeof(T));
+}
+}  // namespace
+
+uint8_t Stream::ReadU8() {
+    uint8_t b;
+    ReadExact(&b, 1);
+    return b;
+}
+uint16_t Stream::ReadU16() { return ReadLE<uint16_t>(*this); }
+uint32_t Stream::ReadU32() { return ReadLE<uint32_t>(*this); }
+uint64_t Stream::ReadU64() { return ReadLE<uint64_t>(*this); }
+float Stream::ReadF32() { return std::bit_cast<float>(ReadU32()); }
+double Stream::ReadF64() { return std::bit_cast<double>(ReadU64()); }
+void Stream::WriteU8(uint8_t v) { WriteExact(&v, 1); }
+void Stream::WriteU16(uint16_t v) { WriteLE(*this, v); }
+void Stream::WriteU32(uint32_t v) { WriteLE(*this, v); }
+void Stream::WriteU64(uint64_t v) { WriteLE(*this, v); }
+void Stream::WriteF32(float v) { WriteU32(std::bit_cast<uint32_t>(v)); }
+void Stream::WriteF64(double v) { WriteU64(std::bit_cast<uint64_t>(v)); }
+
+uint16_t BigEndianStream::ReadU16() { return ReadBE<uint16_t>(*this); }
+uint32_t BigEndianStream::ReadU32() { return ReadBE<uint32_t>(*this); }
+uint64_t BigEndianStream::ReadU64() { return ReadBE<uint64_t>(*this); }
+float BigEndianStream::ReadF32() { return std::bit_cast<float>(ReadU32()); }
+double BigEndianStream::ReadF64() { return std::bit_cast<double>(ReadU64()); }
+void BigEndianStream::WriteU16(uint16_t v) { WriteBE(*this, v); }
+void BigEndianStream::WriteU32(uint32_t v) { WriteBE(*this, v); }
+void BigEndianStream::WriteU64(uint64_t v) { WriteBE(*this, v); }
+void BigEndianStream::WriteF32(float v) { WriteU32(std::bit_cast<uint32_t>(v)); }
+void BigEndianStream::WriteF64(double v) { WriteU64(std::bit_cast<uint64_t>(v)); }
+
+std::shared_ptr<FileStream> FileStream::Open(const std::string& path, OpenMode mode) {
+    const char* m = mode == OpenMode::Read ? "rb" : mode == OpenMode::Write ? "wb" : "r+b";
+    std::FILE* f = std::fopen(path.c_str(), m);
+    if (!f) return nullptr;
+    return std::shared_ptr<FileStream>(new FileStream(f));
+}
+
+FileStream::~FileStream() { Close(); }
+
+bool FileStream::Eof() { return !f_ || Pos() >= Size(); }
+int64_t FileStream::Pos() { return f_ ? static_cast<int64_t>(std::ftell(f_)) : -1; }
+int64_t FileStream::Size() {
+    if (!f_) return 0;
+    long here = std::ftell(f_);
+    std::fseek(f_, 0, SEEK_END);
+    long end = std::ftell(f_);
+    std::fseek(f_, here, SEEK_SET);
+    return end;
+}
+int64_t FileStream::Seek(int64_t pos) {
+    if (!f_) return -1;
+    if (pos < 0) pos = 0;
+    std::fseek(f_, static_cast<long>(pos), SEEK_SET);
+    return Pos();
+}
+int FileStream::Flush() { return f_ ? std::fflush(f_) : 0; }
+void FileStream::Close() {
+    if (f_) std::fclose(f_);
+    f_ = nullptr;
+}
+int64_t FileStream::Read(void* dest, int64_t count) {
+    if (!f_ || count <= 0) return 0;
+    return static_cast<int64_t>(std::fread(dest, 1, static_cast<size_t>(count), f_));
+}
+int64_t FileStream::Write(const void* src, int64_t count) {
+    if (!f_ || count <= 0) return 0;
+    return static_cast<int64_t>(std::fwrite(src, 1, static_cast<size_t>(count), f_));
+}
+
+namespace {
+std::mutex& FactoryMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<std::string, StreamFactory>& Factories() {
+    static std::map<std::string, StreamFactory> f;
+    return f;
+}
+}  // namespace
+
+void RegisterStreamFactory(const std::string& protocol, StreamFactory factory) {
+    std::lock_guard lock(FactoryMutex());
+    Factories()[protocol] = std::move(factory);
+}
+
+StreamPtr OpenStream(const std::string& location, OpenMode mode) {
+    auto sep = location.find("::");
+    if (sep != std::string::npos) {
+        StreamFactory factory;
+        {
+            std::lock_guard lock(FactoryMutex());
+            auto it = Factories().find(location.substr(0, sep));
+            if (it != Factories().end()) factory = it->second;
+        }
+        if (factory) return factory(location.substr(sep + 2), mode);
+    }
+    return FileStream::Open(location, mode);
+}
+
+OpenedSource::OpenedSource(const Source& source, OpenMode mode) {
+    if (source.IsStream()) {
+        stream_ = source.GetStream();
+    } else {
+        owned_ = OpenStream(source.Location(), mode);
+        stream_ = owned_.get();
+    }
+}
+
+OpenedSource::~OpenedSource() {
+    if (owned_) owned_->Close();
+}

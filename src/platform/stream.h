@@ -1,0 +1,160 @@
+// The seekable byte stream every loader reads and writes, with typed reads
+// whose names give their width. The base is little-endian; BigEndianStream
+// swaps the order of the multi-byte values for formats such as PNG.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+// Raised by the exact reads when the data ends first. Handled nowhere on
+// purpose in most loaders: it ends the program with its message.
+class StreamReadError : public std::runtime_error {
+public:
+    explicit StreamReadError(const std::string& what) : std::runtime_error(what) {}
+};
+
+class Stream {
+public:
+    virtual ~Stream() = default;
+
+    virtual bool Eof() = 0;
+    virtual int64_t Pos() = 0;
+    virtual int64_t Size() = 0;
+    virtual int64_t Seek(int64_t pos) = 0;
+    virtual int Flush() = 0;
+    virtual void Close() = 0;
+    // Transfer at most count bytes; return how many were transferred.
+    virtual int64_t Read(void* dest, int64_t count) = 0;
+    virtual int64_t Write(const void* src, int64_t count) = 0;
+
+    // Exact transfers: raise StreamReadError when Read gives 0 before count bytes.
+    void ReadExact(void* dest, int64_t count);
+    void WriteExact(const void* src, int64_t count);
+
+    uint8_t ReadU8();
+    virtual uint16_t ReadU16();
+    virtual uint32_t ReadU32();
+    virtual uint64_t ReadU64();
+    virtual float ReadF32();
+    virtual double ReadF64();
+    int8_t ReadS8() { return static_cast<int8_t>(ReadU8()); }
+    int16_t ReadS16() { return static_cast<int16_t>(ReadU16()); }
+    int32_t ReadS32() { return static_cast<int32_t>(ReadU32()); }
+    int64_t ReadS64() { return static_cast<int64_t>(ReadU64()); }
+
+    void WriteU8(uint8_t v);
+    virtual void WriteU16(uint16_t v);
+    virtual void WriteU32(uint32_t v);
+    virtual void WriteU64(uint64_t v);
+    virtual void WriteF32(float v);
+    virtual void WriteF64(double v);
+    void WriteS16(int16_t v) { WriteU16(static_cast<uint16_t>(v)); }
+    void WriteS32(int32_t v) { WriteU32(static_cast<uint32_t>(v)); }
+    void WriteString(const std::string& s) { WriteExact(s.data(), static_cast<int64_t>(s.size())); }
+};
+
+using StreamPtr = std::shared_ptr<Stream>;
+
+enum class OpenMode { Read, Write, ReadWrite };
+
+// A file on disk. Write creates or truncates; ReadWrite opens an existing file.
+class FileStream : public Stream {
+public:
+    static std::shared_ptr<FileStream> Open(const std::string& path, OpenMode mode);
+    ~FileStream() override;
+    bool Eof() override;
+    int64_t Pos() override;
+    int64_t Size() override;
+    int64_t Seek(int64_t pos) override;
+    int Flush() override;
+    void Close() override;
+    int64_t Read(void* dest, int64_t count) override;
+    int64_t Write(const void* src, int64_t count) override;
+
+private:
+    explicit FileStream(std::FILE* f) : f_(f) {}
+    std::FILE* f_;
+};
+
+// Forwards every operation to an inner stream; derived wrappers override a few.
+class StreamWrapper : public Stream {
+public:
+    explicit StreamWrapper(StreamPtr inner) : inner_(std::move(inner)) {}
+    bool Eof() override { return inner_->Eof(); }
+    int64_t Pos() override { return inner_->Pos(); }
+    int64_t Size() override { return inner_->Size(); }
+    int64_t Seek(int64_t pos) override { return inner_->Seek(pos); }
+    int Flush() override { return inner_->Flush(); }
+    void Close() override { inner_->Close(); }
+    int64_t Read(void* dest, int64_t count) override { return inner_->Read(dest, count); }
+    int64_t Write(const void* src, int64_t count) override { return inner_->Write(src, count); }
+    Stream& Inner() { return *inner_; }
+
+protected:
+    StreamPtr inner_;
+};
+
+// Reads and writes the 16-, 32- and 64-bit values and floats big-endian.
+class BigEndianStream : public StreamWrapper {
+public:
+    using StreamWrapper::StreamWrapper;
+    uint16_t ReadU16() override;
+    uint32_t ReadU32() override;
+    uint64_t ReadU64() override;
+    float ReadF32() override;
+    double ReadF64() override;
+    void WriteU16(uint16_t v) override;
+    void WriteU32(uint32_t v) override;
+    void WriteU64(uint64_t v) override;
+    void WriteF32(float v) override;
+    void WriteF64(double v) override;
+};
+
+// Locations of the form protocol + "::" + path are opened by the factory
+// registered for the protocol (for example "incbin" for embedded files);
+// anything else is a file path.
+using StreamFactory = std::function<StreamPtr(const std::string& path, OpenMode mode)>;
+void RegisterStreamFactory(const std::string& protocol, StreamFactory factory);
+StreamPtr OpenStream(const std::string& location, OpenMode mode);
+
+// A loader's source: either a location it opens and closes itself, or a
+// stream the caller opened, read from its current position and left open.
+class Source {
+public:
+    Source(const std::string& location) : location_(location) {}
+    Source(const char* location) : location_(location) {}
+    Source(Stream& stream) : stream_(&stream) {}
+    Source(Stream* stream) : stream_(stream) {}
+    Source(const StreamPtr& stream) : stream_(stream.get()) {}
+
+    bool IsStream() const { return stream_ != nullptr; }
+    const std::string& Location() const { return location_; }
+    Stream* GetStream() const { return stream_; }
+
+private:
+    std::string location_;
+    Stream* stream_ = nullptr;
+};
+
+// Opens a Source for the length of a scope; closes it only if it opened it.
+class OpenedSource {
+public:
+    OpenedSource(const Source& source, OpenMode mode);
+    ~OpenedSource();
+    OpenedSource(const OpenedSource&) = delete;
+    OpenedSource& operator=(const OpenedSource&) = delete;
+
+    explicit operator bool() const { return stream_ != nullptr; }
+    Stream* operator->() const { return stream_; }
+    Stream& operator*() const { return *stream_; }
+    Stream* get() const { return stream_; }
+    bool Owned() const { return owned_ != nullptr; }
+
+private:
+    StreamPtr owned_;
+    Stream* stream_ = nullptr;
+};

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "platform/embedded.h"
+#include "platform/fs.h"
+#include "platform/pixmap.h"
+#include "platform/stream.h"
+#include "streams/memory_stream.h"
+#include "test_support.h"
+
+TEST(Stream, TypedReadsBothOrders) {
+    auto mem = std::make_shared<TDynamicMemoryStream>();
+    mem->WriteU16(0x1234);
+    mem->WriteU32(0xA1B2C3D4);
+    mem->WriteF32(1.5f);
+    mem->WriteU64(0x0102030405060708ULL);
+    mem->Seek(0);
+    EXPECT_EQ(mem->ReadU8(), 0x34);
+    mem->Seek(0);
+    BigEndianStream be(mem);
+    EXPECT_EQ(be.ReadU16(), 0x3412);
+    EXPECT_EQ(be.ReadU32(), 0xD4C3B2A1u);
+    mem->Seek(2);
+    EXPECT_EQ(mem->ReadS32(), static_cast<int32_t>(0xA1B2C3D4));
+    EXPECT_FLOAT_EQ(mem->ReadF32(), 1.5f);
+    EXPECT_EQ(mem->ReadU64(), 0x0102030405060708ULL);
+    auto fixed = CreateMemoryStream(1);
+    fixed->WriteU8(1);
+    fixed->Seek(0);
+    EXPECT_THROW(fixed->ReadU16(), StreamReadError);
+}
+
+TEST(FileStream, ModesAndSource) {
+    TempDir dir;
+    {
+        auto w = FileStream::Open(dir / "a.bin", OpenMode::Write);
+        ASSERT_TRUE(w);
+        w->WriteU32(7);
+    }
+    EXPECT_EQ(FileSize(dir / "a.bin"), 4);
+    {
+        OpenedSource src(Source(dir / "a.bin"), OpenMode::Read);
+        ASSERT_TRUE(src);
+        EXPECT_TRUE(src.Owned());
+        EXPECT_EQ(src->ReadU32(), 7u);
+        EXPECT_TRUE(src->Eof());
+    }
+    auto rw = FileStream::Open(dir / "a.bin", OpenMode::ReadWrite);
+    rw->Seek(1);
+    rw->WriteU8(1);
+    rw->Seek(0);
+    EXPECT_EQ(rw->ReadU32(), 0x107u);
+    {
+        OpenedSource borrowed{Source(*rw), OpenMode::Read};
+        EXPECT_FALSE(borrowed.Owned());
+    }
+    EXPECT_EQ(rw->Pos(), 4);  // left open
+    EXPECT_FALSE(FileStream::Open(dir / "missing", OpenMode::Read));
+}
+
+TEST(Embedded, IncbinFactory) {
+    static const uint8_t bytes[] = {1, 2, 3};
+    RegisterEmbeddedFile("x.bin", bytes);
+    auto s = OpenStream("incbin::x.bin", OpenMode::Read);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->Size(), 3);
+    EXPECT_EQ(s->ReadU8(), 1);
+    EXPECT_FALSE(OpenStream("incbin::nothing", OpenMode::Read));
+    EXPECT_FALSE(OpenStream("incbin::x.bin", OpenMode::Write));
+}
+
+TEST(FileSystem, SplitPath) {
+    struct Case {
+        const char* path;
+        const char* dir;
+        const char* name;
+        const char* ext;
+    } cases[] = {
+        {"/g/GAMEMAPS.CK4", "/g", "GAMEMAPS", "CK4"}, {"GAMEMAPS", "", "GAMEMAPS", ""},
+        {"a.b/c", "a.b", "c", ""},                    {"/x.tar.gz", "/", "x.tar", "gz"},
+    };
+    for (const auto& c : cases) {
+        PathParts p = SplitPath(c.path);
+        EXPECT_EQ(p.dir, c.dir) << c.path;
+        EXPECT_EQ(p.name, c.name) << c.path;
+        EXPECT_EQ(p.ext, c.ext) << c.path;
+    }
+}
+
+TEST(FileSystem, TypesSizesListingAndDirectories) {
+    TempDir dir;
+    EXPECT_EQ(GetPathType(dir.path()), PathType::Directory);
+    EXPECT_EQ(GetPathType(dir / "none"), PathType::None);
+    EXPECT_EQ(FileSize(dir / "none"), -1);
+    EXPECT_EQ(FileSize(dir.path()), -1);
+    EXPECT_TRUE(CreateDirectories(dir / "a/b/c"));
+    EXPECT_EQ(GetPathType(dir / "a/b/c"), PathType::Directory);
+    auto list = ListDirectory(dir.path());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(*list, std::vector<std::string>{"a"});
+    EXPECT_FALSE(ListDirectory(dir / "none"));
+    EXPECT_FALSE(ProgramDirectory().empty());
+}
+
+TEST(FileSystem, CaseInsensitiveCompanionLookup) {
+    TempDir dir;
+    WriteFileBytes(dir / "maphead.ck4", {1});
+    WriteFileBytes(dir / "EgaDict.Ck4", {1});
+    WriteFileBytes(dir / "GAMEMAPS", {1});
+    CreateDirectories(dir / "egahead.ck4");  // a directory never matches
+    EXPECT_EQ(FindFileNoCase(dir.path(), "MAPHEAD.CK4"), dir / "maphead.ck4");
+    EXPECT_EQ(FindFileNoCase(dir.path() + "/", "EGADICT.CK4"), dir / "EgaDict.Ck4");
+    EXPECT_EQ(FindFileNoCase(dir.path(), "GAMEMAPS."), dir / "GAMEMAPS");
+    EXPECT_EQ(FindFileNoCase(dir.path(), "EGAHEAD.CK4"), "");
+    EXPECT_EQ(FindPathNoCase(dir / "MAPHEAD.CK4"), dir / "maphead.ck4");
+    EXPECT_EQ(FindPathNoCase(dir / "NOPE.CK4"), "");
+    EXPECT_EQ(UpperCase("ab\xe9\xf7"), "AB\xc9\xf7");
+    EXPECT_EQ(LowerCase("AB\xc9\xd7"), "ab\xe9\xd7");
+}
+
+TEST(Pixmap, PixelsFillPaste) {
+    EXPECT_FALSE(Pixmap::Create(0, 5, 4));
+    EXPECT_FALSE(Pixmap::Create(5, 5, 2));
+    EXPECT_FALSE(Pixmap::Create(1 << 16, 1 << 16, 4));
+    auto p = Pixmap::Create(3, 2, 3);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->Pitch(), 12);  // rows aligned to 4 bytes
+    p->Fill(0x80112233);
+    EXPECT_EQ(p->GetPixel(2, 1), 0xFF112233u);  // 24-bit reads back opaque
+    auto q = Pixmap::Create(4, 4, 4);
+    q->Fill(0);
+    q->Paste(*p, 2, 3);  // clipped to 2 x 1
+    EXPECT_EQ(q->GetPixel(3, 3), 0xFF112233u);
+    EXPECT_EQ(q->GetPixel(1, 3), 0u);
+    EXPECT_EQ(q->GetPixel(9, 9), 0u);
+    q->SetPixel(-1, 0, 5);
+}

@@ -1,0 +1,47 @@
+// Helpers shared by all test binaries.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Path of a file of the real game data sets, e.g. DataPath("keen4/GAMEMAPS.CK4").
+std::string DataPath(const std::string& relative);
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+std::string ReadFileText(const std::string& path);
+
+// A fresh directory under the system's temporary directory, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Captures log.txt for one test: the log is restarted into a temporary file
+// with a fixed date and time and title; Text() closes it and returns its
+// contents with CR LF turned into LF.
+class LogCapture {
+public:
+    explicit LogCapture(const std::string& title = "KESTREL Level Viewer v1.0");
+    ~LogCapture();
+    std::string Text();
+    // The lines between the header and the closing lines.
+    std::string Body();
+
+private:
+    TempDir dir_;
+    std::string path_;
+};
+
+// Compares text with an expected file under tests/<sub>/expected; when the
+// environment variable QUILLMAP_UPDATE_EXPECTED is set, writes it instead.
+// Returns "" when equal, otherwise a readable line-by-line difference.
+std::string DiffWithExpectedFile(const std::string& text, const std::string& expectedPath);
