@@ -1,0 +1,143 @@
+#include "graphics/font.h"
+
+#include <algorithm>
+
+#include "streams/byte_reader.h"
+
+namespace {
+
+constexpr uint32_t kCellBackground = 0x00FF55FF;  // transparent magenta
+constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kCGAColours[4] = {0xFF000000, 0xFF55FFFF, 0xFFFF55FF, 0xFFFFFFFF};
+
+// A damaged header can claim glyphs of 65535 rows; a sheet beyond this many
+// pixels is refused instead of allocated (the games' sheets are a few
+// hundred pixels square).
+constexpr int64_t kMaxSheetPixels = int64_t{1} << 24;
+
+// Stored bytes of one glyph row of width w in each encoding.
+int RowBytes(uint8_t kind, int w) {
+    switch (kind) {
+        case GlyphCGA: return (w + 3) / 4;
+        case GlyphEGA: return (w + 7) / 8;
+        case GlyphVGA: return w;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+int TxGAFont::LoadHeader(const Source& source) {
+    OpenedSource in(source, OpenMode::Read);
+    if (!in) return 0;
+    int64_t pos = in->Pos();
+    int64_t remaining = in->Size() - pos;
+    if (remaining < kHeaderSize) return 0;
+    if (remaining > INT32_MAX) return 0;
+    std::vector<uint8_t> raw(static_cast<size_t>(remaining));
+    in->Seek(pos);
+    in->ReadExact(raw.data(), remaining);
+    RawData = std::move(raw);
+
+    ByteReader r(RawData);
+    Height = r.u16le();
+    for (auto& o : Offsets) o = r.u16le();
+    for (auto& w : Widths) {
+        w = r.u8();
+        Width = std::max<uint16_t>(Width, w);
+    }
+    DetectGraphType();
+    return 0;
+}
+
+uint8_t TxGAFont::DetectGraphType() {
+    int votes[4] = {0, 0, 0, 0};
+    for (int g = 0; g < 256; ++g) {
+        int w = Widths[g];
+        if (w == 0) continue;
+        int64_t next = g < 255 ? int64_t{Offsets[g + 1]} : static_cast<int64_t>(RawData.size());
+        int64_t dataSize = next - Offsets[g];
+        for (uint8_t kind : {GlyphCGA, GlyphEGA, GlyphVGA}) {
+            if (int64_t{RowBytes(kind, w)} * Height == dataSize) {
+                ++votes[kind];
+                break;
+            }
+        }
+    }
+    int c = votes[GlyphCGA], e = votes[GlyphEGA], v = votes[GlyphVGA];
+    if (v > e && v > c) GraphType = GlyphVGA;
+    else if (e > v && e > c) GraphType = GlyphEGA;
+    else if (c > v && c > e) GraphType = GlyphCGA;
+    return GraphType;
+}
+
+// Draws glyph g's rows into the cell at (x0, y0); only the glyph's first w
+// pixels of a row are drawn. Rows whose data lies past the end of the chunk
+// are left as they are.
+void TxGAFont::DrawGlyph(uint8_t kind, int glyph, Pixmap& target, int x0, int y0) const {
+    int w = Widths[glyph & 255];
+    int rowBytes = RowBytes(kind, w);
+    size_t cursor = Offsets[glyph & 255];
+    for (int y = 0; y < Height; ++y) {
+        if (cursor + rowBytes > RawData.size()) return;
+        const uint8_t* row = RawData.data() + cursor;
+        for (int x = 0; x < w; ++x) {
+            uint32_t colour;
+            switch (kind) {
+                case GlyphCGA: colour = kCGAColours[(row[x / 4] >> (6 - 2 * (x % 4))) & 3]; break;
+                case GlyphEGA: colour = (row[x / 8] >> (7 - x % 8)) & 1 ? kWhite : kBlack; break;
+                default: colour = row[x] ? kWhite : kBlack; break;
+            }
+            target.SetPixel(x0 + x, y0 + y, colour);
+        }
+        cursor += rowBytes;
+    }
+}
+
+PixmapPtr TxGAFont::Glyph(uint8_t kind, int glyph) const {
+    if (int64_t{Width} * Height * 256 > kMaxSheetPixels) return nullptr;
+    PixmapPtr p = Pixmap::Create(Width, Height, 4);
+    if (!p) return nullptr;
+    p->Fill(kCellBackground);
+    DrawGlyph(kind, glyph, *p, 0, 0);
+    return p;
+}
+
+PixmapPtr TxGAFont::Sheet(uint8_t kind) const {
+    if (int64_t{Width} * Height * 256 > kMaxSheetPixels) return nullptr;
+    PixmapPtr sheet = Pixmap::Create(Width * 16, Height * 16, 4);
+    if (!sheet) return nullptr;
+    // Filling the sheet once and drawing each glyph into its cell gives the
+    // same pixels as pasting 256 separately rendered cells.
+    sheet->Fill(kCellBackground);
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 16; ++c) DrawGlyph(kind, r * 16 + c, *sheet, c * Width, r * Height);
+    return sheet;
+}
+
+PixmapPtr TxGAFont::GetGlyphEGA(int glyph) { return Glyph(GlyphEGA, glyph); }
+PixmapPtr TxGAFont::GetGlyphCGA(int glyph) { return Glyph(GlyphCGA, glyph); }
+PixmapPtr TxGAFont::GetGlyphVGA(int glyph) { return Glyph(GlyphVGA, glyph); }
+
+PixmapPtr TxGAFont::GetGlyph(int glyph) {
+    switch (GraphType) {
+        case GlyphCGA: return GetGlyphCGA(glyph);
+        case GlyphEGA: return GetGlyphEGA(glyph);
+        case GlyphVGA: return GetGlyphVGA(glyph);
+        default: return nullptr;
+    }
+}
+
+PixmapPtr TxGAFont::GetFontCGA() { return Sheet(GlyphCGA); }
+PixmapPtr TxGAFont::GetFontEGA() { return Sheet(GlyphEGA); }
+PixmapPtr TxGAFont::GetFontVGA() { return Sheet(GlyphVGA); }
+
+PixmapPtr TxGAFont::GetFont() {
+    switch (GraphType) {
+        case GlyphCGA: return GetFontCGA();
+        case GlyphEGA: return GetFontEGA();
+        case GlyphVGA: return GetFontVGA();
+        default: return nullptr;
+    }
+}

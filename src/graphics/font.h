@@ -1,0 +1,52 @@
+// Proportional bitmap fonts of the graphics archives: a 770-byte header
+// (glyph height, 256 glyph offsets, 256 glyph widths) followed by the glyph
+// rows, each row padded to whole bytes. The glyph encoding (CGA 2 bits a
+// pixel, EGA 1 bit, VGA 1 byte) is not stored; it is decided by which
+// encoding's row sizes match the glyphs' data sizes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/pixmap.h"
+#include "platform/stream.h"
+
+enum GlyphKind : uint8_t { GlyphUndecided = 0, GlyphCGA = 1, GlyphEGA = 2, GlyphVGA = 3 };
+
+class TxGAFont {
+public:
+    static constexpr int kHeaderSize = 770;
+
+    uint16_t Height = 0;
+    uint16_t Width = 0;
+    std::array<uint8_t, 256> Widths{};
+    std::array<uint16_t, 256> Offsets{};
+    std::vector<uint8_t> RawData;
+    uint8_t GraphType = GlyphUndecided;
+
+    virtual ~TxGAFont() = default;
+
+    // Reads the chunk from the source's position to its end and decides
+    // GraphType. A chunk shorter than the header leaves the font as it was
+    // (a new font stays undecided). Returns 0.
+    virtual int LoadHeader(const Source& source);
+    virtual uint8_t DetectGraphType();
+    virtual PixmapPtr GetGlyphEGA(int glyph);
+    virtual PixmapPtr GetGlyphCGA(int glyph);
+    virtual PixmapPtr GetGlyphVGA(int glyph);
+    // Null while the encoding is undecided.
+    virtual PixmapPtr GetGlyph(int glyph);
+    virtual PixmapPtr GetFontCGA();
+    virtual PixmapPtr GetFontEGA();
+    virtual PixmapPtr GetFontVGA();
+    virtual PixmapPtr GetFont();
+
+private:
+    PixmapPtr Glyph(uint8_t kind, int glyph) const;
+    PixmapPtr Sheet(uint8_t kind) const;
+    void DrawGlyph(uint8_t kind, int glyph, Pixmap& target, int x0, int y0) const;
+};
+
+using TxGAFontPtr = std::shared_ptr<TxGAFont>;
