@@ -1,0 +1,352 @@
+#include "image/bitmap.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+#include "image/image_module.h"
+
+namespace {
+
+bool SizeAllowed(int64_t width, int64_t height) {
+    return width >= 0 && height >= 0 && width * height <= kMaxBitmapPixels;
+}
+
+TColorTablePtr ZeroTable() { return std::make_shared<TColorTable>(256, 0u); }
+
+uint32_t Channel(uint32_t argb, int shift) { return (argb >> shift) & 0xFF; }
+
+uint32_t AbsDiff(uint32_t a, uint32_t b) { return a > b ? a - b : b - a; }
+
+// Which pixels of a run of n steps starting at a (source) and b (destination)
+// land inside [0, aLimit) and [0, bLimit): the steps [first, last) of it.
+struct Span {
+    int64_t first, last;
+};
+Span ClipRun(int64_t a, int64_t b, int64_t n, int64_t aLimit, int64_t bLimit) {
+    // Steps before both coordinates are non-negative are skipped; the first
+    // step where either reaches its limit ends the run.
+    int64_t first = std::max<int64_t>({0, -a, -b});
+    int64_t last = std::min<int64_t>({n, aLimit - a, bLimit - b});
+    return {first, std::max(first, last)};
+}
+
+// The pixel colours of a table as a lookup of 256 entries, missing entries
+// transparent black.
+std::array<uint32_t, 256> FullTable(const TColorTablePtr& table) {
+    std::array<uint32_t, 256> full{};
+    if (table) std::copy_n(table->begin(), std::min<size_t>(256, table->size()), full.begin());
+    return full;
+}
+
+std::vector<TBitmapLoader*>& Loaders() {
+    static std::vector<TBitmapLoader*> loaders;
+    return loaders;
+}
+
+}  // namespace
+
+bool TBitmap::HasValidPixels() const {
+    return fWidth >= 0 && fHeight >= 0 &&
+           fPixels.size() >= static_cast<size_t>(int64_t{fWidth} * int64_t{fHeight});
+}
+
+int TBitmap::Init(int32_t width, int32_t height) {
+    if (!SizeAllowed(width, height)) width = height = 0;
+    fWidth = width;
+    fHeight = height;
+    fColorTable = ZeroTable();
+    fPixels.assign(static_cast<size_t>(int64_t{width} * height), 0);
+    return 0;
+}
+
+int TMaskedBitmap::Init(int32_t width, int32_t height) {
+    TBitmap::Init(width, height);
+    fMaskPixels.assign(fPixels.size(), 0);
+    return 0;
+}
+
+TBitmapPtr TBitmap::Crop(int32_t x, int32_t y, int32_t width, int32_t height) const {
+    auto result = std::make_shared<TBitmap>();
+    result->Init(width, height);
+    result->fColorTable = std::make_shared<TColorTable>(fColorTable ? *fColorTable : TColorTable{});
+    if (!HasValidPixels()) return result;
+    // Result pixel (c, r) = self pixel (x + c, y + r), where that is inside self.
+    Span rows = ClipRun(0, y, result->fHeight, result->fHeight, fHeight);
+    Span cols = ClipRun(0, x, result->fWidth, result->fWidth, fWidth);
+    if (cols.first >= cols.last) return result;
+    for (int64_t r = rows.first; r < rows.last; ++r) {
+        std::memcpy(result->fPixels.data() + r * result->fWidth + cols.first,
+                    fPixels.data() + (y + r) * fWidth + x + cols.first, static_cast<size_t>(cols.last - cols.first));
+    }
+    return result;
+}
+
+int TBitmap::Paste(const TBitmap* source, int32_t sx, int32_t sy, int32_t width, int32_t height, int32_t dx,
+                   int32_t dy, uint16_t limit) {
+    if (!source || !source->HasValidPixels() || !HasValidPixels()) return 0;
+    // Rows with a negative coordinate are skipped but counted; the first row
+    // past either bitmap's bottom ends the paste, likewise for columns.
+    Span rows = ClipRun(sy, dy, height, source->fHeight, fHeight);
+    Span cols = ClipRun(sx, dx, width, source->fWidth, fWidth);
+    if (cols.first >= cols.last) return 0;
+    const size_t n = static_cast<size_t>(cols.last - cols.first);
+    for (int64_t r = rows.first; r < rows.last; ++r) {
+        const uint8_t* s = source->fPixels.data() + (sy + r) * source->fWidth + sx + cols.first;
+        uint8_t* d = fPixels.data() + (dy + r) * fWidth + dx + cols.first;
+        if (limit >= 256) {
+            std::memmove(d, s, n);
+        } else {
+            // Branch-free select so the compiler can vectorise the row.
+            const uint8_t lim = static_cast<uint8_t>(limit);
+            for (size_t i = 0; i < n; ++i) d[i] = s[i] < lim ? s[i] : d[i];
+        }
+    }
+    return 0;
+}
+
+PixmapPtr TBitmap::ToPixmap(bool withAlpha) const {
+    if (!HasValidPixels()) return nullptr;
+    PixmapPtr pm = Pixmap::Create(fWidth, fHeight, withAlpha ? 4 : 3);
+    if (!pm) return nullptr;
+    // Byte patterns R, G, B, A per index, so each pixel is one table lookup.
+    const std::array<uint32_t, 256> full = FullTable(fColorTable);
+    std::array<std::array<uint8_t, 4>, 256> bytes;
+    for (int i = 0; i < 256; ++i) {
+        uint32_t c = full[i];
+        bytes[i] = {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c),
+                    static_cast<uint8_t>(c >> 24)};
+    }
+    const int bpp = pm->BytesPerPixel();
+    for (int32_t y = 0; y < fHeight; ++y) {
+        const uint8_t* s = fPixels.data() + static_cast<size_t>(y) * fWidth;
+        uint8_t* d = pm->Row(y);
+        for (int32_t x = 0; x < fWidth; ++x, d += bpp) std::memcpy(d, bytes[s[x]].data(), bpp);
+    }
+    return pm;
+}
+
+PixmapPtr TMaskedBitmap::ToPixmap(bool) const {
+    if (!HasValidPixels()) return nullptr;
+    PixmapPtr pm = Pixmap::Create(fWidth, fHeight, 4);
+    if (!pm) return nullptr;
+    const std::array<uint32_t, 256> full = FullTable(fColorTable);
+    for (int32_t y = 0; y < fHeight; ++y) {
+        const size_t row = static_cast<size_t>(y) * fWidth;
+        uint8_t* d = pm->Row(y);
+        for (int32_t x = 0; x < fWidth; ++x, d += 4) {
+            uint32_t c = full[fPixels[row + x]];
+            bool opaque = row + x < fMaskPixels.size() && fMaskPixels[row + x] != 0;
+            d[0] = static_cast<uint8_t>(c >> 16);
+            d[1] = static_cast<uint8_t>(c >> 8);
+            d[2] = static_cast<uint8_t>(c);
+            d[3] = opaque ? 255 : 0;
+        }
+    }
+    return pm;
+}
+
+TMaskedBitmapPtr TBitmap::MaskColor(uint8_t index) const {
+    auto result = std::make_shared<TMaskedBitmap>();
+    result->fColorTable = std::make_shared<TColorTable>(fColorTable ? *fColorTable : TColorTable{});
+    if (!HasValidPixels()) return result;
+    result->fWidth = fWidth;
+    result->fHeight = fHeight;
+    const size_t n = static_cast<size_t>(int64_t{fWidth} * fHeight);
+    result->fPixels.assign(fPixels.begin(), fPixels.begin() + n);
+    result->fMaskPixels.resize(n);
+    for (size_t i = 0; i < n; ++i) result->fMaskPixels[i] = fPixels[i] != index ? 1 : 0;
+    return result;
+}
+
+ImagePtr TBitmap::ToImage(bool) const {
+    // The drawing layer's images are made where that layer lives.
+    return nullptr;
+}
+
+int TBitmap::ReduceTo16Colors() {
+    // A new table: the old one may be shared by bitmaps that still use all of it.
+    auto table = std::make_shared<TColorTable>(16, 0u);
+    if (fColorTable) std::copy_n(fColorTable->begin(), std::min<size_t>(16, fColorTable->size()), table->begin());
+    fColorTable = table;
+    for (uint8_t& p : fPixels) p &= 0x0F;
+    return 0;
+}
+
+int TBitmap::ReduceTo6BitColors() {
+    // A new table, so that bitmaps sharing the old one keep their colours.
+    auto table = std::make_shared<TColorTable>(fColorTable ? *fColorTable : TColorTable{});
+    for (uint32_t& c : *table) {
+        uint32_t out = c & 0xFF000000u;
+        for (int shift : {16, 8, 0}) {
+            uint32_t v = Channel(c, shift);
+            out |= ((v & 0xFC) | (v >> 6)) << shift;
+        }
+        c = out;
+    }
+    fColorTable = table;
+    return 0;
+}
+
+TBitmapPtr TBitmap::Clone() const {
+    auto result = std::make_shared<TBitmap>();
+    result->fWidth = fWidth;
+    result->fHeight = fHeight;
+    result->fColorTable = std::make_shared<TColorTable>(fColorTable ? *fColorTable : TColorTable{});
+    result->fPixels = fPixels;
+    return result;
+}
+
+TBitmapPtr TMaskedBitmap::Clone() const {
+    auto result = std::make_shared<TMaskedBitmap>();
+    result->fWidth = fWidth;
+    result->fHeight = fHeight;
+    result->fColorTable = std::make_shared<TColorTable>(fColorTable ? *fColorTable : TColorTable{});
+    result->fPixels = fPixels;
+    result->fMaskPixels = fMaskPixels;
+    return result;
+}
+
+int TBitmap::RearrangeTiles(int32_t tw, int32_t th, int32_t columns) {
+    // Zero or negative sizes are refused like sizes that do not divide the sheet.
+    if (tw <= 0 || th <= 0 || columns <= 0 || !HasValidPixels()) return 0;
+    const int64_t W = fWidth, H = fHeight;
+    if (W % tw != 0 || H % th != 0) return 0;
+    const int64_t count = (W * H) / (int64_t{tw} * th);
+    if (count % columns != 0 || count == 0) return 0;
+    const int64_t oldCols = W / tw;
+    const int64_t newPitch = int64_t{columns} * tw;
+    std::vector<uint8_t> out(static_cast<size_t>(W * H));
+    for (int64_t t = 0; t < count; ++t) {
+        const uint8_t* s = fPixels.data() + (t / oldCols) * th * W + (t % oldCols) * tw;
+        uint8_t* d = out.data() + (t / columns) * th * newPitch + (t % columns) * tw;
+        for (int32_t r = 0; r < th; ++r) std::memcpy(d + r * newPitch, s + r * W, static_cast<size_t>(tw));
+    }
+    fPixels = std::move(out);
+    fWidth = static_cast<int32_t>(newPitch);
+    fHeight = static_cast<int32_t>((W * H) / newPitch);
+    return 0;
+}
+
+int TBitmap::ApplyPalette(const TColorTablePtr& table) {
+    // Indices are bytes, so a target of more than 256 entries cannot be
+    // addressed: refused, like a missing table.
+    if (!table || table->size() > 256) return 0;
+    std::array<uint8_t, 256> map{};
+    const size_t current = fColorTable ? std::min<size_t>(256, fColorTable->size()) : 0;
+    for (size_t i = 0; i < current; ++i) {
+        const uint32_t c = (*fColorTable)[i];
+        uint32_t best = 0x3FFFF;
+        uint8_t bestIndex = 0;
+        for (size_t j = 0; j < table->size(); ++j) {
+            const uint32_t t = (*table)[j];
+            uint32_t d = AbsDiff(Channel(c, 24), Channel(t, 24)) * 1024 + AbsDiff(Channel(c, 16), Channel(t, 16)) +
+                         AbsDiff(Channel(c, 8), Channel(t, 8)) + AbsDiff(Channel(c, 0), Channel(t, 0));
+            if (d < best) {
+                best = d;
+                bestIndex = static_cast<uint8_t>(j);
+            }
+        }
+        map[i] = bestIndex;
+    }
+    for (uint8_t& p : fPixels) p = map[p];
+    fColorTable = table;
+    return 0;
+}
+
+TBitmapPtr CreateBitmap(int32_t width, int32_t height, const TColorTablePtr& table, uint8_t fill) {
+    auto result = std::make_shared<TBitmap>();
+    if (!SizeAllowed(width, height)) width = height = 0;
+    result->fWidth = width;
+    result->fHeight = height;
+    result->fColorTable = table && !table->empty() ? table : ZeroTable();
+    result->fPixels.assign(static_cast<size_t>(int64_t{width} * height), fill);
+    return result;
+}
+
+TBitmapPtr ResizeBitmap(const TBitmapPtr& source, int32_t width, int32_t height) {
+    if (!source || width < 1 || height < 1) return nullptr;
+    TBitmapPtr result = CreateBitmap(width, height, source->fColorTable, 0);
+    if (!source->HasValidPixels() || source->fWidth == 0 || source->fHeight == 0) return result;
+    for (int32_t y = 0; y < result->fHeight; ++y) {
+        const int64_t sy = int64_t{y} * source->fHeight / result->fHeight;
+        const uint8_t* s = source->fPixels.data() + sy * source->fWidth;
+        uint8_t* d = result->fPixels.data() + static_cast<size_t>(y) * result->fWidth;
+        for (int32_t x = 0; x < result->fWidth; ++x) d[x] = s[int64_t{x} * source->fWidth / result->fWidth];
+    }
+    return result;
+}
+
+TMaskedBitmapPtr PixmapToMaskedBitmap(const Pixmap& pixmap, const TColorTable& table) {
+    auto result = std::make_shared<TMaskedBitmap>();
+    result->Init(pixmap.Width(), pixmap.Height());
+    result->fColorTable = std::make_shared<TColorTable>(table);
+    // Font sheets hold few colours: remember the last match.
+    uint32_t lastRgb = 0;
+    uint8_t lastIndex = 0;
+    bool haveLast = false;
+    for (int32_t y = 0; y < result->fHeight; ++y) {
+        for (int32_t x = 0; x < result->fWidth; ++x) {
+            const uint32_t p = pixmap.GetPixel(x, y);
+            const size_t at = static_cast<size_t>(y) * result->fWidth + x;
+            result->fMaskPixels[at] = (p & 0x80000000u) ? 1 : 0;
+            const uint32_t rgb = p & 0x00FFFFFFu;
+            if (!haveLast || rgb != lastRgb) {
+                uint32_t best = 1000;
+                uint8_t bestIndex = 0;
+                for (size_t j = 0; j < table.size(); ++j) {
+                    const uint32_t t = table[j];
+                    uint32_t sum = AbsDiff(Channel(p, 0), Channel(t, 0)) + AbsDiff(Channel(p, 8), Channel(t, 8)) +
+                                   AbsDiff(Channel(p, 16), Channel(t, 16));
+                    if (sum < best) {
+                        best = sum;
+                        bestIndex = static_cast<uint8_t>(j);
+                        if (sum == 0) break;
+                    }
+                }
+                lastRgb = rgb;
+                lastIndex = bestIndex;
+                haveLast = true;
+            }
+            result->fPixels[at] = lastIndex;
+        }
+    }
+    return result;
+}
+
+TBitmapLoader::TBitmapLoader() { Loaders().push_back(this); }
+
+TBitmapLoader::~TBitmapLoader() { std::erase(Loaders(), this); }
+
+TBitmapPtr LoadBitmapURL(const Source& source) {
+    InitImageModule();
+    OpenedSource in(source, OpenMode::Read);
+    if (!in) return nullptr;
+    const int64_t start = in->Pos();
+    TBitmapPtr result;
+    for (TBitmapLoader* loader : Loaders()) {
+        in->Seek(start);
+        try {
+            result = loader->LoadBitmap(*in);
+        } catch (const std::exception&) {
+            // A loader that fails on the data counts as one that does not know it.
+            result = nullptr;
+        }
+        if (result) break;
+    }
+    // The stream is closed even when the caller opened it.
+    in->Close();
+    return result;
+}
+
+PixmapPtr TPixmapConverter::LoadPixmap(Stream& stream) {
+    TBitmapPtr bitmap = LoadBitmapURL(Source(stream));
+    return bitmap ? bitmap->ToPixmap(true) : nullptr;
+}
+
+TPixmapConverter& PixmapConverter() {
+    static TPixmapConverter converter;
+    return converter;
+}

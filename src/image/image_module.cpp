@@ -1,0 +1,3 @@
+#include "image/image_module.h"
+
+void InitImageModule() {}
