@@ -1,0 +1,276 @@
+#include "map_encoders.h"
+
+#include <algorithm>
+#include <queue>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace {
+void PutU16(std::vector<uint8_t>& out, uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+    PutU16(out, static_cast<uint16_t>(v));
+    PutU16(out, static_cast<uint16_t>(v >> 16));
+}
+void SetU32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+}  // namespace
+
+std::vector<uint16_t> RlewCompress(std::span<const uint16_t> words, uint16_t tag) {
+    std::vector<uint16_t> out;
+    out.push_back(static_cast<uint16_t>(2 * words.size()));
+    for (size_t i = 0; i < words.size();) {
+        size_t run = 1;
+        while (i + run < words.size() && words[i + run] == words[i] && run < 0xFFFF) ++run;
+        if (run >= 3 || words[i] == tag) {
+            out.insert(out.end(), {tag, static_cast<uint16_t>(run), words[i]});
+        } else {
+            out.insert(out.end(), words.begin() + static_cast<std::ptrdiff_t>(i),
+                       words.begin() + static_cast<std::ptrdiff_t>(i + run));
+        }
+        i += run;
+    }
+    return out;
+}
+
+std::vector<uint8_t> CarmackCompress(std::span<const uint16_t> words, const CarmackOptions& options) {
+    std::vector<uint8_t> out;
+    PutU16(out, static_cast<uint16_t>(2 * words.size()));
+    // Candidate sources by the pair of words they start with, most recent last.
+    std::unordered_map<uint32_t, std::vector<uint32_t>> starts;
+    auto key = [&](size_t i) { return (uint32_t{words[i]} << 16) | words[i + 1]; };
+    const size_t n = words.size();
+    for (size_t i = 0; i < n;) {
+        size_t bestLen = 0, bestFrom = 0;
+        if (i + 1 < n) {
+            auto it = starts.find(key(i));
+            if (it != starts.end()) {
+                int tried = 0;
+                for (auto c = it->second.rbegin(); c != it->second.rend() && tried < 64; ++c, ++tried) {
+                    size_t from = *c;
+                    bool nearOk = options.nearCopies && i - from <= 255;
+                    bool farOk = options.farCopies && from <= 0xFFFF;
+                    if (!nearOk && !farOk) continue;
+                    size_t len = 0;
+                    while (i + len < n && len < 255 && words[from + len] == words[i + len]) ++len;
+                    if (len > bestLen) bestLen = len, bestFrom = from;
+                }
+            }
+        }
+        bool useNear = bestLen >= 2 && options.nearCopies && i - bestFrom <= 255;
+        bool useFar = !useNear && bestLen >= 3 && options.farCopies && bestFrom <= 0xFFFF;
+        size_t step = 1;
+        if (useNear) {
+            PutU16(out, static_cast<uint16_t>(0xA700 | bestLen));
+            out.push_back(static_cast<uint8_t>(i - bestFrom));
+            step = bestLen;
+        } else if (useFar) {
+            PutU16(out, static_cast<uint16_t>(0xA800 | bestLen));
+            PutU16(out, static_cast<uint16_t>(bestFrom));
+            step = bestLen;
+        } else {
+            uint16_t w = words[i];
+            uint8_t hi = static_cast<uint8_t>(w >> 8);
+            if (hi == 0xA7 || hi == 0xA8) {
+                PutU16(out, static_cast<uint16_t>(hi << 8));
+                out.push_back(static_cast<uint8_t>(w));
+            } else {
+                PutU16(out, w);
+            }
+        }
+        for (size_t k = i; k < i + step; ++k)
+            if (k + 1 < n) starts[key(k)].push_back(static_cast<uint32_t>(k));
+        i += step;
+    }
+    return out;
+}
+
+std::vector<uint8_t> WordsToBytes(std::span<const uint16_t> words) {
+    std::vector<uint8_t> out;
+    out.reserve(words.size() * 2);
+    for (uint16_t w : words) PutU16(out, w);
+    return out;
+}
+
+std::vector<uint16_t> BytesToWords(std::span<const uint8_t> bytes) {
+    std::vector<uint16_t> out;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        out.push_back(static_cast<uint16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    return out;
+}
+
+THuffTree BuildHuffTree(std::span<const uint8_t> sample) {
+    std::array<uint64_t, 256> freq{};
+    for (uint8_t b : sample) ++freq[b];
+    // (weight, order, link); order breaks ties so the tree does not depend on the queue.
+    using Item = std::tuple<uint64_t, uint32_t, uint16_t>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> q;
+    uint32_t order = 0;
+    for (uint16_t s = 0; s < 256; ++s) q.emplace(freq[s] + 1, order++, s);
+    THuffTree tree;
+    for (uint16_t node = 0; node < 255; ++node) {
+        auto [w0, o0, l0] = q.top();
+        q.pop();
+        auto [w1, o1, l1] = q.top();
+        q.pop();
+        tree.Nodes[node] = {l0, l1};
+        q.emplace(w0 + w1, order++, static_cast<uint16_t>(256 + node));
+        (void)o0, (void)o1;
+    }
+    return tree;
+}
+
+std::vector<uint8_t> HuffTreeBytes(const THuffTree& tree) {
+    std::vector<uint8_t> out;
+    for (const THuffNode& n : tree.Nodes) {
+        PutU16(out, n.Bit0);
+        PutU16(out, n.Bit1);
+    }
+    return out;
+}
+
+namespace {
+// Codes of every byte reachable from the root, as bit strings (first bit first).
+std::array<std::vector<bool>, 256> HuffCodes(const THuffTree& tree) {
+    std::array<std::vector<bool>, 256> codes;
+    std::array<bool, 256> seen{};
+    std::array<bool, 255> visited{};
+    std::vector<std::pair<uint16_t, std::vector<bool>>> stack{{254, {}}};
+    visited[254] = true;
+    while (!stack.empty()) {
+        auto [node, prefix] = std::move(stack.back());
+        stack.pop_back();
+        for (int bit = 0; bit < 2; ++bit) {
+            uint16_t v = bit ? tree.Nodes[node].Bit1 : tree.Nodes[node].Bit0;
+            std::vector<bool> code = prefix;
+            code.push_back(bit != 0);
+            if (v < 256) {
+                if (!seen[v]) seen[v] = true, codes[v] = code;
+            } else if ((v & 0xFF) < 255 && !visited[v & 0xFF]) {
+                visited[v & 0xFF] = true;
+                stack.emplace_back(static_cast<uint16_t>(v & 0xFF), code);
+            }
+        }
+    }
+    return codes;
+}
+}  // namespace
+
+std::vector<uint8_t> HuffCompress(std::span<const uint8_t> data, const THuffTree& tree) {
+    auto codes = HuffCodes(tree);
+    std::vector<uint8_t> out;
+    uint8_t cur = 0;
+    int nbits = 0;
+    for (uint8_t b : data) {
+        if (codes[b].empty()) throw std::invalid_argument("byte without a Huffman code: " + std::to_string(b));
+        for (bool bit : codes[b]) {
+            if (bit) cur = static_cast<uint8_t>(cur | (1u << nbits));
+            if (++nbits == 8) out.push_back(cur), cur = 0, nbits = 0;
+        }
+    }
+    if (nbits) out.push_back(cur);
+    return out;
+}
+
+std::vector<uint8_t> HuffCompressChunk(std::span<const uint8_t> data, const THuffTree& tree) {
+    std::vector<uint8_t> out;
+    PutU32(out, static_cast<uint32_t>(data.size()));
+    auto code = HuffCompress(data, tree);
+    out.insert(out.end(), code.begin(), code.end());
+    return out;
+}
+
+std::vector<uint8_t> HuffWalkReference(std::span<const uint8_t> in, const THuffTree& tree, size_t want,
+                                       size_t* consumed) {
+    std::vector<uint8_t> out;
+    uint16_t node = 254;
+    size_t i = 0;
+    bool stop = false;
+    while (out.size() < want && i < in.size() && !stop) {
+        uint8_t b = in[i++];
+        for (unsigned mask = 1; mask < 256 && out.size() < want; mask <<= 1) {
+            uint16_t v = (b & mask) ? tree.Nodes[node].Bit1 : tree.Nodes[node].Bit0;
+            if (v < 256) {
+                out.push_back(static_cast<uint8_t>(v));
+                node = 254;
+            } else if ((v & 0xFF) == 255) {
+                stop = true;
+                break;
+            } else {
+                node = v & 0xFF;
+            }
+        }
+    }
+    if (consumed) *consumed = i;
+    return out;
+}
+
+MapSetFiles BuildMapSet(const std::vector<std::optional<MapLevel>>& levels, uint16_t tag, MapEncoding encoding,
+                        const THuffTree* tree) {
+    MapSetFiles files;
+    std::vector<std::array<std::vector<uint16_t>, 3>> rlew(levels.size());
+    std::vector<uint8_t> sample;
+    for (size_t l = 0; l < levels.size(); ++l) {
+        if (!levels[l]) continue;
+        for (int p = 0; p < 3; ++p) {
+            const auto& plane = levels[l]->Planes[static_cast<size_t>(p)];
+            if (plane.empty()) continue;
+            rlew[l][static_cast<size_t>(p)] = RlewCompress(plane, tag);
+            auto bytes = WordsToBytes(rlew[l][static_cast<size_t>(p)]);
+            sample.insert(sample.end(), bytes.begin(), bytes.end());
+        }
+    }
+    THuffTree built;
+    if (encoding == MapEncoding::Huffman) {
+        if (!tree) {
+            built = BuildHuffTree(sample);
+            tree = &built;
+        }
+        files.Mapdict = HuffTreeBytes(*tree);
+    }
+
+    std::vector<uint8_t>& map = files.Gamemaps;
+    const std::string sig = "TED5v1.0";
+    map.assign(sig.begin(), sig.end());
+    files.Maphead.clear();
+    PutU16(files.Maphead, tag);
+    files.Maphead.resize(402, 0);
+    for (size_t l = 0; l < levels.size() && l < 100; ++l) {
+        if (!levels[l]) continue;
+        const MapLevel& level = *levels[l];
+        std::array<int32_t, 3> offsets{};
+        std::array<uint16_t, 3> sizes{};
+        for (size_t p = 0; p < 3; ++p) {
+            if (level.Planes[p].empty()) continue;
+            std::vector<uint8_t> stored;
+            if (encoding == MapEncoding::Carmack) {
+                stored = CarmackCompress(rlew[l][p]);
+            } else if (encoding == MapEncoding::RlewOnly) {
+                stored = WordsToBytes(rlew[l][p]);
+            } else {
+                auto bytes = WordsToBytes(rlew[l][p]);
+                PutU16(stored, static_cast<uint16_t>(bytes.size()));
+                auto code = HuffCompress(bytes, *tree);
+                stored.insert(stored.end(), code.begin(), code.end());
+            }
+            offsets[p] = static_cast<int32_t>(map.size());
+            sizes[p] = static_cast<uint16_t>(stored.size());
+            map.insert(map.end(), stored.begin(), stored.end());
+        }
+        std::vector<uint8_t> header;
+        for (int32_t o : offsets) PutU32(header, static_cast<uint32_t>(o));
+        for (uint16_t s : sizes) PutU16(header, s);
+        PutU16(header, level.Width);
+        PutU16(header, level.Height);
+        std::string name = level.Name.substr(0, 16);
+        header.insert(header.end(), name.begin(), name.end());
+        header.resize(38, 0);
+        if (encoding == MapEncoding::Huffman) header = HuffCompress(header, *tree);
+        SetU32(files.Maphead, 2 + 4 * l, static_cast<uint32_t>(map.size()));
+        map.insert(map.end(), header.begin(), header.end());
+    }
+    return files;
+}

@@ -1,0 +1,75 @@
+// Encoders for the level and chunk formats, for building synthetic game files
+// in tests, fuzz seeds and benchmarks: RLEW, Carmack, the static Huffman code
+// with a dictionary builder, and a whole map set (map header + map file) in
+// any of the three level encodings. All multi-byte values are little-endian.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "maps/huffman.h"
+
+// --- RLEW ---------------------------------------------------------------
+// RLEW data of `words`: first the expanded length in bytes (2 × words.size()),
+// then the code. Runs of 3 or more equal words, and every word equal to the
+// tag, become tag, count, value; other words stand as themselves.
+std::vector<uint16_t> RlewCompress(std::span<const uint16_t> words, uint16_t tag);
+
+// --- Carmack ------------------------------------------------------------
+struct CarmackOptions {
+    bool nearCopies = true;  // tag 0xA7: count, distance byte back from the write position
+    bool farCopies = true;   // tag 0xA8: count, word index from the start of the buffer
+};
+// The stored form of one plane: the expanded length in bytes (2 × words.size())
+// as a 16-bit word, then the Carmack code of `words`. Words whose high byte is
+// 0xA7 or 0xA8 are escaped (tag with count 0, then the low byte).
+std::vector<uint8_t> CarmackCompress(std::span<const uint16_t> words, const CarmackOptions& options = {});
+
+// Little-endian bytes of 16-bit words and back.
+std::vector<uint8_t> WordsToBytes(std::span<const uint16_t> words);
+std::vector<uint16_t> BytesToWords(std::span<const uint8_t> bytes);
+
+// --- Huffman ------------------------------------------------------------
+// A dictionary in which every byte value 0..255 has a code, shorter for the
+// bytes frequent in `sample` (which may be empty). The 255 inner nodes are
+// numbered in order of creation, so the last one, the root, is node 254.
+THuffTree BuildHuffTree(std::span<const uint8_t> sample);
+// The 1020-byte dictionary file of a tree (node 0 first, Bit0 then Bit1).
+std::vector<uint8_t> HuffTreeBytes(const THuffTree& tree);
+// Coded bytes of `data`, codes packed least significant bit first, the last
+// byte padded with zero bits. Throws std::invalid_argument when a byte has no
+// code in the tree.
+std::vector<uint8_t> HuffCompress(std::span<const uint8_t> data, const THuffTree& tree);
+// A graphics-style chunk: the signed 32-bit expanded length, then the code.
+std::vector<uint8_t> HuffCompressChunk(std::span<const uint8_t> data, const THuffTree& tree);
+// The plain decoder, one tree link per bit, kept as the reference the fast
+// decoder must match: up to `want` bytes; a link to node 255 stops it.
+// `consumed`, when given, receives the input bytes whose bits were used.
+std::vector<uint8_t> HuffWalkReference(std::span<const uint8_t> in, const THuffTree& tree, size_t want,
+                                       size_t* consumed = nullptr);
+
+// --- Map sets -----------------------------------------------------------
+struct MapLevel {
+    uint16_t Width = 0;
+    uint16_t Height = 0;
+    std::string Name;  // at most 16 bytes are stored
+    // Width × Height values each; an empty plane is stored as absent (offset 0).
+    std::array<std::vector<uint16_t>, 3> Planes;
+};
+
+enum class MapEncoding { Carmack, RlewOnly, Huffman };
+
+struct MapSetFiles {
+    std::vector<uint8_t> Maphead;  // 402 bytes: RLEW tag and 100 level offsets
+    std::vector<uint8_t> Gamemaps;  // "TED5v1.0", then each level's planes followed by its header
+    std::vector<uint8_t> Mapdict;   // the 1020-byte dictionary (Huffman sets only)
+};
+
+// Levels by number (index 0..99); a level without value gets offset 0. For a
+// Huffman set the dictionary is `tree`, or, when null, one built from the data.
+MapSetFiles BuildMapSet(const std::vector<std::optional<MapLevel>>& levels, uint16_t tag, MapEncoding encoding,
+                        const THuffTree* tree = nullptr);
