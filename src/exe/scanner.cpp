@@ -1,0 +1,142 @@
+#include "exe/scanner.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "config/log.h"
+#include "streams/byte_reader.h"
+
+namespace {
+
+// The scanned part of an executable, read once; values before it (a backward
+// walk or a dictionary reaching below the start) are read from the stream.
+class ScanView {
+public:
+    explicit ScanView(Stream& s) : s_(s) {
+        size_ = s.Size();
+        if (size_ <= kScanStart) return;
+        bytes_.resize(static_cast<size_t>(size_ - kScanStart));
+        size_t got = 0;
+        if (s.Seek(kScanStart) == kScanStart) {
+            while (got < bytes_.size()) {
+                int64_t n = s.Read(bytes_.data() + got, static_cast<int64_t>(bytes_.size() - got));
+                if (n <= 0) break;
+                got += static_cast<size_t>(n);
+            }
+        }
+        bytes_.resize(got);
+        size_ = kScanStart + static_cast<int64_t>(got);
+    }
+
+    bool Scannable() const { return !bytes_.empty(); }
+    int64_t Size() const { return size_; }
+    const uint8_t* Data() const { return bytes_.data(); }
+
+    // Copies n bytes at absolute position pos; false outside the executable.
+    bool Get(int64_t pos, uint8_t* out, size_t n) {
+        if (pos < 0 || pos + static_cast<int64_t>(n) > size_) return false;
+        size_t below = pos < kScanStart ? std::min(n, static_cast<size_t>(kScanStart - pos)) : 0;
+        if (below > 0 && (s_.Seek(pos) != pos || s_.Read(out, static_cast<int64_t>(below)) != static_cast<int64_t>(below)))
+            return false;
+        if (below < n) std::memcpy(out + below, bytes_.data() + (pos + static_cast<int64_t>(below) - kScanStart), n - below);
+        return true;
+    }
+
+    // Positions (absolute) of each occurrence of pattern that ends before `end`.
+    template <typename F>
+    void EachMatch(const uint8_t* pattern, size_t len, int64_t end, F&& found) {
+        size_t limit = end > kScanStart ? std::min(bytes_.size(), static_cast<size_t>(end - kScanStart)) : 0;
+        size_t from = 0;
+        while (from + len <= limit) {
+            const void* hit = memmem(bytes_.data() + from, limit - from, pattern, len);
+            if (!hit) break;
+            size_t at = static_cast<size_t>(static_cast<const uint8_t*>(hit) - bytes_.data());
+            from = found(kScanStart + static_cast<int64_t>(at)) - kScanStart;
+        }
+    }
+
+private:
+    Stream& s_;
+    int64_t size_ = 0;
+    std::vector<uint8_t> bytes_;
+};
+
+// The three searches for a header of offsets, as data: entry width and log texts.
+struct OffsetHeaderSearch {
+    size_t width;
+    const char* found;   // + position of the size value
+    const char* starts;  // + start, then kGiving + file size + kBytes
+};
+constexpr OffsetHeaderSearch kGraph3{3, "Found xGAGRAPH size at position ", "3-byte xGAHEAD probably starts at "};
+constexpr OffsetHeaderSearch kGraph4{4, "Found xGAGRAPH size at position ",
+                                     "4-byte xGAHEAD (Keen Dreams) probably starts at "};
+constexpr OffsetHeaderSearch kAudio{4, "Found AUDIO size at position ", "AUDIOHED probably starts at "};
+
+void FindOffsetHeader(const Source& exe, int64_t size, const OffsetHeaderSearch& how) {
+    if (size < 0) return;
+    // A 3-byte entry cannot hold 2^24 or more, a signed 4-byte one 2^31 or more.
+    if (size >= (int64_t{1} << (8 * how.width - (how.width == 4 ? 1 : 0)))) return;
+    OpenedSource in(exe, OpenMode::Read);
+    if (!in) return;
+    ScanView view(*in);
+    if (!view.Scannable()) return;
+
+    uint8_t pattern[4];
+    for (size_t k = 0; k < how.width; ++k) pattern[k] = static_cast<uint8_t>(size >> (8 * k));
+    const int64_t w = static_cast<int64_t>(how.width);
+    // Values that end in the last byte of the file are not examined.
+    view.EachMatch(pattern, how.width, view.Size() - 1, [&](int64_t i) {
+        LogWriteLine(how.found + std::to_string(i));
+        // Walk back entry by entry to the first entry, the one holding 0. With
+        // no zero before it the walk stops at the lowest entry in the file.
+        int64_t s = i - w;
+        for (;; s -= w) {
+            if (s < 0) {
+                s += w;
+                break;
+            }
+            uint8_t v[4] = {};
+            if (!view.Get(s, v, how.width) || LoadU32LE(v) == 0) break;
+        }
+        LogWriteLine(how.starts + std::to_string(s) + ", giving a file size of " + std::to_string(i + w - s) +
+                     " bytes.");
+        return i + 1;
+    });
+}
+
+}  // namespace
+
+void FindGraphHeader3(const Source& exe, int64_t size) { FindOffsetHeader(exe, size, kGraph3); }
+void FindGraphHeader4(const Source& exe, int64_t size) { FindOffsetHeader(exe, size, kGraph4); }
+void FindAudioHeader(const Source& exe, int64_t size) { FindOffsetHeader(exe, size, kAudio); }
+
+void FindMaphead(const Source& exe) {
+    OpenedSource in(exe, OpenMode::Read);
+    if (!in) return;
+    ScanView view(*in);
+    if (!view.Scannable()) return;
+    static constexpr uint8_t kTag[2] = {0xCD, 0xAB};
+    view.EachMatch(kTag, 2, view.Size(), [&](int64_t p) {
+        LogWriteLine("This might be the start of a MAPHEAD: " + std::to_string(p));
+        return p + 2;
+    });
+}
+
+void FindDictionary(const Source& exe) {
+    constexpr size_t kDictBytes = 1020;
+    OpenedSource in(exe, OpenMode::Read);
+    if (!in) return;
+    ScanView view(*in);
+    if (!view.Scannable()) return;
+    static constexpr uint8_t kLastLink[2] = {0xFD, 0x01};
+    view.EachMatch(kLastLink, 2, view.Size(), [&](int64_t p) {
+        const int64_t c = p + 2;
+        uint8_t dict[kDictBytes];
+        bool links = view.Get(c - static_cast<int64_t>(kDictBytes), dict, kDictBytes);
+        for (size_t k = 1; links && k < kDictBytes; k += 2) links = dict[k] < 2;  // every word below 512
+        if (links) LogWriteLine("This might be the start of a a DICT: " + std::to_string(c - kDictBytes));
+        return c;
+    });
+}

@@ -1,0 +1,24 @@
+// Searches of a game executable for embedded data files. Each search writes
+// candidate positions to the log for the user to turn into configuration;
+// none is certain. All of them look only at the bytes from 100000 on (the
+// data segment of the executables concerned lies there) and ignore
+// executables of 100000 bytes or fewer.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/stream.h"
+
+constexpr int64_t kScanStart = 100000;
+
+// A header of 3-byte offsets whose last entry is the graphics file's size.
+void FindGraphHeader3(const Source& exe, int64_t size);
+// The same with 4-byte offsets (the layout of Keen Dreams).
+void FindGraphHeader4(const Source& exe, int64_t size);
+// An audio header of 4-byte offsets ending with the audio file's size.
+void FindAudioHeader(const Source& exe, int64_t size);
+// The RLEW tag 0xABCD that begins a map header.
+void FindMaphead(const Source& exe);
+// A 1020-byte Huffman dictionary: 255 nodes of two links below 512, the last
+// link being 0x01FD (node 253).
+void FindDictionary(const Source& exe);
