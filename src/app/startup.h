@@ -1,8 +1,19 @@
-// The program's main routine, from start-up to the end of the run.
+// The program's main routine: start-up and data-file discovery, the kind
+// assembly, then the hand-over to the viewer.
 #pragma once
 
 #include <string>
 #include <vector>
 
-// args: the process arguments, the program itself first. Returns the exit status.
+#include "app/viewer_state.h"
+
+// Everything from reading the configuration to the hand-over: fills state.
+// args: the process arguments, the program itself first. configPath is read
+// relative to the current directory (the program's own after ProgramStart).
+// False when the program ends during start-up (each such end is decided
+// here, after its message box); true: hand state over to the viewer.
+bool RunStartup(const std::vector<std::string>& args, TViewerState& state,
+                const std::string& configPath = "Quillmap.INI");
+
+// The whole run, as the program's main calls it; returns the exit status.
 int RunQuillmap(const std::vector<std::string>& args);

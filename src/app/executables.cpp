@@ -1,0 +1,176 @@
+#include "app/executables.h"
+
+#include "config/log.h"
+#include "platform/fs.h"
+#include "streams/memory_stream.h"
+
+namespace {
+const std::string kQuote = "\"";
+
+// Placeholders until the graphics and executable libraries are linked in.
+std::shared_ptr<TGraphicsInfo> MakeGraphicsInfo(const std::array<uint16_t, 12>&) { return nullptr; }
+void ScanExecutable(Stream&, int32_t, int32_t) {}
+
+StreamPtr OpenGameExecutable(const std::string& path) {
+    // A damaged executable must not end the run: whatever cannot be read
+    // counts as an executable that cannot be opened.
+    try {
+        return FileStream::Open(path, OpenMode::Read);
+    } catch (const StreamReadError&) {
+        return nullptr;
+    }
+}
+
+// The byte range of the executable, or none when the range is empty or lies
+// outside it. A failed extraction leaves its source missing; the kind then
+// fails for want of it.
+StreamPtr Extract(Stream& exe, int32_t pos, int32_t size) {
+    if (size <= 0 || pos < 0 || static_cast<int64_t>(pos) + size > exe.Size()) return nullptr;
+    try {
+        return CopyToMemoryStream(exe, pos, size);
+    } catch (const StreamReadError&) {
+        return nullptr;
+    }
+}
+
+StreamPtr ExtractKeys(TIniParser& config, const std::string& section, Stream& exe, const std::string& key,
+                      int32_t defaultSize) {
+    return Extract(exe, config.GetInt(section, key + "_pos", -1), config.GetInt(section, key + "_siz", defaultSize));
+}
+
+void RunIdentifiedGameSteps(TViewerState& state, const GraphKindInfo& kind, TKindWorkingSet& set,
+                            const std::string& section, Stream& exe) {
+    TIniParser& config = *state.Config;
+    const std::string letter(1, kind.letter);
+    LogWriteLine("okay.");
+    LogWriteLine("Reading locations from INI section " + kQuote + section + kQuote + ".");
+    LogWriteLine("Game is: " + config.GetString(section, "name", "not given a name in the INI"));
+    if (!set.DictSource) {
+        LogWriteLine("Extracting " + letter + "GADICT from executable.");
+        set.DictSource = ExtractKeys(config, section, exe, "xgadict", -1);
+    }
+    if (!set.HeadSource) {
+        LogWriteLine("Extracting " + letter + "GAHEAD from executable.");
+        set.HeadSource = ExtractKeys(config, section, exe, "xgahead", -1);
+    }
+    if (!set.MapDictSource && config.GetInt(section, "mapdict_siz", -1) > 0) {
+        LogWriteLine("Extracting MAPDICT from executable.");
+        set.MapDictSource = ExtractKeys(config, section, exe, "mapdict", -1);
+    }
+    if (!set.MapheadSource) {
+        LogWriteLine("Extracting MAPHEAD from executable.");
+        set.MapheadSource = ExtractKeys(config, section, exe, "maphead", -1);
+    }
+    set.TileInfoSource = ExtractKeys(config, section, exe, "tileinfo", 0);
+    state.SetTitle("KESTREL Level Viewer v1.0 - " + config.GetString(section, "name", "UNKNOWN GAME"));
+    set.UnmaskInfo = config.GetInt(section, "unmask_info", 0);
+    set.MaskedInfo = config.GetInt(section, "masked_info", set.UnmaskInfo + 1);
+    set.SpriteInfoChunk = config.GetInt(section, "sprite_info", set.MaskedInfo + 1);
+    set.HeadWidth = config.GetInt(section, "4_byte_xgahead", 0) != 0 ? HeadWidthKind::FourByte : HeadWidthKind::ThreeByte;
+    set.NoTileInfo = config.GetInt(section, "no_tileinfo", 0) != 0;
+    if (!set.KindGfxInfo) {
+        LogWriteLine("Reading GFXINFO from INI.");
+        set.KindGfxInfo = MakeGraphicsInfo(ReadTileLayout(config, section, set.SpriteInfoChunk));
+    }
+    if (!state.SpriteIni) {
+        state.SpriteIni = state.Config;
+        state.SpriteSection = config.GetString(section, "sprite_section", "");
+    }
+}
+}  // namespace
+
+std::vector<std::string> ListExecutables(const std::string& directory) {
+    LogWriteLine("Looking for executables in " + kQuote + directory + kQuote + "...");
+    std::vector<std::string> names;
+    auto entries = ListDirectory(directory);
+    if (!entries) {
+        LogWriteLine("D'oh! That directory doesn't exist!");
+        return names;
+    }
+    for (const std::string& entry : *entries) {
+        if (UpperCase(SplitPath(entry).ext) != "EXE") continue;
+        if (!names.empty() && names.size() % 10 == 0)
+            LogWriteLine("More than " + std::to_string(names.size()) + " executables!? Are you mocking me?");
+        names.push_back(entry);
+    }
+    return names;
+}
+
+std::array<uint16_t, 12> ReadTileLayout(TIniParser& config, const std::string& section, int32_t spriteInfo) {
+    // Each start defaults to the chunk after the previous kind's last chunk:
+    // the three tables, one chunk of all 8x8 tiles, one of all masked 8x8
+    // tiles, then one chunk per 16x16 and per 32x32 tile.
+    const int32_t t8 = config.GetInt(section, "tile_8_count", 0);
+    const int32_t t8m = config.GetInt(section, "tile_8M_count", 0);
+    const int32_t t16 = config.GetInt(section, "tile_16_count", 0);
+    const int32_t t16m = config.GetInt(section, "tile_16M_count", 0);
+    const int32_t t32 = config.GetInt(section, "tile_32_count", 0);
+    const int32_t t32m = config.GetInt(section, "tile_32M_count", 0);
+    // Unsigned arithmetic: the values keep their low 16 bits, and a wild
+    // configuration value must not overflow a signed sum.
+    auto add = [](int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); };
+    const int32_t s8 = config.GetInt(section, "tile_8_start", add(spriteInfo, 1));
+    const int32_t s8m = config.GetInt(section, "tile_8M_start", add(s8, 1));
+    const int32_t s16 = config.GetInt(section, "tile_16_start", add(s8m, 1));
+    const int32_t s16m = config.GetInt(section, "tile_16M_start", add(s16, t16));
+    const int32_t s32 = config.GetInt(section, "tile_32_start", add(s16m, t16m));
+    const int32_t s32m = config.GetInt(section, "tile_32M_start", add(s32, t32));
+    std::array<int32_t, 12> v = {t8, t8m, t16, t16m, t32, t32m, s8, s8m, s16, s16m, s32, s32m};
+    std::array<uint16_t, 12> out{};
+    for (size_t i = 0; i < v.size(); ++i) out[i] = static_cast<uint16_t>(v[i]);
+    return out;
+}
+
+void RunExecutableStep(TViewerState& state, GraphKind kind, TKindWorkingSet& set) {
+    const GraphKindInfo& info = KindInfo(kind);
+    LogWriteLine("Gotta find the right EXE now...");
+    for (const std::string& name : ListExecutables(state.MapDir)) {
+        LogWrite("Trying " + kQuote + state.MapDir + name + kQuote + " ");
+        StreamPtr exe = OpenGameExecutable(state.MapDir + name);
+        if (!exe) {
+            LogWriteLine("can't open it!");
+            continue;
+        }
+        const std::string size = std::to_string(exe->Size());
+        LogWrite("(" + size + " bytes) ... ");
+        const std::string section = state.Config->GetString(std::string(1, info.letter) + state.Suffix, size, "");
+        if (UpperCase(section) == "UNPACK_ME") {
+            LogWriteLine("can't unpack it!");
+            set.NeedUnpack = true;
+            set.UnpackList += "\n" + name;
+            exe->Close();
+            continue;
+        }
+        if (section.empty()) {
+            LogWriteLine("unknown.");
+            exe->Close();
+            continue;
+        }
+        RunIdentifiedGameSteps(state, info, set, section, *exe);
+        exe->Close();
+        break;
+    }
+}
+
+void RunExecutableScan(const TViewerState& state) {
+    std::string graphFile, audioFile;
+    if (auto entries = ListDirectory(state.MapDir)) {
+        for (const std::string& entry : *entries) {
+            const std::string stem = UpperCase(SplitPath(entry).name);
+            const std::string whole = UpperCase(entry);
+            if (stem == "EGAGRAPH" || stem == "CGAGRAPH" || whole == "KDREAMS.EGA") graphFile = state.MapDir + entry;
+            if (stem == "AUDIO" || whole == "KDREAMS.AUD") audioFile = state.MapDir + entry;
+        }
+    }
+    auto sizeOf = [](const std::string& path) -> int32_t {
+        return path.empty() ? -1 : static_cast<int32_t>(FileSize(path));
+    };
+    for (const std::string& name : ListExecutables(state.MapDir)) {
+        StreamPtr exe = OpenGameExecutable(state.MapDir + name);
+        if (!exe) continue;
+        LogWriteLine("");
+        LogWriteLine("File " + kQuote + name + kQuote + " has a size of " + std::to_string(exe->Size()) + " bytes.");
+        ScanExecutable(*exe, sizeOf(graphFile), sizeOf(audioFile));
+        exe->Close();
+    }
+}

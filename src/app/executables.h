@@ -1,0 +1,28 @@
+// Data that a game keeps inside its DOS executable: finding and identifying
+// the executable by its size through the configuration, copying the missing
+// companion data out of it, and the scan that reports candidate positions.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/kind_assembly.h"
+#include "app/viewer_state.h"
+
+// Names (without directory) of the directory's entries whose extension is
+// "EXE" in any case, in listing order.
+std::vector<std::string> ListExecutables(const std::string& directory);
+
+// Fills the missing sources of one kind from the identified executable.
+void RunExecutableStep(TViewerState& state, GraphKind kind, TKindWorkingSet& set);
+
+// Logs what the executable scanner finds in every executable of MapDir.
+void RunExecutableScan(const TViewerState& state);
+
+// The twelve tile values of a game section with their chained defaults, in
+// the order Tile8Count, Tile8MCount, Tile16Count, Tile16MCount, Tile32Count,
+// Tile32MCount, Tile8Start, Tile8MStart, Tile16Start, Tile16MStart,
+// Tile32Start, Tile32MStart. spriteInfo is the section's sprite table chunk.
+std::array<uint16_t, 12> ReadTileLayout(TIniParser& config, const std::string& section, int32_t spriteInfo);

@@ -1,0 +1,46 @@
+// The second phase of start-up: for each graphics kind found beside the map
+// file, open its companion files, have the missing ones extracted from the
+// game's executable, and build the map header, the level dictionary, the
+// graphics reader and the tile information.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/viewer_state.h"
+#include "platform/stream.h"
+
+enum class HeadWidthKind { NotSet, FourByte, ThreeByte };
+
+// What one kind is assembled from; starts empty for every kind.
+struct TKindWorkingSet {
+    StreamPtr DictSource;
+    StreamPtr HeadSource;
+    StreamPtr MapDictSource;
+    StreamPtr MapheadSource;
+    std::shared_ptr<TGraphicsInfo> KindGfxInfo;
+    StreamPtr TileInfoSource;
+    int32_t UnmaskInfo = 0;
+    int32_t MaskedInfo = 1;
+    int32_t SpriteInfoChunk = 2;
+    HeadWidthKind HeadWidth = HeadWidthKind::NotSet;
+    bool NoTileInfo = false;
+    bool NeedUnpack = false;
+    std::string UnpackList;
+    bool Finished = false;
+};
+
+// Tries the kinds in the order VGA, EGA, CGA until one is finished, then,
+// when no map header was loaded, runs the missing-header path (which ends the
+// program: false), else logs the header summary. True: hand over to the viewer.
+bool AssembleKinds(TViewerState& state);
+
+// The colour table of a palette section: "colors" entries (cut to 0..255),
+// entry i from key i with its alpha forced opaque. None without a name or
+// without the section.
+std::shared_ptr<std::vector<int32_t>> LoadPaletteSection(TIniParser& config, const std::string& name);
+
+// Opens MapDir + name for reading, whatever the case of the name on disk;
+// null when there is no such file.
+StreamPtr OpenCompanion(const std::string& dir, const std::string& name);

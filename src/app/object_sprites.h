@@ -1,0 +1,26 @@
+// The object sprite table: which sprite of the graphics archive, moved by
+// which pixel offset, stands for each object number of a level's plane 2.
+// It is read from an INI section ("max_object", "object<i>.sprite",
+// "object<i>.xoff", "object<i>.yoff").
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/ini.h"
+
+struct TObjectSpriteInfo {
+    int32_t MaxObject = 0;               // highest object number; -1 for an empty table
+    std::vector<int32_t> SpriteNumbers;  // index among the archive's sprites, -1 for none
+    std::vector<int32_t> SpriteXOffs;
+    std::vector<int32_t> SpriteYOffs;
+};
+
+using TObjectSpriteInfoPtr = std::shared_ptr<TObjectSpriteInfo>;
+
+// ini may be null (empty table). An empty or missing section gives MaxObject
+// -1; a negative "max_object" is kept and gives no entries; a value above 65535 (the largest object
+// number a plane can hold) is cut down to 65535.
+TObjectSpriteInfoPtr LoadObjectSprites(TIniParser* ini, const std::string& section);

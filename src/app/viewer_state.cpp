@@ -1,0 +1,23 @@
+#include "app/viewer_state.h"
+
+#include "platform/dialogs.h"
+
+const std::array<GraphKindInfo, 3>& GraphKindTable() {
+    static const std::array<GraphKindInfo, 3> table = {{
+        {GraphKind::VGA, 'V', "VGA", 4},
+        {GraphKind::EGA, 'E', "EGA", 2},
+        {GraphKind::CGA, 'C', "CGA", 1},
+    }};
+    return table;
+}
+
+const GraphKindInfo& KindInfo(GraphKind kind) {
+    for (const GraphKindInfo& info : GraphKindTable())
+        if (info.kind == kind) return info;
+    return GraphKindTable()[1];
+}
+
+void TViewerState::SetTitle(const std::string& title) {
+    Title = title;
+    SetAppTitle(title);
+}

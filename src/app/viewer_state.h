@@ -1,0 +1,60 @@
+// The shell's state record: one per run, filled by start-up and the kind
+// assembly, then read and extended by the viewer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "config/ini.h"
+
+struct TMaphead;
+struct THuffTree;
+struct TGraphicsInfo;
+struct TTileInfo;
+class TEGAGraphReader;
+
+// The graphics kinds, always tried in the order of GraphKindTable().
+enum class GraphKind { VGA, EGA, CGA };
+
+struct GraphKindInfo {
+    GraphKind kind;
+    char letter;       // prefixes the kind's file names: L + "GADICT", "GFXINFO" + L, ...
+    const char* name;  // "VGA", "EGA", "CGA"
+    uint8_t bit;       // bit of the kind in TViewerState::GraphKinds
+};
+
+// VGA, EGA, CGA.
+const std::array<GraphKindInfo, 3>& GraphKindTable();
+const GraphKindInfo& KindInfo(GraphKind kind);
+
+struct TViewerState {
+    // Start-up and data-file discovery.
+    TIniParserPtr Config;
+    int32_t ScreenWidth = 640;
+    int32_t ScreenHeight = 480;
+    int32_t ScreenDepth = 0;  // 0: a window; otherwise full screen at this depth
+    int32_t ScreenHz = 60;
+    std::string Title;
+    std::string MapFile;
+    std::string MapDir;  // directory of MapFile followed by "/"
+    std::string Suffix;  // "." + upper-case extension; ".KDR" for ".MAP"
+    bool IsMapTemp = false;
+    uint8_t GraphKinds = 0;  // GraphKindInfo::bit of every kind found
+    TIniParserPtr SpriteIni;
+    std::string SpriteSection;
+
+    // Kind assembly.
+    GraphKind Kind = GraphKind::EGA;
+    std::shared_ptr<TMaphead> Maphead;
+    std::shared_ptr<THuffTree> MapDict;
+    std::shared_ptr<TEGAGraphReader> Reader;
+    std::shared_ptr<TGraphicsInfo> GfxInfo;
+    std::shared_ptr<TTileInfo> TileInfo;
+    int32_t LevelNumber = 0;
+
+    bool HasKind(GraphKind kind) const { return (GraphKinds & KindInfo(kind).bit) != 0; }
+    // Title is also the caption of every message box and the log's first line.
+    void SetTitle(const std::string& title);
+};

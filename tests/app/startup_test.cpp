@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include "app/executables.h"
+#include "app/kind_assembly.h"
+#include "app/startup.h"
+#include "startup_test_support.h"
+
+namespace {
+const std::string kExpected = std::string(QUILLMAP_TEST_DIR) + "/expected/";
+const std::string kProgram = "quillmap";
+
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+void ExpectReport(const StartupRun& run, const std::string& file, const std::string& sortPrefix = "") {
+    std::string report = run.Report();
+    if (!sortPrefix.empty()) report = SortLineRuns(report, sortPrefix);
+    EXPECT_EQ(DiffWithExpectedFile(report, kExpected + file), "");
+}
+
+TEST(Startup, CancelledMapRequesterEndsWithoutALog) {
+    GameDir dir;
+    StartupRun run = RunStartupIn(dir, {kProgram}, {"cancel"}, "");
+    EXPECT_FALSE(run.handedOver);
+    EXPECT_EQ(run.log, "");
+    EXPECT_EQ(run.dialogs, "file [KESTREL Level Viewer v1.0] Open a GAMEMAPS or MAPTEMP file ... -> cancel\n");
+}
+
+TEST(Startup, CommandLineNeedsExactlyOneExistingFile) {
+    GameDir dir;
+    dir.WriteText("GAMEMAPS.CK4", "TED5v1.0");
+    const std::string map = dir / "GAMEMAPS.CK4";
+    const std::vector<std::vector<std::string>> askCases = {
+        {kProgram}, {kProgram, dir.path()}, {kProgram, dir / "MISSING.CK4"}, {kProgram, map, map}};
+    for (const auto& args : askCases) {
+        StartupRun run = RunStartupIn(dir, args, {"cancel"}, "");
+        EXPECT_EQ(run.dialogs.rfind("file ", 0), 0u) << args.size();
+        EXPECT_EQ(run.log, "");
+    }
+    StartupRun run = RunStartupIn(dir, {kProgram, map}, {}, "");
+    EXPECT_NE(run.log.find("\n\nGAMEMAPS file is \"<dir>/GAMEMAPS.CK4\"\n"), std::string::npos) << run.log;
+}
+
+TEST(Startup, HeaderTest) {
+    struct Case {
+        std::string header;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"TED5v1.0rest", false}, {"ted5v1.0", false}, {"TOMV1.0 ", false}, {"tomv1.0 ", false},
+        {std::string("TOMV1.0\0", 8), true}, {"TED5V1.1", true}, {"TED", true}, {"", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        GameDir dir;
+        dir.Write("GAMEMAPS.CK4", Bytes(c.header));
+        StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"cancel"}, "");
+        EXPECT_EQ(run.dialogs.rfind("confirm ", 0) == 0, c.asks) << run.dialogs;
+    }
+}
+
+TEST(Startup, NotTed5HeaderCancelled) {
+    GameDir dir;
+    dir.WriteText("GAMEMAPS.CK4", "NOTAMAPFILE");
+    dir.WriteText("EGAGRAPH.CK4", "x");
+    ExpectReport(RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"cancel"}, ""), "not_ted5_cancel.txt");
+}
+
+TEST(Startup, ShortMapFileCountsAsAMismatchedHeader) {
+    GameDir dir;
+    dir.WriteText("GAMEMAPS.CK4", "TED5");
+    ExpectReport(RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"ok"}, ""), "short_map_file.txt");
+}
+
+TEST(Startup, NoGraphicsOfTheMapSuffix) {
+    GameDir dir;
+    dir.WriteText("GAMEMAPS.CK4", "TED5v1.0");
+    dir.WriteText("CGAGRAPH.CK5", "x");
+    ExpectReport(RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {}, ""), "no_graphics.txt");
+}
+
+TEST(Startup, DiscoveryFields) {
+    struct Case {
+        const char* map;
+        std::vector<const char*> others;
+        const char* suffix;
+        bool mapTemp;
+        uint8_t kinds;
+    };
+    const Case cases[] = {
+        {"GAMEMAPS.CK4", {"EGAGRAPH.CK4"}, ".CK4", false, 2},
+        {"maptemp.wl1", {"vgagraph.wl1"}, ".WL1", true, 4},
+        {"GAMEMAPS.WL1", {"VGAGRAPH.WL1", "EGAGRAPH.WL1", "cgagraph.Wl1"}, ".WL1", false, 7},
+        {"KDREAMS.MAP", {"kdreams.ega"}, ".KDR", false, 2},
+        {"KDREAMS.MAP", {"EGAGRAPH.MAP"}, ".KDR", false, 2},
+        {"GAMEMAPS", {"EGAGRAPH"}, ".", false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        GameDir dir;
+        dir.WriteText(c.map, "TED5v1.0");
+        for (const char* other : c.others) dir.WriteText(other, "x");
+        dir.WriteText("sprites.ini", "[SPRITES]\nmax_object = 1\n");
+        StartupRun run = RunStartupIn(dir, {kProgram, dir / c.map}, {}, "");
+        EXPECT_EQ(run.state.Suffix, c.suffix);
+        EXPECT_EQ(run.state.MapDir, dir.path() + "/");
+        EXPECT_EQ(run.state.IsMapTemp, c.mapTemp);
+        EXPECT_EQ(run.state.GraphKinds, c.kinds);
+        ASSERT_TRUE(run.state.SpriteIni);
+        EXPECT_EQ(run.state.SpriteSection, "sprites");
+        EXPECT_EQ(run.state.SpriteIni->GetInt(run.state.SpriteSection, "max_object", -1), 1);
+    }
+}
+
+TEST(Startup, ViewerSettings) {
+    GameDir dir;
+    dir.WriteText("GAMEMAPS.CK4", "TED5v1.0");
+    StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {}, "[viewer]\nwidth = 800\nbpp = 32\nhz =\n");
+    EXPECT_EQ(run.state.ScreenWidth, 800);
+    EXPECT_EQ(run.state.ScreenHeight, 480);
+    EXPECT_EQ(run.state.ScreenDepth, 32);
+    EXPECT_EQ(run.state.ScreenHz, 60);
+}
+
+// A map file and an archive whose companion files are all missing.
+void WriteBareGame(GameDir& dir) {
+    dir.WriteText("GAMEMAPS.CK4", "TED5v1.0");
+    dir.WriteText("EGAGRAPH.CK4", "x");
+}
+
+TEST(Startup, ElevenExecutables) {
+    GameDir dir;
+    WriteBareGame(dir);
+    for (char c = 'A'; c <= 'K'; ++c) dir.WriteText(std::string(1, c) + (c % 2 ? ".EXE" : ".exe"), "MZ");
+    dir.WriteText("README.TXT", "not an executable");
+    ExpectReport(RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"cancel"}, ""), "eleven_executables.txt",
+                 "Trying \"");
+}
+
+TEST(Startup, ExecutableThatMustBeUnpackedByTheUser) {
+    GameDir dir;
+    WriteBareGame(dir);
+    dir.WriteText("PACKED.EXE", std::string(20, 'p'));
+    ExpectReport(RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"ok", "cancel"}, "[E.CK4]\n20 = unpack_me\n"),
+                 "unpack_me.txt");
+}
+
+TEST(Startup, ExtractionOutsideTheExecutableLeavesSourcesMissing) {
+    GameDir dir;
+    WriteBareGame(dir);
+    dir.WriteText("GAME.EXE", std::string(600, 'g'));
+    const std::string config =
+        "[E.CK4]\n600 = BROKEN\n"
+        "[BROKEN]\nname = Broken Game\n"
+        "xgadict_pos = 500\nxgadict_siz = 1020\n"  // runs past the end
+        "xgahead_pos = -5\nxgahead_siz = 10\n"     // starts before the start
+        "maphead_siz = 402\n"                      // no position
+        "tileinfo_pos = 0\ntileinfo_siz = 2000000000\n";
+    StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"cancel"}, config);
+    ExpectReport(run, "extraction_outside.txt");
+    EXPECT_EQ(run.state.Title, "KESTREL Level Viewer v1.0 - Broken Game");
+}
+
+TEST(Palette, Sections) {
+    struct Case {
+        const char* what;
+        const char* ini;
+        const char* name;
+        bool present;
+        std::vector<int32_t> entries;
+    };
+    const Case cases[] = {
+        {"no name", "[EGAPAL]\ncolors = 1\n", "", false, {}},
+        {"no section", "[OTHER]\ncolors = 1\n", "EGAPAL", false, {}},
+        {"negative count: empty table", "[EGAPAL]\ncolors = -1\n0 = $FFFFFF\n", "EGAPAL", true, {}},
+        {"no count: empty table", "[EGAPAL]\n0 = 5\n", "egapal", true, {}},
+        {"decimal and hexadecimal, alpha forced, missing entry 0",
+         "[EGAPAL]\ncolors = 3\n0 = 255\n2 = $12345678\n", "EGAPAL", true,
+         {static_cast<int32_t>(0xFF0000FF), static_cast<int32_t>(0xFF000000), static_cast<int32_t>(0xFF345678)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDir dir;
+        dir.WriteText("p.ini", c.ini);
+        TIniParser ini;
+        ini.LoadIniFile(Source(dir / "p.ini"), true);
+        auto palette = LoadPaletteSection(ini, c.name);
+        ASSERT_EQ(palette != nullptr, c.present);
+        if (palette) {
+            EXPECT_EQ(*palette, c.entries);
+        }
+    }
+}
+
+TEST(Palette, CountIsCutTo255) {
+    TIniParser ini;
+    ini.SetIniValue("VGAPAL", "COLORS", "300");
+    ini.SetIniValue("VGAPAL", "254", "$00FF00");
+    ini.SetIniValue("VGAPAL", "255", "$0000FF");
+    auto palette = LoadPaletteSection(ini, "VGAPAL");
+    ASSERT_TRUE(palette);
+    ASSERT_EQ(palette->size(), 255u);
+    EXPECT_EQ(palette->back(), static_cast<int32_t>(0xFF00FF00));
+}
+
+TEST(GameSection, TileLayoutDefaultsChain) {
+    struct Case {
+        const char* what;
+        const char* keys;
+        int32_t spriteInfo;
+        std::array<uint16_t, 12> values;
+    };
+    const Case cases[] = {
+        {"sprite_info 2, nothing else", "", 2, {0, 0, 0, 0, 0, 0, 3, 4, 5, 5, 5, 5}},
+        {"counts move the later starts", "tile_16_count = 10\ntile_16M_count = 20\ntile_32_count = 3\n", 2,
+         {0, 0, 10, 20, 3, 0, 3, 4, 5, 15, 35, 38}},
+        {"given starts break the chain",
+         "tile_8_count = 104\ntile_8M_count = 20\ntile_16_count = 1296\ntile_16M_count = 2916\n"
+         "tile_8_start = 521\ntile_16M_start = 1819\n",
+         2, {104, 20, 1296, 2916, 0, 0, 521, 522, 523, 1819, 4735, 4735}},
+        {"values keep their low 16 bits", "tile_8_count = 65537\ntile_8_start = -1\n", 2,
+         {1, 0, 0, 0, 0, 0, 65535, 0, 1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDir dir;
+        dir.WriteText("g.ini", std::string("[GAME]\n") + c.keys);
+        TIniParser ini;
+        ini.LoadIniFile(Source(dir / "g.ini"), true);
+        EXPECT_EQ(ReadTileLayout(ini, "game", c.spriteInfo), c.values);
+    }
+}
+
+TEST(Executables, ListingKeepsEveryExeInAnyCase) {
+    GameDir dir;
+    for (const char* name : {"GAME.EXE", "setup.exe", "Mixed.ExE", "exe", "EXE.TXT", "A.EXE.BAK"}) dir.WriteText(name, "");
+    LogCapture capture;
+    auto names = ListExecutables(dir.path() + "/");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"GAME.EXE", "Mixed.ExE", "setup.exe"}));
+    auto none = ListExecutables(dir / "missing/");
+    EXPECT_TRUE(none.empty());
+    EXPECT_NE(capture.Text().find("D'oh! That directory doesn't exist!"), std::string::npos);
+}
+}  // namespace

@@ -1,0 +1,84 @@
+#include "startup_test_support.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "app/startup.h"
+#include "platform/dialogs.h"
+
+namespace {
+std::string Escape(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return out;
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    if (from.empty()) return text;
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+}  // namespace
+
+void GameDir::CopyFrom(const std::string& set, const std::vector<std::string>& names,
+                       const std::function<std::string(const std::string&)>& rename) {
+    for (const std::string& name : names)
+        std::filesystem::copy_file(DataPath(set + "/" + name), dir_ / (rename ? rename(name) : name));
+}
+
+void GameDir::Write(const std::string& name, const std::vector<uint8_t>& bytes) { WriteFileBytes(dir_ / name, bytes); }
+
+void GameDir::WriteText(const std::string& name, const std::string& text) {
+    WriteFileBytes(dir_ / name, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+StartupRun RunStartupIn(const GameDir& dir, const std::vector<std::string>& args,
+                        const std::vector<std::string>& answers, const std::string& configText) {
+    TempDir configDir;
+    WriteFileBytes(configDir / "Quillmap.INI", std::vector<uint8_t>(configText.begin(), configText.end()));
+    auto dialogs = std::make_shared<RecordingDialogs>();
+    dialogs->answers = answers;
+    SetDialogService(dialogs);
+    StartupRun run;
+    {
+        LogCapture capture;
+        run.handedOver = RunStartup(args, run.state, configDir / "Quillmap.INI");
+        run.log = capture.Text();
+    }
+    SetDialogService(nullptr);
+    for (const auto& d : dialogs->shown)
+        run.dialogs += d.kind + (d.serious ? " (serious)" : "") + " [" + d.caption + "] " + Escape(d.text) +
+                       " -> " + (d.answer.empty() ? "cancel" : d.answer) + "\n";
+    run.dialogs = ReplaceAll(run.dialogs, dir.path(), "<dir>");
+    run.log = ReplaceAll(run.log, dir.path(), "<dir>");
+    return run;
+}
+
+std::string StartupRun::Report() const {
+    return log + "--- dialogs\n" + dialogs + "--- " + (handedOver ? "hand-over" : "end") + "\n";
+}
+
+std::string SortLineRuns(const std::string& text, const std::string& prefix) {
+    std::istringstream in(text);
+    std::vector<std::string> lines, run;
+    std::string line;
+    auto flush = [&] {
+        std::sort(run.begin(), run.end());
+        lines.insert(lines.end(), run.begin(), run.end());
+        run.clear();
+    };
+    while (std::getline(in, line)) {
+        if (line.rfind(prefix, 0) == 0) {
+            run.push_back(line);
+            continue;
+        }
+        flush();
+        lines.push_back(line);
+    }
+    flush();
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    return out;
+}

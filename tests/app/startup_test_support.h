@@ -1,0 +1,42 @@
+// Drives the start-up in-process on a game directory built in a TempDir,
+// with recorded dialogs and a captured log.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/viewer_state.h"
+#include "test_support.h"
+
+struct StartupRun {
+    bool handedOver = false;
+    std::string log;      // complete log.txt, "" when none was written
+    std::string dialogs;  // one line per dialog shown
+    TViewerState state;
+    // log and dialogs with the game directory written as <dir>.
+    std::string Report() const;
+};
+
+// A game directory: files copied from a data set or written from bytes.
+class GameDir {
+public:
+    const std::string& path() const { return dir_.path(); }
+    std::string operator/(const std::string& name) const { return dir_ / name; }
+    // Copies the named files of a data set; rename maps a name to its name on disk.
+    void CopyFrom(const std::string& set, const std::vector<std::string>& names,
+                  const std::function<std::string(const std::string&)>& rename = nullptr);
+    void Write(const std::string& name, const std::vector<uint8_t>& bytes);
+    void WriteText(const std::string& name, const std::string& text);
+
+private:
+    TempDir dir_;
+};
+
+// configText: the Quillmap.INI of the run (written beside the game).
+StartupRun RunStartupIn(const GameDir& dir, const std::vector<std::string>& args,
+                        const std::vector<std::string>& answers, const std::string& configText);
+
+// Sorts each run of consecutive lines that start with prefix: the listing
+// order of a directory is the file system's and not fixed.
+std::string SortLineRuns(const std::string& text, const std::string& prefix);
