@@ -1,21 +1,34 @@
 #include "app/executables.h"
 
 #include "config/log.h"
+#include "exe/lzexe.h"
+#include "exe/scanner.h"
 #include "platform/fs.h"
 #include "streams/memory_stream.h"
 
 namespace {
 const std::string kQuote = "\"";
 
-// Placeholders until the graphics and executable libraries are linked in.
+// Placeholder until the graphics library is linked in.
 std::shared_ptr<TGraphicsInfo> MakeGraphicsInfo(const std::array<uint16_t, 12>&) { return nullptr; }
-void ScanExecutable(Stream&, int32_t, int32_t) {}
+
+void ScanExecutable(Stream& exe, int64_t graphSize, int64_t audioSize) {
+    // A damaged executable ends its own scan, not the program's.
+    try {
+        FindGraphHeader3(exe, graphSize);
+        FindGraphHeader4(exe, graphSize);
+        FindAudioHeader(exe, audioSize);
+        FindMaphead(exe);
+        FindDictionary(exe);
+    } catch (const StreamReadError&) {
+    }
+}
 
 StreamPtr OpenGameExecutable(const std::string& path) {
     // A damaged executable must not end the run: whatever cannot be read
     // counts as an executable that cannot be opened.
     try {
-        return FileStream::Open(path, OpenMode::Read);
+        return OpenExecutable(path);
     } catch (const StreamReadError&) {
         return nullptr;
     }
@@ -162,9 +175,7 @@ void RunExecutableScan(const TViewerState& state) {
             if (stem == "AUDIO" || whole == "KDREAMS.AUD") audioFile = state.MapDir + entry;
         }
     }
-    auto sizeOf = [](const std::string& path) -> int32_t {
-        return path.empty() ? -1 : static_cast<int32_t>(FileSize(path));
-    };
+    auto sizeOf = [](const std::string& path) -> int64_t { return path.empty() ? -1 : FileSize(path); };
     for (const std::string& name : ListExecutables(state.MapDir)) {
         StreamPtr exe = OpenGameExecutable(state.MapDir + name);
         if (!exe) continue;

@@ -242,3 +242,14 @@ TEST(Executables, ListingKeepsEveryExeInAnyCase) {
     EXPECT_NE(capture.Text().find("D'oh! That directory doesn't exist!"), std::string::npos);
 }
 }  // namespace
+
+namespace {
+TEST(Startup, MissingHeaderPathScansTheExecutables) {
+    // Keen 4 as shipped, with a configuration that does not know its executable.
+    GameDir dir;
+    dir.CopyFrom("keen4", {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "AUDIO.CK4", "KEEN4E.EXE"});
+    StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"ok", "ok"}, "[viewer]\n");
+    EXPECT_FALSE(run.handedOver);
+    ExpectReport(run, "missing_header_scan.txt");
+}
+}  // namespace
