@@ -7,12 +7,26 @@
 #include <exception>
 #include <thread>
 
+namespace {
+std::function<uint32_t()> g_clock;
+std::function<void(uint32_t)> g_sleep;
+}  // namespace
+
+void SetClockHooks(std::function<uint32_t()> now, std::function<void(uint32_t)> sleep) {
+    g_clock = std::move(now);
+    g_sleep = std::move(sleep);
+}
+
 uint32_t Millisecs() {
+    if (g_clock) return g_clock();
     using namespace std::chrono;
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-void SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void SleepMs(uint32_t ms) {
+    if (g_sleep) return g_sleep(ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 namespace {
 std::function<std::string()> g_date, g_time;

@@ -9,6 +9,10 @@
 
 uint32_t Millisecs();
 void SleepMs(uint32_t ms);
+// Replaces the clock and sleep behind the two functions above (a scripted run
+// keeps a virtual clock that its sleeps advance); empty functions restore the
+// real ones.
+void SetClockHooks(std::function<uint32_t()> now, std::function<void(uint32_t)> sleep);
 
 // "05 Mar 2014" and "17:04:09": day, English month abbreviation, year; 24-hour time.
 std::string CurrentDateText();

@@ -1,0 +1,291 @@
+#include "platform/script.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/fs.h"
+#include "platform/pixmap_png.h"
+#include "platform/process.h"
+
+namespace {
+struct NamedKey {
+    const char* name;
+    int code;
+};
+constexpr NamedKey kKeyNames[] = {
+    {"LEFT", KEY_LEFT},       {"RIGHT", KEY_RIGHT},   {"UP", KEY_UP},         {"DOWN", KEY_DOWN},
+    {"PAGEUP", KEY_PAGEUP},   {"PAGEDOWN", KEY_PAGEDOWN}, {"HOME", KEY_HOME}, {"END", KEY_END},
+    {"INSERT", KEY_INSERT},   {"DELETE", KEY_DELETE}, {"TAB", KEY_TAB},       {"ESCAPE", KEY_ESCAPE},
+    {"ENTER", KEY_ENTER},     {"SPACE", KEY_SPACE},   {"BACKSPACE", KEY_BACKSPACE},
+};
+
+[[noreturn]] void Fail(int line, const std::string& why) {
+    throw std::runtime_error("Script line " + std::to_string(line) + ": " + why);
+}
+
+uint32_t ParseMs(const std::string& word, int line) {
+    if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos)
+        Fail(line, "\"" + word + "\" is not a number of milliseconds");
+    return static_cast<uint32_t>(std::stoul(word));
+}
+
+int ParseKey(const std::string& word, int line) {
+    int code = KeyCodeByName(word);
+    if (code == 0) Fail(line, "unknown key \"" + word + "\"");
+    return code;
+}
+
+std::string Trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return "";
+    size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+
+class ScriptDialogs : public DialogService {
+public:
+    explicit ScriptDialogs(ScriptPlatform& p) : p_(p) {}
+
+    void Notify(const std::string& caption, const std::string& text, bool serious) override {
+        Box("notify", caption, text, serious);
+    }
+    bool Confirm(const std::string& caption, const std::string& text, bool serious) override {
+        return Box("confirm", caption, text, serious);
+    }
+    std::string RequestFile(const std::string& title, const std::string& filter, const std::string& initial,
+                            bool save) override {
+        std::string path = Path(ScriptCommand::Kind::AnswerFile);
+        p_.Print(std::string(save ? "file-save" : "file") + " | " + EscapeDialogText(title) + " | " +
+                 EscapeDialogText(filter) + " | " + EscapeDialogText(initial) + " | " +
+                 (path.empty() ? "cancel" : EscapeDialogText(path)));
+        return path;
+    }
+    std::string RequestDir(const std::string& title, const std::string& initial) override {
+        std::string path = Path(ScriptCommand::Kind::AnswerDir);
+        p_.Print("dir | " + EscapeDialogText(title) + " | " + EscapeDialogText(initial) + " | " +
+                 (path.empty() ? "cancel" : EscapeDialogText(path)));
+        return path;
+    }
+
+private:
+    bool Box(const char* kind, const std::string& caption, const std::string& text, bool serious) {
+        const ScriptCommand* c = p_.TakeAnswer(ScriptCommand::Kind::Answer);
+        bool ok = c && c->arg == "ok";
+        p_.Print(std::string(kind) + (serious ? " warning | " : " info | ") + EscapeDialogText(caption) + " | " +
+                 EscapeDialogText(text) + " | " + (ok ? "ok" : "cancel"));
+        return ok;
+    }
+    std::string Path(ScriptCommand::Kind kind) {
+        const ScriptCommand* c = p_.TakeAnswer(kind);
+        return c && c->arg != "cancel" ? c->arg : "";
+    }
+    ScriptPlatform& p_;
+};
+
+// Everything the platform wants, it asks the script: a close request comes
+// when the script is played out.
+class ScriptInput : public KeyStateInput {
+public:
+    explicit ScriptInput(ScriptPlatform& p) : p_(p) {}
+    bool CloseRequested() override { return closeRequested || p_.Finished(); }
+
+private:
+    ScriptPlatform& p_;
+};
+
+// The installed platform lives until Uninstall: the services it installed refer to it.
+std::shared_ptr<ScriptPlatform> g_installed;
+}  // namespace
+
+int KeyCodeByName(const std::string& name) {
+    const std::string up = UpperCase(name);
+    for (const auto& k : kKeyNames)
+        if (up == k.name) return k.code;
+    if (up.size() == 1 && up[0] >= '0' && up[0] <= '9') return KEY_0 + (up[0] - '0');
+    if (up.size() == 1 && up[0] >= 'A' && up[0] <= 'Z') return KEY_A + (up[0] - 'A');
+    if (up.size() >= 2 && up.size() <= 3 && up[0] == 'F' &&
+        up.find_first_not_of("0123456789", 1) == std::string::npos) {
+        int n = std::stoi(up.substr(1));
+        if (n >= 1 && n <= 12) return KEY_F1 + n - 1;
+    }
+    return 0;
+}
+
+std::string EscapeDialogText(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        switch (ch) {
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\\': out += "\\\\"; break;
+            default: out += ch;
+        }
+    }
+    return out;
+}
+
+std::vector<ScriptCommand> ParseScript(const std::string& text) {
+    std::vector<ScriptCommand> commands;
+    std::istringstream in(text);
+    std::string raw;
+    int line = 0;
+    while (std::getline(in, raw)) {
+        ++line;
+        if (size_t hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+        std::string s = Trim(raw);
+        if (s.empty()) continue;
+        size_t space = s.find_first_of(" \t");
+        std::string word = s.substr(0, space);
+        std::string rest = space == std::string::npos ? "" : Trim(s.substr(space));
+        ScriptCommand c;
+        c.line = line;
+        if (word == "answer") {
+            if (rest != "ok" && rest != "cancel") Fail(line, "answer takes ok or cancel");
+            c.kind = ScriptCommand::Kind::Answer;
+            c.arg = rest;
+        } else if (word == "answer-file" || word == "answer-dir") {
+            if (rest.empty()) Fail(line, word + " takes a path or cancel");
+            c.kind = word == "answer-file" ? ScriptCommand::Kind::AnswerFile : ScriptCommand::Kind::AnswerDir;
+            c.arg = rest;
+        } else if (word == "key") {
+            c.kind = ScriptCommand::Kind::Key;
+            c.key = ParseKey(rest, line);
+        } else if (word == "hold") {
+            size_t sp = rest.find_first_of(" \t");
+            if (sp == std::string::npos) Fail(line, "hold takes a key and milliseconds");
+            c.kind = ScriptCommand::Kind::Hold;
+            c.key = ParseKey(rest.substr(0, sp), line);
+            c.ms = ParseMs(Trim(rest.substr(sp)), line);
+        } else if (word == "wait") {
+            c.kind = ScriptCommand::Kind::Wait;
+            c.ms = ParseMs(rest, line);
+        } else if (word == "screenshot") {
+            if (rest.empty()) Fail(line, "screenshot takes a path");
+            c.kind = ScriptCommand::Kind::Screenshot;
+            c.arg = rest;
+        } else {
+            Fail(line, "unknown command \"" + word + "\"");
+        }
+        commands.push_back(c);
+    }
+    return commands;
+}
+
+ScriptPlatform::ScriptPlatform(std::vector<ScriptCommand> commands, std::function<void(const std::string&)> out)
+    : commands_(std::move(commands)), out_(std::move(out)) {
+    dialogs_ = std::make_shared<ScriptDialogs>(*this);
+    input_ = std::make_shared<ScriptInput>(*this);
+    video_ = std::make_shared<SoftwareVideo>();
+}
+
+void ScriptPlatform::Install(const std::shared_ptr<ScriptPlatform>& platform) {
+    g_installed = platform;
+    SetDialogService(platform->dialogs_);
+    SetInputDevice(platform->input_);
+    SetVideoDevice(platform->video_);
+    std::weak_ptr<ScriptPlatform> weak = platform;
+    SetClockHooks([weak] { auto p = weak.lock(); return p ? p->Now() : 0u; },
+                  [weak](uint32_t ms) {
+                      if (auto p = weak.lock()) p->Sleep(ms);
+                  });
+}
+
+void ScriptPlatform::Uninstall() {
+    g_installed.reset();
+    SetDialogService(nullptr);
+    SetInputDevice(nullptr);
+    SetVideoDevice(nullptr);
+    SetClockHooks(nullptr, nullptr);
+}
+
+void ScriptPlatform::Print(const std::string& line) {
+    if (out_) {
+        out_(line);
+    } else {
+        std::fputs((line + "\n").c_str(), stdout);
+        std::fflush(stdout);
+    }
+}
+
+const ScriptCommand* ScriptPlatform::TakeAnswer(ScriptCommand::Kind kind) {
+    if (next_ < commands_.size() && commands_[next_].kind == kind) return &commands_[next_++];
+    return nullptr;
+}
+
+bool ScriptPlatform::Finished() const {
+    return next_ >= commands_.size() && !tapped_ && !held_ && !waiting_;
+}
+
+void ScriptPlatform::Sleep(uint32_t ms) {
+    now_ += ms;
+    Play();
+}
+
+void ScriptPlatform::Play() {
+    if (tapped_) {
+        input_->Release(tapped_);
+        tapped_ = 0;
+    }
+    if (held_) {
+        if (static_cast<int32_t>(now_ - holdEnd_) >= 0) {
+            input_->Release(held_);
+            held_ = 0;
+        } else {
+            input_->Hold(held_);  // still held, even after FlushKeys
+            return;
+        }
+    }
+    if (waiting_) {
+        if (static_cast<int32_t>(now_ - waitEnd_) < 0) return;
+        waiting_ = false;
+    }
+    while (next_ < commands_.size()) {
+        const ScriptCommand& c = commands_[next_++];
+        switch (c.kind) {
+            case ScriptCommand::Kind::Screenshot:
+                Screenshot(c);
+                break;
+            case ScriptCommand::Kind::Answer:
+            case ScriptCommand::Kind::AnswerFile:
+            case ScriptCommand::Kind::AnswerDir:
+                std::fprintf(stderr, "Script line %d: no dialog took this answer\n", c.line);
+                break;
+            case ScriptCommand::Kind::Key:
+                input_->Press(c.key);
+                tapped_ = c.key;
+                return;
+            case ScriptCommand::Kind::Hold:
+                input_->Press(c.key);
+                held_ = c.key;
+                holdEnd_ = now_ + c.ms;
+                return;
+            case ScriptCommand::Kind::Wait:
+                if (c.ms == 0) break;
+                waiting_ = true;
+                waitEnd_ = now_ + c.ms;
+                return;
+        }
+    }
+}
+
+void ScriptPlatform::Screenshot(const ScriptCommand& c) {
+    const PixmapPtr& frame = video_->ShownFrame();
+    if (!frame) {
+        std::fprintf(stderr, "Script line %d: no frame shown yet for %s\n", c.line, c.arg.c_str());
+        return;
+    }
+    if (!SavePixmapPNG(*frame, c.arg)) std::fprintf(stderr, "Script line %d: cannot write %s\n", c.line, c.arg.c_str());
+}
+
+std::shared_ptr<ScriptPlatform> InitScriptPlatform(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("Cannot read the script file " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto platform = std::make_shared<ScriptPlatform>(ParseScript(text.str()));
+    ScriptPlatform::Install(platform);
+    return platform;
+}

@@ -1,0 +1,121 @@
+#include "platform/software_video.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/font.h"
+#include "platform/process.h"
+
+namespace {
+uint32_t Rgb(int r, int g, int b) {
+    auto c = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
+    return 0xFF000000u | (c(r) << 16) | (c(g) << 8) | c(b);
+}
+
+// Blends an ARGB colour over the RGB pixel p.
+void Blend(uint8_t* p, uint32_t argb) {
+    const uint32_t a = argb >> 24;
+    if (a == 0) return;
+    const uint8_t rgb[3] = {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
+                            static_cast<uint8_t>(argb)};
+    for (int i = 0; i < 3; ++i)
+        p[i] = a == 255 ? rgb[i] : static_cast<uint8_t>((rgb[i] * a + p[i] * (255 - a) + 127) / 255);
+}
+
+// The first and one-past-last window pixel whose centre lies in [start, start + length).
+void CoveredSpan(double start, double length, int lo, int hi, int& first, int& end) {
+    double f = std::ceil(start - 0.5), e = std::ceil(start + length - 0.5);
+    first = static_cast<int>(std::clamp(f, static_cast<double>(lo), static_cast<double>(hi)));
+    end = static_cast<int>(std::clamp(e, static_cast<double>(lo), static_cast<double>(hi)));
+}
+}  // namespace
+
+bool SoftwareVideo::Open(int width, int height, int, int hz) {
+    back_ = Pixmap::Create(width, height, 3);
+    shown_.reset();
+    if (!back_) return false;
+    hz_ = std::max(hz, 0);
+    flips_ = 0;
+    scaleX_ = scaleY_ = 1;
+    originX_ = originY_ = 0;
+    SetViewport(0, 0, width, height);
+    back_->Fill(clearColor_);
+    return true;
+}
+
+void SoftwareVideo::Close() {
+    back_.reset();
+    shown_.reset();
+}
+
+void SoftwareVideo::SetClearColor(int r, int g, int b) { clearColor_ = Rgb(r, g, b); }
+void SoftwareVideo::Clear() {
+    if (back_) back_->Fill(clearColor_);
+}
+void SoftwareVideo::SetColor(int r, int g, int b) { color_ = Rgb(r, g, b); }
+void SoftwareVideo::SetScale(float sx, float sy) {
+    scaleX_ = sx;
+    scaleY_ = sy;
+}
+void SoftwareVideo::SetOrigin(float x, float y) {
+    originX_ = x;
+    originY_ = y;
+}
+void SoftwareVideo::SetViewport(int x, int y, int width, int height) {
+    clipX_ = x;
+    clipY_ = y;
+    clipW_ = std::max(width, 0);
+    clipH_ = std::max(height, 0);
+}
+
+void SoftwareVideo::FillRect(float left, float top, float width, float height, uint32_t argb) {
+    if (!back_) return;
+    int x0, x1, y0, y1;
+    CoveredSpan(left, width, std::max(clipX_, 0), std::min(clipX_ + clipW_, back_->Width()), x0, x1);
+    CoveredSpan(top, height, std::max(clipY_, 0), std::min(clipY_ + clipH_, back_->Height()), y0, y1);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) Blend(back_->Row(y) + 3 * x, argb);
+}
+
+void SoftwareVideo::DrawImage(const Image& image, float x, float y, int frame) {
+    if (!back_ || frame < 0 || frame >= image.Frames() || scaleX_ <= 0 || scaleY_ <= 0) return;
+    const double sx = scaleX_, sy = scaleY_;
+    const double left = originX_ + x - image.HandleX() * sx, top = originY_ + y - image.HandleY() * sy;
+    const int cw = image.CellWidth(), ch = image.CellHeight();
+    int x0, x1, y0, y1;
+    CoveredSpan(left, cw * sx, std::max(clipX_, 0), std::min(clipX_ + clipW_, back_->Width()), x0, x1);
+    CoveredSpan(top, ch * sy, std::max(clipY_, 0), std::min(clipY_ + clipH_, back_->Height()), y0, y1);
+    for (int py = y0; py < y1; ++py) {
+        // Nearest image pixel of this window pixel's centre.
+        const int v = std::clamp(static_cast<int>(std::floor((py + 0.5 - top) / sy)), 0, ch - 1);
+        uint8_t* row = back_->Row(py);
+        for (int px = x0; px < x1; ++px) {
+            const int u = std::clamp(static_cast<int>(std::floor((px + 0.5 - left) / sx)), 0, cw - 1);
+            Blend(row + 3 * px, image.Pixel(frame, u, v));
+        }
+    }
+}
+
+void SoftwareVideo::DrawText(const std::string& text, float x, float y) {
+    if (!back_ || scaleX_ <= 0 || scaleY_ <= 0) return;
+    const double left = originX_ + x, top = originY_ + y;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const uint8_t* glyph = FontGlyph(static_cast<unsigned char>(text[i]));
+        const double cx = left + static_cast<double>(i) * kFontCellWidth * scaleX_;
+        // One blank row above the glyph, one below the descenders.
+        for (int r = 0; r < kFontGlyphHeight; ++r)
+            for (int c = 0; c < kFontGlyphWidth; ++c)
+                if (glyph[r] & (0x10 >> c))
+                    FillRect(static_cast<float>(cx + c * scaleX_), static_cast<float>(top + (r + 1) * scaleY_),
+                             scaleX_, scaleY_, color_);
+    }
+}
+
+void SoftwareVideo::Flip() {
+    if (back_) {
+        if (!shown_) shown_ = Pixmap::Create(back_->Width(), back_->Height(), 3);
+        shown_->Paste(*back_, 0, 0);
+        ++flips_;
+    }
+    SleepMs(hz_ > 0 ? static_cast<uint32_t>(1000 / hz_) : 0);
+}

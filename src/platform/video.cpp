@@ -1,0 +1,86 @@
+#include "platform/video.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/font.h"
+#include "platform/software_video.h"
+#include "platform/stream.h"
+
+std::shared_ptr<Image> Image::Create(const Pixmap& pixmap, int cellWidth, int cellHeight, int first, int count) {
+    if (cellWidth <= 0 || cellHeight <= 0 || first < 0 || count <= 0) return nullptr;
+    const int columns = pixmap.Width() / cellWidth;
+    const int rows = pixmap.Height() / cellHeight;
+    if (columns == 0 || rows == 0) return nullptr;
+    // In 64 bits: a huge count must not wrap past the check.
+    if (static_cast<int64_t>(first) + count > static_cast<int64_t>(columns) * rows) return nullptr;
+    std::shared_ptr<Image> image(new Image);
+    image->cellW_ = cellWidth;
+    image->cellH_ = cellHeight;
+    image->frames_ = count;
+    image->argb_.resize(static_cast<size_t>(count) * cellWidth * cellHeight);
+    uint32_t* out = image->argb_.data();
+    for (int f = 0; f < count; ++f) {
+        const int cell = first + f;
+        const int x0 = (cell % columns) * cellWidth, y0 = (cell / columns) * cellHeight;
+        for (int y = 0; y < cellHeight; ++y)
+            for (int x = 0; x < cellWidth; ++x) *out++ = pixmap.GetPixel(x0 + x, y0 + y);
+    }
+    return image;
+}
+
+std::shared_ptr<Image> Image::Create(const Pixmap& pixmap) {
+    return Create(pixmap, pixmap.Width(), pixmap.Height(), 0, 1);
+}
+
+int VideoDevice::TextWidth(const std::string& text) const { return static_cast<int>(text.size()) * kFontCellWidth; }
+int VideoDevice::TextHeight(const std::string&) const { return kFontCellHeight; }
+
+namespace {
+std::shared_ptr<VideoDevice>& Device() {
+    static std::shared_ptr<VideoDevice> device = std::make_shared<SoftwareVideo>();
+    return device;
+}
+
+std::vector<std::shared_ptr<PixmapLoader>>& Loaders() {
+    static std::vector<std::shared_ptr<PixmapLoader>> loaders;
+    return loaders;
+}
+}  // namespace
+
+VideoDevice& Video() { return *Device(); }
+void SetVideoDevice(std::shared_ptr<VideoDevice> device) {
+    Device() = device ? std::move(device) : std::make_shared<SoftwareVideo>();
+}
+
+void RegisterPixmapLoader(std::shared_ptr<PixmapLoader> loader) {
+    if (loader) Loaders().push_back(std::move(loader));
+}
+
+void UnregisterPixmapLoader(const PixmapLoader* loader) {
+    auto& list = Loaders();
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& l) { return l.get() == loader; }),
+               list.end());
+}
+
+PixmapPtr LoadPixmapURL(const std::string& url) {
+    StreamPtr stream = OpenStream(url, OpenMode::Read);
+    if (!stream) return nullptr;
+    const int64_t start = stream->Pos();
+    for (const auto& loader : Loaders()) {
+        stream->Seek(start);
+        PixmapPtr pixmap;
+        try {
+            pixmap = loader->LoadPixmap(*stream);
+        } catch (const StreamReadError&) {
+            // A loader that ran off the end of a damaged file simply did not load it.
+        }
+        if (pixmap) return pixmap;
+    }
+    return nullptr;
+}
+
+ImagePtr LoadImageURL(const std::string& url, int cellWidth, int cellHeight, int first, int count) {
+    PixmapPtr pixmap = LoadPixmapURL(url);
+    return pixmap ? Image::Create(*pixmap, cellWidth, cellHeight, first, count) : nullptr;
+}

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "platform/dialogs.h"
+#include "platform/fs.h"
+#include "platform/platform_init.h"
+#include "platform/process.h"
+#include "platform/script.h"
+#include "test_support.h"
+
+namespace {
+struct Installed {
+    std::vector<std::string> lines;
+    std::shared_ptr<ScriptPlatform> platform;
+    explicit Installed(const std::string& script) {
+        platform = std::make_shared<ScriptPlatform>(ParseScript(script),
+                                                    [this](const std::string& l) { lines.push_back(l); });
+        ScriptPlatform::Install(platform);
+    }
+    ~Installed() { ScriptPlatform::Uninstall(); }
+};
+
+// A loop shaped like the viewer's: draw and flip (60 Hz) when asked to,
+// otherwise sleep 50 ms; then poll the keys. Returns one line per iteration
+// in which something happened: "time: keys hit / keys down".
+std::vector<std::string> RunLoop(const std::vector<int>& keys, int maxIterations = 1000) {
+    std::vector<std::string> log;
+    bool redraw = true;
+    Video().Open(32, 16, 0, 60);
+    for (int i = 0; i < maxIterations; ++i) {
+        if (redraw) {
+            Video().Clear();
+            Video().Flip();
+            redraw = false;
+        } else {
+            SleepMs(50);
+        }
+        std::string hit, down;
+        for (int k : keys) {
+            if (KeyHit(k)) hit += std::to_string(k) + " ";
+            if (KeyDown(k)) down += std::to_string(k) + " ";
+        }
+        if (!hit.empty() || !down.empty()) log.push_back(std::to_string(Millisecs()) + ": " + hit + "/ " + down);
+        if (!hit.empty()) redraw = true;
+        if (AppCloseRequested()) {
+            log.push_back(std::to_string(Millisecs()) + ": close");
+            break;
+        }
+    }
+    return log;
+}
+}  // namespace
+
+TEST(Script, ParsesCommandsAndRejectsBadLines) {
+    auto c = ParseScript("# start\n  answer ok  \nanswer-file /a b/c.map\nanswer-dir cancel\nkey pageup # next\n"
+                         "hold Left 450\nwait 100\nscreenshot /tmp/x.png\n\n");
+    ASSERT_EQ(c.size(), 7u);
+    EXPECT_EQ(c[0].arg, "ok");
+    EXPECT_EQ(c[1].arg, "/a b/c.map");
+    EXPECT_EQ(c[2].kind, ScriptCommand::Kind::AnswerDir);
+    EXPECT_EQ(c[3].key, KEY_PAGEUP);
+    EXPECT_EQ(c[3].line, 5);
+    EXPECT_EQ(c[4].key, KEY_LEFT);
+    EXPECT_EQ(c[4].ms, 450u);
+    EXPECT_EQ(c[5].ms, 100u);
+    EXPECT_EQ(c[6].arg, "/tmp/x.png");
+
+    const char* bad[] = {"answer yes", "answer-file", "key F13", "key", "hold Up", "hold Up -5",
+                         "wait", "wait 1x", "screenshot", "jump 3", "wait 99999999999"};
+    for (const char* line : bad) EXPECT_THROW(ParseScript(line), std::runtime_error) << line;
+
+    struct Name {
+        const char* name;
+        int code;
+    };
+    const Name names[] = {{"Left", 37}, {"RIGHT", 39}, {"up", 38}, {"Down", 40}, {"1", 49},  {"4", 52},
+                          {"PageUp", 33}, {"PageDown", 34}, {"F1", 112}, {"F8", 119}, {"f12", 123},
+                          {"Tab", 9}, {"Escape", 27}, {"q", 81}, {"F0", 0}, {"F", 70}, {"Esc", 0}};
+    for (const auto& n : names) EXPECT_EQ(KeyCodeByName(n.name), n.code) << n.name;
+}
+
+TEST(Script, DialogsTakeTheAnswerAtTheFrontWhenOfTheirKind) {
+    Installed s("answer ok\nanswer cancel\nanswer-file /maps/GAMEMAPS.CK4\nanswer-dir cancel\n"
+                "answer-dir /out\nanswer ok\n");
+    SetAppTitle("Viewer");
+    Notify("Line 1\nLine 2\tTab \\ back");
+    EXPECT_FALSE(Confirm("Sure?", true));
+    EXPECT_EQ(Dialogs().RequestFile("Open map", "GAMEMAPS.*", "/home", false), "/maps/GAMEMAPS.CK4");
+    EXPECT_EQ(Dialogs().RequestDir("Export to", ""), "");
+    // The next answer is a directory: a message box finds none and is cancelled without taking it.
+    EXPECT_FALSE(Confirm("Again?"));
+    EXPECT_EQ(Dialogs().RequestDir("Export to", "/"), "/out");
+    EXPECT_TRUE(Confirm("Last"));
+    EXPECT_EQ(Dialogs().RequestFile("Save", "", "", true), "");  // script used up: cancelled
+    const std::vector<std::string> expect = {
+        "notify info | Viewer | Line 1\\nLine 2\\tTab \\\\ back | ok",
+        "confirm warning | Viewer | Sure? | cancel",
+        "file | Open map | GAMEMAPS.* | /home | /maps/GAMEMAPS.CK4",
+        "dir | Export to |  | cancel",
+        "confirm info | Viewer | Again? | cancel",
+        "dir | Export to | / | /out",
+        "confirm info | Viewer | Last | ok",
+        "file-save | Save |  |  | cancel",
+    };
+    EXPECT_EQ(s.lines, expect);
+}
+
+TEST(Script, KeysHoldsAndWaitsFollowTheVirtualClock) {
+    struct Case {
+        const char* script;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        // Nothing to play: the first iteration sees the close request.
+        {"", {"16: close"}},
+        // A key is hit and down in one iteration, released at the next sleep.
+        {"key Right\nkey 1\n", {"16: 39 / 39 ", "32: 49 / 49 ", "48: close"}},
+        // A hold keeps the key down for 100 ms of the clock: frames of 16 ms
+        // while it redraws, then 50 ms sleeps.
+        {"hold Left 100\n", {"16: 37 / 37 ", "32: / 37 ", "82: / 37 ", "132: close"}},
+        // A wait lets iterations go on; the next key comes after it.
+        {"wait 120\nkey Escape\n", {"166: 27 / 27 ", "182: close"}},
+    };
+    for (const auto& c : cases) {
+        Installed s(c.script);
+        EXPECT_EQ(RunLoop({KEY_LEFT, KEY_RIGHT, KEY_ESCAPE, KEY_1}), c.log) << c.script;
+    }
+}
+
+TEST(Script, FlushForgetsKeysButAHoldComesBackDown) {
+    Installed s("hold Down 200\n");
+    SleepMs(10);
+    EXPECT_TRUE(KeyDown(KEY_DOWN));
+    FlushKeys();
+    EXPECT_FALSE(KeyHit(KEY_DOWN));
+    EXPECT_FALSE(KeyDown(KEY_DOWN));
+    SleepMs(10);
+    EXPECT_FALSE(KeyHit(KEY_DOWN));
+    EXPECT_TRUE(KeyDown(KEY_DOWN));
+    EXPECT_FALSE(AppCloseRequested());
+    SleepMs(200);
+    EXPECT_FALSE(KeyDown(KEY_DOWN));
+    EXPECT_TRUE(AppCloseRequested());
+    EXPECT_FALSE(AppSuspended());
+}
+
+TEST(Script, ScreenshotWritesTheFrameLastShown) {
+    TempDir dir;
+    Installed s("screenshot " + (dir / "none.png") + "\nkey Tab\nscreenshot " + (dir / "a.png") + "\n");
+    ASSERT_TRUE(Video().Open(4, 3, 0, 60));
+    SleepMs(50);  // nothing shown yet: none.png is not written; Tab is hit
+    EXPECT_TRUE(KeyHit(KEY_TAB));
+    Video().SetClearColor(255, 0, 0);
+    Video().Clear();
+    Video().Flip();  // shown, then the sleep of the frame takes a.png
+    Video().SetClearColor(0, 0, 255);
+    Video().Clear();  // drawn, never shown
+    SleepMs(50);
+    EXPECT_EQ(FileSize(dir / "none.png"), -1);
+    auto png = ReadFileBytes(dir / "a.png");
+    ASSERT_GT(png.size(), 33u);
+    // IHDR: 4 × 3, 8-bit RGB.
+    EXPECT_EQ(png[19], 4);
+    EXPECT_EQ(png[23], 3);
+    EXPECT_EQ(png[25], 2);
+    EXPECT_EQ(s.platform->video()->ShownFrame()->GetPixel(3, 2), 0xFFFF0000u);
+}
+
+TEST(Script, InitPlatformChoosesTheScriptFromTheEnvironment) {
+    TempDir dir;
+    WriteFileBytes(dir / "run.txt", {'a', 'n', 's', 'w', 'e', 'r', ' ', 'o', 'k', '\n'});
+    setenv("QUILLMAP_SCRIPT", (dir / "run.txt").c_str(), 1);
+    testing::internal::CaptureStdout();
+    InitPlatform();
+    SetAppTitle("T");
+    EXPECT_TRUE(Confirm("Go?"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "confirm info | T | Go? | ok\n");
+    ScriptPlatform::Uninstall();
+    setenv("QUILLMAP_SCRIPT", (dir / "missing.txt").c_str(), 1);
+    EXPECT_THROW(InitPlatform(), std::runtime_error);
+    unsetenv("QUILLMAP_SCRIPT");
+}

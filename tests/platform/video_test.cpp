@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include "platform/embedded.h"
+#include "platform/font.h"
+#include "platform/pixmap_png.h"
+#include "platform/software_video.h"
+#include "platform/stream.h"
+#include "test_support.h"
+
+namespace {
+constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kClear = 0x00000000;
+
+// A 2 × 2 cell whose pixels differ: red, green / blue, transparent.
+PixmapPtr Quad() {
+    auto p = Pixmap::Create(2, 2, 4);
+    p->SetPixel(0, 0, kRed);
+    p->SetPixel(1, 0, kGreen);
+    p->SetPixel(0, 1, kBlue);
+    p->SetPixel(1, 1, kClear);
+    return p;
+}
+
+// The frame as a picture of letters: R, G, B, . (black), ? (anything else).
+std::vector<std::string> Picture(const Pixmap& frame, int w, int h) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < h; ++y) {
+        std::string row;
+        for (int x = 0; x < w; ++x) {
+            switch (frame.GetPixel(x, y)) {
+                case kRed: row += 'R'; break;
+                case kGreen: row += 'G'; break;
+                case kBlue: row += 'B'; break;
+                case 0xFF000000: row += '.'; break;
+                case 0xFFFFFFFF: row += 'W'; break;
+                default: row += '?';
+            }
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+SoftwareVideo OpenVideo(int w, int h) {
+    SoftwareVideo v;
+    EXPECT_TRUE(v.Open(w, h, 0, 0));
+    v.SetClearColor(0, 0, 0);
+    v.Clear();
+    return v;
+}
+}  // namespace
+
+TEST(Image, CellsAreCutRowByRowOverTheGrid) {
+    // 3 × 2 cells of 1 × 1: the cell number is the pixel's blue value.
+    auto p = Pixmap::Create(3, 2, 3);
+    for (int i = 0; i < 6; ++i) p->SetPixel(i % 3, i / 3, 0xFF000000u | i);
+    auto img = CreateImage(*p, 1, 1, 2, 4);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->Frames(), 4);
+    for (int f = 0; f < 4; ++f) EXPECT_EQ(img->Pixel(f, 0, 0), 0xFF000000u | (f + 2)) << f;
+    EXPECT_FALSE(CreateImage(*p, 1, 1, 2, 5));  // only 6 cells
+    EXPECT_FALSE(CreateImage(*p, 4, 1, 0, 1));  // no whole cell
+    EXPECT_FALSE(CreateImage(*p, 1, 1, 0, 0));
+    EXPECT_FALSE(CreateImage(*p, 0, 1, 0, 1));
+    EXPECT_FALSE(CreateImage(*p, 1, 1, 1, 0x7FFFFFFF));  // no wrap past the check
+}
+
+TEST(SoftwareVideo, ScaleEnlargesWithoutMovingThePosition) {
+    struct Case {
+        float sx, sy, x, y, hx, hy;
+        std::vector<std::string> picture;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 1, 0, 0, {"......", ".RG...", ".B....", "......"}},
+        // Doubled: the cell's corner stays at (1, 1), each pixel becomes 2 × 2.
+        {2, 2, 1, 1, 0, 0, {"......", ".RRGG.", ".RRGG.", ".BB...", ".BB..."}},
+        // The handle is in image pixels and is enlarged with the image.
+        {2, 2, 3, 3, 1, 1, {"......", ".RRGG.", ".RRGG.", ".BB...", ".BB..."}},
+        {3, 1, 0, 0, 0, 0, {"RRRGGG", "BBB...", "......"}},
+        // A scale that is not whole: 3 window pixels for 2 image pixels, the
+        // pixel centres (0.5, 1.5, 2.5) pick image pixels 0, 1, 1.
+        {1.5f, 1.5f, 0, 0, 0, 0, {"RGG...", "B.....", "B.....", "......"}},
+    };
+    for (const auto& c : cases) {
+        SoftwareVideo v = OpenVideo(6, static_cast<int>(c.picture.size()));
+        auto img = CreateImage(*Quad());
+        img->SetHandle(c.hx, c.hy);
+        v.SetScale(c.sx, c.sy);
+        v.DrawImage(*img, c.x, c.y);
+        EXPECT_EQ(Picture(*v.BackBuffer(), 6, static_cast<int>(c.picture.size())), c.picture)
+            << c.sx << " " << c.x << " " << c.hx;
+    }
+}
+
+TEST(SoftwareVideo, ClipOriginFramesAndTransparency) {
+    SoftwareVideo v = OpenVideo(6, 3);
+    auto img = CreateImage(*Quad());
+    v.SetScale(2, 2);
+    v.SetViewport(1, 0, 2, 2);  // only columns 1-2, rows 0-1
+    v.DrawImage(*img, 0, 0);
+    EXPECT_EQ(Picture(*v.BackBuffer(), 6, 3), (std::vector<std::string>{".RG...", ".RG...", "......"}));
+
+    v.SetViewport(0, 0, 6, 3);
+    v.SetScale(1, 1);
+    v.SetOrigin(4, 1);
+    v.Clear();  // the whole window, whatever the clip
+    v.SetClearColor(255, 255, 255);
+    v.DrawImage(*img, 0, 0);
+    v.DrawImage(*img, 0, 0, 1);   // out of range: nothing
+    v.DrawImage(*img, 0, 0, -1);  // likewise
+    EXPECT_EQ(Picture(*v.BackBuffer(), 6, 3), (std::vector<std::string>{"......", "....RG", "....B."}));
+
+    // A half-transparent pixel blends.
+    auto half = Pixmap::Create(1, 1, 4);
+    half->SetPixel(0, 0, 0x80FFFFFF);
+    v.SetOrigin(0, 0);
+    v.DrawImage(*CreateImage(*half), 0, 0);
+    EXPECT_EQ(v.BackBuffer()->GetPixel(0, 0), 0xFF808080u);
+}
+
+TEST(SoftwareVideo, TextIsDrawnInTheColourAndScaled) {
+    SoftwareVideo v = OpenVideo(16, 24);
+    v.SetColor(255, 255, 255);
+    v.DrawText("I", 0, 0);
+    // The glyph of I: top bar .###. one row below the top of the line.
+    EXPECT_EQ(Picture(*v.BackBuffer(), 6, 3), (std::vector<std::string>{"......", ".WWW..", "..W..."}));
+    EXPECT_EQ(v.TextWidth("Map 1"), 5 * kFontCellWidth);
+    EXPECT_EQ(v.TextHeight("x"), kFontCellHeight);
+
+    v.Clear();
+    v.SetScale(2, 2);
+    v.DrawText("I", 0, 0);
+    EXPECT_EQ(Picture(*v.BackBuffer(), 8, 4), (std::vector<std::string>{"........", "........", "..WWWWWW", "..WWWWWW"}));
+    // Every printable character has a glyph, distinct from the box of the others.
+    for (int c = 33; c < 127; ++c) EXPECT_NE(FontGlyph(static_cast<unsigned char>(c)), FontGlyph(1)) << c;
+}
+
+TEST(SoftwareVideo, FlipKeepsTheShownFrame) {
+    SoftwareVideo v = OpenVideo(2, 1);
+    EXPECT_FALSE(v.ShownFrame());
+    v.SetClearColor(255, 0, 0);
+    v.Clear();
+    v.Flip();
+    v.SetClearColor(0, 0, 255);
+    v.Clear();
+    ASSERT_TRUE(v.ShownFrame());
+    EXPECT_EQ(v.ShownFrame()->GetPixel(1, 0), kRed);
+    EXPECT_EQ(v.BackBuffer()->GetPixel(1, 0), kBlue);
+    EXPECT_EQ(v.Flips(), 1);
+}
+
+namespace {
+// Reads back what SavePixmapPNG writes: signature, IHDR, one IDAT, IEND.
+struct PngParts {
+    uint32_t width = 0, height = 0;
+    int colourType = -1;
+    std::vector<uint8_t> raw;  // filter byte + row, per row
+};
+
+uint32_t BE32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
+
+PngParts ReadOwnPng(const std::vector<uint8_t>& f) {
+    PngParts out;
+    size_t pos = 8;
+    while (pos + 12 <= f.size()) {
+        uint32_t len = BE32(&f[pos]);
+        std::string type(f.begin() + pos + 4, f.begin() + pos + 8);
+        const uint8_t* data = &f[pos + 8];
+        EXPECT_EQ(crc32(0, &f[pos + 4], len + 4), BE32(data + len)) << type;
+        if (type == "IHDR") {
+            out.width = BE32(data);
+            out.height = BE32(data + 4);
+            out.colourType = data[9];
+        } else if (type == "IDAT") {
+            out.raw.resize(out.height * (1 + out.width * (out.colourType == 6 ? 4 : 3)));
+            uLongf size = out.raw.size();
+            EXPECT_EQ(uncompress(out.raw.data(), &size, data, len), Z_OK);
+        }
+        pos += 12 + len;
+    }
+    return out;
+}
+}  // namespace
+
+TEST(PixmapPng, WritesRgbAndRgba) {
+    TempDir dir;
+    for (int bpp : {3, 4}) {
+        auto p = Quad();
+        auto q = Pixmap::Create(2, 2, bpp);
+        q->Paste(*p, 0, 0);
+        ASSERT_TRUE(SavePixmapPNG(*q, dir / "q.png"));
+        auto bytes = ReadFileBytes(dir / "q.png");
+        ASSERT_GT(bytes.size(), 8u);
+        EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
+        PngParts png = ReadOwnPng(bytes);
+        EXPECT_EQ(png.width, 2u);
+        EXPECT_EQ(png.height, 2u);
+        EXPECT_EQ(png.colourType, bpp == 4 ? 6 : 2);
+        std::vector<uint8_t> expect = bpp == 4 ? std::vector<uint8_t>{0, 255, 0, 0, 255, 0, 255, 0, 255,
+                                                                      0, 0, 0, 255, 255, 0, 0, 0, 0}
+                                               : std::vector<uint8_t>{0, 255, 0, 0, 0, 255, 0,
+                                                                      0, 0, 0, 255, 0, 0, 0};
+        EXPECT_EQ(png.raw, expect) << bpp;
+    }
+    EXPECT_FALSE(SavePixmapPNG(*Quad(), dir / "missing/q.png"));
+}
+
+namespace {
+// Loads a 1 × 2 pixmap from any stream that starts with "PX".
+class TwoPixelLoader : public PixmapLoader {
+public:
+    PixmapPtr LoadPixmap(Stream& s) override {
+        char sig[2] = {};
+        if (s.Read(sig, 2) != 2 || sig[0] != 'P' || sig[1] != 'X') return nullptr;
+        auto p = Pixmap::Create(1, 2, 4);
+        p->SetPixel(0, 0, kRed);
+        p->SetPixel(0, 1, kGreen);
+        return p;
+    }
+};
+// Reads past the end of anything: a damaged file must not escape as an error.
+class ThrowingLoader : public PixmapLoader {
+public:
+    PixmapPtr LoadPixmap(Stream& s) override {
+        s.Seek(s.Size());
+        s.ReadU32();
+        return nullptr;
+    }
+};
+}  // namespace
+
+TEST(PixmapLoaders, TriedInOrderFromTheStart) {
+    static const uint8_t kFile[] = {'P', 'X'};
+    RegisterEmbeddedFile("video_test_px", kFile);
+    auto thrower = std::make_shared<ThrowingLoader>();
+    auto loader = std::make_shared<TwoPixelLoader>();
+    RegisterPixmapLoader(thrower);
+    RegisterPixmapLoader(loader);
+    auto img = LoadImageURL("incbin::video_test_px", 1, 1, 0, 2);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->Pixel(1, 0, 0), kGreen);
+    EXPECT_FALSE(LoadImageURL("incbin::video_test_px", 1, 1, 0, 3));
+    EXPECT_FALSE(LoadPixmapURL("incbin::no_such_file"));
+    UnregisterPixmapLoader(loader.get());
+    EXPECT_FALSE(LoadPixmapURL("incbin::video_test_px"));
+    UnregisterPixmapLoader(thrower.get());
+}
