@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "app/key_repeat.h"
+#include "platform/input.h"
+#include "platform/process.h"
+
+namespace {
+// Keys set by hand and a clock that moves only when told to.
+struct Keyboard {
+    std::shared_ptr<KeyStateInput> keys = std::make_shared<KeyStateInput>();
+    uint32_t now = 0;
+    explicit Keyboard(uint32_t start) : now(start) {
+        SetInputDevice(keys);
+        SetClockHooks([this] { return now; }, [this](uint32_t ms) { now += ms; });
+    }
+    ~Keyboard() {
+        SetInputDevice(nullptr);
+        SetClockHooks(nullptr, nullptr);
+    }
+};
+}  // namespace
+
+TEST(KeyRepeat, FreshPressThenRepeatAfterTheHoldTime) {
+    // Each step: milliseconds to pass, an action, the expected result of KeyHitTimed(Left, 400).
+    enum Action { None, Press, Release, Flush };
+    struct Step {
+        uint32_t pass;
+        Action action;
+        bool expect;
+    };
+    const Step steps[] = {
+        {0, Press, true},     // fresh press
+        {16, None, false},    // held, 16 ms
+        {383, None, false},   // 399 ms
+        {1, None, true},      // 400 ms: repeats
+        {16, None, true},     // and on every call while held
+        {0, Release, false},  // released
+        {100, Press, true},   // pressed again: fresh, and the hold time restarts
+        {100, None, false},
+        {0, Flush, false},    // the press forgotten: not down any more
+        {0, Press, true},
+        {0, Release, false},
+    };
+    Keyboard kb(5000);
+    int i = 0;
+    for (const auto& s : steps) {
+        kb.now += s.pass;
+        if (s.action == Press) kb.keys->Press(KEY_LEFT);
+        if (s.action == Release) kb.keys->Release(KEY_LEFT);
+        if (s.action == Flush) FlushAllKeys();
+        EXPECT_EQ(KeyHitTimed(KEY_LEFT, 400), s.expect) << "step " << i;
+        ++i;
+    }
+}
+
+TEST(KeyRepeat, PressAndReleaseBetweenCalls) {
+    Keyboard kb(1000);
+    kb.keys->Press(KEY_RIGHT);
+    kb.keys->Release(KEY_RIGHT);
+    EXPECT_TRUE(KeyHitTimed(KEY_RIGHT, 400));
+    EXPECT_FALSE(KeyHitTimed(KEY_RIGHT, 400));
+}
+
+TEST(KeyRepeat, HeldKeyWhosePressWasConsumedElsewhere) {
+    // The press time of Up is still its start value 0: a key found down with
+    // no press of its own repeats at once once the clock is past holdMs.
+    Keyboard kb(400);
+    kb.keys->Press(KEY_UP);
+    EXPECT_TRUE(KeyHit(KEY_UP));  // consumed by someone else
+    EXPECT_TRUE(KeyHitTimed(KEY_UP, 400));
+    // Under holdMs since the last press seen: no repeat yet.
+    kb.now = 10000;
+    kb.keys->Press(KEY_DOWN);
+    EXPECT_TRUE(KeyHitTimed(KEY_DOWN, 400));
+    kb.now += 100;
+    kb.keys->Press(KEY_DOWN);
+    EXPECT_TRUE(KeyHit(KEY_DOWN));
+    EXPECT_FALSE(KeyHitTimed(KEY_DOWN, 400));
+    kb.now += 300;
+    EXPECT_TRUE(KeyHitTimed(KEY_DOWN, 400));
+}
+
+TEST(KeyRepeat, ClockWrapKeepsDifferencesRight) {
+    Keyboard kb(0xFFFFFF00u);
+    kb.keys->Press(KEY_PAGEDOWN);
+    EXPECT_TRUE(KeyHitTimed(KEY_PAGEDOWN, 400));
+    kb.now += 0x100 + 399;  // past the wrap, 655 ms held
+    EXPECT_TRUE(KeyHitTimed(KEY_PAGEDOWN, 400));
+    kb.keys->Press(KEY_PAGEDOWN);
+    EXPECT_TRUE(KeyHitTimed(KEY_PAGEDOWN, 400));
+    kb.now += 399;
+    EXPECT_FALSE(KeyHitTimed(KEY_PAGEDOWN, 400));
+}
