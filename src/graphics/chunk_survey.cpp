@@ -1,0 +1,217 @@
+#include "graphics/chunk_survey.h"
+
+#include <algorithm>
+
+#include "graphics/chunk_trailer.h"
+#include "streams/byte_reader.h"
+
+namespace {
+
+constexpr uint16_t kRoot = 254;
+constexpr int64_t kFontHeader = 770;
+// Cached leaf counts above this many entries are dropped and rebuilt on
+// demand, which keeps damaged headers (overlapping chunks) from piling up memory.
+constexpr size_t kLeafCacheLimit = size_t{1} << 24;
+
+}  // namespace
+
+int64_t TChunkQuestions::FirstTileCount(int32_t c, int32_t unit, int64_t limit) {
+    for (int64_t k = 0; k < limit; ++k)
+        if (Tile(c, unit * k)) return k;
+    return -1;
+}
+
+bool TReaderChunkQuestions::Tile(int32_t c, int64_t size) {
+    return size <= INT32_MAX && reader_.CheckChunk(c, static_cast<int32_t>(size), 0);
+}
+
+bool TReaderChunkQuestions::StoredLength(int32_t c, int32_t& length) {
+    const TEGAHEADPtr& head = reader_.head;
+    if (!head || !reader_.in || c < 0 || c >= head->EntryCount - 1) return false;
+    int32_t offset = head->Offsets[static_cast<size_t>(c)];
+    if (offset < 0 || reader_.ArchiveSize() - offset < 4) return false;
+    uint8_t b[4];
+    reader_.in->Seek(offset);
+    if (reader_.in->Read(b, 4) != 4) return false;
+    length = static_cast<int32_t>(LoadU32LE(b));
+    return true;
+}
+
+TChunkSurvey::TChunkSurvey(const TEGAGraphReader& reader) : head_(reader.head), dict_(reader.dict) {
+    if (reader.in) {
+        int64_t size = reader.in->Size();
+        archive_.resize(static_cast<size_t>(std::max<int64_t>(size, 0)));
+        reader.in->Seek(0);
+        int64_t got = 0;
+        while (got < size) {
+            int64_t n = reader.in->Read(archive_.data() + got, size - got);
+            if (n <= 0) break;
+            got += n;
+        }
+        archive_.resize(static_cast<size_t>(got));
+    }
+    if (dict_) {
+        steps_.resize(255 * 256);
+        for (int node = 0; node < 255; ++node) {
+            for (int byte = 0; byte < 256; ++byte) {
+                Step s;
+                uint16_t at = static_cast<uint16_t>(node);
+                for (int bit = 0; bit < 8; ++bit) {
+                    const THuffNode& n = dict_->Nodes[at];
+                    uint16_t v = (byte >> bit) & 1 ? n.Bit1 : n.Bit0;
+                    if (v < 256) {
+                        ++s.leaves;
+                        at = kRoot;
+                    } else if ((v & 0xFF) == 255) {
+                        s.stop = true;
+                        break;
+                    } else {
+                        at = static_cast<uint16_t>(v & 0xFF);
+                    }
+                }
+                s.node = static_cast<uint8_t>(at);
+                steps_[static_cast<size_t>(node) * 256 + static_cast<size_t>(byte)] = s;
+            }
+        }
+    }
+    int32_t entries = head_ ? std::max(head_->EntryCount, 0) : 0;
+    regular_.assign(static_cast<size_t>(entries), -1);
+    tileLeaves_.resize(static_cast<size_t>(entries));
+}
+
+// The checks CheckChunk makes before decoding: a chunk of the header (not
+// the end entry), not sparse, starting inside the archive.
+bool TChunkSurvey::Decodable(int32_t c) const {
+    if (!head_ || !dict_ || c < 0 || c >= head_->EntryCount - 1) return false;
+    int32_t offset = head_->Offsets[static_cast<size_t>(c)];
+    return offset >= 0 && offset < static_cast<int64_t>(archive_.size());
+}
+
+int64_t TChunkSurvey::BytesFor(int64_t from, int64_t stored, int64_t want) const {
+    int64_t end = std::min<int64_t>(from + stored, static_cast<int64_t>(archive_.size()));
+    int64_t leaves = 0;
+    uint16_t node = kRoot;
+    for (int64_t p = from; p < end; ++p) {
+        const Step& s = steps_[static_cast<size_t>(node) * 256 + archive_[static_cast<size_t>(p)]];
+        leaves += s.leaves;
+        if (leaves >= want) return p + 1 - from;
+        if (s.stop) return -1;
+        node = s.node;
+    }
+    return -1;
+}
+
+const std::vector<int32_t>& TChunkSurvey::TileLeaves(int32_t c) {
+    std::vector<int32_t>& cum = tileLeaves_[static_cast<size_t>(c)];
+    if (!cum.empty()) return cum;
+    if (cachedLeaves_ > kLeafCacheLimit) {
+        for (auto& v : tileLeaves_) std::vector<int32_t>().swap(v);
+        cachedLeaves_ = 0;
+    }
+    int64_t from = head_->Offsets[static_cast<size_t>(c)];
+    int64_t stored = head_->Sizes[static_cast<size_t>(c)];
+    int64_t end = std::min<int64_t>(from + std::max<int64_t>(stored, 0), static_cast<int64_t>(archive_.size()));
+    cum.reserve(static_cast<size_t>(end - from + 1));
+    cum.push_back(0);
+    int32_t leaves = 0;
+    uint16_t node = kRoot;
+    bool stopped = false;
+    for (int64_t p = from; p < end; ++p) {
+        if (!stopped) {
+            const Step& s = steps_[static_cast<size_t>(node) * 256 + archive_[static_cast<size_t>(p)]];
+            leaves += s.leaves;
+            node = s.node;
+            stopped = s.stop;
+        }
+        cum.push_back(leaves);
+    }
+    cachedLeaves_ += cum.size();
+    return cum;
+}
+
+bool TChunkSurvey::Trailer(int64_t offset, int64_t stored, int64_t left) const {
+    if (left < 0) return false;
+    if (left == 0) return true;
+    int64_t from = offset + stored - left;
+    int64_t size = static_cast<int64_t>(archive_.size());
+    int64_t n = std::clamp<int64_t>(size - from, 0, left);
+    std::span<const uint8_t> tail(archive_.data() + std::min(from, size), static_cast<size_t>(n));
+    return ResolveChunkTrailer(static_cast<int32_t>(left), tail) == 0;
+}
+
+bool TChunkSurvey::Regular(int32_t c) {
+    if (!Decodable(c)) return false;
+    int8_t& known = regular_[static_cast<size_t>(c)];
+    if (known >= 0) return known;
+    int64_t offset = head_->Offsets[static_cast<size_t>(c)];
+    int64_t stored = head_->Sizes[static_cast<size_t>(c)];
+    int64_t left = -1;
+    if (static_cast<int64_t>(archive_.size()) - offset >= 4) {
+        int32_t length = static_cast<int32_t>(LoadU32LE(archive_.data() + offset));
+        stored -= 4;
+        if (length <= 0 || stored <= 0) {
+            left = length == 0 ? stored : -1;
+        } else {
+            int64_t used = BytesFor(offset + 4, stored, length);
+            left = used < 0 ? -1 : stored - used;
+        }
+    }
+    known = Trailer(offset, head_->Sizes[static_cast<size_t>(c)], left) ? 1 : 0;
+    return known;
+}
+
+bool TChunkSurvey::Tile(int32_t c, int64_t size) {
+    if (!Decodable(c) || size < 0 || size > INT32_MAX) return false;
+    int64_t offset = head_->Offsets[static_cast<size_t>(c)];
+    int64_t stored = head_->Sizes[static_cast<size_t>(c)];
+    int64_t left = -1;
+    if (size == 0) {
+        left = stored;
+    } else if (stored > 0) {
+        const std::vector<int32_t>& cum = TileLeaves(c);
+        auto it = std::lower_bound(cum.begin() + 1, cum.end(), size);
+        if (it != cum.end()) left = stored - (it - cum.begin());
+    }
+    return Trailer(offset, stored, left);
+}
+
+int64_t TChunkSurvey::FirstTileCount(int32_t c, int32_t unit, int64_t limit) {
+    if (!Decodable(c) || limit <= 0) return -1;
+    if (Tile(c, 0)) return 0;
+    if (unit <= 0 || head_->Sizes[static_cast<size_t>(c)] <= 0) return -1;
+    // Sizes beyond the leaves the chunk holds cannot be produced.
+    int64_t total = TileLeaves(c).back();
+    for (int64_t k = 1; k < limit && unit * k <= total; ++k)
+        if (Tile(c, unit * k)) return k;
+    return -1;
+}
+
+bool TChunkSurvey::StoredLength(int32_t c, int32_t& length) {
+    if (!head_ || c < 0 || c >= head_->EntryCount - 1) return false;
+    int64_t offset = head_->Offsets[static_cast<size_t>(c)];
+    if (offset < 0 || static_cast<int64_t>(archive_.size()) - offset < 4) return false;
+    length = static_cast<int32_t>(LoadU32LE(archive_.data() + offset));
+    return true;
+}
+
+// IsFontChunk expands the whole chunk; only its size (whether it reaches the
+// 770-byte header) and the first glyph offsets matter, so the first 770
+// bytes are decoded, running on past the chunk to the archive's end as the
+// expansion does.
+bool TChunkSurvey::Font(int32_t c) {
+    if (!head_ || !dict_ || c < 0 || c >= head_->EntryCount) return false;
+    int64_t offset = head_->Offsets[static_cast<size_t>(c)];
+    int64_t size = static_cast<int64_t>(archive_.size());
+    if (offset < 0 || size - offset < 4) return false;
+    int32_t length = static_cast<int32_t>(LoadU32LE(archive_.data() + offset));
+    if (length < kFontHeader) return false;
+    std::array<uint8_t, kFontHeader> header{};
+    std::span<const uint8_t> coded(archive_.data() + offset + 4, static_cast<size_t>(size - offset - 4));
+    if (HuffExpand(coded, header, *dict_) < header.size()) return false;
+    ByteReader r(header, 2);
+    for (int i = 0; i < 256; ++i) {
+        uint16_t glyphOffset = r.u16le();
+        if (glyphOffset != 0) return glyphOffset == kFontHeader;
+    }
+    return false;
+}

@@ -1,0 +1,37 @@
+// The graphics archive header (xGAHEAD): nothing but the byte offset of every
+// chunk, 3 or 4 bytes each, little-endian, no count and no signature. An
+// entry of all ones marks a chunk that does not exist (sparse); the last
+// entry is the end of the coded data, not a chunk.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/stream.h"
+
+class TEGAHEAD {
+public:
+    int32_t EntryCount = 0;
+    // Offset of each chunk; -1 for a sparse one.
+    std::vector<int32_t> Offsets;
+    // Compressed bytes of each chunk: the distance to the next non-negative
+    // offset; 0 for sparse chunks and for the last non-negative entry.
+    std::vector<int32_t> Sizes;
+
+    // The size of chunk `index`, or 0 for a number outside the header.
+    int32_t SizeOf(int64_t index) const {
+        return index >= 0 && index < static_cast<int64_t>(Sizes.size()) ? Sizes[static_cast<size_t>(index)] : 0;
+    }
+};
+
+using TEGAHEADPtr = std::shared_ptr<TEGAHEAD>;
+
+// Entry widths for LoadEGAHead's offsetWidth.
+enum : uint8_t { kEgaHeadDetect = 0, kEgaHeadFourBytes = 1, kEgaHeadThreeBytes = 2 };
+
+// offsetWidth 0 detects the entry width from the source's size, 1 reads
+// 4-byte entries, anything else 3-byte entries. Null when the source cannot
+// be opened, or (after the message box "ERROR: EGAHEAD has illegal file
+// size!") when no width fits its size.
+TEGAHEADPtr LoadEGAHead(const Source& source, uint8_t offsetWidth);

@@ -1,0 +1,36 @@
+#include "graphics/graphics_info.h"
+
+#include "streams/byte_reader.h"
+
+uint16_t TGraphicsInfo::*const* GraphicsInfoFields() {
+    static uint16_t TGraphicsInfo::*const kFields[kGraphicsInfoValues] = {
+        &TGraphicsInfo::Tile8Count,  &TGraphicsInfo::Tile8MCount, &TGraphicsInfo::Tile16Count,
+        &TGraphicsInfo::Tile16MCount, &TGraphicsInfo::Tile32Count, &TGraphicsInfo::Tile32MCount,
+        &TGraphicsInfo::Tile8Start,  &TGraphicsInfo::Tile8MStart, &TGraphicsInfo::Tile16Start,
+        &TGraphicsInfo::Tile16MStart, &TGraphicsInfo::Tile32Start, &TGraphicsInfo::Tile32MStart,
+        &TGraphicsInfo::PicCount,    &TGraphicsInfo::PicMCount,   &TGraphicsInfo::SpriteCount,
+        &TGraphicsInfo::PicStart,    &TGraphicsInfo::PicMStart,   &TGraphicsInfo::SpriteStart,
+        &TGraphicsInfo::PicInfo,     &TGraphicsInfo::PicMInfo,    &TGraphicsInfo::SpriteInfo,
+        &TGraphicsInfo::ExternCount, &TGraphicsInfo::ExternStart,
+    };
+    return kFields;
+}
+
+TGraphicsInfoPtr LoadGraphicsInfo(const Source& source) {
+    OpenedSource in(source, OpenMode::Read);
+    if (!in) return nullptr;
+    uint8_t bytes[kGraphicsInfoValues * 2] = {};
+    int64_t got = 0;
+    while (got < static_cast<int64_t>(sizeof bytes)) {
+        int64_t n = in->Read(bytes + got, static_cast<int64_t>(sizeof bytes) - got);
+        if (n <= 0) break;
+        got += n;
+    }
+    // A file cut short keeps the zeros of a new record for what it lacks;
+    // the reader's checks then treat those kinds as absent.
+    auto info = std::make_shared<TGraphicsInfo>();
+    ByteReader r(std::span<const uint8_t>(bytes, static_cast<size_t>(got)));
+    auto fields = GraphicsInfoFields();
+    for (int i = 0; i < kGraphicsInfoValues && r.has(2); ++i) (*info).*fields[i] = r.u16le();
+    return info;
+}

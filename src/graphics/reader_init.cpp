@@ -1,0 +1,433 @@
+// Layout detection: finds the run of tile chunks by their form, checks the
+// GFXINFO tile values against the chunks, detects the tile ranges where
+// they do not fit, then finds the fonts and the picture, masked picture and
+// sprite tables by trial decoding. Everything it finds goes to the log.
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "config/log.h"
+#include "graphics/chunk_survey.h"
+#include "streams/hex.h"
+#include "streams/memory_stream.h"
+
+namespace {
+
+using Field = uint16_t TGraphicsInfo::*;
+
+std::string Num(int64_t v) { return std::to_string(v); }
+
+void LogTileValues(const TGraphicsInfo& g) {
+    LogWriteLine("  tile_8_count = " + Num(g.Tile8Count));
+    LogWriteLine("  tile_8_start = " + Num(g.Tile8Start));
+    LogWriteLine("  tile_8M_count = " + Num(g.Tile8MCount));
+    LogWriteLine("  tile_8M_start = " + Num(g.Tile8MStart));
+    LogWriteLine("  tile_16_count = " + Num(g.Tile16Count));
+    LogWriteLine("  tile_16_start = " + Num(g.Tile16Start));
+    LogWriteLine("  tile_16M_count = " + Num(g.Tile16MCount));
+    LogWriteLine("  tile_16M_start = " + Num(g.Tile16MStart));
+    LogWriteLine("  tile_32_count = " + Num(g.Tile32Count));
+    LogWriteLine("  tile_32_start = " + Num(g.Tile32Start));
+    LogWriteLine("  tile_32M_count = " + Num(g.Tile32MCount));
+    LogWriteLine("  tile_32M_start = " + Num(g.Tile32MStart));
+}
+
+// The 8x8 kinds: one chunk holds all tiles.
+struct Tile8Kind {
+    const char* name;       // "Tile8"
+    const char* valueName;  // "tile_8"
+    Field count, start;
+    int32_t TEGAGraphReader::*size;
+};
+const Tile8Kind kTile8Kinds[] = {
+    {"Tile8", "tile_8", &TGraphicsInfo::Tile8Count, &TGraphicsInfo::Tile8Start, &TEGAGraphReader::T8S},
+    {"Tile8M", "tile_8M", &TGraphicsInfo::Tile8MCount, &TGraphicsInfo::Tile8MStart, &TEGAGraphReader::T8MS},
+};
+
+// The kinds of one tile a chunk, in detection order.
+struct TileRangeKind {
+    const char* label;      // "16"
+    const char* valueName;  // "tile_16"
+    Field count, start;
+    int32_t TEGAGraphReader::*size;
+};
+const TileRangeKind kRangeKinds[] = {
+    {"16", "tile_16", &TGraphicsInfo::Tile16Count, &TGraphicsInfo::Tile16Start, &TEGAGraphReader::T16S},
+    {"16M", "tile_16M", &TGraphicsInfo::Tile16MCount, &TGraphicsInfo::Tile16MStart, &TEGAGraphReader::T16MS},
+    {"32", "tile_32", &TGraphicsInfo::Tile32Count, &TGraphicsInfo::Tile32Start, &TEGAGraphReader::T32S},
+    {"32M", "tile_32M", &TGraphicsInfo::Tile32MCount, &TGraphicsInfo::Tile32MStart, &TEGAGraphReader::T32MS},
+};
+
+// The candidate counts of 8x8 tiles a chunk of `stored` bytes is tried for:
+// each coded bit could at most complete one tile byte.
+int64_t Tile8Limit(int32_t stored, int32_t tileSize) {
+    if (tileSize <= 0) return 0;
+    return std::min<int64_t>(65536, int64_t{stored} * 8 / tileSize);
+}
+
+// The three tables differ in their entries, their texts and the fields they fill.
+enum class Table { Pictures, Masked, Sprites };
+
+struct TableTexts {
+    const char* fromInfo;  // "Pic values from GFXINFO appear to be correct:"
+    const char* found;     // "These Pic values appear to be correct:"
+    const char* countLine, *startLine, *tableLine;
+    const char* reading;
+    int entryBytes;
+};
+const TableTexts kTableTexts[] = {
+    {"Pic values from GFXINFO appear to be correct:", "These Pic values appear to be correct:", "  numpics   = ",
+     "  offpic    = ", "  offpicstr = ", "Reading Pic info from chunk ", kPictureEntryBytes},
+    {"PicM values from GFXINFO appear to be correct:", "These PicM values appear to be correct:", "  numpicm    = ",
+     "  offpicm    = ", "  offpicmstr = ", "Reading PicM info from chunk ", kPictureEntryBytes},
+    {"Sprite values from GFXINFO appear to be correct:", "These Sprite values appear to be correct:",
+     "  numsprites = ", "  offsprites = ", "  offsprstr  = ", "Reading Sprite info from chunk ", kSpriteEntryBytes},
+};
+
+class LayoutDetection {
+public:
+    LayoutDetection(TEGAGraphReader& r, TChunkQuestions& q) : r_(r), q_(q) {}
+
+    bool Run(int32_t picTable, int32_t maskedTable, int32_t spriteTable);
+
+private:
+    int32_t Entries() const { return r_.head ? r_.head->EntryCount : 0; }
+    int32_t StoredSize(int64_t c) const { return r_.head ? r_.head->SizeOf(c) : 0; }
+    bool Sparse(int64_t c) const {
+        return r_.head && c >= 0 && c < r_.head->EntryCount && r_.head->Offsets[static_cast<size_t>(c)] < 0;
+    }
+
+    void FindTileRuns();
+    bool CheckInfoTiles();
+    void DetectTiles();
+    void FindFonts();
+    bool TableHolds(Table table, int32_t t, int64_t n, int64_t s);
+    void ReadTable(Table table, int32_t t, int64_t n);
+    int32_t FindTable(Table table, int32_t from, int32_t fallback);
+
+    TEGAGraphReader& r_;
+    TChunkQuestions& q_;
+    TGraphicsInfo* g_ = nullptr;
+    int32_t F_ = 0, L_ = 0;
+    TDynamicMemoryStream scratch_;
+};
+
+// Step 2: runs of chunks that are not regular explicit-length chunks.
+void LayoutDetection::FindTileRuns() {
+    int32_t entries = Entries();
+    for (int32_t c = 0; c < entries - 1;) {
+        if (q_.Regular(c)) {
+            ++c;
+            continue;
+        }
+        int32_t e = c + 1;
+        while (!q_.Regular(e) && e < entries - 2) ++e;
+        if (F_ == 0) F_ = c;
+        L_ = e - 1;
+        LogWriteLine("Tiles appear to start at chunk " + Num(c) + " (0x" + HexString(c, 4) + ") and end at chunk " +
+                     Num(e) + " (0x" + HexString(e, 4) + ")");
+        c = e + 1;
+    }
+    LogBlankLine();
+}
+
+// Step 3: true when the GFXINFO tile values fit the chunks (a wrong 8x8
+// count alone is corrected in place).
+bool LayoutDetection::CheckInfoTiles() {
+    TGraphicsInfo& g = *g_;
+    bool hold = true;
+    for (const Tile8Kind& k : kTile8Kinds) {
+        int32_t tileSize = r_.*k.size;
+        if (g.*k.count == 0 || q_.Tile(g.*k.start, int64_t{tileSize} * (g.*k.count))) continue;
+        int64_t found = q_.FirstTileCount(g.*k.start, tileSize, Tile8Limit(StoredSize(g.*k.start), tileSize));
+        if (found >= 0) {
+            LogWriteLine(std::string(k.name) + " count was incorrect (correct value is " + Num(found) + ")");
+            g.*k.count = static_cast<uint16_t>(found);
+        } else {
+            LogWriteLine(std::string(k.name) + " start and/or count appear to be incorrect.");
+            LogWriteLine(std::string("  ") + k.valueName + "_count = " + Num(g.*k.count));
+            LogWriteLine(std::string("  ") + k.valueName + "_start = " + Num(g.*k.start));
+            hold = false;
+        }
+    }
+    for (const TileRangeKind& k : kRangeKinds) {
+        if (g.*k.count == 0) continue;
+        int64_t start = g.*k.start, end = start + g.*k.count;
+        for (int64_t c = start; c < end; ++c) {
+            // Sparse chunks stand for tiles without data.
+            if (Sparse(c)) continue;
+            if (c <= INT32_MAX && q_.Tile(static_cast<int32_t>(c), r_.*k.size)) continue;
+            LogWriteLine(std::string("Tile") + k.label + " start and/or count appear to be incorrect.");
+            LogWriteLine("  (chunk " + Num(c) + " has the wrong size)");
+            LogWriteLine(std::string("  ") + k.valueName + "_count = " + Num(g.*k.count));
+            LogWriteLine(std::string("  ") + k.valueName + "_start = " + Num(g.*k.start));
+            hold = false;
+            break;
+        }
+    }
+    if (!hold) return false;
+    LogWriteLine("Tile values from GFXINFO appear to be correct:");
+    LogTileValues(g);
+    LogBlankLine();
+    return true;
+}
+
+// Step 4: the tile ranges from the chunks themselves.
+void LayoutDetection::DetectTiles() {
+    TGraphicsInfo& g = *g_;
+    int32_t c = F_;
+    int32_t U = 0, N = 0;
+    std::string T;
+    const TileRangeKind* previous = nullptr;
+    for (const TileRangeKind& k : kRangeKinds) {
+        int32_t size = r_.*k.size;
+        while (c <= L_ && !q_.Tile(c, size)) ++c;
+        if (!q_.Tile(c, size)) continue;
+        LogWriteLine(std::string("First possible \"used\" Tile") + k.label + " is stored in chunk " + Num(c));
+        if (U == 0) {
+            U = c;
+            N = size;
+            T = k.label;
+        }
+        g.*k.start = static_cast<uint16_t>(c);
+        if (previous) g.*previous->count = static_cast<uint16_t>(c - g.*previous->start);
+        previous = &k;
+    }
+    if (previous) g.*previous->count = static_cast<uint16_t>(L_ + 1 - g.*previous->start);
+
+    if (U != 0 && U == F_) {
+        // The first tile chunk may be the chunk of all 8x8 tiles as well.
+        int32_t n = 0;
+        std::string label;
+        if (r_.T8S > 0 && N % r_.T8S == 0) {
+            n = N / r_.T8S;
+            label = "8";
+            g.Tile8Start = static_cast<uint16_t>(U);
+            g.Tile8Count = static_cast<uint16_t>(n);
+        } else if (r_.T8MS > 0 && N % r_.T8MS == 0) {
+            n = N / r_.T8MS;
+            label = "8M";
+            g.Tile8MStart = static_cast<uint16_t>(U);
+            g.Tile8MCount = static_cast<uint16_t>(n);
+        }
+        if (n != 0) {
+            LogWriteLine("WARNING: Chunk " + Num(U) + " could be a Tile" + T + " chunk or the Tile" + label +
+                         " chunk with " + Num(n) + "tiles.");
+            LogWriteLine("  It will now be used as the Tile" + label + " AND as the first Tile" + T);
+        }
+    } else {
+        int32_t E = U != 0 ? U : L_;
+        for (const Tile8Kind& k : kTile8Kinds) {
+            int32_t tileSize = r_.*k.size;
+            for (int32_t ch = F_; ch <= E; ++ch) {
+                int64_t found = q_.FirstTileCount(ch, tileSize, Tile8Limit(StoredSize(ch), tileSize));
+                if (found < 0) continue;
+                g.*k.count = static_cast<uint16_t>(found);
+                g.*k.start = static_cast<uint16_t>(ch);
+                break;
+            }
+        }
+    }
+
+    // 16x16 tilesets are laid out in rows of 18: unmasked tiles that spill
+    // over a whole row belong to the masked set.
+    if (g.Tile16MCount % 18 != 0 && (g.Tile16Count + g.Tile16MCount) % 18 == 0) {
+        int r = g.Tile16Count % 18;
+        g.Tile16Count = static_cast<uint16_t>(g.Tile16Count - r);
+        g.Tile16MStart = static_cast<uint16_t>(g.Tile16MStart - r);
+        g.Tile16MCount = static_cast<uint16_t>(g.Tile16MCount + r);
+    }
+
+    LogWriteLine("Now using the following Tile values:");
+    LogTileValues(g);
+    LogBlankLine();
+}
+
+// Step 6: runs of font chunks among the regular chunks before the tiles.
+void LayoutDetection::FindFonts() {
+    int32_t entries = Entries();
+    for (int32_t c = 0; c < entries - 1;) {
+        if (F_ != 0 && c >= F_) break;
+        if (!q_.Regular(c)) break;
+        if (!q_.Font(c)) {
+            ++c;
+            continue;
+        }
+        r_.FontStart = c;
+        int32_t e = c + 1;
+        while (q_.Font(e)) ++e;
+        r_.FontCount = e - c;
+        LogWriteLine("Fonts appear to start at chunk " + Num(r_.FontStart) + " (" + Num(r_.FontCount) + " font" +
+                     (r_.FontCount == 1 ? "" : "s") + " total)");
+        c = e + 1;
+    }
+    LogBlankLine();
+}
+
+// Step 7: table chunk t lists n entries whose sizes are the lengths stated
+// by chunks s, s + 1, ... An entry the expanded table does not hold is a
+// mismatch, like a chunk that does not exist.
+bool LayoutDetection::TableHolds(Table table, int32_t t, int64_t n, int64_t s) {
+    scratch_.Clear();
+    r_.ReadNormalChunk(Source(scratch_), t);
+    scratch_.Seek(0);
+    for (int64_t i = 0; i < n; ++i) {
+        int32_t entrySize = 0;
+        if (table == Table::Sprites) {
+            TSpriteInfoPtr e = r_.ReadSpriteInfo(Source(scratch_));
+            if (!e) return false;
+            entrySize = e->size;
+        } else {
+            TPictureInfoPtr e = r_.ReadPictureInfo(Source(scratch_), table == Table::Masked);
+            if (!e) return false;
+            entrySize = e->size;
+        }
+        int32_t length = 0;
+        if (s + i > INT32_MAX || !q_.StoredLength(static_cast<int32_t>(s + i), length) || length != entrySize)
+            return false;
+    }
+    return true;
+}
+
+void LayoutDetection::ReadTable(Table table, int32_t t, int64_t n) {
+    if (table == Table::Sprites) r_.SpriteInfo.clear();
+    else (table == Table::Pictures ? r_.UnmaskInfo : r_.MaskedInfo).clear();
+    scratch_.Clear();
+    r_.ReadNormalChunk(Source(scratch_), t);
+    scratch_.Seek(0);
+    for (int64_t i = 0; i < n; ++i) {
+        if (table == Table::Sprites) {
+            TSpriteInfoPtr e = r_.ReadSpriteInfo(Source(scratch_));
+            if (!e) break;
+            r_.SpriteInfo.push_back(*e);
+        } else {
+            TPictureInfoPtr e = r_.ReadPictureInfo(Source(scratch_), table == Table::Masked);
+            if (!e) break;
+            (table == Table::Pictures ? r_.UnmaskInfo : r_.MaskedInfo).push_back(*e);
+        }
+    }
+}
+
+// Steps 8 to 10: the table from GFXINFO when it fits, else the first chunk
+// from `from` on that holds as a table. Returns the table chunk (or
+// `fallback` when none was found).
+int32_t LayoutDetection::FindTable(Table table, int32_t from, int32_t fallback) {
+    TGraphicsInfo& g = *g_;
+    const TableTexts& text = kTableTexts[static_cast<int>(table)];
+    uint16_t TGraphicsInfo::*infoTable, TGraphicsInfo::*infoCount, TGraphicsInfo::*infoStart;
+    int32_t *count, *start;
+    int64_t expectedStart, searchStart;
+    int32_t firstAfterFonts = r_.FontStart + r_.FontCount;
+    switch (table) {
+        case Table::Pictures:
+            infoTable = &TGraphicsInfo::PicInfo, infoCount = &TGraphicsInfo::PicCount;
+            infoStart = &TGraphicsInfo::PicStart;
+            count = &r_.UnmaskCount, start = &r_.UnmaskStart;
+            expectedStart = searchStart = firstAfterFonts;
+            break;
+        case Table::Masked:
+            infoTable = &TGraphicsInfo::PicMInfo, infoCount = &TGraphicsInfo::PicMCount;
+            infoStart = &TGraphicsInfo::PicMStart;
+            count = &r_.MaskedCount, start = &r_.MaskedStart;
+            expectedStart = int64_t{r_.UnmaskStart} + r_.UnmaskCount;
+            searchStart = int64_t{firstAfterFonts} + r_.UnmaskCount;
+            break;
+        default:
+            infoTable = &TGraphicsInfo::SpriteInfo, infoCount = &TGraphicsInfo::SpriteCount;
+            infoStart = &TGraphicsInfo::SpriteStart;
+            count = &r_.SpriteCount, start = &r_.SpriteStart;
+            expectedStart = int64_t{r_.MaskedStart} + r_.MaskedCount;
+            searchStart = int64_t{firstAfterFonts} + r_.UnmaskCount + r_.MaskedCount;
+            break;
+    }
+    // The entries a table chunk's stated length makes room for; none for a
+    // chunk that does not exist.
+    auto entriesOf = [&](int32_t t) -> std::optional<int64_t> {
+        int32_t length = 0;
+        if (!q_.StoredLength(t, length)) return std::nullopt;
+        return length / text.entryBytes;
+    };
+
+    int32_t found = -1;
+    if (g.*infoTable < r_.FontStart && g.*infoCount != 0 && g.*infoStart == expectedStart &&
+        entriesOf(g.*infoTable) == g.*infoCount && TableHolds(table, g.*infoTable, g.*infoCount, g.*infoStart)) {
+        found = g.*infoTable;
+        *start = g.*infoStart;
+        *count = g.*infoCount;
+        LogWriteLine(text.fromInfo);
+    } else {
+        for (int32_t t = from; t < r_.FontStart; ++t) {
+            if (table == Table::Sprites && t == from && r_.MaskedCount != 0) continue;
+            g.*infoStart = static_cast<uint16_t>(searchStart);
+            // A table chunk that does not exist cannot be the table.
+            std::optional<int64_t> n = entriesOf(t);
+            g.*infoCount = static_cast<uint16_t>(n.value_or(0));
+            if (!n || !TableHolds(table, t, g.*infoCount, g.*infoStart)) continue;
+            found = t;
+            *start = g.*infoStart;
+            *count = g.*infoCount;
+            LogWriteLine(text.found);
+            break;
+        }
+    }
+    if (found < 0) return fallback;
+    LogWriteLine(text.countLine + Num(*count));
+    LogWriteLine(text.startLine + Num(*start));
+    LogWriteLine(text.tableLine + Num(found));
+    LogWriteLine(text.reading + Num(found));
+    LogBlankLine();
+    ReadTable(table, found, *count);
+    return found;
+}
+
+bool LayoutDetection::Run(int32_t picTable, int32_t maskedTable, int32_t spriteTable) {
+    LogBlankLine();
+    LogWriteLine("Graphics Reader initialization:");
+    LogWriteLine("===============================");
+    LogBlankLine();
+    LogWriteLine("Chunks total: " + Num(Entries()));
+
+    FindTileRuns();
+
+    bool result = false;
+    if (r_.info && r_.info->Tile8Start == F_) {
+        g_ = r_.info.get();
+        result = CheckInfoTiles();
+    } else if (!r_.info) {
+        r_.info = std::make_shared<TGraphicsInfo>();
+    }
+    g_ = r_.info.get();
+    TGraphicsInfo& g = *g_;
+    if (!result) {
+        DetectTiles();
+        g.ExternStart = static_cast<uint16_t>(L_ + 1);
+        // A header of fewer than two entries would leave a negative count.
+        g.ExternCount = static_cast<uint16_t>(std::max(0, Entries() - 1 - g.ExternStart));
+        result = g.Tile16Count != 0 && g.Tile16MCount != 0;
+    }
+    if (g.ExternStart <= L_) {
+        g.ExternStart = static_cast<uint16_t>(L_ + 1);
+        g.ExternCount = static_cast<uint16_t>(std::max(0, Entries() - 1 - g.ExternStart));
+    }
+
+    FindFonts();
+    if (r_.FontStart != 0) {
+        int32_t P = FindTable(Table::Pictures, 0, picTable);
+        int32_t M = FindTable(Table::Masked, P, maskedTable);
+        FindTable(Table::Sprites, M, spriteTable);
+    }
+    return result;
+}
+
+}  // namespace
+
+bool InitReaderWith(TEGAGraphReader& reader, int32_t picTable, int32_t maskedTable, int32_t spriteTable,
+                    TChunkQuestions& questions) {
+    LayoutDetection detection(reader, questions);
+    return detection.Run(picTable, maskedTable, spriteTable);
+}
+
+bool TEGAGraphReader::Init(int32_t picTable, int32_t maskedTable, int32_t spriteTable) {
+    TChunkSurvey survey(*this);
+    return InitReaderWith(*this, picTable, maskedTable, spriteTable, survey);
+}
