@@ -1,0 +1,68 @@
+#include "graph_builders.h"
+
+#include "map_encoders.h"
+#include "test_support.h"
+
+namespace {
+void PutU16(std::vector<uint8_t>& out, uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+}  // namespace
+
+GraphArchiveFiles BuildGraphArchive(const std::vector<GraphChunk>& chunks) {
+    std::vector<uint8_t> sample;
+    for (const auto& c : chunks)
+        if (c.data) sample.insert(sample.end(), c.data->begin(), c.data->end());
+    const THuffTree tree = BuildHuffTree(sample);
+    GraphArchiveFiles f;
+    f.dict = HuffTreeBytes(tree);
+    auto putOffset = [&](uint32_t v) {
+        f.head.push_back(static_cast<uint8_t>(v));
+        f.head.push_back(static_cast<uint8_t>(v >> 8));
+        f.head.push_back(static_cast<uint8_t>(v >> 16));
+    };
+    for (const auto& c : chunks) {
+        if (!c.data) {
+            putOffset(0xFFFFFF);
+            continue;
+        }
+        putOffset(static_cast<uint32_t>(f.graph.size()));
+        auto coded = c.tile ? HuffCompress(*c.data, tree) : HuffCompressChunk(*c.data, tree);
+        f.graph.insert(f.graph.end(), coded.begin(), coded.end());
+    }
+    putOffset(static_cast<uint32_t>(f.graph.size()));
+    return f;
+}
+
+std::vector<uint8_t> GraphicsInfoBytes(const std::vector<uint16_t>& values) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < 23; ++i) PutU16(out, i < values.size() ? values[i] : 0);
+    return out;
+}
+
+std::vector<uint8_t> PictureTable(const std::vector<std::pair<uint16_t, uint16_t>>& sizes) {
+    std::vector<uint8_t> out;
+    for (auto [w, h] : sizes) {
+        PutU16(out, w);
+        PutU16(out, h);
+    }
+    return out;
+}
+
+std::vector<uint8_t> SpriteTable(const std::vector<std::pair<uint16_t, uint16_t>>& sizes) {
+    std::vector<uint8_t> out;
+    for (auto [w, h] : sizes) {
+        PutU16(out, w);
+        PutU16(out, h);
+        for (int i = 0; i < 7; ++i) PutU16(out, 0);
+    }
+    return out;
+}
+
+void WriteGraphArchive(const GraphArchiveFiles& files, const std::string& dir, char kind) {
+    const std::string k(1, kind);
+    WriteFileBytes(dir + "/" + k + "GAGRAPH.TST", files.graph);
+    WriteFileBytes(dir + "/" + k + "GAHEAD.TST", files.head);
+    WriteFileBytes(dir + "/" + k + "GADICT.TST", files.dict);
+}

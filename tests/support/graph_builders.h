@@ -1,0 +1,35 @@
+// Builds small graphics archives for the tests: the archive, its header of
+// chunk offsets and its Huffman dictionary, from a list of expanded chunks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct GraphChunk {
+    std::optional<std::vector<uint8_t>> data;  // nullopt: a sparse chunk
+    bool tile = false;                         // tile chunks store no length
+};
+
+struct GraphArchiveFiles {
+    std::vector<uint8_t> graph;  // xGAGRAPH
+    std::vector<uint8_t> head;   // xGAHEAD, 3-byte entries
+    std::vector<uint8_t> dict;   // xGADICT, 1020 bytes
+};
+
+// Every chunk coded with one dictionary built from all chunk bytes.
+GraphArchiveFiles BuildGraphArchive(const std::vector<GraphChunk>& chunks);
+
+// The 46-byte layout file of the 23 values in their stored order.
+std::vector<uint8_t> GraphicsInfoBytes(const std::vector<uint16_t>& values);
+
+// A picture table (width, height a picture) and a sprite table (width,
+// height, then seven 0 words a sprite).
+std::vector<uint8_t> PictureTable(const std::vector<std::pair<uint16_t, uint16_t>>& sizes);
+std::vector<uint8_t> SpriteTable(const std::vector<std::pair<uint16_t, uint16_t>>& sizes);
+
+// Writes the three files as dir/<X>GAGRAPH.TST, <X>GAHEAD.TST, <X>GADICT.TST
+// for the kind letter X.
+void WriteGraphArchive(const GraphArchiveFiles& files, const std::string& dir, char kind);
