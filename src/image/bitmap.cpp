@@ -161,9 +161,9 @@ TMaskedBitmapPtr TBitmap::MaskColor(uint8_t index) const {
     return result;
 }
 
-ImagePtr TBitmap::ToImage(bool) const {
-    // The drawing layer's images are made where that layer lives.
-    return nullptr;
+ImagePtr TBitmap::ToImage(bool withAlpha) const {
+    PixmapPtr pm = ToPixmap(withAlpha);
+    return pm ? CreateImage(*pm) : nullptr;
 }
 
 int TBitmap::ReduceTo16Colors() {
@@ -341,12 +341,23 @@ TBitmapPtr LoadBitmapURL(const Source& source) {
     return result;
 }
 
+namespace {
+// The drawing layer tries its loaders one after another on the same stream,
+// so the converter must not let LoadBitmapURL close it.
+class UnclosedStream : public StreamWrapper {
+public:
+    explicit UnclosedStream(Stream& s) : StreamWrapper(StreamPtr(&s, [](Stream*) {})) {}
+    void Close() override {}
+};
+}  // namespace
+
 PixmapPtr TPixmapConverter::LoadPixmap(Stream& stream) {
-    TBitmapPtr bitmap = LoadBitmapURL(Source(stream));
+    UnclosedStream view(stream);
+    TBitmapPtr bitmap = LoadBitmapURL(Source(view));
     return bitmap ? bitmap->ToPixmap(true) : nullptr;
 }
 
-TPixmapConverter& PixmapConverter() {
-    static TPixmapConverter converter;
+std::shared_ptr<TPixmapConverter> PixmapConverter() {
+    static auto converter = std::make_shared<TPixmapConverter>();
     return converter;
 }

@@ -15,9 +15,7 @@
 
 #include "platform/pixmap.h"
 #include "platform/stream.h"
-
-class Image;  // the drawing layer's image of equal cells
-using ImagePtr = std::shared_ptr<Image>;
+#include "platform/video.h"
 
 using TColorTable = std::vector<uint32_t>;
 using TColorTablePtr = std::shared_ptr<TColorTable>;
@@ -59,7 +57,8 @@ public:
     virtual PixmapPtr ToPixmap(bool withAlpha) const;
     // A masked copy whose mask is 0 exactly where the pixel equals index.
     virtual TMaskedBitmapPtr MaskColor(uint8_t index) const;
-    // A drawable image of one cell made from ToPixmap(withAlpha).
+    // A drawable image of one cell made from ToPixmap(withAlpha); null for a
+    // 0 x 0 bitmap.
     virtual ImagePtr ToImage(bool withAlpha) const;
     // Keeps the first 16 table entries (padding with 0) and the low four bits
     // of every pixel.
@@ -106,16 +105,17 @@ public:
 };
 
 // The bitmap loaders offered to the drawing layer's loading of pixmaps from a
-// location: the drawing layer calls LoadPixmap on the opened stream.
-class TPixmapConverter {
+// location (InitImageModule registers the one instance there).
+class TPixmapConverter : public PixmapLoader {
 public:
-    virtual ~TPixmapConverter() = default;
-    // Null when no bitmap loader reads the stream, else the bitmap's RGBA pixmap.
-    virtual PixmapPtr LoadPixmap(Stream& stream);
+    // Null when no bitmap loader reads the stream, else the bitmap's RGBA
+    // pixmap (alpha from the colour table). The stream is left open for the
+    // drawing layer's other loaders.
+    PixmapPtr LoadPixmap(Stream& stream) override;
 };
 
-// The process's one converter, for the drawing layer to register.
-TPixmapConverter& PixmapConverter();
+// The process's one converter.
+std::shared_ptr<TPixmapConverter> PixmapConverter();
 
 // A new bitmap of the size given, sharing `table` when it has an entry (else
 // a new table of 256 zeros), every pixel fill.

@@ -164,6 +164,14 @@ TEST(Bitmap, ToPixmap) {
         EXPECT_EQ(pm->GetPixel(1, 0), 0x00445566u);
     }
     EXPECT_EQ(TBitmap().ToPixmap(true), nullptr);
+
+    auto image = b->ToImage(true);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->Frames(), 1);
+    EXPECT_EQ(image->CellWidth(), 3);
+    EXPECT_EQ(image->Pixel(0, 1, 1), 0x80445566u);
+    EXPECT_EQ(b->ToImage(false)->Pixel(0, 1, 1), 0xFF445566u);
+    EXPECT_EQ(TBitmap().ToImage(true), nullptr);
 }
 
 TEST(Bitmap, ReduceColors) {
@@ -325,9 +333,10 @@ TEST(BitmapLoader, LoadBitmapURLTriesLoadersAndClosesTheStream) {
     EXPECT_EQ(LoadBitmapURL("/nonexistent/dir/file.png"), nullptr);
 
     auto pixStream = StreamOf({'B', 0});
-    auto pm = PixmapConverter().LoadPixmap(pixStream);
+    auto pm = PixmapConverter()->LoadPixmap(pixStream);
     ASSERT_TRUE(pm);
     EXPECT_TRUE(pm->HasAlpha());
+    EXPECT_NE(pixStream.Pos(), -1);  // the drawing layer's stream stays open for its other loaders
     auto junk = StreamOf({'Q'});
-    EXPECT_EQ(PixmapConverter().LoadPixmap(junk), nullptr);
+    EXPECT_EQ(PixmapConverter()->LoadPixmap(junk), nullptr);
 }

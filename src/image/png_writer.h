@@ -1,0 +1,27 @@
+// Writes indexed bitmaps as 8-bit palette PNG files: signature, IHDR, PLTE,
+// tRNS when asked for, one IDAT of unfiltered rows compressed by zlib at its
+// default level, IEND. Nothing else, no interlacing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "image/bitmap.h"
+#include "platform/stream.h"
+
+// Writes the bitmap at path; transparency adds a tRNS chunk with the alpha of
+// every colour-table entry. Returns 0 in every case: a null bitmap or a path
+// that cannot be opened writes nothing (the file may be left empty).
+int SaveBitmapPNG(const TBitmapPtr& bitmap, const std::string& path, uint8_t transparency);
+// The same file layout into any readable, seekable stream at its position
+// (the CRCs are read back from it).
+void WriteBitmapPNG(const TBitmap& bitmap, Stream& out, bool transparency);
+
+// Chunk framing: BeginPNGChunk writes a zero length and the type (four
+// letters as a big-endian value) and remembers where the chunk starts;
+// EndPNGChunk patches the length and appends the CRC of type and data, read
+// back from the stream. One chunk at a time.
+void BeginPNGChunk(Stream& out, uint32_t type);
+void EndPNGChunk(Stream& out);
+// CRC-32 (the PNG and zlib checksum) of the next count bytes of the stream.
+uint32_t StreamCRC32(Stream& stream, int64_t count);

@@ -1,0 +1,46 @@
+// Builders of PNG bytes for the image tests.
+#pragma once
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "streams/memory_stream.h"
+
+// One chunk: big-endian length, type, data and the CRC of type and data.
+inline void AppendChunk(std::vector<uint8_t>& out, const std::string& type, const std::vector<uint8_t>& data) {
+    auto be32 = [&](uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
+    };
+    be32(static_cast<uint32_t>(data.size()));
+    std::vector<uint8_t> body(type.begin(), type.end());
+    body.insert(body.end(), data.begin(), data.end());
+    out.insert(out.end(), body.begin(), body.end());
+    be32(static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+}
+
+inline std::vector<uint8_t> PngSignatureBytes() { return {137, 80, 78, 71, 13, 10, 26, 10}; }
+
+inline std::vector<uint8_t> IhdrData(uint32_t w, uint32_t h, uint8_t depth, uint8_t colorType, uint8_t interlace = 0) {
+    return {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w),       uint8_t(h >> 24),
+            uint8_t(h >> 16), uint8_t(h >> 8),  uint8_t(h),       depth,            colorType,
+            0,                0,                interlace};
+}
+
+inline std::vector<uint8_t> Deflate(const std::vector<uint8_t>& raw) {
+    uLongf n = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> out(n);
+    compress(out.data(), &n, raw.data(), static_cast<uLong>(raw.size()));
+    out.resize(n);
+    return out;
+}
+
+// A read-only memory stream over bytes.
+inline TMemoryStream MemoryOf(const std::vector<uint8_t>& bytes) {
+    TMemoryStream s;
+    s.FBuffer = bytes;
+    s.FSize = static_cast<int32_t>(bytes.size());
+    return s;
+}

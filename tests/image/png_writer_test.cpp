@@ -1,0 +1,185 @@
+#include "image/png_writer.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <random>
+
+#include "image/png_reader.h"
+#include "platform/fs.h"
+#include "png_test_util.h"
+#include "streams/byte_reader.h"
+#include "test_support.h"
+
+namespace {
+
+uint32_t BE32(const std::vector<uint8_t>& b, size_t at) {
+    ByteReader r(b, at);
+    return r.u32be();
+}
+
+// The chunks of a PNG file in order: type and data.
+struct Chunk {
+    std::string type;
+    std::vector<uint8_t> data;
+};
+std::vector<Chunk> Chunks(const std::vector<uint8_t>& file) {
+    std::vector<Chunk> out;
+    size_t at = 8;
+    while (at + 12 <= file.size()) {
+        uint32_t len = BE32(file, at);
+        Chunk c{std::string(file.begin() + at + 4, file.begin() + at + 8),
+                std::vector<uint8_t>(file.begin() + at + 8, file.begin() + at + 8 + len)};
+        out.push_back(c);
+        at += 12 + len;
+    }
+    return out;
+}
+
+TBitmapPtr RandomBitmap(int w, int h, int colours, unsigned seed) {
+    std::mt19937 rng(seed);
+    auto table = std::make_shared<TColorTable>(colours);
+    for (auto& c : *table) c = rng();
+    auto b = CreateBitmap(w, h, table, 0);
+    for (auto& p : b->fPixels) p = static_cast<uint8_t>(rng() % colours);
+    return b;
+}
+
+// Decodes a file with libpng into RGBA, checking every CRC and the zlib
+// stream on the way. Empty on any error.
+std::vector<uint8_t> LibpngRGBA(const std::vector<uint8_t>& file, png_uint_32& w, png_uint_32& h) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) return {};
+    w = image.width;
+    h = image.height;
+    return rgba;
+}
+
+}  // namespace
+
+TEST(PngWriter, FileLayout) {
+    TempDir dir;
+    struct Case {
+        int w, h, colours;
+        bool transparency;
+    } cases[] = {{1, 1, 256, false}, {1, 1, 256, true}, {5, 3, 16, false}, {64, 64, 256, true}, {300, 7, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " " << c.colours << (c.transparency ? " tRNS" : ""));
+        auto b = RandomBitmap(c.w, c.h, c.colours, 1);
+        const std::string path = dir / "out.png";
+        EXPECT_EQ(SaveBitmapPNG(b, path, c.transparency), 0);
+        const auto file = ReadFileBytes(path);
+        ASSERT_GE(file.size(), 8u);
+        EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 8), PngSignatureBytes());
+
+        auto chunks = Chunks(file);
+        std::vector<std::string> types;
+        for (const auto& ch : chunks) types.push_back(ch.type);
+        std::vector<std::string> want = {"IHDR", "PLTE", "IDAT", "IEND"};
+        if (c.transparency) want.insert(want.begin() + 2, "tRNS");
+        ASSERT_EQ(types, want);
+
+        EXPECT_EQ(chunks[0].data, IhdrData(c.w, c.h, 8, 3));
+        EXPECT_EQ(chunks[1].data.size(), 3u * c.colours);
+        EXPECT_EQ(chunks[1].data[0], uint8_t((*b->fColorTable)[0] >> 16));
+        if (c.transparency) {
+            ASSERT_EQ(chunks[2].data.size(), static_cast<size_t>(c.colours));
+            for (int i = 0; i < c.colours; ++i) EXPECT_EQ(chunks[2].data[i], (*b->fColorTable)[i] >> 24);
+        }
+        // The image data: unfiltered rows, each opened by filter type 0.
+        const auto& packed = chunks[types.size() - 2].data;
+        std::vector<uint8_t> raw((c.w + 1) * c.h + 1);
+        uLongf n = raw.size();
+        ASSERT_EQ(uncompress(raw.data(), &n, packed.data(), packed.size()), Z_OK);
+        ASSERT_EQ(n, static_cast<uLongf>((c.w + 1) * c.h));
+        for (int y = 0; y < c.h; ++y) {
+            EXPECT_EQ(raw[y * (c.w + 1)], 0);
+            EXPECT_TRUE(std::equal(b->fPixels.begin() + y * c.w, b->fPixels.begin() + (y + 1) * c.w,
+                                   raw.begin() + y * (c.w + 1) + 1));
+        }
+        // The default level: the same bytes as zlib's compress.
+        EXPECT_EQ(packed, Deflate(std::vector<uint8_t>(raw.begin(), raw.begin() + n)));
+
+        const std::vector<uint8_t> iend = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+        EXPECT_EQ(std::vector<uint8_t>(file.end() - 12, file.end()), iend);
+        if (c.w == 1 && !c.transparency) {
+            EXPECT_EQ(file.size(), 8u + 25 + 780 + (12 + packed.size()) + 12);
+        }
+    }
+}
+
+TEST(PngWriter, IndependentDecoderAgreesAndReaderRoundTrips) {
+    TempDir dir;
+    struct Case {
+        int w, h, colours;
+        bool transparency;
+    } cases[] = {{1, 1, 2, false}, {17, 9, 256, true}, {64, 64, 256, false}, {200, 3, 16, true}, {3, 150, 100, true}};
+    unsigned seed = 7;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        // Random pixels do not compress: the zlib output is larger than W x H.
+        auto b = RandomBitmap(c.w, c.h, c.colours, seed++);
+        const std::string path = dir / "round.png";
+        SaveBitmapPNG(b, path, c.transparency);
+        const auto file = ReadFileBytes(path);
+
+        png_uint_32 w = 0, h = 0;
+        auto rgba = LibpngRGBA(file, w, h);
+        ASSERT_FALSE(rgba.empty());
+        ASSERT_EQ(w, static_cast<png_uint_32>(c.w));
+        ASSERT_EQ(h, static_cast<png_uint_32>(c.h));
+        for (size_t i = 0; i < b->fPixels.size(); ++i) {
+            uint32_t e = (*b->fColorTable)[b->fPixels[i]];
+            uint8_t alpha = c.transparency ? uint8_t(e >> 24) : 255;
+            // libpng leaves the colour of fully transparent pixels undefined.
+            if (alpha == 0) {
+                ASSERT_EQ(rgba[4 * i + 3], 0) << i;
+                continue;
+            }
+            const uint8_t want[4] = {uint8_t(e >> 16), uint8_t(e >> 8), uint8_t(e), alpha};
+            if (alpha == 255) {
+                ASSERT_TRUE(std::equal(want, want + 4, &rgba[4 * i])) << i;
+            } else {
+                ASSERT_EQ(rgba[4 * i + 3], alpha) << i;
+            }
+        }
+
+        auto back = LoadBitmapURL(path);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->fPixels, b->fPixels);
+        TColorTable want = *b->fColorTable;
+        if (!c.transparency) {
+            for (auto& e : want) e |= 0xFF000000u;
+        }
+        EXPECT_EQ(*back->fColorTable, want);
+    }
+}
+
+TEST(PngWriter, NothingWrittenWithoutBitmapOrDirectory) {
+    TempDir dir;
+    EXPECT_EQ(SaveBitmapPNG(nullptr, dir / "null.png", 0), 0);
+    EXPECT_EQ(GetPathType(dir / "null.png"), PathType::None);
+    EXPECT_EQ(SaveBitmapPNG(CreateBitmap(2, 2, nullptr, 0), dir / "missing/dir/x.png", 1), 0);
+    EXPECT_EQ(GetPathType(dir / "missing"), PathType::None);
+}
+
+TEST(PngWriter, StreamCRC32) {
+    // Known values of the PNG checksum: the IEND type alone, and "123456789".
+    struct Case {
+        std::string bytes;
+        uint32_t crc;
+    } cases[] = {{"IEND", 0xAE426082}, {"123456789", 0xCBF43926}, {"", 0}};
+    for (const auto& c : cases) {
+        auto s = MemoryOf(std::vector<uint8_t>(c.bytes.begin(), c.bytes.end()));
+        EXPECT_EQ(StreamCRC32(s, static_cast<int64_t>(c.bytes.size())), c.crc) << c.bytes;
+    }
+    // Over a run longer than one read block.
+    std::vector<uint8_t> big(200000);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 31);
+    auto s = MemoryOf(big);
+    EXPECT_EQ(StreamCRC32(s, static_cast<int64_t>(big.size())), crc32(0, big.data(), static_cast<uInt>(big.size())));
+}
