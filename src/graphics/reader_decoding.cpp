@@ -1,17 +1,108 @@
-// Pixel decoding, tilesets, picture access and export of the reader classes.
+// Pixel decoding, tilesets and picture access of the reader classes.
+#include <algorithm>
+#include <cstring>
+
 #include "graphics/graph_reader.h"
+#include "graphics/raw_bitmap.h"
+#include "graphics/tile_kinds.h"
+#include "streams/memory_stream.h"
 
-PixmapPtr TEGAGraphReader::PlanarToPixmap(Stream*, uint8_t, int32_t, int32_t, int32_t) { return nullptr; }
-TBitmapPtr TEGAGraphReader::RawToBitmap(Stream*, uint8_t, int32_t, int32_t, int32_t) { return nullptr; }
-TBitmapPtr TCGAGraphReader::RawToBitmap(Stream*, uint8_t, int32_t, int32_t, int32_t) { return nullptr; }
-TBitmapPtr TVGAGraphReader::RawToBitmap(Stream*, uint8_t, int32_t, int32_t, int32_t) { return nullptr; }
+PixmapPtr TEGAGraphReader::PlanarToPixmap(Stream* source, uint8_t flags, int32_t R, int32_t H, int32_t offset) {
+    TBitmapPtr bmp = RawToBitmap(source, flags, R, H, offset);
+    return bmp ? bmp->ToPixmap(true) : nullptr;
+}
 
-TBitmapPtr TEGAGraphReader::GetUnMaskedBitmap(int32_t) { return nullptr; }
-TBitmapPtr TEGAGraphReader::GetMaskedBitmap(int32_t) { return nullptr; }
-TBitmapPtr TEGAGraphReader::GetSpriteBitmap(int32_t) { return nullptr; }
-TBitmapPtr TEGAGraphReader::GetTilesetBitmap(uint8_t) { return nullptr; }
-PixmapPtr TEGAGraphReader::GetUnMasked(int32_t) { return nullptr; }
-PixmapPtr TEGAGraphReader::GetMasked(int32_t) { return nullptr; }
-PixmapPtr TEGAGraphReader::GetSprite(int32_t) { return nullptr; }
-PixmapPtr TEGAGraphReader::GetTileset(uint8_t) { return nullptr; }
+TBitmapPtr TEGAGraphReader::RawToBitmap(Stream* source, uint8_t flags, int32_t R, int32_t H, int32_t offset) {
+    return DecodeRawBitmap(VideoLayout::EGA, source, flags, R, H, offset, Palette);
+}
+
+TBitmapPtr TCGAGraphReader::RawToBitmap(Stream* source, uint8_t flags, int32_t R, int32_t H, int32_t offset) {
+    return DecodeRawBitmap(VideoLayout::CGA, source, flags, R, H, offset, Palette);
+}
+
+TBitmapPtr TVGAGraphReader::RawToBitmap(Stream* source, uint8_t flags, int32_t R, int32_t H, int32_t offset) {
+    return DecodeRawBitmap(VideoLayout::VGA, source, flags, R, H, offset, Palette);
+}
+
+namespace {
+
+// One picture or sprite: its chunk expanded into a stream of the entry's
+// size (bytes beyond it are dropped) and decoded. Entries whose pixels
+// RawToBitmap would refuse are refused before their stream is allocated.
+template <typename Entry>
+TBitmapPtr DecodeEntry(TEGAGraphReader& reader, int32_t count, const std::vector<Entry>& table, int32_t start,
+                       int32_t index, uint8_t flags) {
+    if (index < 0 || index >= count || static_cast<size_t>(index) >= table.size()) return nullptr;
+    const Entry& e = table[static_cast<size_t>(index)];
+    if (e.size <= 0) return nullptr;
+    if (int64_t{e.Width} * std::max(reader.PPB, 1) * e.Height > kMaxRawPixels) return nullptr;
+    TMemoryStreamPtr stream = CreateMemoryStream(e.size);
+    if (!stream) return nullptr;
+    reader.ReadNormalChunk(Source(*stream), start + index);
+    return reader.RawToBitmap(stream.get(), flags, e.Width, e.Height, 0);
+}
+
+}  // namespace
+
+TBitmapPtr TEGAGraphReader::GetUnMaskedBitmap(int32_t index) {
+    return DecodeEntry(*this, UnmaskCount, UnmaskInfo, UnmaskStart, index, 0);
+}
+
+TBitmapPtr TEGAGraphReader::GetMaskedBitmap(int32_t index) {
+    return DecodeEntry(*this, MaskedCount, MaskedInfo, MaskedStart, index, 3);
+}
+
+TBitmapPtr TEGAGraphReader::GetSpriteBitmap(int32_t index) {
+    return DecodeEntry(*this, SpriteCount, SpriteInfo, SpriteStart, index, 3);
+}
+
+TBitmapPtr TEGAGraphReader::GetTilesetBitmap(uint8_t kind) {
+    if (kind > 5 || !info) return nullptr;
+    const TTileKindParams& k = kTileKinds[kind];
+    const int32_t count = (*info).*k.count;
+    const int32_t start = (*info).*k.start;
+    const int32_t bytes = this->*k.bytes;
+    if (count == 0 || bytes <= 0 || PPB <= 0) return nullptr;
+    const int32_t size = k.pixels;
+    const size_t tilePixels = static_cast<size_t>(size) * size;
+
+    auto result = std::make_shared<TBitmap>();
+    result->Init(size, count * size);
+    if (result->fPixels.size() != tilePixels * static_cast<size_t>(count)) return result;
+
+    // One stream for the kind: all tiles of an 8x8 kind at once, or one
+    // 16x16 / 32x32 tile at a time, emptied before each.
+    TMemoryStreamPtr stream = CreateMemoryStream(k.oneChunk ? count * bytes : bytes);
+    if (!stream) return result;
+    if (k.oneChunk) ReadTileChunk(Source(*stream), start, kind);
+    bool haveTable = false;
+    int32_t offset = 0;
+    for (int32_t i = 0; i < count; ++i, offset += k.oneChunk ? bytes : 0) {
+        if (!k.oneChunk) {
+            stream->Clear();
+            ReadTileChunk(Source(*stream), start + i, kind);
+            if (stream->FSize == 0) continue;
+        } else if (stream->FSize < offset + bytes) {
+            continue;
+        }
+        TBitmapPtr tile = RawToBitmap(stream.get(), k.flags, size / PPB, size, offset);
+        if (!tile || tile->fPixels.size() < tilePixels) continue;
+        std::memcpy(result->fPixels.data() + static_cast<size_t>(i) * tilePixels, tile->fPixels.data(), tilePixels);
+        if (!haveTable) {
+            result->fColorTable = tile->fColorTable;
+            haveTable = true;
+        }
+    }
+    return result;
+}
+
+namespace {
+PixmapPtr ToPixmapOrNull(const TBitmapPtr& bmp) { return bmp ? bmp->ToPixmap(true) : nullptr; }
+}  // namespace
+
+PixmapPtr TEGAGraphReader::GetUnMasked(int32_t index) { return ToPixmapOrNull(GetUnMaskedBitmap(index)); }
+PixmapPtr TEGAGraphReader::GetMasked(int32_t index) { return ToPixmapOrNull(GetMaskedBitmap(index)); }
+PixmapPtr TEGAGraphReader::GetSprite(int32_t index) { return ToPixmapOrNull(GetSpriteBitmap(index)); }
+PixmapPtr TEGAGraphReader::GetTileset(uint8_t kind) { return ToPixmapOrNull(GetTilesetBitmap(kind)); }
+
 int TEGAGraphReader::ExportAll(const std::string&) { return 0; }

@@ -1,0 +1,27 @@
+// Expanded picture, sprite and tile data in a stream turned into a palette
+// bitmap: the common body of the readers' RawToBitmap.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/palettes.h"
+#include "graphics/planar.h"
+#include "image/bitmap.h"
+#include "platform/stream.h"
+
+// Flag bits of RawToBitmap: the data is masked; read the mask but keep it out
+// of the pixels and the colour table.
+constexpr uint8_t kRawMasked = 1;
+constexpr uint8_t kRawDropMask = 4;
+
+// A decoded size beyond this many pixels is refused: the games' largest
+// pictures are 320 x 200, and table entries of a damaged archive can claim
+// 65535 x 65535.
+constexpr int64_t kMaxRawPixels = int64_t{1} << 24;
+
+// R x H data in the layout, read from `offset` (EGA and CGA always seek
+// there; VGA seeks only for an offset of 0 or more). Null for a null source,
+// a negative size or one above kMaxRawPixels. Data the source does not hold
+// leaves its pixels 0. The source is left after the bytes consumed.
+TBitmapPtr DecodeRawBitmap(VideoLayout layout, Stream* source, uint8_t flags, int32_t rowWidth, int32_t height,
+                           int32_t offset, const TPalette& palette);
