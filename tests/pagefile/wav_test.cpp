@@ -1,0 +1,75 @@
+#include "pagefile/wav.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/fs.h"
+#include "streams/byte_reader.h"
+#include "test_support.h"
+
+TEST(Wav, HeaderAndData) {
+    TempDir dir;
+    struct Case {
+        int32_t format, length, hertz;
+        uint16_t bytesPerSample;
+    } cases[] = {{SF_MONO8, 1000, 7000, 1}, {SF_MONO16LE, 333, 11025, 2}, {SF_MONO8, 0, 7000, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << " length " << c.length);
+        auto s = CreateAudioSample(c.length, c.hertz, c.format);
+        for (size_t i = 0; i < s->Samples.size(); ++i) s->Samples[i] = static_cast<uint8_t>(i * 7 + 1);
+        const std::string path = dir / "s.wav";
+        EXPECT_EQ(SaveAudioSampleWAV(s, path), 0);
+        const auto file = ReadFileBytes(path);
+        const uint32_t d = static_cast<uint32_t>(c.length) * c.bytesPerSample;
+        ASSERT_EQ(file.size(), d + 46);
+
+        ByteReader r(file);
+        auto tag = [&] {
+            auto v = r.bytes(4);
+            return std::string(v.begin(), v.end());
+        };
+        EXPECT_EQ(tag(), "RIFF");
+        EXPECT_EQ(r.u32le(), d + 38);
+        EXPECT_EQ(tag(), "WAVE");
+        EXPECT_EQ(tag(), "fmt ");
+        EXPECT_EQ(r.u32le(), 18u);
+        EXPECT_EQ(r.u16le(), 1);  // PCM
+        EXPECT_EQ(r.u16le(), 1);  // mono
+        EXPECT_EQ(r.u32le(), static_cast<uint32_t>(c.hertz));
+        EXPECT_EQ(r.u32le(), static_cast<uint32_t>(c.hertz) * c.bytesPerSample);
+        EXPECT_EQ(r.u16le(), c.bytesPerSample);
+        EXPECT_EQ(r.u16le(), 8 * c.bytesPerSample);
+        EXPECT_EQ(r.u16le(), 0);
+        EXPECT_EQ(tag(), "data");
+        EXPECT_EQ(r.u32le(), d);
+        EXPECT_TRUE(std::equal(s->Samples.begin(), s->Samples.end(), file.begin() + 46));
+    }
+}
+
+TEST(Wav, RefusedFormatsAndPaths) {
+    TempDir dir;
+    struct Case {
+        int32_t format;
+        const char* name;
+    } cases[] = {{0, "0"}, {SF_MONO16BE, "SF_MONO16BE"}, {SF_STEREO8, "SF_STEREO8"}, {SF_STEREO16LE, "SF_STEREO16LE"},
+                 {SF_STEREO16BE, "SF_STEREO16BE"}, {9, "9"}, {-2, "-2"}};
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        SaveAudioSampleWAV(CreateAudioSample(10, 7000, c.format), dir / "x.wav");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("SaveAudioSampleWAV :: ERROR: unsupported sample format ") + c.name + "\n");
+        EXPECT_EQ(GetPathType(dir / "x.wav"), PathType::None);
+    }
+    testing::internal::CaptureStderr();
+    SaveAudioSampleWAV(nullptr, dir / "x.wav");
+    SaveAudioSampleWAV(CreateAudioSample(10, 7000, SF_MONO8), dir / "no/such/dir/x.wav");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(GetPathType(dir / "x.wav"), PathType::None);
+
+    // A sample whose bytes fall short of its length is padded, not overread.
+    auto s = CreateAudioSample(4, 7000, SF_MONO16LE);
+    s->Samples = {1, 2, 3};
+    SaveAudioSampleWAV(s, dir / "short.wav");
+    const auto file = ReadFileBytes(dir / "short.wav");
+    ASSERT_EQ(file.size(), 46u + 8);
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 46, file.end()), (std::vector<uint8_t>{1, 2, 3, 0, 0, 0, 0, 0}));
+}
