@@ -6,6 +6,7 @@
 
 #include "demo_art.h"
 #include "ega_planar.h"
+#include "graph_builders.h"
 #include "platform/fs.h"
 
 namespace {
@@ -300,10 +301,14 @@ std::vector<DemoFile> BuildDemoGame() {
     const std::vector<DemoImage> tiles16 = DemoTiles16();
     const std::vector<DemoImage> tiles16m = DemoTiles16Masked();
 
-    std::vector<ArchiveChunk> chunks;
-    std::vector<uint8_t> picTable, picMTable, spriteTable;
-    for (const DemoImage& p : pictures) AppendPictureEntry(picTable, static_cast<uint16_t>(p.Width / 8), static_cast<uint16_t>(p.Height));
-    for (const DemoImage& p : masked) AppendPictureEntry(picMTable, static_cast<uint16_t>(p.Width / 8), static_cast<uint16_t>(p.Height));
+    std::vector<GraphChunk> chunks;
+    auto add = [&](std::vector<uint8_t> data, bool tile = false) { chunks.push_back({std::move(data), tile}); };
+    auto sizes = [](const std::vector<DemoImage>& images) {
+        std::vector<std::pair<uint16_t, uint16_t>> out;
+        for (const DemoImage& i : images) out.emplace_back(static_cast<uint16_t>(i.Width / 8), static_cast<uint16_t>(i.Height));
+        return out;
+    };
+    std::vector<uint8_t> spriteTable;
     for (size_t i = 0; i < sprites.size(); ++i) {
         SpriteEntry e;
         e.Width = static_cast<uint16_t>(sprites[i].Width / 8);
@@ -313,26 +318,26 @@ std::vector<DemoFile> BuildDemoGame() {
         e.ClipBottom = static_cast<uint16_t>(sprites[i].Height * 16);
         AppendSpriteEntry(spriteTable, e);
     }
-    chunks.push_back({ArchiveChunk::Explicit, picTable});
-    chunks.push_back({ArchiveChunk::Explicit, picMTable});
-    chunks.push_back({ArchiveChunk::Explicit, spriteTable});
-    for (std::vector<uint8_t>& font : DemoFonts()) chunks.push_back({ArchiveChunk::Explicit, std::move(font)});
-    for (const DemoImage& p : pictures) chunks.push_back({ArchiveChunk::Explicit, EncodeEGAPlanar(p)});
-    for (const DemoImage& p : masked) chunks.push_back({ArchiveChunk::Explicit, EncodeEGAPlanar(p)});
-    for (const DemoImage& s : sprites) chunks.push_back({ArchiveChunk::Explicit, EncodeEGAPlanar(s)});
-    chunks.push_back({ArchiveChunk::Tile, EncodeEGAPlanarRun(DemoTiles8())});
-    chunks.push_back({ArchiveChunk::Tile, EncodeEGAPlanarRun(DemoTiles8Masked())});
-    for (const DemoImage& t : tiles16) chunks.push_back({ArchiveChunk::Tile, EncodeEGAPlanar(t)});
-    chunks.push_back({ArchiveChunk::Sparse, {}});  // masked tile 0 has no data, as in the games
-    for (size_t i = 1; i < tiles16m.size(); ++i) chunks.push_back({ArchiveChunk::Tile, EncodeEGAPlanar(tiles16m[i])});
-    chunks.push_back({ArchiveChunk::Explicit, TextBytes(kReadme)});
+    add(PictureTable(sizes(pictures)));
+    add(PictureTable(sizes(masked)));
+    add(spriteTable);
+    for (std::vector<uint8_t>& font : DemoFonts()) add(std::move(font));
+    for (const DemoImage& p : pictures) add(EncodeEGAPlanar(p));
+    for (const DemoImage& p : masked) add(EncodeEGAPlanar(p));
+    for (const DemoImage& s : sprites) add(EncodeEGAPlanar(s));
+    add(EncodeEGAPlanarRun(DemoTiles8()), true);
+    add(EncodeEGAPlanarRun(DemoTiles8Masked()), true);
+    for (const DemoImage& t : tiles16) add(EncodeEGAPlanar(t), true);
+    chunks.push_back({std::nullopt, true});  // masked tile 0 has no data, as in the games
+    for (size_t i = 1; i < tiles16m.size(); ++i) add(EncodeEGAPlanar(tiles16m[i]), true);
+    add(TextBytes(kReadme));
     std::vector<uint8_t> binary;  // a binary chunk: a short recording of key states
     for (int i = 0; i < 64; ++i) binary.push_back(static_cast<uint8_t>(i % 8 == 0 ? 0 : (i * 37) & 0xFF));
-    chunks.push_back({ArchiveChunk::Explicit, binary});
+    add(binary);
     if (chunks.size() != static_cast<size_t>(layout.ExternStart + layout.ExternCount))
         throw std::logic_error("demo chunk list does not match its layout");
 
-    const ArchiveFiles archive = BuildEgaArchive(chunks);
+    const GraphArchiveFiles archive = BuildGraphArchive(chunks);
 
     std::vector<std::optional<MapLevel>> levels;
     for (MapLevel& level : DemoLevels()) levels.emplace_back(std::move(level));
@@ -344,9 +349,9 @@ std::vector<DemoFile> BuildDemoGame() {
     return {
         {"GAMEMAPS.DMO", std::move(maps.Gamemaps)},
         {"MAPHEAD.DMO", std::move(maphead)},
-        {"EGAGRAPH.DMO", archive.Graph},
-        {"EGAHEAD.DMO", archive.Head},
-        {"EGADICT.DMO", archive.Dict},
+        {"EGAGRAPH.DMO", archive.graph},
+        {"EGAHEAD.DMO", archive.head},
+        {"EGADICT.DMO", archive.dict},
         {"GFXINFOE.DMO", EncodeGfxInfo(layout)},
         {"SPRITES.INI", TextBytes(kSpritesIni)},
     };
