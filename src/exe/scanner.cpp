@@ -44,16 +44,27 @@ public:
         return true;
     }
 
-    // Positions (absolute) of each occurrence of pattern that ends before `end`.
+    // Calls found(position) for each occurrence of pattern lying wholly
+    // before `end`, in order; found returns the position to search on from.
     template <typename F>
     void EachMatch(const uint8_t* pattern, size_t len, int64_t end, F&& found) {
-        size_t limit = end > kScanStart ? std::min(bytes_.size(), static_cast<size_t>(end - kScanStart)) : 0;
+        const size_t limit = end > kScanStart ? std::min(bytes_.size(), static_cast<size_t>(end - kScanStart)) : 0;
+        // memchr on one byte of the pattern, then a compare: much faster than
+        // a general substring search for these 2- to 4-byte patterns. The
+        // anchor avoids 0x00 and 0xFF, the commonest bytes of a program.
+        size_t anchor = 0;
+        while (anchor + 1 < len && (pattern[anchor] == 0x00 || pattern[anchor] == 0xFF)) ++anchor;
+        const uint8_t* base = bytes_.data();
         size_t from = 0;
         while (from + len <= limit) {
-            const void* hit = memmem(bytes_.data() + from, limit - from, pattern, len);
+            const void* hit = std::memchr(base + from + anchor, pattern[anchor], limit - len + 1 - from);
             if (!hit) break;
-            size_t at = static_cast<size_t>(static_cast<const uint8_t*>(hit) - bytes_.data());
-            from = found(kScanStart + static_cast<int64_t>(at)) - kScanStart;
+            size_t at = static_cast<size_t>(static_cast<const uint8_t*>(hit) - base) - anchor;
+            if (std::memcmp(base + at, pattern, len) != 0) {
+                from = at + 1;
+                continue;
+            }
+            from = static_cast<size_t>(found(kScanStart + static_cast<int64_t>(at)) - kScanStart);
         }
     }
 

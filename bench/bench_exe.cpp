@@ -1,0 +1,118 @@
+// Unpacking KEEN4E.EXE against zlib inflating the same unpacked program, and
+// the five executable searches against one plain pass over the bytes they
+// scan. Run from a Release build; compare the pairs of one run.
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "config/log.h"
+#include "exe/lzexe.h"
+#include "exe/scanner.h"
+#include "streams/memory_stream.h"
+
+namespace {
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::vector<uint8_t> b;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        uint8_t piece[65536];
+        size_t n;
+        while ((n = std::fread(piece, 1, sizeof piece, f)) > 0) b.insert(b.end(), piece, piece + n);
+        std::fclose(f);
+    }
+    return b;
+}
+
+const std::string kExe = std::string(QUILLMAP_DATA_DIR) + "/keen4/KEEN4E.EXE";
+
+struct Fixture {
+    std::vector<uint8_t> packed = ReadAll(kExe);
+    std::vector<uint8_t> unpacked;
+    std::vector<uint8_t> zlibbed;
+    Fixture() {
+        TMemoryStream src;
+        src.FBuffer = packed;
+        src.FSize = static_cast<int32_t>(packed.size());
+        auto dest = CreateMemoryStream(kUnpackCapacity);
+        if (UnpackLZEXE(Source(src), Source(dest)) != 0) return;
+        unpacked.assign(dest->Bytes().begin(), dest->Bytes().end());
+        uLongf n = compressBound(static_cast<uLong>(unpacked.size()));
+        zlibbed.resize(n);
+        compress(zlibbed.data(), &n, unpacked.data(), static_cast<uLong>(unpacked.size()));
+        zlibbed.resize(n);
+    }
+};
+const Fixture& Data() {
+    static Fixture f;
+    return f;
+}
+
+TMemoryStream StreamOf(const std::vector<uint8_t>& b) {
+    TMemoryStream s;
+    s.FBuffer = b;
+    s.FSize = static_cast<int32_t>(b.size());
+    return s;
+}
+
+void BM_UnpackKeen4(benchmark::State& state) {
+    TMemoryStream src = StreamOf(Data().packed);
+    auto dest = CreateMemoryStream(kUnpackCapacity);
+    for (auto _ : state) {
+        dest->Clear();
+        if (UnpackLZEXE(Source(src), Source(dest)) != 0) state.SkipWithError("not unpacked");
+        benchmark::DoNotOptimize(dest->FBuffer.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Data().unpacked.size()));
+}
+BENCHMARK(BM_UnpackKeen4);
+
+void BM_ZlibInflateKeen4(benchmark::State& state) {
+    std::vector<uint8_t> out(Data().unpacked.size());
+    for (auto _ : state) {
+        uLongf n = static_cast<uLongf>(out.size());
+        if (uncompress(out.data(), &n, Data().zlibbed.data(), static_cast<uLong>(Data().zlibbed.size())) != Z_OK)
+            state.SkipWithError("zlib failed");
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size()));
+}
+BENCHMARK(BM_ZlibInflateKeen4);
+
+// For reference: the shell's call, from the file on disk into a new 1 MiB stream.
+void BM_OpenExecutableKeen4(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(OpenExecutable(kExe));
+}
+BENCHMARK(BM_OpenExecutableKeen4);
+
+void BM_ScanFiveSearches(benchmark::State& state) {
+    LogRestartForTests("/dev/null");
+    TMemoryStream exe = StreamOf(Data().unpacked);
+    for (auto _ : state) {
+        FindGraphHeader3(Source(exe), 520581);
+        FindGraphHeader4(Source(exe), 520581);
+        FindAudioHeader(Source(exe), 33325);
+        FindMaphead(Source(exe));
+        FindDictionary(Source(exe));
+    }
+}
+BENCHMARK(BM_ScanFiveSearches);
+
+// One pass that reads the same bytes: from 100000 to the end, summed.
+void BM_ScanReadPass(benchmark::State& state) {
+    TMemoryStream exe = StreamOf(Data().unpacked);
+    std::vector<uint8_t> buf(Data().unpacked.size() - kScanStart);
+    for (auto _ : state) {
+        exe.Seek(kScanStart);
+        exe.ReadExact(buf.data(), static_cast<int64_t>(buf.size()));
+        benchmark::DoNotOptimize(std::accumulate(buf.begin(), buf.end(), uint32_t{0}));
+    }
+}
+BENCHMARK(BM_ScanReadPass);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,18 @@
+// UnpackLZEXE over arbitrary bytes: a status, never a crash or a stray read.
+#include <cstddef>
+#include <cstdint>
+
+#include "exe/lzexe.h"
+#include "streams/memory_stream.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static auto dest = CreateMemoryStream(kUnpackCapacity);
+    TMemoryStream src;
+    src.FBuffer.assign(data, data + size);
+    src.FSize = static_cast<int32_t>(size);
+    dest->Clear();
+    int status = UnpackLZEXE(Source(src), Source(dest));
+    if (status != 0 && status != 1) __builtin_trap();
+    if (status == 0 && dest->Size() < 28) __builtin_trap();  // a header is always written
+    return 0;
+}
