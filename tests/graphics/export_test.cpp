@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "config/log.h"
+#include "graphics/font.h"
+#include "graphics/export_all.h"
+#include "graphics/graph_reader.h"
+#include "image/png_reader.h"
+#include "platform/dialogs.h"
+#include "platform/fs.h"
+#include "streams/memory_stream.h"
+#include "test_support.h"
+
+namespace {
+
+// A reader set up the way the shell does it: header, dictionary, layout
+// (when given), archive, then Init with the default table chunks.
+struct OpenedArchive {
+    std::shared_ptr<TEGAGraphReader> reader = std::make_shared<TEGAGraphReader>();
+    bool ok = false;
+    OpenedArchive(const std::string& graph, const std::string& head, const std::string& dict,
+                  const std::string& gfxinfo) {
+        reader->head = LoadEGAHead(Source(head), 0);
+        reader->dict = LoadHuffTree(Source(dict));
+        if (!gfxinfo.empty()) reader->info = LoadGraphicsInfo(Source(gfxinfo));
+        reader->in = FileStream::Open(graph, OpenMode::Read);
+        LogCapture log;  // Init's report is not what these tests check
+        ok = reader->Init(0, 1, 2);
+    }
+};
+
+OpenedArchive Keen4() {
+    return OpenedArchive(DataPath("keen4-files/EGAGRAPH.CK4"), DataPath("keen4-files/EGAHEAD.CK4"),
+                         DataPath("keen4-files/EGADICT.CK4"), DataPath("keen4-files/GFXINFOE.CK4"));
+}
+
+OpenedArchive Dreams() {
+    return OpenedArchive(DataPath("kdreams/KDREAMS.EGA"), DataPath("kdreams/EGAHEAD.KDR"),
+                         DataPath("kdreams/EGADICT.KDR"), "");
+}
+
+}  // namespace
+
+// The file names of a directory grouped by their kind: the name up to its
+// number and the extension, e.g. "SPRITE .PNG".
+std::map<std::string, int> FileSets(const std::string& dir) {
+    std::map<std::string, int> sets;
+    for (const auto& name : ListDirectory(dir).value_or(std::vector<std::string>{})) {
+        std::string key;
+        for (char ch : name)
+            if (ch < '0' || ch > '9') key += ch;
+        ++sets[key];
+    }
+    return sets;
+}
+
+std::vector<std::string> ChunkFiles(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& name : ListDirectory(dir).value_or(std::vector<std::string>{}))
+        if (name.rfind("CHUNK ", 0) == 0) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::pair<int, int> PngSize(const std::string& path) {
+    auto bmp = LoadBitmapURL(Source(path));
+    return bmp ? std::pair{bmp->fWidth, bmp->fHeight} : std::pair{-1, -1};
+}
+
+// One pixel row as text: the colour index in hex, '.' for a transparent
+// (masked) index of 16 or more.
+std::string Row(const TBitmapPtr& bmp, int y, int x0 = 0, int width = -1) {
+    std::string s;
+    if (width < 0) width = bmp->fWidth;
+    for (int x = x0; x < x0 + width; ++x) {
+        uint8_t v = bmp->fPixels[static_cast<size_t>(y) * bmp->fWidth + x];
+        s += v < 16 ? "0123456789abcdef"[v] : '.';
+    }
+    return s;
+}
+
+struct RecordedDialogs {
+    std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
+    RecordedDialogs() { SetDialogService(dialogs); }
+    ~RecordedDialogs() { SetDialogService(nullptr); }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> t;
+        for (const auto& s : dialogs->shown) t.push_back(s.text);
+        return t;
+    }
+};
+
+TEST(ExportAll, Keen4WritesEveryFileSet) {
+    auto k = Keen4();
+    ASSERT_TRUE(k.ok);
+    TempDir dir;
+    RecordedDialogs shown;
+    EXPECT_EQ(k.reader->ExportAll(dir.path()), 0);
+    EXPECT_EQ(FileSets(dir.path()), (std::map<std::string, int>{{"CHUNK .BIN", 9},
+                                                                {"CHUNK .TXT", 7},
+                                                                {"FONT .BIN", 3},
+                                                                {"FONT .PNG", 3},
+                                                                {"MASKED .PNG", 3},
+                                                                {"SPRITE .PNG", 397},
+                                                                {"TILE.PNG", 2},
+                                                                {"TILEM.PNG", 2},
+                                                                {"UNMASKED .PNG", 115}}));
+    EXPECT_EQ(ChunkFiles(dir.path()),
+              (std::vector<std::string>{"CHUNK 4735.BIN", "CHUNK 4736.BIN", "CHUNK 4737.BIN", "CHUNK 4738.BIN",
+                                        "CHUNK 4739.TXT", "CHUNK 4740.TXT", "CHUNK 4741.TXT", "CHUNK 4742.TXT",
+                                        "CHUNK 4743.TXT", "CHUNK 4744.TXT", "CHUNK 4745.TXT", "CHUNK 4746.BIN",
+                                        "CHUNK 4747.BIN", "CHUNK 4748.BIN", "CHUNK 4749.BIN", "CHUNK 4750.BIN"}));
+    // 1296 and 2916 16x16 tiles are multiples of 18: sheets 288 wide, no warning.
+    EXPECT_EQ(PngSize(dir / "TILE16.PNG"), std::pair(288, 1152));
+    EXPECT_EQ(PngSize(dir / "TILE16M.PNG"), std::pair(288, 2592));
+    EXPECT_EQ(PngSize(dir / "TILE8.PNG"), std::pair(8, 832));
+    EXPECT_EQ(PngSize(dir / "TILE8M.PNG"), std::pair(8, 160));
+    EXPECT_EQ(PngSize(dir / "UNMASKED 97.PNG"), std::pair(320, 200));
+    EXPECT_EQ(PngSize(dir / "SPRITE 282.PNG"), std::pair(88, 78));
+    EXPECT_EQ(PngSize(dir / "FONT 2.PNG"), std::pair(352, 320));
+    EXPECT_TRUE(shown.Texts().empty());
+    // Files outside the directory would mean a wrong separator.
+    EXPECT_EQ(GetPathType(dir.path() + "\\TILE16.PNG"), GetPathType(dir.path() + "/no such file"));
+
+    // The raw files hold exactly what the chunk expands to.
+    for (int32_t c : {k.reader->FontStart, k.reader->FontStart + 2, 4740, 4746}) {
+        TDynamicMemoryStream expanded;
+        k.reader->ReadNormalChunk(Source(expanded), c);
+        std::string name = c < 4735 ? "FONT " + std::to_string(c - k.reader->FontStart) + ".BIN"
+                                    : "CHUNK " + std::to_string(c) + (c == 4740 ? ".TXT" : ".BIN");
+        EXPECT_EQ(ReadFileBytes(dir / name), expanded.ToVector()) << name;
+    }
+}
+
+TEST(ExportAll, KeenDreamsWarnsAboutRowsOf18) {
+    auto d = Dreams();
+    TempDir dir;
+    RecordedDialogs shown;
+    d.reader->ExportAll(dir.path());
+    EXPECT_EQ(FileSets(dir.path()), (std::map<std::string, int>{{"CHUNK .TXT", 1},
+                                                                {"FONT .BIN", 1},
+                                                                {"FONT .PNG", 1},
+                                                                {"MASKED .PNG", 2},
+                                                                {"SPRITE .PNG", 297},
+                                                                {"TILE.PNG", 2},
+                                                                {"TILEM.PNG", 2},
+                                                                {"UNMASKED .PNG", 65}}));
+    // Chunk 3015 expands to nothing, which counts as text.
+    EXPECT_EQ(ChunkFiles(dir.path()), std::vector<std::string>{"CHUNK 3015.TXT"});
+    EXPECT_EQ(ReadFileBytes(dir / "CHUNK 3015.TXT").size(), 0u);
+    EXPECT_EQ(shown.Texts(),
+              (std::vector<std::string>{"WARNING: Tile16 <> 0 (mod 18)", "WARNING: Tile16m <> 0 (mod 18)"}));
+    for (const auto& s : shown.dialogs->shown) EXPECT_FALSE(s.serious);
+    // 1441 and 1204 tiles: the single columns are kept.
+    EXPECT_EQ(PngSize(dir / "TILE16.PNG"), std::pair(16, 16 * 1441));
+    EXPECT_EQ(PngSize(dir / "TILE16M.PNG"), std::pair(16, 16 * 1204));
+    EXPECT_EQ(PngSize(dir / "SPRITE 296.PNG"), std::pair(96, 103));
+}
+
+TEST(RealDecoding, PinnedRowsOfKeen4TilesAndSprites) {
+    auto k = Keen4();
+    auto tiles = k.reader->GetTilesetBitmap(Tile16);
+    ASSERT_NE(tiles, nullptr);
+    ASSERT_EQ(tiles->fHeight, 1296 * 16);
+    // Tile 432: green ground whose bottom rows hold the start of an edge.
+    const int t = 432 * 16;
+    EXPECT_EQ(Row(tiles, t + 10), "2222222222222222");
+    EXPECT_EQ(Row(tiles, t + 11), "2222222222000000");
+    EXPECT_EQ(Row(tiles, t + 12), "2222626000822222");
+    EXPECT_EQ(Row(tiles, t + 13), "2226200828282222");
+    EXPECT_EQ(Row(tiles, t + 14), "2262028282222222");
+    EXPECT_EQ(Row(tiles, t + 15), "2220880000002222");
+    EXPECT_EQ(tiles->fColorTable->size(), 16u);
+
+    auto masked = k.reader->GetTilesetBitmap(Tile16M);
+    ASSERT_NE(masked, nullptr);
+    EXPECT_EQ(masked->fColorTable->size(), 32u);
+    EXPECT_EQ((*masked->fColorTable)[16 + 2] >> 24, 0u);
+
+    // Sprite 282, the green fish: its top and a middle row, transparent around.
+    auto fish = k.reader->GetSpriteBitmap(282);
+    ASSERT_NE(fish, nullptr);
+    EXPECT_EQ(fish->fWidth, 88);
+    EXPECT_EQ(Row(fish, 0), "..........................................000000000000..................................");
+    EXPECT_EQ(Row(fish, 40), ".....02222222222222222222222222222222222200220222222220420..............................");
+    EXPECT_EQ(Row(fish, 60), "..002222220...........000222200000022222222222222022222204040402200.....................");
+    EXPECT_EQ(Row(fish, 76), "..........................................00000000......00000000000000..................");
+}
+
+TEST(RealDecoding, FontKindsAreDetected) {
+    struct Case {
+        const char* set;
+        int32_t font;
+        uint16_t height;
+        uint8_t kind;
+    };
+    auto k = Keen4();
+    auto d = Dreams();
+    EXPECT_EQ(k.reader->FontCount, 3);
+    EXPECT_EQ(d.reader->FontCount, 1);
+    const Case cases[] = {{"keen4", 0, 10, GlyphEGA}, {"keen4", 1, 7, GlyphEGA}, {"keen4", 2, 20, GlyphEGA},
+                          {"kdreams", 0, 10, GlyphEGA}};
+    for (const auto& c : cases) {
+        auto& reader = std::string(c.set) == "keen4" ? *k.reader : *d.reader;
+        TDynamicMemoryStream chunk;
+        reader.ReadNormalChunk(Source(chunk), reader.FontStart + c.font);
+        chunk.Seek(0);
+        TxGAFont font;
+        font.LoadHeader(Source(chunk));
+        EXPECT_EQ(font.GraphType, c.kind) << c.set << " " << c.font;
+        EXPECT_EQ(font.Height, c.height) << c.set << " " << c.font;
+    }
+}
+
+TEST(IsTextChunk, TextBytesOnly) {
+    struct Case {
+        std::vector<uint8_t> bytes;
+        bool text;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{'H', 'i', 13, 10, 9, 26, 0xE9}, true},
+        {{'H', 0, 'i'}, false},
+        {{31}, false},
+    };
+    for (const auto& c : cases) {
+        TMemoryStream in;
+        in.FBuffer = c.bytes;
+        in.FSize = static_cast<int32_t>(c.bytes.size());
+        EXPECT_EQ(IsTextChunk(Source(in)), c.text);
+    }
+    EXPECT_FALSE(IsTextChunk(Source("/nonexistent/CHUNK")));
+}
