@@ -1,0 +1,191 @@
+#include "pagefile/vswap.h"
+
+#include <algorithm>
+
+#include "image/png_writer.h"
+#include "pagefile/wav.h"
+#include "platform/fs.h"
+
+namespace {
+
+constexpr int kPageSide = 64;
+constexpr int kMaxPostsPerColumn = 64;
+constexpr int kSoundRate = 7000;
+
+}  // namespace
+
+uint8_t TVSwap::ReadByte(int64_t& pos) const {
+    int64_t p = pos++;
+    return p >= 0 && p < static_cast<int64_t>(data.size()) ? data[static_cast<size_t>(p)] : 0;
+}
+
+uint16_t TVSwap::ReadShort(int64_t& pos) const {
+    uint16_t lo = ReadByte(pos);
+    return static_cast<uint16_t>(lo | (ReadByte(pos) << 8));
+}
+
+uint32_t TVSwap::ReadInt(int64_t& pos) const {
+    uint32_t lo = ReadShort(pos);
+    return lo | (uint32_t{ReadShort(pos)} << 16);
+}
+
+int64_t TVSwap::PageOffset(int page) const {
+    if (page < 0 || static_cast<size_t>(page) >= PageOffsets.size()) return -1;
+    return static_cast<uint32_t>(PageOffsets[static_cast<size_t>(page)]);
+}
+
+TBitmapPtr TVSwap::GetWallBitmap(int page, const TColorTablePtr& table) const {
+    TBitmapPtr bmp = CreateBitmap(kPageSide, kPageSide, table, 0);
+    int64_t o = PageOffset(page);
+    if (o < 0) return bmp;
+    // Pixel (x, y) is byte 64 x + y: the page is stored column by column.
+    // Bytes past the end of the file leave their pixels 0.
+    for (int x = 0; x < kPageSide; ++x) {
+        for (int y = 0; y < kPageSide; ++y) {
+            int64_t p = o + kPageSide * x + y;
+            if (p >= static_cast<int64_t>(data.size())) return bmp;
+            bmp->fPixels[static_cast<size_t>(y * kPageSide + x)] = data[static_cast<size_t>(p)];
+        }
+    }
+    return bmp;
+}
+
+TBitmapPtr TVSwap::GetSpriteBitmap(int page, const TColorTablePtr& table) const {
+    TBitmapPtr bmp = CreateBitmap(kPageSide, kPageSide, table, 255);
+    if (page < SpriteStart || page >= SoundStart || page >= ChunksTotal) return bmp;
+    const int64_t o = PageOffset(page);
+    if (o < 0) return bmp;
+    const int64_t size = static_cast<int64_t>(data.size());
+    int64_t p = o;
+    const int left = ReadShort(p);
+    const int right = ReadShort(p);
+    // Columns outside the 64 of the page are not drawn, so the column list is
+    // walked only as far as the page's right edge.
+    for (int x = left; x <= right && x < kPageSide; ++x) {
+        int64_t q = o + 4 + 2 * int64_t{x - left};
+        if (q + 2 > size) break;
+        p = o + ReadShort(q);
+        for (int post = 0; post < kMaxPostsPerColumn; ++post) {
+            if (p + 2 > size) break;
+            int end = ReadShort(p) / 2;
+            if (end == 0) break;
+            uint16_t base = ReadShort(p);
+            int start = ReadShort(p) / 2;
+            // The row's pixel is at page offset (base + row) modulo 65536:
+            // the base may lie below the start row.
+            int64_t src = o + static_cast<uint16_t>(base + start);
+            for (int r = start; r < end && r < kPageSide; ++r, ++src) {
+                if (src >= size) break;
+                bmp->fPixels[static_cast<size_t>(r * kPageSide + x)] = data[static_cast<size_t>(src)];
+            }
+        }
+    }
+    return bmp;
+}
+
+AudioSamplePtr TVSwap::GetSoundSample(int n) const {
+    if (n < 0 || n >= SoundCount) return nullptr;
+    int64_t p = PageOffset(LastChunk);
+    if (p < 0) return nullptr;
+    p += 4 * int64_t{n};
+    const int startPage = ReadShort(p);
+    const int length = ReadShort(p);
+    const int64_t o = PageOffset(SoundStart + startPage);
+    if (o < 0 || o >= static_cast<int64_t>(data.size())) return nullptr;
+    // A sound's pages follow each other in the file, so it is one run of
+    // bytes; a run that would pass the end of the file is cut there.
+    const int64_t available = std::min<int64_t>(length, static_cast<int64_t>(data.size()) - o);
+    AudioSamplePtr sample = CreateAudioSample(static_cast<int32_t>(available), kSoundRate, SF_MONO8);
+    std::copy_n(data.begin() + o, available, sample->Samples.begin());
+    return sample;
+}
+
+int TVSwap::Export(const std::string& directory, const TColorTable& table) const {
+    CreateDirectories(directory);
+    auto palette = std::make_shared<TColorTable>(256, 0);
+    if (!table.empty()) {
+        std::copy_n(table.begin(), std::min<size_t>(table.size(), 256), palette->begin());
+    } else {
+        for (uint32_t i = 0; i < 256; ++i) (*palette)[i] = 0xFF000000u | (i << 16) | (i << 8) | i;
+    }
+    for (int i = 0; i < SpriteStart; ++i)
+        SaveBitmapPNG(GetWallBitmap(i, palette), directory + "/wall" + std::to_string(i) + ".png", false);
+    (*palette)[255] &= 0x00FFFFFF;
+    for (int i = SpriteStart; i < SoundStart; ++i)
+        SaveBitmapPNG(GetSpriteBitmap(i, palette), directory + "/sprite" + std::to_string(i - SpriteStart) + ".png",
+                      true);
+    for (int n = 0; n < SoundCount; ++n) {
+        if (auto sample = GetSoundSample(n))
+            SaveAudioSampleWAV(sample, directory + "/sound" + std::to_string(n) + ".wav");
+    }
+    return 0;
+}
+
+TVSwapPtr LoadVSwap(const Source& source) {
+    OpenedSource in(source, OpenMode::Read);
+    if (!in) return nullptr;
+    static const char* kTooShort = "VSWAP Error: data size is larger than file!";
+    const int64_t start = in->Pos();
+    const int64_t available = in->Size() - start;
+    auto v = std::make_shared<TVSwap>();
+    // The page table itself must fit in the file: a file cut inside it ends
+    // before its pages too.
+    auto need = [&](int64_t bytes) {
+        if (bytes > available) throw VSwapError(kTooShort);
+    };
+    need(6);
+    v->ChunksTotal = in->ReadU16();
+    v->SpriteStart = in->ReadU16();
+    v->SoundStart = in->ReadU16();
+    need(6 + 6 * int64_t{v->ChunksTotal});
+    v->PageOffsets.resize(v->ChunksTotal);
+    v->PageLengths.resize(v->ChunksTotal);
+    for (auto& o : v->PageOffsets) o = in->ReadS32();
+    for (auto& l : v->PageLengths) l = in->ReadU16();
+    // A file without pages has no sound table and no data.
+    if (v->ChunksTotal == 0) return v;
+    v->LastChunk = static_cast<uint16_t>(v->ChunksTotal - 1);
+    v->SoundCount = static_cast<uint16_t>(v->PageLengths[v->LastChunk] / 4);
+    in->Seek(start);
+    const int64_t size = int64_t{static_cast<uint32_t>(v->PageOffsets[v->LastChunk])} + v->PageLengths[v->LastChunk];
+    need(size);
+    v->data.resize(static_cast<size_t>(size));
+    in->ReadExact(v->data.data(), size);
+    return v;
+}
+
+TPageFileTilesets BuildPageFileTilesets(const TVSwap& vswap, const std::vector<uint32_t>& palette) {
+    TPageFileTilesets t;
+    auto table = std::make_shared<TColorTable>(palette);
+    if (table->size() < 256) table->resize(256, 0);
+    const int n = vswap.SpriteStart / 2;
+    t.UnmaskedCount = n + 1;
+    t.UnmaskedTiles = CreateBitmap(16, 16 * (n + 1), table, 0);
+    auto empty = std::make_shared<TColorTable>();
+    // Wall pages beyond the page table would give blank walls, which leave
+    // their tiles 0 as they already are.
+    for (int j = 0; j < n && 2 * j < vswap.ChunksTotal; ++j) {
+        TBitmapPtr small = ResizeBitmap(vswap.GetWallBitmap(2 * j, empty), 16, 16);
+        if (!small) continue;
+        std::copy(small->fPixels.begin(), small->fPixels.end(),
+                  t.UnmaskedTiles->fPixels.begin() + 256 * static_cast<ptrdiff_t>(j + 1));
+    }
+    auto maskedTable = std::make_shared<TColorTable>(table->begin(), table->begin() + 256);
+    (*maskedTable)[255] &= 0x00FFFFFF;
+    t.MaskedCount = 1;
+    t.MaskedTiles = CreateBitmap(16, 16, maskedTable, 255);
+    return t;
+}
+
+bool LoadPageFileTilesets(const std::string& mapDir, const std::string& suffix, const std::vector<uint32_t>& palette,
+                          TPageFileTilesets& out) {
+    TVSwapPtr v;
+    for (const char* stem : {"VSWAP", "GFXTILES"}) {
+        std::string path = FindPathNoCase(mapDir + stem + suffix);
+        if (path.empty()) path = mapDir + stem + suffix;
+        if ((v = LoadVSwap(path))) break;
+    }
+    if (!v) return false;
+    out = BuildPageFileTilesets(*v, palette);
+    return true;
+}

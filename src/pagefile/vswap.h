@@ -1,0 +1,81 @@
+// The VSWAP page file: walls (64 x 64, stored column by column), sprites in
+// the post format, and digitised sounds, all addressed by a page table at
+// the start of the file. The file is read into memory once; every getter
+// decodes from that copy and never reads outside it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "image/bitmap.h"
+#include "platform/audio_sample.h"
+#include "platform/stream.h"
+
+// Raised by LoadVSwap for a file that ends before its pages do.
+class VSwapError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TVSwap {
+public:
+    uint16_t ChunksTotal = 0;
+    uint16_t SpriteStart = 0;
+    uint16_t SoundStart = 0;
+    std::vector<int32_t> PageOffsets;
+    std::vector<uint16_t> PageLengths;
+    std::vector<uint8_t> data;
+    uint16_t LastChunk = 0;
+    uint16_t SoundCount = 0;
+
+    virtual ~TVSwap() = default;
+
+    // Little-endian reads from data at pos, advancing it; a read past the end
+    // of data gives 0 (and still advances).
+    virtual uint8_t ReadByte(int64_t& pos) const;
+    virtual uint16_t ReadShort(int64_t& pos) const;
+    virtual uint32_t ReadInt(int64_t& pos) const;
+    // 64 x 64 over the table (shared), fill 255; the sprite drawn in when the
+    // page is a sprite page.
+    virtual TBitmapPtr GetSpriteBitmap(int page, const TColorTablePtr& table) const;
+    // 64 x 64 over the table (shared); pixel (x, y) is byte 64 x + y of the page.
+    virtual TBitmapPtr GetWallBitmap(int page, const TColorTablePtr& table) const;
+    // 8-bit unsigned mono at 7000 Hz; null for a number beyond the table or a
+    // sound that starts outside the file.
+    virtual AudioSamplePtr GetSoundSample(int n) const;
+    // Writes wallN.png, spriteN.png and soundN.wav into directory (created
+    // with its parents). Returns 0.
+    virtual int Export(const std::string& directory, const TColorTable& table) const;
+
+private:
+    // Offset of page within data, or -1 when the page is not in the table.
+    int64_t PageOffset(int page) const;
+};
+
+using TVSwapPtr = std::shared_ptr<TVSwap>;
+
+// Null when the source cannot be opened; raises VSwapError ("VSWAP Error:
+// data size is larger than file!") when the file ends before its last page.
+TVSwapPtr LoadVSwap(const Source& source);
+
+// The viewer's stand-in for the 16 x 16 tilesets of a game whose walls live
+// in a page file: one blank tile, then the even wall pages shrunk to 16 x 16;
+// and a single fully transparent masked tile.
+struct TPageFileTilesets {
+    TBitmapPtr UnmaskedTiles;
+    int32_t UnmaskedCount = 0;
+    TBitmapPtr MaskedTiles;
+    int32_t MaskedCount = 0;
+};
+
+// Builds both tilesets from a loaded page file over the reader's palette
+// (padded with zero entries to 256 colours).
+TPageFileTilesets BuildPageFileTilesets(const TVSwap& vswap, const std::vector<uint32_t>& palette);
+
+// Loads mapDir + "VSWAP" + suffix, or else mapDir + "GFXTILES" + suffix, and
+// builds the tilesets; false (out untouched) when neither loads.
+bool LoadPageFileTilesets(const std::string& mapDir, const std::string& suffix, const std::vector<uint32_t>& palette,
+                          TPageFileTilesets& out);

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include "image/png_reader.h"
+#include "pagefile/vswap.h"
+#include "platform/fs.h"
+#include "streams/memory_stream.h"
+#include "test_support.h"
+#include "vswap_writer.h"
+
+namespace {
+
+std::vector<uint8_t> WallPage(uint8_t first) {
+    std::vector<uint8_t> page(4096);
+    for (size_t i = 0; i < page.size(); ++i) page[i] = static_cast<uint8_t>(first + i);
+    return page;
+}
+
+std::vector<uint8_t> Run(size_t n, uint8_t first) {
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(first + i);
+    return v;
+}
+
+// Two walls, two sprites, a sound of two pages and one of one page, and the
+// sound table: pages 0-1 walls, 2-3 sprites, 4-6 sound data, 7 the table.
+struct Fixture {
+    std::vector<uint8_t> bytes;
+    Fixture() {
+        // Sprite 0: columns 20 to 43, each with a post of rows 10-13 (value
+        // = column) and, in column 20, a second post of rows 60-63.
+        std::vector<SpriteColumn> cols;
+        for (int x = 20; x <= 43; ++x) {
+            SpriteColumn c;
+            c.posts.push_back({10, std::vector<uint8_t>(4, static_cast<uint8_t>(x))});
+            if (x == 20) c.posts.push_back({60, {1, 2, 3, 4}});
+            cols.push_back(c);
+        }
+        // Sprite 1: column 0 has an empty post list; column 1 a post of
+        // rows 50-63 whose pixel base wraps below 0 in 16 bits.
+        std::vector<SpriteColumn> cols1(2);
+        cols1[1].posts.push_back({50, Run(14, 100)});
+        bytes = BuildVSwap(2, 4,
+                           {WallPage(0), WallPage(7), EncodeSpritePage(20, cols), EncodeSpritePage(0, cols1),
+                            Run(4096, 0), Run(100, 50), Run(30, 200),
+                            EncodeSoundTable({{0, 4196}, {2, 30}, {9, 10}})});
+    }
+    TVSwapPtr Load() const {
+        TMemoryStream in;
+        in.FBuffer = bytes;
+        in.FSize = static_cast<int32_t>(bytes.size());
+        return LoadVSwap(Source(in));
+    }
+};
+
+TEST(VSwapLoad, PageTableAndSoundCount) {
+    auto v = Fixture().Load();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->ChunksTotal, 8);
+    EXPECT_EQ(v->SpriteStart, 2);
+    EXPECT_EQ(v->SoundStart, 4);
+    EXPECT_EQ(v->LastChunk, 7);
+    EXPECT_EQ(v->SoundCount, 3);
+    EXPECT_EQ(v->PageOffsets[0], 6 + 6 * 8);
+    EXPECT_EQ(v->data.size(), Fixture().bytes.size());
+    EXPECT_EQ(LoadVSwap(Source("/nonexistent/VSWAP.WL6")), nullptr);
+}
+
+TEST(VSwapLoad, ShortFilesRaiseTheSizeError) {
+    const auto full = Fixture().bytes;
+    // Cut inside the last page, inside the page table, inside the header.
+    for (size_t keep : {full.size() - 1, size_t{20}, size_t{3}}) {
+        TMemoryStream in;
+        in.FBuffer.assign(full.begin(), full.begin() + static_cast<ptrdiff_t>(keep));
+        in.FSize = static_cast<int32_t>(keep);
+        try {
+            LoadVSwap(Source(in));
+            ADD_FAILURE() << "no error for " << keep << " bytes";
+        } catch (const VSwapError& e) {
+            EXPECT_STREQ(e.what(), "VSWAP Error: data size is larger than file!");
+        }
+    }
+}
+
+TEST(VSwapWalls, ColumnsComeFirst) {
+    auto v = Fixture().Load();
+    auto table = std::make_shared<TColorTable>(256, 0xFF112233);
+    auto w = v->GetWallBitmap(1, table);
+    ASSERT_EQ(w->fWidth, 64);
+    EXPECT_EQ(w->fColorTable, table);  // shared
+    // Page 1 starts with 7, 8, 9 ...: the first 64 bytes are column 0.
+    EXPECT_EQ(w->fPixels[0 * 64 + 0], 7);
+    EXPECT_EQ(w->fPixels[1 * 64 + 0], 8);
+    EXPECT_EQ(w->fPixels[2 * 64 + 0], 9);
+    EXPECT_EQ(w->fPixels[0 * 64 + 1], 7 + 64);
+    // A page number beyond the table gives a blank wall, not a read outside.
+    auto none = v->GetWallBitmap(500, table);
+    EXPECT_EQ(none->fPixels, std::vector<uint8_t>(4096, 0));
+}
+
+TEST(VSwapSprites, PostsAndColumns) {
+    auto v = Fixture().Load();
+    auto s = v->GetSpriteBitmap(2, std::make_shared<TColorTable>());
+    auto px = [&](int x, int y) { return s->fPixels[static_cast<size_t>(y * 64 + x)]; };
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            uint8_t expected = 255;
+            if (x >= 20 && x <= 43 && y >= 10 && y < 14) expected = static_cast<uint8_t>(x);
+            if (x == 20 && y >= 60) expected = static_cast<uint8_t>(y - 59);
+            ASSERT_EQ(px(x, y), expected) << x << "," << y;
+        }
+    }
+    auto wrap = v->GetSpriteBitmap(3, std::make_shared<TColorTable>());
+    for (int y = 0; y < 64; ++y) {
+        EXPECT_EQ(wrap->fPixels[static_cast<size_t>(y * 64)], 255);  // empty post list
+        EXPECT_EQ(wrap->fPixels[static_cast<size_t>(y * 64 + 1)], y >= 50 ? 100 + (y - 50) : 255) << y;
+    }
+    // Pages outside the sprite range: the blank sprite.
+    for (int page : {0, 4, 8, 9999}) {
+        EXPECT_EQ(v->GetSpriteBitmap(page, nullptr)->fPixels, std::vector<uint8_t>(4096, 255)) << page;
+    }
+}
+
+TEST(VSwapSounds, TableEntriesAndPageRuns) {
+    auto v = Fixture().Load();
+    // Sound 0 runs over pages 4 and 5 as one run of bytes.
+    auto s0 = v->GetSoundSample(0);
+    ASSERT_NE(s0, nullptr);
+    EXPECT_EQ(s0->Length, 4196);
+    EXPECT_EQ(s0->Hertz, 7000);
+    EXPECT_EQ(s0->Format, SF_MONO8);
+    EXPECT_EQ(s0->Samples[4095], 255);
+    EXPECT_EQ(s0->Samples[4096], 50);
+    auto s1 = v->GetSoundSample(1);  // start page 2 = page SoundStart + 2
+    ASSERT_NE(s1, nullptr);
+    EXPECT_EQ(s1->Samples[0], 200);
+    EXPECT_EQ(v->GetSoundSample(2), nullptr);  // start page past the table
+    EXPECT_EQ(v->GetSoundSample(3), nullptr);  // beyond the table
+}
+
+TEST(VSwapExport, WritesEveryWallSpriteAndSound) {
+    TempDir dir;
+    auto v = Fixture().Load();
+    const std::string out = dir / "sub/dir";
+    v->Export(out, {});
+    auto files = ListDirectory(out).value_or(std::vector<std::string>{});
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"sound0.wav", "sound1.wav", "sprite0.png", "sprite1.png",
+                                               "wall0.png", "wall1.png"}));
+    // The sprites carry a transparency table where only entry 255 is clear.
+    auto sprite = LoadBitmapURL(Source(out + "/sprite0.png"));
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_GE(sprite->fColorTable->size(), 256u);
+    EXPECT_EQ((*sprite->fColorTable)[255] >> 24, 0u);
+    EXPECT_EQ((*sprite->fColorTable)[254], 0xFFFEFEFEu);  // the grey ramp
+    auto wall = LoadBitmapURL(Source(out + "/wall0.png"));
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ((*wall->fColorTable)[255], 0xFFFFFFFFu);
+    EXPECT_EQ(ReadFileBytes(out + "/sound1.wav").size(), 46u + 30u);
+}
+
+TEST(VSwapFallback, EvenWallsShrunkToTiles) {
+    // Four wall pages: pages 0 and 2 are used; tile 0 stays blank.
+    auto bytes = BuildVSwap(4, 4, {WallPage(1), WallPage(2), WallPage(3), WallPage(4), EncodeSoundTable({})});
+    TMemoryStream in;
+    in.FBuffer = bytes;
+    in.FSize = static_cast<int32_t>(bytes.size());
+    auto v = LoadVSwap(Source(in));
+    std::vector<uint32_t> palette(16, 0xFF00FF00);
+    auto t = BuildPageFileTilesets(*v, palette);
+    EXPECT_EQ(t.UnmaskedCount, 3);
+    ASSERT_EQ(t.UnmaskedTiles->fWidth, 16);
+    ASSERT_EQ(t.UnmaskedTiles->fHeight, 48);
+    ASSERT_EQ(t.UnmaskedTiles->fColorTable->size(), 256u);
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(t.UnmaskedTiles->fPixels[static_cast<size_t>(i)], 0);
+    // Tile 1 = wall page 0 sampled every 4th pixel: pixel (x, y) = byte 64 (4x) + 4y.
+    auto tilePixel = [&](int tile, int x, int y) {
+        return t.UnmaskedTiles->fPixels[static_cast<size_t>(256 * tile + 16 * y + x)];
+    };
+    EXPECT_EQ(tilePixel(1, 0, 0), 1);
+    EXPECT_EQ(tilePixel(1, 0, 1), 1 + 4);
+    EXPECT_EQ(tilePixel(1, 1, 0), static_cast<uint8_t>(1 + 256));
+    EXPECT_EQ(tilePixel(2, 0, 0), 3);
+    EXPECT_EQ(t.MaskedCount, 1);
+    EXPECT_EQ(t.MaskedTiles->fPixels, std::vector<uint8_t>(256, 255));
+    EXPECT_EQ((*t.MaskedTiles->fColorTable)[255] >> 24, 0u);
+    EXPECT_EQ((*t.UnmaskedTiles->fColorTable)[15], 0xFF00FF00u);
+
+    TempDir dir;
+    WriteFileBytes(dir / "gfxtiles.wl6", bytes);
+    TPageFileTilesets found;
+    EXPECT_TRUE(LoadPageFileTilesets(dir.path() + "/", ".WL6", palette, found));
+    EXPECT_EQ(found.UnmaskedCount, 3);
+    EXPECT_FALSE(LoadPageFileTilesets(dir.path() + "/", ".XYZ", palette, found));
+}
+
+}  // namespace
