@@ -32,15 +32,19 @@ public:
 
     bool Scannable() const { return !bytes_.empty(); }
     int64_t Size() const { return size_; }
-    const uint8_t* Data() const { return bytes_.data(); }
 
     // Copies n bytes at absolute position pos; false outside the executable.
     bool Get(int64_t pos, uint8_t* out, size_t n) {
         if (pos < 0 || pos + static_cast<int64_t>(n) > size_) return false;
-        size_t below = pos < kScanStart ? std::min(n, static_cast<size_t>(kScanStart - pos)) : 0;
-        if (below > 0 && (s_.Seek(pos) != pos || s_.Read(out, static_cast<int64_t>(below)) != static_cast<int64_t>(below)))
-            return false;
-        if (below < n) std::memcpy(out + below, bytes_.data() + (pos + static_cast<int64_t>(below) - kScanStart), n - below);
+        const size_t below = pos < kScanStart ? std::min(n, static_cast<size_t>(kScanStart - pos)) : 0;
+        if (below > 0) {
+            const auto want = static_cast<int64_t>(below);
+            if (s_.Seek(pos) != pos || s_.Read(out, want) != want) return false;
+        }
+        if (below < n) {
+            const int64_t at = pos + static_cast<int64_t>(below) - kScanStart;
+            std::memcpy(out + below, bytes_.data() + at, n - below);
+        }
         return true;
     }
 
@@ -74,11 +78,22 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
+// Opens the executable and calls found(view, position) for each occurrence
+// of pattern from byte 100000 on that ends before the last `tail` bytes.
+template <typename F>
+void ScanFor(const Source& exe, const uint8_t* pattern, size_t len, int64_t tail, F&& found) {
+    OpenedSource in(exe, OpenMode::Read);
+    if (!in) return;
+    ScanView view(*in);
+    if (!view.Scannable()) return;
+    view.EachMatch(pattern, len, view.Size() - tail, [&](int64_t p) { return found(view, p); });
+}
+
 // The three searches for a header of offsets, as data: entry width and log texts.
 struct OffsetHeaderSearch {
     size_t width;
     const char* found;   // + position of the size value
-    const char* starts;  // + start, then kGiving + file size + kBytes
+    const char* starts;  // + start of the header, then its size
 };
 constexpr OffsetHeaderSearch kGraph3{3, "Found xGAGRAPH size at position ", "3-byte xGAHEAD probably starts at "};
 constexpr OffsetHeaderSearch kGraph4{4, "Found xGAGRAPH size at position ",
@@ -89,16 +104,11 @@ void FindOffsetHeader(const Source& exe, int64_t size, const OffsetHeaderSearch&
     if (size < 0) return;
     // A 3-byte entry cannot hold 2^24 or more, a signed 4-byte one 2^31 or more.
     if (size >= (int64_t{1} << (8 * how.width - (how.width == 4 ? 1 : 0)))) return;
-    OpenedSource in(exe, OpenMode::Read);
-    if (!in) return;
-    ScanView view(*in);
-    if (!view.Scannable()) return;
-
     uint8_t pattern[4];
     for (size_t k = 0; k < how.width; ++k) pattern[k] = static_cast<uint8_t>(size >> (8 * k));
     const int64_t w = static_cast<int64_t>(how.width);
     // Values that end in the last byte of the file are not examined.
-    view.EachMatch(pattern, how.width, view.Size() - 1, [&](int64_t i) {
+    ScanFor(exe, pattern, how.width, 1, [&](ScanView& view, int64_t i) {
         LogWriteLine(how.found + std::to_string(i));
         // Walk back entry by entry to the first entry, the one holding 0. With
         // no zero before it the walk stops at the lowest entry in the file.
@@ -124,12 +134,8 @@ void FindGraphHeader4(const Source& exe, int64_t size) { FindOffsetHeader(exe, s
 void FindAudioHeader(const Source& exe, int64_t size) { FindOffsetHeader(exe, size, kAudio); }
 
 void FindMaphead(const Source& exe) {
-    OpenedSource in(exe, OpenMode::Read);
-    if (!in) return;
-    ScanView view(*in);
-    if (!view.Scannable()) return;
     static constexpr uint8_t kTag[2] = {0xCD, 0xAB};
-    view.EachMatch(kTag, 2, view.Size(), [&](int64_t p) {
+    ScanFor(exe, kTag, 2, 0, [](ScanView&, int64_t p) {
         LogWriteLine("This might be the start of a MAPHEAD: " + std::to_string(p));
         return p + 2;
     });
@@ -137,12 +143,8 @@ void FindMaphead(const Source& exe) {
 
 void FindDictionary(const Source& exe) {
     constexpr size_t kDictBytes = 1020;
-    OpenedSource in(exe, OpenMode::Read);
-    if (!in) return;
-    ScanView view(*in);
-    if (!view.Scannable()) return;
     static constexpr uint8_t kLastLink[2] = {0xFD, 0x01};
-    view.EachMatch(kLastLink, 2, view.Size(), [&](int64_t p) {
+    ScanFor(exe, kLastLink, 2, 0, [](ScanView& view, int64_t p) {
         const int64_t c = p + 2;
         uint8_t dict[kDictBytes];
         bool links = view.Get(c - static_cast<int64_t>(kDictBytes), dict, kDictBytes);
