@@ -62,7 +62,6 @@ public:
         virtual ~DeviceData() = default;
     };
     mutable std::shared_ptr<DeviceData> deviceData;
-    mutable const void* deviceOwner = nullptr;
 
 private:
     Image() = default;
