@@ -1,0 +1,196 @@
+#include "maps/level.h"
+
+#include <algorithm>
+
+#include "config/log.h"
+#include "maps/level_codecs.h"
+#include "platform/dialogs.h"
+#include "platform/process.h"
+#include "streams/byte_reader.h"
+#include "streams/hex.h"
+#include "streams/memory_stream.h"
+
+namespace {
+
+constexpr int kHeaderSize = 38;
+constexpr int kHeaderFixedPart = 22;  // everything before the name
+
+enum class Encoding { Carmack, RlewOnly, Huffman };
+
+struct LevelHeader {
+    std::array<int32_t, 3> offsets{};
+    std::array<uint16_t, 3> sizes{};
+    uint16_t width = 0, height = 0;
+    std::string name;
+};
+
+// Reads up to n bytes from the stream's position, never past its size.
+std::vector<uint8_t> ReadUpTo(Stream& in, int64_t n) {
+    int64_t avail = std::clamp<int64_t>(in.Size() - in.Pos(), 0, std::max<int64_t>(n, 0));
+    std::vector<uint8_t> bytes(static_cast<size_t>(avail));
+    int64_t got = 0;
+    while (got < avail) {
+        int64_t k = in.Read(bytes.data() + got, avail - got);
+        if (k <= 0) break;
+        got += k;
+    }
+    bytes.resize(static_cast<size_t>(got));
+    return bytes;
+}
+
+std::vector<uint16_t> Words(std::span<const uint8_t> bytes) {
+    std::vector<uint16_t> words(bytes.size() / 2);  // an odd last byte is no word
+    for (size_t k = 0; k < words.size(); ++k) words[k] = LoadU16LE(bytes.data() + 2 * k);
+    return words;
+}
+
+// The header from its bytes. The name is the bytes up to the first zero; a
+// header cut short inside the name leaves the name empty.
+bool ParseHeader(std::span<const uint8_t> bytes, LevelHeader& h) {
+    if (bytes.size() < kHeaderFixedPart) return false;
+    ByteReader r(bytes);
+    for (auto& o : h.offsets) o = r.s32le();
+    for (auto& s : h.sizes) s = r.u16le();
+    h.width = r.u16le();
+    h.height = r.u16le();
+    if (bytes.size() >= kHeaderSize) {
+        auto name = r.bytes(16);
+        h.name.assign(name.begin(), std::find(name.begin(), name.end(), 0));
+    }
+    return true;
+}
+
+void LogHeader(const LevelHeader& h) {
+    for (int p = 0; p < 3; ++p)
+        LogWriteLine("Plane " + std::to_string(p) + " Offset: $" + HexString(h.offsets[static_cast<size_t>(p)], 8));
+    for (int p = 0; p < 3; ++p)
+        LogWriteLine("Plane " + std::to_string(p) + " Size: " + std::to_string(h.sizes[static_cast<size_t>(p)]));
+    LogWriteLine("Map Width: " + std::to_string(h.width));
+    LogWriteLine("Map Height: " + std::to_string(h.height));
+    LogWriteLine("Map Name: " + h.name);
+}
+
+// RLEW data (its length word first) into plane p; a source without even the
+// length word counts as length 0.
+void RlewPlane(std::span<const uint16_t> rlew, uint16_t tag, int p, TGalaxyMap& map) {
+    uint32_t expected = 2u * map.Width * map.Height;
+    uint16_t r = rlew.empty() ? 0 : rlew[0];
+    LogWriteLine("un-RLEW'd size: " + std::to_string(r) + " bytes");
+    if (r != expected) {
+        LogWriteLine("Hey, this can't be good: plane size should have been " + std::to_string(expected) + " bytes!");
+        Notify("Warning: Length of un-RLEW'd data for plane " + std::to_string(p) + " doesn't match map size!", false);
+    }
+    if (!rlew.empty()) RlewExpand(rlew.subspan(1), tag, map.Planes[static_cast<size_t>(p)]);
+}
+
+// Reads the unsigned 16-bit length that starts a Carmack or Huffman plane;
+// a plane whose offset lies at or past the end of the file has length 0.
+uint16_t ReadLength(Stream& in) {
+    auto b = ReadUpTo(in, 2);
+    return b.size() == 2 ? LoadU16LE(b.data()) : 0;
+}
+
+void DecodePlane(Stream& in, const LevelHeader& h, int p, Encoding enc, uint16_t tag, const THuffTree* dict,
+                 TGalaxyMap& map) {
+    if (enc == Encoding::RlewOnly) {
+        auto bytes = ReadUpTo(in, h.sizes[static_cast<size_t>(p)] / 2 * 2);
+        RlewPlane(Words(bytes), tag, p, map);
+        return;
+    }
+    uint32_t start = Millisecs();
+    uint16_t length = ReadLength(in);
+    if (enc == Encoding::Carmack) {
+        LogWriteLine("un-carmackized size: " + std::to_string(length) + " bytes");
+        std::vector<uint16_t> buffer(length / 2, 0);
+        // The code is read as far as it needs, not bounded by the stored size.
+        auto code = ReadUpTo(in, static_cast<int64_t>(CarmackMaxCodeBytes(buffer.size())));
+        CarmackExpand(code, buffer);
+        LogWriteLine("un-carmackizing took " + std::to_string(Millisecs() - start) + " ms.");
+        RlewPlane(buffer, tag, p, map);
+        return;
+    }
+    LogWriteLine("un-huffmanized size: " + std::to_string(length) + " bytes");
+    std::vector<uint16_t> words;
+    if (auto out = CreateMemoryStream(length)) {  // none for length 0
+        HuffDecompress(Source(in), Source(*out), *dict, length);
+        words = Words(out->Bytes());
+    }
+    LogWriteLine("un-huffmanizing took " + std::to_string(Millisecs() - start) + " ms.");
+    RlewPlane(words, tag, p, map);
+}
+
+TGalaxyMapPtr Load(const Source& source, const TMapheadPtr& maphead, const THuffTree* dict, uint8_t level,
+                   Encoding enc) {
+    OpenedSource in(source, OpenMode::Read);
+    if (!in) {
+        Notify("ERROR: Gamemaps not readable.\n" + source.Location(), true);
+        return nullptr;
+    }
+    LogWriteLine("");
+    LogWriteLine("Reading map entry " + std::to_string(level) + " from \"" + source.Location() + "\"...");
+
+    int64_t offset = level < maphead->LevelOffsets.size() ? maphead->LevelOffsets[level] : -1;
+    std::vector<uint8_t> headerBytes;
+    if (offset >= 0 && offset < in->Size()) {
+        in->Seek(offset);
+        if (enc == Encoding::Huffman) {
+            auto header = CreateMemoryStream(kHeaderSize);
+            HuffDecompress(Source(*in), Source(*header), *dict, kHeaderSize);
+            headerBytes.assign(header->Bytes().begin(), header->Bytes().end());
+        } else {
+            headerBytes = ReadUpTo(*in, kHeaderSize);
+        }
+    }
+    LevelHeader h;
+    if (!ParseHeader(headerBytes, h)) {
+        LogWriteLine("ERROR: No level header at position $" + HexString(offset, 8) + ", map not loaded!");
+        return nullptr;
+    }
+    LogHeader(h);
+    // A header read from the wrong place (the offset of a missing level)
+    // gives sizes no plane can have; refusing it keeps the caller's level.
+    uint32_t cells = uint32_t{h.width} * h.height;
+    if (cells == 0 || cells > kMaxLevelCells) {
+        LogWriteLine("ERROR: Map size " + std::to_string(h.width) + " x " + std::to_string(h.height) +
+                     " is implausible, map not loaded!");
+        return nullptr;
+    }
+
+    auto map = std::make_shared<TGalaxyMap>();
+    map->Width = h.width;
+    map->Height = h.height;
+    map->Name = h.name;
+    for (int p = 0; p < 3; ++p) {
+        map->Planes[static_cast<size_t>(p)].assign(cells, 0);
+        int32_t planeOffset = h.offsets[static_cast<size_t>(p)];
+        if (planeOffset < 1) continue;
+        LogWriteLine("Reading plane " + std::to_string(p) + "...");
+        in->Seek(planeOffset);
+        DecodePlane(*in, h, p, enc, maphead->RLEW_Flag, dict, *map);
+    }
+    LogWriteLine("Done. Map is loaded.");
+    return map;
+}
+
+}  // namespace
+
+TGalaxyMapPtr LoadMap(const Source& source, const TMapheadPtr& maphead, uint8_t level, bool carmackized) {
+    if (!maphead) {
+        Notify("ERROR: MapHead not loaded!", true);
+        return nullptr;
+    }
+    return Load(source, maphead, nullptr, level, carmackized ? Encoding::Carmack : Encoding::RlewOnly);
+}
+
+TGalaxyMapPtr LoadMapHuffman(const Source& source, const TMapheadPtr& maphead, const THuffTreePtr& dict,
+                             uint8_t level) {
+    if (!maphead) {
+        Notify("ERROR: MapHead not loaded!", true);
+        return nullptr;
+    }
+    if (!dict) {
+        Notify("ERROR: MapDict not loaded!", true);
+        return nullptr;
+    }
+    return Load(source, maphead, dict.get(), level, Encoding::Huffman);
+}

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "map_encoders.h"
+#include "maps/level_codecs.h"
+
+namespace {
+constexpr uint16_t T = 0xABCD;  // RLEW tag
+
+std::vector<uint16_t> Rlew(const std::vector<uint16_t>& code, size_t planeSize) {
+    std::vector<uint16_t> plane(planeSize, 0);
+    RlewExpand(code, T, plane);
+    return plane;
+}
+
+// Carmack code from words and single bytes written in order.
+struct Code {
+    std::vector<uint8_t> bytes;
+    Code& w(uint16_t v) {
+        bytes.push_back(static_cast<uint8_t>(v));
+        bytes.push_back(static_cast<uint8_t>(v >> 8));
+        return *this;
+    }
+    Code& b(uint8_t v) {
+        bytes.push_back(v);
+        return *this;
+    }
+};
+}  // namespace
+
+TEST(Rlew, Expands) {
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> code;  // without the length word
+        size_t planeSize;
+        std::vector<uint16_t> plane;
+    };
+    const Case cases[] = {
+        {"a run between words", {7, T, 3, 9, 8}, 6, {7, 9, 9, 9, 8, 0}},
+        {"ends right after the tag", {7, T}, 3, {7, 0, 0}},
+        {"ends after tag and count", {7, T, 5}, 3, {7, 0, 0}},
+        {"output beyond the plane is dropped", {1, T, 9, 2, 3}, 4, {1, 2, 2, 2}},
+        {"a run of 0 writes nothing", {T, 0, 5, 6}, 2, {6, 0}},
+        {"the tag as a value", {T, 2, T}, 2, {T, T}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Rlew(c.code, c.planeSize), c.plane) << c.what;
+}
+
+TEST(Carmack, Expands) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> code;
+        size_t words;
+        std::vector<uint16_t> out;
+        CarmackStatus status;
+    };
+    const Case cases[] = {
+        {"near escape", Code().w(0xA700).b(0x12).bytes, 1, {0xA712}, CarmackStatus::Complete},
+        {"far escape", Code().w(0xA800).b(0x34).bytes, 1, {0xA834}, CarmackStatus::Complete},
+        {"near copy repeats when distance < count", Code().w(5).w(6).w(0xA703).b(2).bytes, 5, {5, 6, 5, 6, 5},
+         CarmackStatus::Complete},
+        {"far copy of words 1 and 2", Code().w(8).w(5).w(6).w(0xA802).w(1).bytes, 5, {8, 5, 6, 5, 6},
+         CarmackStatus::Complete},
+        {"count overruns the buffer: nothing of the copy", Code().w(5).w(6).w(0xA703).b(2).bytes, 4, {5, 6, 0, 0},
+         CarmackStatus::Overrun},
+        {"near copy from before the start", Code().w(5).w(0xA702).b(3).w(9).bytes, 4, {5, 0, 0, 0},
+         CarmackStatus::BadCopy},
+        {"far copy from beyond the end", Code().w(5).w(0xA802).w(3).bytes, 4, {5, 0, 0, 0}, CarmackStatus::BadCopy},
+        {"code ends inside a copy", Code().w(5).w(0xA802).b(1).bytes, 4, {5, 0, 0, 0}, CarmackStatus::CodeEnded},
+        {"code ends inside a word", Code().w(5).b(1).bytes, 2, {5, 0}, CarmackStatus::CodeEnded},
+        {"reads no more than it needs", Code().w(1).w(2).w(3).bytes, 2, {1, 2}, CarmackStatus::Complete},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint16_t> out(c.words, 0);
+        CarmackResult r = CarmackExpand(c.code, out);
+        EXPECT_EQ(out, c.out) << c.what;
+        EXPECT_EQ(r.status, c.status) << c.what;
+    }
+}
+
+// Encode with the test encoders and decode: planes with long runs, repeated
+// rows (far and near copies), words that look like Carmack or RLEW tags.
+TEST(LevelCodecs, RoundTrip) {
+    std::mt19937 rng(3);
+    for (int round = 0; round < 30; ++round) {
+        size_t w = 1 + rng() % 80, h = 1 + rng() % 60;
+        std::vector<uint16_t> plane(w * h);
+        for (size_t i = 0; i < plane.size(); ++i) {
+            switch (rng() % 6) {
+                case 0: plane[i] = static_cast<uint16_t>(rng()); break;
+                case 1: plane[i] = static_cast<uint16_t>(0xA700 + rng() % 0x200); break;  // looks like a tag
+                case 2: plane[i] = T; break;
+                case 3: plane[i] = i >= w ? plane[i - w] : 1; break;  // the row above
+                default: plane[i] = i ? plane[i - 1] : 0; break;      // a run
+            }
+        }
+        auto rlew = RlewCompress(plane, T);
+        ASSERT_EQ(rlew[0], 2 * plane.size());
+        for (CarmackOptions opt : {CarmackOptions{true, true}, CarmackOptions{true, false}, CarmackOptions{false, true}}) {
+            auto code = CarmackCompress(rlew, opt);
+            ASSERT_EQ(code[0] | (code[1] << 8), 2 * rlew.size());
+            std::vector<uint16_t> buffer(rlew.size());
+            CarmackResult r = CarmackExpand(std::span(code).subspan(2), buffer);
+            ASSERT_EQ(r.status, CarmackStatus::Complete);
+            ASSERT_EQ(r.bytesRead, code.size() - 2);
+            ASSERT_EQ(buffer, rlew);
+        }
+        std::vector<uint16_t> out(plane.size(), 0);
+        EXPECT_EQ(RlewExpand(std::span(rlew).subspan(1), T, out), plane.size());
+        ASSERT_EQ(out, plane) << "round " << round;
+    }
+}
+
+// Counts the near and far copies of Carmack code (after its length word).
+std::pair<int, int> CountCopies(const std::vector<uint8_t>& code) {
+    int nearCopies = 0, farCopies = 0;
+    for (size_t i = 2; i + 1 < code.size();) {
+        uint8_t count = code[i], tag = code[i + 1];
+        i += 2;
+        if (tag == 0xA7) i += 1, nearCopies += count > 0;
+        if (tag == 0xA8) i += count > 0 ? 2 : 1, farCopies += count > 0;
+    }
+    return {nearCopies, farCopies};
+}
+
+TEST(LevelCodecs, EncoderMakesBothCopyKinds) {
+    // A 40-word row, then the row 300 words back repeated: near copies for
+    // the first, only far copies reach the second.
+    std::vector<uint16_t> words;
+    for (int rep = 0; rep < 20; ++rep)
+        for (uint16_t k = 0; k < 40; ++k) words.push_back(static_cast<uint16_t>(k * 7 + rep * 1000));
+    for (int rep = 0; rep < 3; ++rep) words.insert(words.end(), words.begin(), words.begin() + 40);
+    auto [nearCopies, farCopies] = CountCopies(CarmackCompress(words));
+    EXPECT_GT(nearCopies, 0);
+    EXPECT_GT(farCopies, 0);
+    EXPECT_EQ(CountCopies(CarmackCompress(words, {false, true})).first, 0);
+    EXPECT_EQ(CountCopies(CarmackCompress(words, {true, false})).second, 0);
+}

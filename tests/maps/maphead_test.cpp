@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "config/log.h"
+#include "maps/maphead.h"
+#include "streams/memory_stream.h"
+#include "test_support.h"
+
+namespace {
+// A MAPHEAD-like file of `size` bytes: tag 0x1234, then offsets 1000 + i as
+// far as they fit, then bytes 0xEE.
+std::vector<uint8_t> Maphead(size_t size) {
+    std::vector<uint8_t> b(size, 0xEE);
+    for (size_t i = 0; i < size && i < 2; ++i) b[i] = i == 0 ? 0x34 : 0x12;
+    for (size_t k = 0; k < 100 && 2 + 4 * k + 4 <= size; ++k)
+        for (size_t j = 0; j < 4; ++j) b[2 + 4 * k + j] = static_cast<uint8_t>((1000 + k) >> (8 * j));
+    return b;
+}
+}  // namespace
+
+TEST(Maphead, SizesAndWarnings) {
+    struct Case {
+        size_t size;
+        int offsetsRead;
+        bool warned;
+    };
+    const Case cases[] = {
+        {402, 100, false}, {502, 100, false}, {202, 50, true}, {600, 100, true},
+        {205, 50, true},  // 3 bytes of a partial offset left unread
+        {2, 0, true},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        TempDir dir;
+        WriteFileBytes(dir / "MAPHEAD.CK4", Maphead(c.size));
+        auto head = LoadMaphead(dir / "MAPHEAD.CK4");
+        ASSERT_TRUE(head) << c.size;
+        EXPECT_EQ(head->RLEW_Flag, 0x1234);
+        for (int i = 0; i < 100; ++i)
+            EXPECT_EQ(head->LevelOffsets[static_cast<size_t>(i)], i < c.offsetsRead ? 1000 + i : 0) << c.size;
+        std::string warning =
+            c.warned ? "WARNING: Maphead is sized " + std::to_string(c.size) + " bytes, but I expected 402 bytes!\n"
+                     : "";
+        EXPECT_EQ(log.Body(), warning) << c.size;
+    }
+    TempDir dir;
+    WriteFileBytes(dir / "ONE", {1});
+    EXPECT_EQ(LoadMaphead(dir / "ONE"), nullptr);  // not even the tag
+    EXPECT_EQ(LoadMaphead(dir / "missing"), nullptr);
+}
+
+TEST(Maphead, FromAnOpenStreamKeepsItOpen) {
+    TMemoryStream s;
+    s.FBuffer = Maphead(402);
+    s.FSize = 402;
+    auto head = LoadMaphead(Source(s));
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->LevelOffsets[99], 1099);
+    EXPECT_EQ(s.Pos(), 402);
+    EXPECT_EQ(s.FBuffer.size(), 402u) << "not closed";
+}
+
+TEST(TileInfo, PlanesFollowTheUnmaskedEntries) {
+    // 10 unmasked entries (20 bytes), then 4 planes of 20 bytes: byte k holds k.
+    std::vector<uint8_t> data(120);
+    for (size_t k = 0; k < data.size(); ++k) data[k] = static_cast<uint8_t>(k);
+    TDynamicMemoryStream s;
+    s.Write(data.data(), static_cast<int64_t>(data.size()));
+    s.Seek(0);
+    auto info = LoadTileInfo(Source(s), 10, 20);
+    ASSERT_TRUE(info);
+    auto range = [](int from) {
+        std::vector<uint8_t> v(20);
+        for (int k = 0; k < 20; ++k) v[static_cast<size_t>(k)] = static_cast<uint8_t>(from + k);
+        return v;
+    };
+    EXPECT_EQ(info->TopPlane, range(20));
+    EXPECT_EQ(info->RightPlane, range(40));
+    EXPECT_EQ(info->BottomPlane, range(60));
+    EXPECT_EQ(info->LeftPlane, range(80));
+    EXPECT_EQ(s.Pos(), 100) << "left open after the last plane";
+    EXPECT_EQ(LoadTileInfo(Source("no/such/file"), 1, 1), nullptr);
+}
+
+TEST(TileInfo, ShortDataLeavesZerosAndWarns) {
+    LogCapture log;
+    TempDir dir;
+    std::vector<uint8_t> data(30, 7);  // 2 x 10 skipped, then 10 of the 80 plane bytes
+    WriteFileBytes(dir / "TILEINFO", data);
+    auto info = LoadTileInfo(dir / "TILEINFO", 10, 20);
+    ASSERT_TRUE(info);
+    std::vector<uint8_t> top(20, 0);
+    std::fill_n(top.begin(), 10, 7);
+    EXPECT_EQ(info->TopPlane, top);
+    EXPECT_EQ(info->LeftPlane, std::vector<uint8_t>(20, 0));
+    EXPECT_EQ(log.Body(), "WARNING: TileInfo is sized 30 bytes, but I expected 100 bytes!\n");
+}

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "config/log.h"
+#include "maps/level.h"
+#include "platform/dialogs.h"
+#include "platform/process.h"
+#include "test_support.h"
+
+namespace {
+struct RealSet {
+    const char* name;
+    std::string map, maphead, mapdict;
+    int levels;
+    uint16_t tile16, tile16m;  // tileset sizes: plane 0 and plane 1 values stay below them
+};
+
+// Keen 4's tileset sizes come from its GFXINFOE. Keen Dreams keeps none in
+// its files: the bounds are the largest values a separate bit-by-bit decode
+// of its levels found, plus one (the title screen's background reaches 1,438).
+const RealSet kKeen4{"keen4", DataPath("keen4-files/GAMEMAPS.CK4"), DataPath("keen4-files/MAPHEAD.CK4"), "", 20,
+                     1296, 2916};
+const RealSet kDreams{"kdreams", DataPath("kdreams/KDREAMS.MAP"), DataPath("kdreams/MAPHEAD.KDR"),
+                      DataPath("kdreams/MAPDICT.KDR"), 18, 1439, 1203};
+
+struct Quiet {
+    std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
+    Quiet() {
+        SetDialogService(dialogs);
+        SetClockHooks([] { return 777u; }, nullptr);
+    }
+    ~Quiet() {
+        SetDialogService(nullptr);
+        SetClockHooks(nullptr, nullptr);
+    }
+};
+
+TGalaxyMapPtr Load(const RealSet& set, const TMapheadPtr& head, const THuffTreePtr& dict, uint8_t level) {
+    return dict ? LoadMapHuffman(set.map, head, dict, level) : LoadMap(set.map, head, level, true);
+}
+
+std::string WithoutDataDir(std::string text) {
+    const std::string dir = DataPath("");
+    for (size_t at; (at = text.find(dir)) != std::string::npos;) text.replace(at, dir.size(), "DATA/");
+    return text;
+}
+}  // namespace
+
+TEST(RealLevels, EveryLevelDecodes) {
+    for (const RealSet* set : {&kKeen4, &kDreams}) {
+        LogCapture log;
+        Quiet quiet;
+        auto head = LoadMaphead(set->maphead);
+        ASSERT_TRUE(head);
+        EXPECT_EQ(head->RLEW_Flag, 0xABCD);
+        THuffTreePtr dict = set->mapdict.empty() ? nullptr : LoadHuffTree(set->mapdict);
+        int levels = 0;
+        for (uint8_t l = 0; l < 100; ++l) {
+            if (head->LevelOffsets[l] <= 0) continue;
+            ++levels;
+            auto map = Load(*set, head, dict, l);
+            ASSERT_TRUE(map) << set->name << " " << int(l);
+            EXPECT_FALSE(map->Name.empty());
+            size_t cells = size_t{map->Width} * map->Height;
+            size_t badTiles = 0;
+            for (size_t i = 0; i < cells; ++i) {
+                badTiles += map->Planes[0][i] >= set->tile16;
+                badTiles += map->Planes[1][i] >= set->tile16m;
+            }
+            EXPECT_EQ(badTiles, 0u) << set->name << " level " << int(l);
+        }
+        EXPECT_EQ(levels, set->levels) << set->name;
+        // Every plane's RLEW length equals 2 x Width x Height: no warning at all.
+        EXPECT_TRUE(quiet.dialogs->shown.empty()) << set->name;
+        std::string text = log.Body();
+        EXPECT_EQ(text.find("Hey"), std::string::npos) << set->name;
+        EXPECT_EQ(text.find("ERROR"), std::string::npos) << set->name;
+    }
+}
+
+// Values read by hand from the files (Keen 4: the Carmack words of level 0's
+// first plane; Keen Dreams: its first RLEW runs after the Huffman decode).
+TEST(RealLevels, PinnedValues) {
+    Quiet quiet;
+    auto k4 = LoadMap(kKeen4.map, LoadMaphead(kKeen4.maphead), 0, true);
+    ASSERT_TRUE(k4);
+    EXPECT_EQ(k4->Name, "ShadowLands");
+    EXPECT_EQ(k4->Width, 61);
+    EXPECT_EQ(k4->Height, 66);
+    // R, then the run tag, 124 x 16, then 74, 73 and two near copies of them.
+    EXPECT_EQ(k4->Planes[0][0], 16);
+    EXPECT_EQ(k4->Planes[0][123], 16);
+    const std::vector<uint16_t> row0(k4->Planes[0].begin() + 124, k4->Planes[0].begin() + 132);
+    EXPECT_EQ(row0, (std::vector<uint16_t>{74, 73, 74, 73, 74, 73, 190, 191}));
+
+    auto kd = LoadMapHuffman(kDreams.map, LoadMaphead(kDreams.maphead), LoadHuffTree(kDreams.mapdict), 0);
+    ASSERT_TRUE(kd);
+    EXPECT_EQ(kd->Name, "LAND OF TUBERIA");
+    EXPECT_EQ(kd->Width, 85);
+    EXPECT_EQ(kd->Height, 66);
+    EXPECT_EQ(kd->Planes[0][171], 0);  // 172 x 0, 81 x 3, 4 x 0
+    EXPECT_EQ(kd->Planes[0][172], 3);
+    EXPECT_EQ(kd->Planes[0][252], 3);
+    EXPECT_EQ(kd->Planes[0][253], 0);
+    auto title = LoadMapHuffman(kDreams.map, LoadMaphead(kDreams.maphead), LoadHuffTree(kDreams.mapdict), 20);
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->Name, "TITLE SCREEN");  // the bytes after its zero are not part of it
+    EXPECT_EQ(title->Width, 37);
+    EXPECT_EQ(title->Height, 19);
+}
+
+TEST(RealLevels, LogOfOneLevel) {
+    for (const RealSet* set : {&kKeen4, &kDreams}) {
+        TMapheadPtr head;
+        THuffTreePtr dict;
+        {
+            Quiet quiet;
+            head = LoadMaphead(set->maphead);
+            dict = set->mapdict.empty() ? nullptr : LoadHuffTree(set->mapdict);
+        }
+        LogCapture log;
+        Quiet quiet;
+        ASSERT_TRUE(Load(*set, head, dict, 1));
+        std::string expected = std::string(QUILLMAP_TEST_DIR) + "/expected/" + set->name + "_level1.log";
+        EXPECT_EQ(DiffWithExpectedFile(WithoutDataDir(log.Body()), expected), "");
+    }
+}
