@@ -123,7 +123,10 @@ void LayoutDetection::FindTileRuns() {
         int32_t e = c + 1;
         while (!q_.Regular(e) && e < entries - 2) ++e;
         if (F_ == 0) F_ = c;
-        L_ = e - 1;
+        // A run that reaches the archive's last chunk ends with that chunk:
+        // it is a tile too (the last masked tile of Keen Dreams is stored
+        // there), so only a run stopped by a regular chunk ends before it.
+        L_ = e <= entries - 2 && !q_.Regular(e) ? e : e - 1;
         LogWriteLine("Tiles appear to start at chunk " + Num(c) + " (0x" + HexString(c, 4) + ") and end at chunk " +
                      Num(e) + " (0x" + HexString(e, 4) + ")");
         c = e + 1;
@@ -217,13 +220,19 @@ void LayoutDetection::DetectTiles() {
         }
     } else {
         int32_t E = U != 0 ? U : L_;
+        // The chunk taken for the unmasked 8x8 tiles is not searched again
+        // for the masked ones: 40 unmasked tiles are as long as 32 masked
+        // ones (Keen Dreams' chunk 368), and the masked chunk follows it.
+        int32_t taken = -1;
         for (const Tile8Kind& k : kTile8Kinds) {
             int32_t tileSize = r_.*k.size;
             for (int32_t ch = F_; ch <= E; ++ch) {
+                if (ch == taken) continue;
                 int64_t found = q_.FirstTileCount(ch, tileSize, Tile8Limit(StoredSize(ch), tileSize));
                 if (found < 0) continue;
                 g.*k.count = static_cast<uint16_t>(found);
                 g.*k.start = static_cast<uint16_t>(ch);
+                taken = ch;
                 break;
             }
         }

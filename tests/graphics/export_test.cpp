@@ -134,28 +134,24 @@ TEST(ExportAll, Keen4WritesEveryFileSet) {
     }
 }
 
-TEST(ExportAll, KeenDreamsWarnsAboutRowsOf18) {
+TEST(ExportAll, KeenDreamsTilesetsInRowsOf18) {
     auto d = Dreams();
     TempDir dir;
     RecordedDialogs shown;
     d.reader->ExportAll(dir.path());
-    EXPECT_EQ(FileSets(dir.path()), (std::map<std::string, int>{{"CHUNK .TXT", 1},
-                                                                {"FONT .BIN", 1},
+    EXPECT_EQ(FileSets(dir.path()), (std::map<std::string, int>{{"FONT .BIN", 1},
                                                                 {"FONT .PNG", 1},
                                                                 {"MASKED .PNG", 2},
                                                                 {"SPRITE .PNG", 297},
                                                                 {"TILE.PNG", 2},
                                                                 {"TILEM.PNG", 2},
                                                                 {"UNMASKED .PNG", 65}}));
-    // Chunk 3015 expands to nothing, which counts as text.
-    EXPECT_EQ(ChunkFiles(dir.path()), std::vector<std::string>{"CHUNK 3015.TXT"});
-    EXPECT_EQ(ReadFileBytes(dir / "CHUNK 3015.TXT").size(), 0u);
-    EXPECT_EQ(shown.Texts(),
-              (std::vector<std::string>{"WARNING: Tile16 <> 0 (mod 18)", "WARNING: Tile16m <> 0 (mod 18)"}));
-    for (const auto& s : shown.dialogs->shown) EXPECT_FALSE(s.serious);
-    // 1441 and 1204 tiles: the single columns are kept.
-    EXPECT_EQ(PngSize(dir / "TILE16.PNG"), std::pair(16, 16 * 1441));
-    EXPECT_EQ(PngSize(dir / "TILE16M.PNG"), std::pair(16, 16 * 1204));
+    // The tile run reaches the archive's last chunk: no chunk is left after it.
+    EXPECT_EQ(ChunkFiles(dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(shown.Texts(), std::vector<std::string>{});
+    // 1440 and 1206 tiles: 80 and 67 rows of 18.
+    EXPECT_EQ(PngSize(dir / "TILE16.PNG"), std::pair(288, 16 * 80));
+    EXPECT_EQ(PngSize(dir / "TILE16M.PNG"), std::pair(288, 16 * 67));
     EXPECT_EQ(PngSize(dir / "SPRITE 296.PNG"), std::pair(96, 103));
 }
 

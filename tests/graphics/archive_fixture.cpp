@@ -1,0 +1,73 @@
+#include "archive_fixture.h"
+
+#include "map_encoders.h"
+#include "maps/huffman.h"
+#include "streams/memory_stream.h"
+
+FixtureChunk Normal(std::vector<uint8_t> data, std::vector<uint8_t> trailer) {
+    return {std::move(data), false, std::move(trailer)};
+}
+FixtureChunk TileChunk(std::vector<uint8_t> data) { return {std::move(data), true, {}}; }
+FixtureChunk Sparse() { return {std::nullopt, false, {}}; }
+
+std::vector<uint8_t> Varied(size_t n, uint32_t seed) {
+    std::vector<uint8_t> v(n);
+    uint32_t x = seed * 2654435761u + 12345;
+    for (auto& b : v) {
+        x = x * 1103515245u + 12345;
+        b = static_cast<uint8_t>(x >> 16);
+    }
+    return v;
+}
+
+std::vector<uint8_t> FontBytes(uint32_t seed) {
+    std::vector<uint8_t> f(770, 0);
+    f[0] = 8;                // height
+    f[2 + 2 * 'A'] = 0x02;   // offset of glyph 'A' = 770
+    f[3 + 2 * 'A'] = 0x03;
+    f[514 + 'A'] = 8;        // width
+    auto glyph = Varied(8, seed);
+    f.insert(f.end(), glyph.begin(), glyph.end());
+    return f;
+}
+
+std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+ArchiveFixture::ArchiveFixture(const std::vector<FixtureChunk>& chunks) {
+    std::vector<uint8_t> sample;
+    for (const auto& c : chunks)
+        if (c.data) sample.insert(sample.end(), c.data->begin(), c.data->end());
+    THuffTree tree = BuildHuffTree(sample);
+    dict = HuffTreeBytes(tree);
+    auto put = [&](uint32_t v) {
+        for (int i = 0; i < 3; ++i) head.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    for (const auto& c : chunks) {
+        if (!c.data) {
+            put(0xFFFFFF);
+            continue;
+        }
+        put(static_cast<uint32_t>(graph.size()));
+        auto coded = c.tile ? HuffCompress(*c.data, tree) : HuffCompressChunk(*c.data, tree);
+        graph.insert(graph.end(), coded.begin(), coded.end());
+        graph.insert(graph.end(), c.trailer.begin(), c.trailer.end());
+    }
+    put(static_cast<uint32_t>(graph.size()));
+}
+
+StreamPtr MemoryStreamOf(const std::vector<uint8_t>& bytes) {
+    auto s = CreateMemoryStream(static_cast<int32_t>(std::max<size_t>(bytes.size(), 1)));
+    s->Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+    s->Seek(0);
+    return s;
+}
+
+void ArchiveFixture::Attach(TEGAGraphReader& r, TGraphicsInfoPtr info) const {
+    r.head = LoadEGAHead(Source(MemoryStreamOf(head)), kEgaHeadThreeBytes);
+    r.dict = LoadHuffTree(Source(MemoryStreamOf(dict)));
+    r.in = MemoryStreamOf(graph);
+    r.info = std::move(info);
+}

@@ -1,0 +1,244 @@
+// Expanding and checking single chunks, and reading table entries.
+#include <gtest/gtest.h>
+
+#include "archive_fixture.h"
+#include "graphics/chunk_survey.h"
+#include "streams/memory_stream.h"
+#include "test_support.h"
+
+namespace {
+
+const std::vector<uint8_t> kSig = {'!', 'I', 'D', '!'};
+
+// Chunk 6 is sparse, chunk 7 a 16x16 EGA tile; the others are explicit-length
+// chunks whose coded bits are followed by the bytes shown.
+ArchiveFixture TrailerArchive() {
+    return ArchiveFixture({
+        Normal(Varied(50, 1)),                        // 0: exact fit
+        Normal(Varied(40, 2), {0}),                   // 1: a zero byte
+        Normal(Varied(40, 3), Concat({0}, kSig)),     // 2: a zero byte and a signature
+        Normal(Varied(40, 4), {0, 7, 7}),             // 3: a zero byte and two more
+        Normal(Varied(40, 5), {1, 2, 3, 4}),          // 4: four bytes, not a signature
+        Normal(Varied(40, 6), {5}),                   // 5: one byte, not zero
+        Sparse(),                                     // 6
+        TileChunk(Varied(128, 7)),                    // 7
+        Normal(Varied(30, 8), Concat(kSig, kSig)),    // 8: the last chunk, two signatures
+    });
+}
+
+std::vector<uint8_t> Expand(TEGAGraphReader& r, int32_t index, int kind = -1) {
+    TDynamicMemoryStream out;
+    if (kind < 0) r.ReadNormalChunk(Source(out), index);
+    else r.ReadTileChunk(Source(out), index, static_cast<uint8_t>(kind));
+    return out.ToVector();
+}
+
+}  // namespace
+
+TEST(CheckChunk, OutcomesAndTheirLogLines) {
+    ArchiveFixture a = TrailerArchive();
+    struct Case {
+        int32_t index, expected;
+        bool result;
+        const char* log;
+    };
+    const Case cases[] = {
+        {0, -1, true, "Checking chunk 0 ... regular chunk\n"},
+        {1, -1, true,
+         "Checking chunk 1 ... 1 byte left ... let me investigate this.\n"
+         "   Data is followed by a 0 byte\n"
+         "   -> regular chunk\n"},
+        {2, -1, true,
+         "Checking chunk 2 ... 5 bytes left ... let me investigate this.\n"
+         "   Data is followed by a 0 byte\n"
+         "   Data is followed by !ID! signature\n"
+         "   -> regular chunk\n"},
+        {3, -1, false,
+         "Checking chunk 3 ... 3 bytes left ... let me investigate this.\n"
+         "   Data is followed by a 0 byte\n"
+         "   -> irregular chunk\n\n"},
+        {4, -1, false,
+         "Checking chunk 4 ... 4 bytes left ... let me investigate this.\n"
+         "   -> irregular chunk\n\n"},
+        {5, -1, false,
+         "Checking chunk 5 ... 1 byte left ... let me investigate this.\n"
+         "   Data is followed by a 5 byte\n"
+         "   -> irregular chunk\n\n"},
+        {6, -1, false, "Checking chunk 6 ... empty\n"},
+        {7, 128, true, "Checking chunk 7 ... regular chunk\n"},
+        {7, 160, false, "Checking chunk 7 ... irregular chunk (illegal expanded size)\n"},
+        {8, -1, true,
+         "Checking chunk 8 ... 8 bytes left ... let me investigate this.\n"
+         "   Data is followed by !ID! signature\n"
+         "   Data is followed by !ID! signature\n"
+         "   -> regular chunk\n"},
+        {9, -1, false, "Checking chunk 9 ... chunk number out of range\n"},
+        {-1, -1, false, "Checking chunk -1 ... chunk number out of range\n"},
+    };
+    auto r = a.MakeReader();
+    std::string expected;
+    LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(r->CheckChunk(c.index, c.expected, 1), c.result);
+        expected += c.log;
+    }
+    std::string quiet = "Checking chunk 0 ... regular chunk\n";
+    for (const Case& c : cases) EXPECT_EQ(r->CheckChunk(c.index, c.expected, 0), c.result);
+    EXPECT_TRUE(r->CheckChunk(0, -1, 1));  // the quiet checks wrote nothing
+    EXPECT_EQ(log.Body(), expected + quiet);
+}
+
+TEST(CheckChunk, DamagedHeaderValues) {
+    ArchiveFixture a = TrailerArchive();
+    auto r = a.MakeReader();
+    LogCapture log;
+    // An offset past the archive.
+    r->head->Offsets[6] = static_cast<int32_t>(a.graph.size()) + 10;
+    EXPECT_FALSE(r->CheckChunk(6, -1, 1));
+    // A stored size too small for the chunk's own length field.
+    r->head->Sizes[0] = 2;
+    EXPECT_FALSE(r->CheckChunk(0, -1, 1));
+    // The last chunk claims 8 bytes more than the archive holds: after the
+    // two signatures the scan meets the end and the rest is unaccounted for.
+    r->head->Sizes[8] += 8;
+    EXPECT_FALSE(r->CheckChunk(8, -1, 1));
+    EXPECT_EQ(log.Body(),
+              "Checking chunk 6 ... past EOF\n"
+              "Checking chunk 0 ... irregular chunk (illegal expanded size)\n"
+              "Checking chunk 8 ... 16 bytes left ... let me investigate this.\n"
+              "   Data is followed by !ID! signature\n"
+              "   Data is followed by !ID! signature\n"
+              "   -> irregular chunk\n");
+    // Without a dictionary or an archive nothing decodes.
+    r->dict = nullptr;
+    EXPECT_FALSE(r->CheckChunk(1, -1, 0));
+    r->in = nullptr;
+    EXPECT_FALSE(r->CheckChunk(1, -1, 0));
+}
+
+TEST(ReadChunks, ExpandOnlyWhatExists) {
+    ArchiveFixture a = TrailerArchive();
+    auto info = std::make_shared<TGraphicsInfo>();
+    auto r = a.MakeReader(info);
+    EXPECT_EQ(Expand(*r, 0), Varied(50, 1));
+    EXPECT_EQ(Expand(*r, 8), Varied(30, 8));
+    EXPECT_EQ(Expand(*r, 7, Tile16), Varied(128, 7));
+    struct Nothing {
+        const char* what;
+        int32_t index;
+        int kind;
+    };
+    const Nothing nothing[] = {
+        {"sparse chunk", 6, -1},
+        {"end entry", 9, -1},
+        {"past the header", 10, -1},
+        {"negative number", -3, -1},
+        {"sparse tile", 6, Tile16},
+        {"8x8 tiles with a count of 0", 7, Tile8},
+        {"unknown kind", 7, 6},
+    };
+    for (const auto& n : nothing) EXPECT_TRUE(Expand(*r, n.index, n.kind).empty()) << n.what;
+
+    // The 8x8 kinds multiply by their counts: 4 tiles of 32 bytes.
+    info->Tile8Count = 4;
+    EXPECT_EQ(Expand(*r, 7, Tile8), Varied(128, 7));
+    r->head->Offsets[7] = static_cast<int32_t>(a.graph.size());
+    EXPECT_TRUE(Expand(*r, 7, Tile16).empty()) << "offset at the archive's end";
+}
+
+TEST(ReadChunks, LengthFarBeyondTheArchiveIsBoundedByItsBytes) {
+    // A chunk stating 2 GiB: the expansion ends with the archive's bytes.
+    ArchiveFixture a({Normal(Varied(20, 9)), Normal(Varied(20, 10))});
+    a.graph[0] = 0xFF, a.graph[1] = 0xFF, a.graph[2] = 0xFF, a.graph[3] = 0x7F;
+    auto r = a.MakeReader();
+    auto bytes = Expand(*r, 0);
+    EXPECT_LE(bytes.size(), 8 * a.graph.size());
+    EXPECT_GE(bytes.size(), 20u);
+}
+
+TEST(TableEntries, SizeRulesPerClass) {
+    std::vector<uint8_t> pictures = {2, 0, 16, 0, 5, 0, 7, 0};
+    std::vector<uint8_t> sprite = {1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0, 9, 0};
+    struct ClassCase {
+        const char* name;
+        std::shared_ptr<TEGAGraphReader> reader;
+        int32_t picture, masked, sprite;  // W x H factors
+    };
+    const ClassCase classes[] = {
+        {"EGA", std::make_shared<TEGAGraphReader>(), 4, 5, 5},
+        {"CGA", std::make_shared<TCGAGraphReader>(), 1, 2, 2},
+        {"VGA", std::make_shared<TVGAGraphReader>(), 1, 2, 2},
+    };
+    for (const auto& c : classes) {
+        SCOPED_TRACE(c.name);
+        for (uint8_t masked = 0; masked < 2; ++masked) {
+            auto s = MemoryStreamOf(pictures);
+            auto first = c.reader->ReadPictureInfo(Source(s), masked);
+            auto second = c.reader->ReadPictureInfo(Source(s), masked);
+            ASSERT_TRUE(first && second);
+            EXPECT_EQ(first->Width, 2);
+            EXPECT_EQ(first->Height, 16);
+            EXPECT_EQ(second->Width, 5);
+            EXPECT_EQ(second->Height, 7);
+            EXPECT_EQ(second->size, 35 * (masked ? c.masked : c.picture));
+            EXPECT_EQ(c.reader->ReadPictureInfo(Source(s), masked), nullptr) << "table ends";
+        }
+        auto s = MemoryStreamOf(sprite);
+        auto e = c.reader->ReadSpriteInfo(Source(s));
+        ASSERT_TRUE(e);
+        // Shifts is stored last.
+        EXPECT_EQ(std::vector<int>({e->Width, e->Height, e->XOff, e->YOff, e->ClipLeft, e->ClipTop, e->ClipRight,
+                                    e->ClipBottom, e->Shifts}),
+                  std::vector<int>({1, 2, 3, 4, 5, 6, 7, 8, 9}));
+        EXPECT_EQ(e->size, 2 * c.sprite);
+    }
+}
+
+TEST(TableEntries, ShortOrDamagedTables) {
+    TEGAGraphReader r;
+    // Stale bytes past the size of a reused growable stream are not an entry.
+    TDynamicMemoryStream scratch;
+    scratch.Write(std::vector<uint8_t>(8, 1).data(), 8);
+    scratch.Clear();
+    scratch.Write(std::vector<uint8_t>{2, 0}.data(), 2);
+    scratch.Seek(0);
+    EXPECT_EQ(r.ReadPictureInfo(Source(scratch), 0), nullptr);
+    EXPECT_EQ(r.ReadSpriteInfo(Source(MemoryStreamOf(std::vector<uint8_t>(17, 0)))), nullptr);
+    EXPECT_EQ(r.ReadPictureInfo("/nonexistent/table", 0), nullptr);
+    // 65535 x 65535 x 5 does not fit the size field: it wraps, as 32-bit arithmetic does.
+    auto huge = r.ReadPictureInfo(Source(MemoryStreamOf({0xFF, 0xFF, 0xFF, 0xFF})), 1);
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->size, static_cast<int32_t>(static_cast<uint32_t>(int64_t{65535} * 65535 * 5)));
+}
+
+TEST(IsFontChunk, HeaderTestAndSurveyAgree) {
+    std::vector<uint8_t> offByOne = FontBytes(1);
+    offByOne[2 + 2 * 'A'] = 0x03;  // first glyph offset 771
+    std::vector<uint8_t> noGlyphs(800, 0);
+    noGlyphs[0] = 8;
+    std::vector<uint8_t> shortFont = FontBytes(2);
+    shortFont.resize(769);
+    ArchiveFixture a({
+        Normal(FontBytes(3)),  // 0
+        Normal(offByOne),      // 1
+        Normal(noGlyphs),      // 2
+        Normal(shortFont),     // 3
+        Sparse(),              // 4
+        Normal(FontBytes(4)),  // 5
+    });
+    const bool expected[] = {true, false, false, false, false, true, false, false};
+    auto r = a.MakeReader();
+    TChunkSurvey survey(*r);
+    for (int32_t c = 0; c < 8; ++c) {
+        EXPECT_EQ(r->IsFontChunk(c), expected[c]) << c;
+        EXPECT_EQ(survey.Font(c), expected[c]) << c;
+    }
+    // A font whose archive ends before its header is complete.
+    size_t font5 = a.head[15] | (a.head[16] << 8) | (a.head[17] << 16);
+    a.graph.resize(font5 + 12);
+    auto cut = a.MakeReader();
+    TChunkSurvey cutSurvey(*cut);
+    EXPECT_FALSE(cut->IsFontChunk(5));
+    EXPECT_FALSE(cutSurvey.Font(5));
+}

@@ -1,0 +1,247 @@
+// Layout detection on small synthetic EGA archives. Every run is made twice,
+// asking the reader itself (one decode per question) and through the chunk
+// survey, and both must give the same result, fields and log.
+#include <gtest/gtest.h>
+
+#include "archive_fixture.h"
+#include "graph_builders.h"
+#include "graphics/chunk_survey.h"
+#include "test_support.h"
+
+namespace {
+
+// Chunks: 0-2 the picture, masked picture and sprite tables, 3 a font,
+// 4-5 pictures (1x4 and 2x3 bytes x rows), 6 a masked picture (1x2), 7 a
+// sprite (1x3), 8 the Tile8 chunk (3 tiles), 9 the Tile8M chunk (2 tiles),
+// 10-29 twenty Tile16 chunks (12 sparse), 30-45 sixteen Tile16M chunks,
+// 46 a text chunk.
+std::vector<FixtureChunk> LayoutChunks(bool with8x8 = true, bool fonts = true, int tile8 = 3, int tile8m = 2) {
+    std::vector<FixtureChunk> c;
+    c.push_back(Normal(PictureTable({{1, 4}, {2, 3}})));
+    c.push_back(Normal(PictureTable({{1, 2}})));
+    c.push_back(Normal(SpriteTable({{1, 3}})));
+    c.push_back(fonts ? Normal(FontBytes(1)) : Normal(Varied(30, 1)));
+    c.push_back(Normal(Varied(16, 2)));
+    c.push_back(Normal(Varied(24, 3)));
+    c.push_back(Normal(Varied(10, 4)));
+    c.push_back(Normal(Varied(15, 5)));
+    if (with8x8) {
+        c.push_back(TileChunk(Varied(static_cast<size_t>(tile8) * 32, 6)));
+        c.push_back(TileChunk(Varied(static_cast<size_t>(tile8m) * 40, 7)));
+    }
+    for (int i = 0; i < 20; ++i) c.push_back(i == 2 ? Sparse() : TileChunk(Varied(128, 100 + i)));
+    for (int i = 0; i < 16; ++i) c.push_back(TileChunk(Varied(160, 200 + i)));
+    std::string text = "HELLO\r\n";
+    c.push_back(Normal(std::vector<uint8_t>(text.begin(), text.end())));
+    return c;
+}
+
+// The layout file that matches LayoutChunks() exactly.
+std::vector<uint16_t> ExactInfo() {
+    return {3, 2, 20, 16, 0, 0, 8, 9, 10, 30, 46, 46, 2, 1, 1, 4, 6, 7, 0, 1, 2, 1, 46};
+}
+
+TGraphicsInfoPtr InfoOf(const std::vector<uint16_t>& values) {
+    return LoadGraphicsInfo(Source(MemoryStreamOf(GraphicsInfoBytes(values))));
+}
+
+struct Outcome {
+    bool result = false;
+    std::string log;
+    std::vector<uint16_t> info;  // the 23 values after Init
+    std::vector<int32_t> found;  // font, picture and sprite fields and table sizes
+};
+
+Outcome RunOnce(const ArchiveFixture& a, const std::vector<uint16_t>* info, bool survey) {
+    auto r = a.MakeReader(info ? InfoOf(*info) : nullptr);
+    Outcome o;
+    {
+        LogCapture log;
+        if (survey) {
+            o.result = r->Init(0, 1, 2);
+        } else {
+            TReaderChunkQuestions direct(*r);
+            o.result = InitReaderWith(*r, 0, 1, 2, direct);
+        }
+        o.log = log.Body();
+    }
+    auto fields = GraphicsInfoFields();
+    for (int i = 0; i < kGraphicsInfoValues; ++i) o.info.push_back((*r->info).*fields[i]);
+    o.found = {r->FontStart,   r->FontCount,   r->UnmaskStart, r->UnmaskCount,
+               r->MaskedStart, r->MaskedCount, r->SpriteStart, r->SpriteCount,
+               static_cast<int32_t>(r->UnmaskInfo.size()), static_cast<int32_t>(r->MaskedInfo.size()),
+               static_cast<int32_t>(r->SpriteInfo.size())};
+    return o;
+}
+
+Outcome RunInit(const ArchiveFixture& a, const std::vector<uint16_t>* info) {
+    Outcome fast = RunOnce(a, info, true);
+    Outcome direct = RunOnce(a, info, false);
+    EXPECT_EQ(fast.result, direct.result);
+    EXPECT_EQ(fast.log, direct.log);
+    EXPECT_EQ(fast.info, direct.info);
+    EXPECT_EQ(fast.found, direct.found);
+    return fast;
+}
+
+void ExpectLog(const Outcome& o, const std::string& name) {
+    EXPECT_EQ(DiffWithExpectedFile(o.log, std::string(QUILLMAP_TEST_DIR) + "/expected/" + name), "");
+}
+
+bool Has(const std::string& log, const std::string& line) { return log.find(line + "\n") != std::string::npos; }
+
+}  // namespace
+
+TEST(LayoutDetection, ExactInfoIsConfirmed) {
+    ArchiveFixture a(LayoutChunks());
+    auto values = ExactInfo();
+    Outcome o = RunInit(a, &values);
+    EXPECT_TRUE(o.result);
+    EXPECT_EQ(o.info, values);
+    EXPECT_EQ(o.found, std::vector<int32_t>({3, 1, 4, 2, 6, 1, 7, 1, 2, 1, 1}));
+    EXPECT_FALSE(Has(o.log, "Now using the following Tile values:"));
+    ExpectLog(o, "synthetic_exact_info.log");
+}
+
+TEST(LayoutDetection, WrongTile8CountIsCorrected) {
+    ArchiveFixture a(LayoutChunks());
+    auto values = ExactInfo();
+    values[0] = 5;
+    Outcome o = RunInit(a, &values);
+    EXPECT_TRUE(o.result);
+    EXPECT_EQ(o.info, ExactInfo());
+    EXPECT_TRUE(Has(o.log, "Tile8 count was incorrect (correct value is 3)"));
+    EXPECT_TRUE(Has(o.log, "Tile values from GFXINFO appear to be correct:"));
+}
+
+TEST(LayoutDetection, FailedInfoFallsBackToDetection) {
+    ArchiveFixture a(LayoutChunks());
+    struct Case {
+        const char* name;
+        int field;
+        uint16_t value;
+        std::vector<std::string> lines;  // expected among the log lines
+    };
+    const Case cases[] = {
+        {"Tile8Start not the first tile chunk", 6, 9, {"Now using the following Tile values:"}},
+        {"Tile16 range runs into the masked tiles", 2, 21,
+         {"Tile16 start and/or count appear to be incorrect.", "  (chunk 30 has the wrong size)",
+          "  tile_16_count = 21", "  tile_16_start = 10", "Now using the following Tile values:"}},
+        {"Tile8M chunk that is no 8x8 chunk", 7, 12,
+         {"Tile8M start and/or count appear to be incorrect.", "  tile_8M_count = 2", "  tile_8M_start = 12"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto values = ExactInfo();
+        values[static_cast<size_t>(c.field)] = c.value;
+        Outcome o = RunInit(a, &values);
+        for (const auto& line : c.lines) EXPECT_TRUE(Has(o.log, line)) << line;
+        EXPECT_FALSE(Has(o.log, "Tile values from GFXINFO appear to be correct:"));
+        // Detection moves the two unmasked tiles beyond a row of 18 to the masked ones.
+        EXPECT_EQ(o.info[2], 18);
+        EXPECT_EQ(o.info[3], 18);
+        EXPECT_EQ(o.info[9], 28);
+    }
+    auto values = ExactInfo();
+    values[6] = 9;
+    ExpectLog(RunInit(a, &values), "synthetic_tile8_start_not_first.log");
+}
+
+TEST(LayoutDetection, WithoutInfoDetectsEverything) {
+    ArchiveFixture a(LayoutChunks());
+    Outcome o = RunInit(a, nullptr);
+    EXPECT_TRUE(o.result);
+    // Tiles 8x8 at 8 and 9; 16x16 counts after the rows-of-18 rule; the
+    // tables found by search, the picture and sprite fields as found.
+    EXPECT_EQ(o.info, std::vector<uint16_t>({3, 2, 18, 18, 0, 0, 8, 9, 10, 28, 0, 0, 2, 1, 1, 4, 6, 7, 0, 0, 0, 1, 46}));
+    EXPECT_EQ(o.found, std::vector<int32_t>({3, 1, 4, 2, 6, 1, 7, 1, 2, 1, 1}));
+    ExpectLog(o, "synthetic_no_info.log");
+}
+
+TEST(LayoutDetection, Tile8ChunkIsNotTakenForTile8MAgain) {
+    // 5 unmasked 8x8 tiles (160 bytes) are as long as 4 masked ones; the
+    // masked search goes on to the chunk of the 3 masked tiles.
+    ArchiveFixture a(LayoutChunks(true, true, 5, 3));
+    Outcome o = RunInit(a, nullptr);
+    EXPECT_EQ(o.info[0], 5);
+    EXPECT_EQ(o.info[6], 8);
+    EXPECT_EQ(o.info[1], 3);
+    EXPECT_EQ(o.info[7], 9);
+}
+
+TEST(LayoutDetection, TileRunEndingWithTheLastChunk) {
+    // Without the closing text chunk the last masked tile is the archive's
+    // last chunk; it still counts, and no chunk is left after the tiles.
+    auto chunks = LayoutChunks();
+    chunks.pop_back();
+    ArchiveFixture a(chunks);
+    Outcome o = RunInit(a, nullptr);
+    EXPECT_TRUE(Has(o.log, "Tiles appear to start at chunk 8 (0x0008) and end at chunk 45 (0x002D)"));
+    EXPECT_EQ(o.info[3], 18);   // Tile16MCount: 16 found + 2 moved
+    EXPECT_EQ(o.info[22], 46);  // ExternStart
+    EXPECT_EQ(o.info[21], 0);   // ExternCount
+}
+
+TEST(LayoutDetection, FirstTileChunkAlsoServesAsTile8) {
+    // No 8x8 chunks: the first tile chunk, a 16x16 tile of 128 bytes, is
+    // also read as the chunk of four 8x8 tiles.
+    ArchiveFixture a(LayoutChunks(false));
+    Outcome o = RunInit(a, nullptr);
+    EXPECT_TRUE(Has(o.log, "WARNING: Chunk 8 could be a Tile16 chunk or the Tile8 chunk with 4tiles."));
+    EXPECT_TRUE(Has(o.log, "  It will now be used as the Tile8 AND as the first Tile16"));
+    EXPECT_EQ(o.info[0], 4);   // Tile8Count
+    EXPECT_EQ(o.info[6], 8);   // Tile8Start
+    EXPECT_EQ(o.info[8], 8);   // Tile16Start
+}
+
+TEST(LayoutDetection, AllRegularChunksHaveNoTiles) {
+    ArchiveFixture a({Normal(Varied(10, 1)), Normal(Varied(12, 2)), Normal(Varied(14, 3))});
+    Outcome o = RunInit(a, nullptr);
+    EXPECT_FALSE(o.result);
+    EXPECT_EQ(o.info[22], 1);  // ExternStart
+    EXPECT_EQ(o.info[21], 2);  // ExternCount
+    EXPECT_EQ(o.log,
+              "Graphics Reader initialization:\n"
+              "===============================\n\n"
+              "Chunks total: 4\n\n"
+              "Now using the following Tile values:\n"
+              "  tile_8_count = 0\n  tile_8_start = 0\n  tile_8M_count = 0\n  tile_8M_start = 0\n"
+              "  tile_16_count = 0\n  tile_16_start = 0\n  tile_16M_count = 0\n  tile_16M_start = 0\n"
+              "  tile_32_count = 0\n  tile_32_start = 0\n  tile_32M_count = 0\n  tile_32M_start = 0\n");
+}
+
+TEST(LayoutDetection, TablesNeedFontsBeforeTheTiles) {
+    ArchiveFixture a(LayoutChunks(true, false));
+    Outcome o = RunInit(a, nullptr);
+    EXPECT_TRUE(o.result);
+    EXPECT_EQ(o.found, std::vector<int32_t>({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_FALSE(Has(o.log, "These Pic values appear to be correct:"));
+}
+
+TEST(LayoutDetection, ShortTableHoldsWithNoEntries) {
+    // Chunk 0 states 2 bytes: a picture table of 0 entries holds at once, so
+    // do the masked and sprite tables searched from it (no masked pictures,
+    // so the sprite search tries chunk 0 itself).
+    auto chunks = LayoutChunks();
+    chunks[0] = Normal({1, 2});
+    ArchiveFixture a(chunks);
+    Outcome o = RunInit(a, nullptr);
+    EXPECT_EQ(o.found, std::vector<int32_t>({3, 1, 4, 0, 4, 0, 4, 0, 0, 0, 0}));
+    EXPECT_TRUE(Has(o.log, "  numpics   = 0"));
+    EXPECT_TRUE(Has(o.log, "  offsprstr  = 0"));
+}
+
+TEST(LayoutDetection, DamagedTablesAndHeaders) {
+    // Tables with fewer entries than their stated length, a sprite table that
+    // names chunks past the header, an info naming chunks past the header.
+    auto chunks = LayoutChunks();
+    ArchiveFixture a(chunks);
+    ArchiveFixture cut = a;
+    cut.graph[1] = 0x10;  // the picture table states 4096 + its length
+    auto values = ExactInfo();
+    values[6] = 8, values[7] = 60000, values[8] = 65000, values[18] = 40000;
+    for (const ArchiveFixture* f : {&a, &cut}) {
+        Outcome o = RunInit(*f, &values);
+        EXPECT_TRUE(o.result);
+    }
+}

@@ -1,0 +1,144 @@
+// Layout detection on the real archives, with the whole log pinned.
+#include <gtest/gtest.h>
+
+#include "graphics/chunk_survey.h"
+#include "graphics/graph_reader.h"
+#include "streams/memory_stream.h"
+#include "test_support.h"
+
+namespace {
+
+struct RealArchive {
+    const char* graph;
+    const char* head;
+    const char* dict;
+    const char* gfxinfo;  // nullptr: none
+};
+
+const RealArchive kKeen4{"keen4-files/EGAGRAPH.CK4", "keen4-files/EGAHEAD.CK4", "keen4-files/EGADICT.CK4",
+                         "keen4-files/GFXINFOE.CK4"};
+const RealArchive kKeen4NoInfo{"keen4-files/EGAGRAPH.CK4", "keen4-files/EGAHEAD.CK4", "keen4-files/EGADICT.CK4",
+                               nullptr};
+const RealArchive kDreams{"kdreams/KDREAMS.EGA", "kdreams/EGAHEAD.KDR", "kdreams/EGADICT.KDR", nullptr};
+
+std::shared_ptr<TEGAGraphReader> OpenReal(const RealArchive& a) {
+    auto r = std::make_shared<TEGAGraphReader>();
+    r->head = LoadEGAHead(DataPath(a.head), kEgaHeadDetect);
+    r->dict = LoadHuffTree(DataPath(a.dict));
+    r->in = FileStream::Open(DataPath(a.graph), OpenMode::Read);
+    if (a.gfxinfo) r->info = LoadGraphicsInfo(DataPath(a.gfxinfo));
+    return r;
+}
+
+std::string Layout(const TEGAGraphReader& r) {
+    const TGraphicsInfo& g = *r.info;
+    std::string s;
+    auto add = [&](const char* name, int64_t v) { s += std::string(name) + "=" + std::to_string(v) + " "; };
+    add("t8", g.Tile8Count), add("t8s", g.Tile8Start), add("t8m", g.Tile8MCount), add("t8ms", g.Tile8MStart);
+    add("t16", g.Tile16Count), add("t16s", g.Tile16Start), add("t16m", g.Tile16MCount), add("t16ms", g.Tile16MStart);
+    add("t32", g.Tile32Count), add("t32s", g.Tile32Start), add("t32m", g.Tile32MCount), add("t32ms", g.Tile32MStart);
+    add("ext", g.ExternCount), add("exts", g.ExternStart);
+    add("fonts", r.FontCount), add("font0", r.FontStart);
+    add("pics", r.UnmaskCount), add("pic0", r.UnmaskStart), add("picm", r.MaskedCount), add("picm0", r.MaskedStart);
+    add("spr", r.SpriteCount), add("spr0", r.SpriteStart);
+    return s;
+}
+
+}  // namespace
+
+struct RealCase {
+    const char* name;
+    RealArchive archive;
+    const char* expectedLog;
+    const char* layout;
+};
+
+// Keen 4 with its own GFXINFOE is confirmed; without it detection finds the
+// same 16x16 ranges after the rows-of-18 rule (the 32x32 fields of a new
+// layout stay 0). Keen Dreams has no layout file: 40 unmasked 8x8 tiles in
+// chunk 368, 30 masked ones in 369, and its tile run reaches the archive's
+// last chunk, a masked 16x16 tile, so the rows-of-18 rule gives 1440 + 1206.
+const RealCase kRealCases[] = {
+    {"Keen 4 with GFXINFOE", kKeen4, "keen4_gfxinfo.log",
+     "t8=104 t8s=521 t8m=20 t8ms=522 t16=1296 t16s=523 t16m=2916 t16ms=1819 t32=0 t32s=4735 t32m=0 t32ms=4735 "
+     "ext=16 exts=4735 fonts=3 font0=3 pics=115 pic0=6 picm=3 picm0=121 spr=397 spr0=124 "},
+    {"Keen 4 without GFXINFO", kKeen4NoInfo, "keen4_no_gfxinfo.log",
+     "t8=104 t8s=521 t8m=20 t8ms=522 t16=1296 t16s=523 t16m=2916 t16ms=1819 t32=0 t32s=0 t32m=0 t32ms=0 "
+     "ext=16 exts=4735 fonts=3 font0=3 pics=115 pic0=6 picm=3 picm0=121 spr=397 spr0=124 "},
+    {"Keen Dreams", kDreams, "kdreams_no_gfxinfo.log",
+     "t8=40 t8s=368 t8m=30 t8ms=369 t16=1440 t16s=370 t16m=1206 t16ms=1810 t32=0 t32s=0 t32m=0 t32ms=0 "
+     "ext=0 exts=3016 fonts=1 font0=3 pics=65 pic0=4 picm=2 picm0=69 spr=297 spr0=71 "},
+};
+
+TEST(RealArchives, InitLogsAndLayouts) {
+    for (const RealCase& c : kRealCases) {
+        SCOPED_TRACE(c.name);
+        auto r = OpenReal(c.archive);
+        std::string body;
+        bool ok = false;
+        {
+            LogCapture log;
+            ok = r->Init(0, 1, 2);
+            body = log.Body();
+        }
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(DiffWithExpectedFile(body, std::string(QUILLMAP_TEST_DIR) + "/expected/" + c.expectedLog), "");
+        EXPECT_EQ(Layout(*r), c.layout);
+        EXPECT_EQ(r->UnmaskInfo.size(), static_cast<size_t>(r->UnmaskCount));
+        EXPECT_EQ(r->MaskedInfo.size(), static_cast<size_t>(r->MaskedCount));
+        EXPECT_EQ(r->SpriteInfo.size(), static_cast<size_t>(r->SpriteCount));
+    }
+}
+
+TEST(RealArchives, PictureAndSpriteEntries) {
+    auto r = OpenReal(kKeen4);
+    {
+        LogCapture log;
+        ASSERT_TRUE(r->Init(0, 1, 2));
+    }
+    // Every entry's size is the length its chunk states (that is what made
+    // the tables hold); spot-check the first picture's shape.
+    EXPECT_EQ(r->UnmaskInfo[0].size, r->UnmaskInfo[0].Width * r->UnmaskInfo[0].Height * 4);
+    for (const auto& s : r->SpriteInfo) EXPECT_EQ(s.size, s.Width * s.Height * 5);
+}
+
+// The survey answers every chunk question as the reader's own checks do.
+TEST(RealArchives, SurveyAnswersLikeTheReader) {
+    for (auto a : {kKeen4, kDreams}) {
+        auto r = OpenReal(a);
+        TChunkSurvey survey(*r);
+        TReaderChunkQuestions direct(*r);
+        const int64_t sizes[] = {0, 32, 40, 64, 80, 128, 160, 512, 640, 3328, 800, 1280};
+        for (int32_t c = -1; c <= r->head->EntryCount; ++c) {
+            ASSERT_EQ(survey.Regular(c), direct.Regular(c)) << c;
+            ASSERT_EQ(survey.Font(c), direct.Font(c)) << c;
+            for (int64_t n : sizes) ASSERT_EQ(survey.Tile(c, n), direct.Tile(c, n)) << c << " " << n;
+            int32_t l1 = 0, l2 = 0;
+            ASSERT_EQ(survey.StoredLength(c, l1), direct.StoredLength(c, l2));
+            ASSERT_EQ(l1, l2);
+        }
+        for (int32_t c : {368, 369, 370, 521, 522, 523}) {
+            for (int32_t unit : {32, 40}) {
+                int64_t limit = std::min<int64_t>(65536, int64_t{r->head->SizeOf(c)} * 8 / unit);
+                EXPECT_EQ(survey.FirstTileCount(c, unit, limit), direct.FirstTileCount(c, unit, limit)) << c;
+            }
+        }
+    }
+}
+
+// The whole detection without the survey, one decode per question, logs the same.
+TEST(RealArchives, DetectionWithoutSurveyLogsTheSame) {
+    for (const RealCase& c : kRealCases) {
+        SCOPED_TRACE(c.name);
+        auto r = OpenReal(c.archive);
+        std::string body;
+        {
+            LogCapture log;
+            TReaderChunkQuestions direct(*r);
+            EXPECT_TRUE(InitReaderWith(*r, 0, 1, 2, direct));
+            body = log.Body();
+        }
+        EXPECT_EQ(DiffWithExpectedFile(body, std::string(QUILLMAP_TEST_DIR) + "/expected/" + c.expectedLog), "");
+        EXPECT_EQ(Layout(*r), c.layout);
+    }
+}
