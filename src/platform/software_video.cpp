@@ -119,3 +119,10 @@ void SoftwareVideo::Flip() {
     }
     SleepMs(hz_ > 0 ? static_cast<uint32_t>(1000 / hz_) : 0);
 }
+
+PixmapPtr SoftwareVideo::ReadPixels() {
+    if (!back_) return nullptr;
+    auto copy = Pixmap::Create(back_->Width(), back_->Height(), 3);
+    copy->Paste(*back_, 0, 0);
+    return copy;
+}

@@ -27,6 +27,7 @@ public:
     // (SleepMs, so a virtual clock advances by it). The back buffer keeps its
     // contents.
     void Flip() override;
+    PixmapPtr ReadPixels() override;
 
     // The frame being drawn and the frame last shown (null before the
     // first Flip), 24-bit.

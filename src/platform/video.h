@@ -115,6 +115,9 @@ public:
 
     // Shows the back buffer, then waits for the frame time.
     virtual void Flip() = 0;
+    // A copy of the frame being drawn (the back buffer, before Flip) as a
+    // 24-bit pixmap; null when no window is open.
+    virtual PixmapPtr ReadPixels() = 0;
 };
 
 VideoDevice& Video();

@@ -241,6 +241,16 @@ public:
         }
     }
 
+    PixmapPtr ReadPixels() override {
+        if (!renderer_) return nullptr;
+        auto frame = Pixmap::Create(width_, height_, 3);
+        if (!frame) return nullptr;
+        SDL_Rect all = {0, 0, width_, height_};
+        if (SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_RGB24, frame->Row(0), frame->Pitch()) != 0)
+            return nullptr;
+        return frame;
+    }
+
 private:
     static Uint8 Byte(int v) { return static_cast<Uint8>(std::clamp(v, 0, 255)); }
 
