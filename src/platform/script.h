@@ -28,8 +28,11 @@
 // waits (Flip sleeps 1000 ÷ hz ms). Every sleep ends one loop iteration: it
 // releases the keys of "key" commands, ends a hold or a wait whose time is
 // up, and then plays commands (screenshots and stray answers at once) up to
-// the next key, hold or wait. When the script is played out and no key is
-// down any more, the platform reports a close request.
+// the next key, hold or wait. A frame shown in the middle of an iteration
+// (a notice drawn before an export) is such a sleep too, so a screenshot of
+// the frame after an export command wants a "wait" before it. When the
+// script is played out and no key is down any more, the platform reports a
+// close request.
 #pragma once
 
 #include <cstdint>
