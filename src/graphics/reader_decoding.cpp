@@ -104,5 +104,3 @@ PixmapPtr TEGAGraphReader::GetUnMasked(int32_t index) { return ToPixmapOrNull(Ge
 PixmapPtr TEGAGraphReader::GetMasked(int32_t index) { return ToPixmapOrNull(GetMaskedBitmap(index)); }
 PixmapPtr TEGAGraphReader::GetSprite(int32_t index) { return ToPixmapOrNull(GetSpriteBitmap(index)); }
 PixmapPtr TEGAGraphReader::GetTileset(uint8_t kind) { return ToPixmapOrNull(GetTilesetBitmap(kind)); }
-
-int TEGAGraphReader::ExportAll(const std::string&) { return 0; }
