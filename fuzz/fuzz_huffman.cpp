@@ -1,0 +1,50 @@
+// HuffDecompress, HuffCheckSize and HuffExpand over an arbitrary dictionary
+// (the first 1020 bytes) and data (the rest, after a 2-byte length). The
+// fast decoder must give the bytes of the plain one-link-per-bit walk.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "maps/huffman.h"
+#include "streams/memory_stream.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1022) return 0;
+    TMemoryStream dictBytes;
+    dictBytes.FBuffer.assign(data, data + 1020);
+    dictBytes.FSize = 1020;
+    THuffTreePtr tree = LoadHuffTree(Source(dictBytes));
+    size_t want = data[1020] | (data[1021] << 8);
+    const uint8_t* code = data + 1022;
+    size_t n = size - 1022;
+
+    std::vector<uint8_t> walk;
+    uint16_t node = 254;
+    bool stop = false;  // a link to the missing node 255
+    for (size_t i = 0; i < n && walk.size() < want && !stop; ++i)
+        for (unsigned mask = 1; mask < 256 && walk.size() < want && !stop; mask <<= 1) {
+            uint16_t v = (code[i] & mask) ? tree->Nodes[node].Bit1 : tree->Nodes[node].Bit0;
+            if (v < 256) walk.push_back(static_cast<uint8_t>(v)), node = 254;
+            else if ((v & 0xFF) == 255) stop = true;
+            else node = v & 0xFF;
+        }
+
+    std::vector<uint8_t> out(want);
+    out.resize(HuffExpand({code, n}, out, *tree));
+    if (out != walk) std::abort();
+
+    TMemoryStream in;
+    in.FBuffer.assign(code, code + n);
+    in.FSize = static_cast<int32_t>(n);
+    TMemoryStream dest;
+    dest.FBuffer.assign(want / 2 + 1, 0);  // smaller than asked: the surplus is dropped
+    HuffDecompress(Source(in), Source(dest), *tree, static_cast<int32_t>(want));
+    in.Seek(0);
+    HuffDecompress(Source(in), Source(dest), *tree, -1);
+    in.Seek(0);
+    HuffCheckSize(&in, static_cast<int32_t>(n), *tree, static_cast<int32_t>(want));
+    in.Seek(0);
+    HuffCheckSize(&in, static_cast<int32_t>(n), *tree, -1);
+    return 0;
+}

@@ -1,0 +1,21 @@
+// LoadMaphead and LoadTileInfo over arbitrary bytes; the first two bytes
+// choose the TileInfo counts.
+#include <cstddef>
+#include <cstdint>
+
+#include "config/log.h"
+#include "maps/maphead.h"
+#include "streams/memory_stream.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool quiet = (LogRestartForTests("/dev/null"), true);
+    (void)quiet;
+    TDynamicMemoryStream in;
+    in.Write(data, static_cast<int64_t>(size));
+    in.Seek(0);
+    LoadMaphead(Source(in));
+    uint16_t unmasked = size > 0 ? data[0] * 8 : 0, masked = size > 1 ? data[1] * 8 : 0;
+    in.Seek(0);
+    LoadTileInfo(Source(in), unmasked, masked);
+    return 0;
+}
