@@ -3,14 +3,20 @@
 #include "config/log.h"
 #include "exe/lzexe.h"
 #include "exe/scanner.h"
+#include "graphics/graphics_info.h"
 #include "platform/fs.h"
 #include "streams/memory_stream.h"
 
 namespace {
 const std::string kQuote = "\"";
 
-// Placeholder until the graphics library is linked in.
-std::shared_ptr<TGraphicsInfo> MakeGraphicsInfo(const std::array<uint16_t, 12>&) { return nullptr; }
+// A layout record holding the twelve tile values; everything else stays 0.
+TGraphicsInfoPtr MakeGraphicsInfo(const std::array<uint16_t, 12>& tiles) {
+    auto info = std::make_shared<TGraphicsInfo>();
+    uint16_t TGraphicsInfo::*const* fields = GraphicsInfoFields();
+    for (size_t i = 0; i < tiles.size(); ++i) (*info).*fields[i] = tiles[i];
+    return info;
+}
 
 void ScanExecutable(Stream& exe, int64_t graphSize, int64_t audioSize) {
     // A damaged executable ends its own scan, not the program's.
@@ -109,26 +115,24 @@ std::vector<std::string> ListExecutables(const std::string& directory) {
     return names;
 }
 
+const std::array<const char*, 12> kTileLayoutKeys = {
+    "tile_8_count", "tile_8M_count", "tile_16_count", "tile_16M_count", "tile_32_count", "tile_32M_count",
+    "tile_8_start", "tile_8M_start", "tile_16_start", "tile_16M_start", "tile_32_start", "tile_32M_start"};
+
 std::array<uint16_t, 12> ReadTileLayout(TIniParser& config, const std::string& section, int32_t spriteInfo) {
-    // Each start defaults to the chunk after the previous kind's last chunk:
-    // the three tables, one chunk of all 8x8 tiles, one of all masked 8x8
-    // tiles, then one chunk per 16x16 and per 32x32 tile.
-    const int32_t t8 = config.GetInt(section, "tile_8_count", 0);
-    const int32_t t8m = config.GetInt(section, "tile_8M_count", 0);
-    const int32_t t16 = config.GetInt(section, "tile_16_count", 0);
-    const int32_t t16m = config.GetInt(section, "tile_16M_count", 0);
-    const int32_t t32 = config.GetInt(section, "tile_32_count", 0);
-    const int32_t t32m = config.GetInt(section, "tile_32M_count", 0);
-    // Unsigned arithmetic: the values keep their low 16 bits, and a wild
-    // configuration value must not overflow a signed sum.
+    std::array<int32_t, 12> v{};
+    for (size_t i = 0; i < 6; ++i) v[i] = config.GetInt(section, kTileLayoutKeys[i], 0);
+    // Each start defaults to the chunk after the previous kind's chunks: the
+    // three tables, one chunk of all 8x8 tiles, one of all masked 8x8 tiles,
+    // then one chunk per 16x16 and per 32x32 tile. Unsigned sums: the values
+    // keep their low 16 bits, and a wild value must not overflow.
     auto add = [](int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); };
-    const int32_t s8 = config.GetInt(section, "tile_8_start", add(spriteInfo, 1));
-    const int32_t s8m = config.GetInt(section, "tile_8M_start", add(s8, 1));
-    const int32_t s16 = config.GetInt(section, "tile_16_start", add(s8m, 1));
-    const int32_t s16m = config.GetInt(section, "tile_16M_start", add(s16, t16));
-    const int32_t s32 = config.GetInt(section, "tile_32_start", add(s16m, t16m));
-    const int32_t s32m = config.GetInt(section, "tile_32M_start", add(s32, t32));
-    std::array<int32_t, 12> v = {t8, t8m, t16, t16m, t32, t32m, s8, s8m, s16, s16m, s32, s32m};
+    const int32_t after[6] = {1, 1, 1, v[2], v[3], v[4]};  // chunks taken by the kind before each start
+    int32_t previous = spriteInfo;
+    for (size_t i = 0; i < 6; ++i) {
+        v[6 + i] = config.GetInt(section, kTileLayoutKeys[6 + i], add(previous, after[i]));
+        previous = v[6 + i];
+    }
     std::array<uint16_t, 12> out{};
     for (size_t i = 0; i < v.size(); ++i) out[i] = static_cast<uint16_t>(v[i]);
     return out;

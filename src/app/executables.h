@@ -21,6 +21,10 @@ void RunExecutableStep(TViewerState& state, GraphKind kind, TKindWorkingSet& set
 // Logs what the executable scanner finds in every executable of MapDir.
 void RunExecutableScan(const TViewerState& state);
 
+// The game-section keys of the twelve tile values, in the order of the
+// layout record's fields: six counts, then six starts.
+extern const std::array<const char*, 12> kTileLayoutKeys;
+
 // The twelve tile values of a game section with their chained defaults, in
 // the order Tile8Count, Tile8MCount, Tile16Count, Tile16MCount, Tile32Count,
 // Tile32MCount, Tile8Start, Tile8MStart, Tile16Start, Tile16MStart,

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "app/viewer_state.h"
@@ -19,7 +21,7 @@ struct TKindWorkingSet {
     StreamPtr HeadSource;
     StreamPtr MapDictSource;
     StreamPtr MapheadSource;
-    std::shared_ptr<TGraphicsInfo> KindGfxInfo;
+    TGraphicsInfoPtr KindGfxInfo;
     StreamPtr TileInfoSource;
     int32_t UnmaskInfo = 0;
     int32_t MaskedInfo = 1;
@@ -39,7 +41,7 @@ bool AssembleKinds(TViewerState& state);
 // The colour table of a palette section: "colors" entries (cut to 0..255),
 // entry i from key i with its alpha forced opaque. None without a name or
 // without the section.
-std::shared_ptr<std::vector<int32_t>> LoadPaletteSection(TIniParser& config, const std::string& name);
+std::optional<std::vector<int32_t>> LoadPaletteSection(TIniParser& config, const std::string& name);
 
 // Opens MapDir + name for reading, whatever the case of the name on disk;
 // null when there is no such file.

@@ -4,9 +4,11 @@
 #include "app/viewer.h"
 #include "config/ini.h"
 #include "config/log.h"
+#include "image/image_module.h"
 #include "platform/dialogs.h"
 #include "platform/fs.h"
 #include "platform/process.h"
+#include "resources/embedded_images.h"
 
 namespace {
 const std::string kQuote = "\"";
@@ -98,6 +100,8 @@ bool RunStartup(const std::vector<std::string>& args, TViewerState& state, const
 
 int RunQuillmap(const std::vector<std::string>& args) {
     SetCurrentDirectory(ProgramDirectory());
+    RegisterEmbeddedImages();
+    InitImageModule();
     InitLogModule();
     TViewerState state;
     if (!RunStartup(args, state)) return 0;

@@ -8,12 +8,10 @@
 #include <string>
 
 #include "config/ini.h"
-
-struct TMaphead;
-struct THuffTree;
-struct TGraphicsInfo;
-struct TTileInfo;
-class TEGAGraphReader;
+#include "graphics/graph_reader.h"
+#include "graphics/graphics_info.h"
+#include "maps/huffman.h"
+#include "maps/maphead.h"
 
 // The graphics kinds, always tried in the order of GraphKindTable().
 enum class GraphKind { VGA, EGA, CGA };
@@ -47,11 +45,11 @@ struct TViewerState {
 
     // Kind assembly.
     GraphKind Kind = GraphKind::EGA;
-    std::shared_ptr<TMaphead> Maphead;
-    std::shared_ptr<THuffTree> MapDict;
-    std::shared_ptr<TEGAGraphReader> Reader;
-    std::shared_ptr<TGraphicsInfo> GfxInfo;
-    std::shared_ptr<TTileInfo> TileInfo;
+    TMapheadPtr Maphead;
+    THuffTreePtr MapDict;
+    TEGAGraphReaderPtr Reader;
+    TGraphicsInfoPtr GfxInfo;
+    TTileInfoPtr TileInfo;
     int32_t LevelNumber = 0;
 
     bool HasKind(GraphKind kind) const { return (GraphKinds & KindInfo(kind).bit) != 0; }

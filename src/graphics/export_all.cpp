@@ -3,10 +3,10 @@
 #include <string>
 
 #include "graphics/export_all.h"
+#include "graphics/file_writer_pool.h"
 #include "graphics/font.h"
 #include "graphics/graph_reader.h"
 #include "graphics/tile_kinds.h"
-#include "image/png_writer.h"
 #include "platform/dialogs.h"
 #include "streams/memory_stream.h"
 
@@ -41,39 +41,73 @@ std::vector<uint8_t> ExpandChunk(TEGAGraphReader& reader, int32_t index) {
     return stream.ToVector();
 }
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    auto file = FileStream::Open(path, OpenMode::Write);
-    if (!file) return;
-    if (!bytes.empty()) file->Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-    file->Close();
-}
+// Every chunk read seeks the archive and asks for its size; on a file each
+// of those is a system call, which costs more than decoding a small tile.
+// The export reads every chunk, so it decodes from a copy of the archive in
+// memory (the same bytes, so the same results) and puts the file back after.
+class ArchiveInMemory {
+public:
+    static constexpr int64_t kMaxCopy = int64_t{64} << 20;
+
+    explicit ArchiveInMemory(StreamPtr& in) : in_(in), saved_(in) {
+        if (!in || dynamic_cast<TMemoryStream*>(in.get())) return;
+        const int64_t size = in->Size();
+        if (size <= 0 || size > kMaxCopy) return;
+        auto copy = std::make_shared<TMemoryStream>();
+        copy->FBuffer.resize(static_cast<size_t>(size));
+        const int64_t pos = in->Pos();
+        in->Seek(0);
+        int64_t got = 0;
+        while (got < size) {
+            int64_t n = in->Read(copy->FBuffer.data() + got, size - got);
+            if (n <= 0) break;
+            got += n;
+        }
+        in->Seek(pos);
+        if (got != size) return;
+        copy->FSize = static_cast<int32_t>(size);
+        in_ = copy;
+    }
+    ~ArchiveInMemory() { in_ = saved_; }
+    ArchiveInMemory(const ArchiveInMemory&) = delete;
+    ArchiveInMemory& operator=(const ArchiveInMemory&) = delete;
+
+private:
+    StreamPtr& in_;
+    StreamPtr saved_;
+};
 
 }  // namespace
 
 int TEGAGraphReader::ExportAll(const std::string& directory) {
+    // Decoding stays on this thread, in the order below (so the message
+    // boxes come in that order); encoding and writing the files go to the
+    // pool, which has written everything when it goes out of scope.
+    ArchiveInMemory archive(in);
+    TFileWriterPool pool(TFileWriterPool::DefaultThreads());
     auto path = [&](const std::string& name) { return JoinPath(directory, name); };
     auto number = [](const char* stem, int64_t i, const char* ext) { return stem + std::to_string(i) + ext; };
 
     for (int32_t i = 0; i < UnmaskCount; ++i)
-        SaveBitmapPNG(GetUnMaskedBitmap(i), path(number("UNMASKED ", i, ".PNG")), 0);
+        pool.SavePNG(GetUnMaskedBitmap(i), path(number("UNMASKED ", i, ".PNG")), false);
     for (int32_t i = 0; i < MaskedCount; ++i)
-        SaveBitmapPNG(GetMaskedBitmap(i), path(number("MASKED ", i, ".PNG")), 1);
+        pool.SavePNG(GetMaskedBitmap(i), path(number("MASKED ", i, ".PNG")), true);
     for (int32_t i = 0; i < SpriteCount; ++i)
-        SaveBitmapPNG(GetSpriteBitmap(i), path(number("SPRITE ", i, ".PNG")), 1);
+        pool.SavePNG(GetSpriteBitmap(i), path(number("SPRITE ", i, ".PNG")), true);
 
     // A font is expanded once: the raw file and the sheet come from the same
     // bytes that a second expansion would give.
     const TColorTable palette(Palette.begin(), Palette.end());
     for (int32_t i = 0; i < FontCount; ++i) {
-        const std::vector<uint8_t> chunk = ExpandChunk(*this, FontStart + i);
-        WriteBytes(path(number("FONT ", i, ".BIN")), chunk);
+        std::vector<uint8_t> chunk = ExpandChunk(*this, FontStart + i);
         TMemoryStream stream;
         stream.FBuffer = chunk;
         stream.FSize = static_cast<int32_t>(chunk.size());
+        pool.SaveBytes(std::move(chunk), path(number("FONT ", i, ".BIN")));
         TxGAFont font;
         font.LoadHeader(Source(stream));
         if (PixmapPtr sheet = font.GetFont())
-            SaveBitmapPNG(PixmapToMaskedBitmap(*sheet, palette), path(number("FONT ", i, ".PNG")), 0);
+            pool.SavePNG(PixmapToMaskedBitmap(*sheet, palette), path(number("FONT ", i, ".PNG")), false);
     }
 
     static const char* const kTileFiles[6] = {"TILE8.PNG", "TILE8M.PNG", "TILE16.PNG",
@@ -90,16 +124,17 @@ int TEGAGraphReader::ExportAll(const std::string& directory) {
         } else {
             tiles = GetTilesetBitmap(kind);
         }
-        SaveBitmapPNG(tiles, path(kTileFiles[kind]), kTileKinds[kind].masked ? 1 : 0);
+        pool.SavePNG(std::move(tiles), path(kTileFiles[kind]), kTileKinds[kind].masked);
     }
 
     // The remaining chunks: text when every byte is a text byte. One
     // expansion serves both the test and the file.
     if (head && info) {
         for (int64_t c = info->ExternStart; c < int64_t{head->EntryCount} - 1; ++c) {
-            if (head->Offsets[static_cast<size_t>(c)] < 0) continue;
-            const std::vector<uint8_t> chunk = ExpandChunk(*this, static_cast<int32_t>(c));
-            WriteBytes(path(number("CHUNK ", c, IsTextBytes(chunk) ? ".TXT" : ".BIN")), chunk);
+            if (static_cast<size_t>(c) >= head->Offsets.size() || head->Offsets[static_cast<size_t>(c)] < 0) continue;
+            std::vector<uint8_t> chunk = ExpandChunk(*this, static_cast<int32_t>(c));
+            const char* ext = IsTextBytes(chunk) ? ".TXT" : ".BIN";
+            pool.SaveBytes(std::move(chunk), path(number("CHUNK ", c, ext)));
         }
     }
     return 0;

@@ -11,9 +11,10 @@
 namespace {
 
 
-// Where the chunk being written starts (its length field) and where its data starts.
-int64_t g_chunkStart = 0;
-int64_t g_dataStart = 0;
+// Where the chunk being written starts (its length field) and where its data
+// starts; one pair per thread, so files can be written from several threads.
+thread_local int64_t g_chunkStart = 0;
+thread_local int64_t g_dataStart = 0;
 
 // The values of a PNG file are big-endian, whatever stream they go to.
 void PutU32(Stream& out, uint32_t v) {

@@ -3,6 +3,7 @@
 // release ships separately.
 #include <gtest/gtest.h>
 
+#include "app/executables.h"
 #include "config/ini.h"
 #include "exe/lzexe.h"
 #include "streams/memory_stream.h"
@@ -36,11 +37,8 @@ TEST(ShippedConfig, Keen4RangesMatchTheSeparateHeaderFiles) {
     }
     // The tile layout is GFXINFOE.CK4's: its first twelve 16-bit values.
     const std::vector<uint8_t> gfxinfo = ReadFileBytes(DataPath("keen4-files/GFXINFOE.CK4"));
-    const char* tileKeys[] = {"tile_8_count", "tile_8M_count", "tile_16_count", "tile_16M_count",
-                              "tile_32_count", "tile_32M_count", "tile_8_start", "tile_8M_start",
-                              "tile_16_start", "tile_16M_start", "tile_32_start", "tile_32M_start"};
     for (size_t i = 0; i < 12; ++i)
-        EXPECT_EQ(ini.GetInt(section, tileKeys[i], -1), gfxinfo[2 * i] | gfxinfo[2 * i + 1] << 8) << tileKeys[i];
+        EXPECT_EQ(ini.GetInt(section, kTileLayoutKeys[i], -1), gfxinfo[2 * i] | gfxinfo[2 * i + 1] << 8) << kTileLayoutKeys[i];
     // TileInfo: 2 bytes per unmasked and 6 planes per masked 16x16 tile.
     EXPECT_EQ(ini.GetInt(section, "tileinfo_pos", -1), ini.GetInt(section, "maphead_pos", -1) + 402);
     EXPECT_EQ(ini.GetInt(section, "tileinfo_siz", -1), 2 * 1296 + 6 * 2916);

@@ -3,6 +3,7 @@
 #include "app/executables.h"
 #include "app/kind_assembly.h"
 #include "app/startup.h"
+#include "platform/fs.h"
 #include "startup_test_support.h"
 
 namespace {
@@ -184,7 +185,7 @@ TEST(Palette, Sections) {
         TIniParser ini;
         ini.LoadIniFile(Source(dir / "p.ini"), true);
         auto palette = LoadPaletteSection(ini, c.name);
-        ASSERT_EQ(palette != nullptr, c.present);
+        ASSERT_EQ(palette.has_value(), c.present);
         if (palette) {
             EXPECT_EQ(*palette, c.entries);
         }
@@ -251,5 +252,133 @@ TEST(Startup, MissingHeaderPathScansTheExecutables) {
     StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"ok", "ok"}, "[viewer]\n");
     EXPECT_FALSE(run.handedOver);
     ExpectReport(run, "missing_header_scan.txt");
+}
+}  // namespace
+
+namespace {
+std::string ShippedConfig() { return ReadFileText(std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI"); }
+
+TEST(StartupRealData, Keen4AsShippedTakesEverythingFromTheExecutable) {
+    GameDir dir;
+    dir.CopyFrom("keen4", {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "AUDIO.CK4", "KEEN4E.EXE"});
+    StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"ok"}, ShippedConfig());
+    ASSERT_TRUE(run.handedOver);
+    ExpectReport(run, "keen4_shipped.txt");
+    EXPECT_EQ(run.state.Title, "KESTREL Level Viewer v1.0 - Commander Keen 4 v1.4 (shareware)");
+    ASSERT_TRUE(run.state.TileInfo);
+    EXPECT_EQ(run.state.TileInfo->TopPlane.size(), 2916u);
+    EXPECT_EQ(run.state.SpriteIni, run.state.Config);
+    EXPECT_EQ(run.state.SpriteSection, "");
+    EXPECT_EQ(run.state.LevelNumber, 0);
+}
+
+// keen4-files with every companion file renamed; the map file keeps its name.
+void CopyKeen4Files(GameDir& dir, const std::function<std::string(const std::string&)>& rename) {
+    dir.CopyFrom("keen4-files", {"GAMEMAPS.CK4"});
+    dir.CopyFrom("keen4-files", {"EGAGRAPH.CK4", "EGAHEAD.CK4", "EGADICT.CK4", "MAPHEAD.CK4", "GFXINFOE.CK4"}, rename);
+}
+
+TEST(StartupRealData, Keen4FilesWithExternalHeaders) {
+    GameDir dir;
+    CopyKeen4Files(dir, nullptr);
+    StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"cancel"}, "");
+    ASSERT_TRUE(run.handedOver);
+    ExpectReport(run, "keen4_files.txt");
+    EXPECT_EQ(run.state.Title, "KESTREL Level Viewer v1.0");
+    EXPECT_FALSE(run.state.TileInfo);
+    EXPECT_FALSE(run.state.SpriteIni);
+}
+
+TEST(StartupRealData, CompanionFilesInLowerOrMixedCase) {
+    const std::function<std::string(const std::string&)> renames[] = {
+        [](const std::string& n) { return LowerCase(n); },
+        [](const std::string& n) { return n.substr(0, 1) + LowerCase(n.substr(1, n.size() - 5)) + LowerCase(n.substr(n.size() - 4)); },
+    };
+    GameDir reference;
+    CopyKeen4Files(reference, nullptr);
+    const std::string expected = RunStartupIn(reference, {kProgram, reference / "GAMEMAPS.CK4"}, {"cancel"}, "").Report();
+    for (const auto& rename : renames) {
+        GameDir dir;
+        CopyKeen4Files(dir, rename);
+        EXPECT_EQ(RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"cancel"}, "").Report(), expected);
+    }
+}
+
+TEST(StartupRealData, KeenDreamsUsesTheKdrSuffixAndTheMapDictionary) {
+    GameDir dir;
+    dir.CopyFrom("kdreams", {"KDREAMS.MAP", "MAPHEAD.KDR", "MAPDICT.KDR", "KDREAMS.EGA", "EGAHEAD.KDR", "EGADICT.KDR"});
+    StartupRun run = RunStartupIn(dir, {kProgram, dir / "KDREAMS.MAP"}, {}, "");
+    ASSERT_TRUE(run.handedOver);
+    ExpectReport(run, "kdreams.txt");
+    EXPECT_EQ(run.state.Suffix, ".KDR");
+    EXPECT_TRUE(run.state.MapDict);
+    ASSERT_TRUE(run.state.Reader);
+    EXPECT_TRUE(run.state.Reader->in);
+    // No GFXINFO and no game identified: the kind is shown but no TileInfo is asked for.
+    EXPECT_FALSE(run.state.TileInfo);
+    EXPECT_EQ(run.dialogs, "");
+}
+}  // namespace
+
+namespace {
+TEST(StartupDamaged, DamagedCompanionFilesEndInAClearOutcome) {
+    struct Case {
+        const char* file;
+        std::vector<uint8_t> bytes;
+        bool handedOver;
+        const char* seen;  // in the log or the dialog lines
+    };
+    const Case cases[] = {
+        // A dictionary cut short: this kind is dropped, nothing else loaded it.
+        {"MAPDICT.CK4", std::vector<uint8_t>(10, 1), false, "ERROR: the EGA files of this game end too early"},
+        {"EGADICT.CK4", std::vector<uint8_t>(1019, 0), false, "ERROR: the EGA files of this game end too early"},
+        // A header that fits no entry width: its loader says so; the level
+        // data is still shown, with no layout worked out.
+        {"EGAHEAD.CK4", std::vector<uint8_t>(10, 0), true, "ERROR: EGAHEAD has illegal file size!"},
+        // A layout file cut short, and a map header that holds only its tag.
+        {"GFXINFOE.CK4", std::vector<uint8_t>(3, 0), true, "Graphics Reader initialization:"},
+        {"MAPHEAD.CK4", {0xCD, 0xAB}, true, "WARNING: Maphead is sized 2 bytes, but I expected 402 bytes!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        GameDir dir;
+        CopyKeen4Files(dir, nullptr);
+        dir.Write(c.file, c.bytes);
+        StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"cancel", "cancel"}, "");
+        EXPECT_EQ(run.handedOver, c.handedOver);
+        EXPECT_NE((run.log + run.dialogs).find(c.seen), std::string::npos) << run.log << run.dialogs;
+    }
+}
+
+TEST(StartupDamaged, GameSectionExtractsTheRangesItNames) {
+    // A synthetic executable holding keen4-files' header files back to back.
+    std::vector<uint8_t> exe(100, 'x');
+    std::string config = "[E.CK4]\n";
+    std::string section = "[SYNTH]\nname = Synthetic\n";
+    const std::pair<const char*, const char*> parts[] = {
+        {"maphead", "MAPHEAD.CK4"}, {"xgadict", "EGADICT.CK4"}, {"xgahead", "EGAHEAD.CK4"}};
+    for (const auto& [key, file] : parts) {
+        const auto bytes = ReadFileBytes(DataPath(std::string("keen4-files/") + file));
+        section += std::string(key) + "_pos = " + std::to_string(exe.size()) + "\n" + key + "_siz = " +
+                   std::to_string(bytes.size()) + "\n";
+        exe.insert(exe.end(), bytes.begin(), bytes.end());
+    }
+    const auto gfxinfo = ReadFileBytes(DataPath("keen4-files/GFXINFOE.CK4"));
+    for (size_t i = 0; i < 12; ++i)
+        section += std::string(kTileLayoutKeys[i]) + " = " + std::to_string(gfxinfo[2 * i] | gfxinfo[2 * i + 1] << 8) + "\n";
+    section += "no_tileinfo = 1\nsprite_section = KEEN4SPRITES\n[KEEN4SPRITES]\nmax_object = 2\nobject1.sprite = 5\n";
+    config += std::to_string(exe.size()) + " = SYNTH\n" + section;
+    GameDir dir;
+    dir.CopyFrom("keen4-files", {"GAMEMAPS.CK4", "EGAGRAPH.CK4"});
+    dir.Write("synth.exe", exe);
+    StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {}, config);
+    ASSERT_TRUE(run.handedOver) << run.log;
+    // no_tileinfo: no question, no requester.
+    EXPECT_EQ(run.dialogs, "");
+    EXPECT_FALSE(run.state.TileInfo);
+    ASSERT_TRUE(run.state.Maphead);
+    EXPECT_EQ(run.state.Maphead->RLEW_Flag, 0xABCD);
+    EXPECT_EQ(run.state.SpriteIni, run.state.Config);
+    EXPECT_EQ(run.state.SpriteSection, "KEEN4SPRITES");
 }
 }  // namespace

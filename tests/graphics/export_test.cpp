@@ -8,6 +8,7 @@
 #include "graphics/export_all.h"
 #include "graphics/graph_reader.h"
 #include "image/png_reader.h"
+#include "image/png_writer.h"
 #include "platform/dialogs.h"
 #include "platform/fs.h"
 #include "streams/memory_stream.h"
@@ -132,6 +133,38 @@ TEST(ExportAll, Keen4WritesEveryFileSet) {
                                     : "CHUNK " + std::to_string(c) + (c == 4740 ? ".TXT" : ".BIN");
         EXPECT_EQ(ReadFileBytes(dir / name), expanded.ToVector()) << name;
     }
+}
+
+// The export writes from worker threads; every PNG must be byte for byte
+// what writing the same bitmap in order with SaveBitmapPNG gives.
+TEST(ExportAll, FilesEqualThoseWrittenOneAfterAnother) {
+    auto k = Keen4();
+    TempDir dir, ref;
+    RecordedDialogs shown;
+    k.reader->ExportAll(dir.path());
+    auto& r = *k.reader;
+    auto save = [&](const TBitmapPtr& b, const std::string& name, uint8_t trns) { SaveBitmapPNG(b, ref / name, trns); };
+    for (int i = 0; i < r.UnmaskCount; ++i) save(r.GetUnMaskedBitmap(i), "UNMASKED " + std::to_string(i) + ".PNG", 0);
+    for (int i = 0; i < r.MaskedCount; ++i) save(r.GetMaskedBitmap(i), "MASKED " + std::to_string(i) + ".PNG", 1);
+    for (int i = 0; i < r.SpriteCount; ++i) save(r.GetSpriteBitmap(i), "SPRITE " + std::to_string(i) + ".PNG", 1);
+    const TColorTable palette(r.Palette.begin(), r.Palette.end());
+    for (int i = 0; i < r.FontCount; ++i) {
+        TDynamicMemoryStream chunk;
+        r.ReadNormalChunk(Source(chunk), r.FontStart + i);
+        chunk.Seek(0);
+        TxGAFont font;
+        font.LoadHeader(Source(chunk));
+        save(PixmapToMaskedBitmap(*font.GetFont(), palette), "FONT " + std::to_string(i) + ".PNG", 0);
+    }
+    const char* names[4] = {"TILE8.PNG", "TILE8M.PNG", "TILE16.PNG", "TILE16M.PNG"};
+    for (uint8_t kind = 0; kind < 4; ++kind) {
+        auto t = r.GetTilesetBitmap(kind);
+        if (kind >= 2) t->RearrangeTiles(16, 16, 18);
+        save(t, names[kind], kind % 2);
+    }
+    auto refNames = ListDirectory(ref.path()).value_or(std::vector<std::string>{});
+    ASSERT_EQ(refNames.size(), 115u + 3 + 397 + 3 + 4);
+    for (const auto& name : refNames) ASSERT_EQ(ReadFileBytes(dir / name), ReadFileBytes(ref / name)) << name;
 }
 
 TEST(ExportAll, KeenDreamsTilesetsInRowsOf18) {

@@ -1,0 +1,134 @@
+// Export of all graphics of Keen 4 against zlib compression of the image
+// data it writes, and the 16x16 tilesets against the Huffman expansion of
+// their chunks alone.
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstring>
+
+#include "graphics/font.h"
+#include "graphics/graph_reader.h"
+#include "platform/dialogs.h"
+#include "streams/memory_stream.h"
+#include "test_support.h"
+
+namespace {
+
+std::shared_ptr<TEGAGraphReader> OpenKeen4() {
+    static std::shared_ptr<TEGAGraphReader> reader = [] {
+        auto r = std::make_shared<TEGAGraphReader>();
+        r->head = LoadEGAHead(Source(DataPath("keen4-files/EGAHEAD.CK4")), 0);
+        r->dict = LoadHuffTree(Source(DataPath("keen4-files/EGADICT.CK4")));
+        r->info = LoadGraphicsInfo(Source(DataPath("keen4-files/GFXINFOE.CK4")));
+        r->in = FileStream::Open(DataPath("keen4-files/EGAGRAPH.CK4"), OpenMode::Read);
+        LogCapture log;
+        r->Init(0, 1, 2);
+        return r;
+    }();
+    return reader;
+}
+
+// The scanlines of a PNG of the bitmap: a filter byte and the row's indices.
+std::vector<uint8_t> RawImage(const TBitmap& b) {
+    std::vector<uint8_t> raw;
+    for (int y = 0; y < b.fHeight; ++y) {
+        raw.push_back(0);
+        raw.insert(raw.end(), b.fPixels.begin() + int64_t{y} * b.fWidth, b.fPixels.begin() + int64_t{y + 1} * b.fWidth);
+    }
+    return raw;
+}
+
+// The raw image data of every PNG file the export writes.
+const std::vector<std::vector<uint8_t>>& ExportedImages() {
+    static std::vector<std::vector<uint8_t>> images = [] {
+        auto r = OpenKeen4();
+        std::vector<std::vector<uint8_t>> out;
+        auto add = [&](const TBitmapPtr& b) {
+            if (b) out.push_back(RawImage(*b));
+        };
+        for (int i = 0; i < r->UnmaskCount; ++i) add(r->GetUnMaskedBitmap(i));
+        for (int i = 0; i < r->MaskedCount; ++i) add(r->GetMaskedBitmap(i));
+        for (int i = 0; i < r->SpriteCount; ++i) add(r->GetSpriteBitmap(i));
+        const TColorTable palette(r->Palette.begin(), r->Palette.end());
+        for (int i = 0; i < r->FontCount; ++i) {
+            TDynamicMemoryStream chunk;
+            r->ReadNormalChunk(Source(chunk), r->FontStart + i);
+            chunk.Seek(0);
+            TxGAFont font;
+            font.LoadHeader(Source(chunk));
+            if (auto sheet = font.GetFont()) add(PixmapToMaskedBitmap(*sheet, palette));
+        }
+        for (uint8_t kind = 0; kind < 6; ++kind) {
+            auto t = r->GetTilesetBitmap(kind);
+            if (t && (kind == Tile16 || kind == Tile16M)) t->RearrangeTiles(16, 16, 18);
+            add(t);
+        }
+        return out;
+    }();
+    return images;
+}
+
+void BM_ExportAll(benchmark::State& state) {
+    auto r = OpenKeen4();
+    SetDialogService(std::make_shared<RecordingDialogs>());
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            TempDir dir;
+            state.ResumeTiming();
+            r->ExportAll(dir.path());
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ExportAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CompressExportedImages(benchmark::State& state) {
+    const auto& images = ExportedImages();
+    std::vector<uint8_t> packed;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        for (const auto& raw : images) {
+            uLongf size = compressBound(static_cast<uLong>(raw.size()));
+            packed.resize(size);
+            compress(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()));
+            benchmark::DoNotOptimize(packed.data());
+            bytes += raw.size();
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    state.counters["images"] = static_cast<double>(images.size());
+}
+BENCHMARK(BM_CompressExportedImages)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Tilesets16(benchmark::State& state) {
+    auto r = OpenKeen4();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(r->GetTilesetBitmap(Tile16));
+        benchmark::DoNotOptimize(r->GetTilesetBitmap(Tile16M));
+    }
+}
+BENCHMARK(BM_Tilesets16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Each chunk of both 16x16 kinds Huffman-expanded once into a reused stream.
+void BM_ExpandTileChunks16(benchmark::State& state) {
+    auto r = OpenKeen4();
+    auto stream = CreateMemoryStream(r->T16MS);
+    for (auto _ : state) {
+        for (uint8_t kind : {Tile16, Tile16M}) {
+            const int count = kind == Tile16 ? r->info->Tile16Count : r->info->Tile16MCount;
+            const int start = kind == Tile16 ? r->info->Tile16Start : r->info->Tile16MStart;
+            for (int i = 0; i < count; ++i) {
+                stream->Clear();
+                r->ReadTileChunk(Source(*stream), start + i, kind);
+            }
+        }
+        benchmark::DoNotOptimize(stream->FBuffer.data());
+    }
+}
+BENCHMARK(BM_ExpandTileChunks16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

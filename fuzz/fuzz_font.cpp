@@ -1,0 +1,19 @@
+// A font chunk of arbitrary bytes: header, encoding vote, every glyph and the sheet.
+#include <cstddef>
+#include <cstdint>
+
+#include "graphics/font.h"
+#include "streams/memory_stream.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    TMemoryStream in;
+    in.FBuffer.assign(data, data + size);
+    in.FSize = static_cast<int32_t>(size);
+    TxGAFont font;
+    font.LoadHeader(Source(in));
+    font.GetFont();
+    font.GetGlyph(65);
+    font.GetGlyphCGA(255);
+    font.GetGlyphVGA(0);
+    return 0;
+}

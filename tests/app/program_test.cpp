@@ -1,0 +1,100 @@
+// The program itself, run under the scripted platform: no display, dialogs
+// answered from the script and printed to standard output, log.txt written
+// beside the program.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "test_support.h"
+
+namespace {
+const std::string kProgram = QUILLMAP_PROGRAM;
+const std::string kProgramDir = std::filesystem::path(kProgram).parent_path().string();
+const std::string kExpected = std::string(QUILLMAP_TEST_DIR) + "/expected/";
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string log;  // "" when no log.txt was written
+    std::string Report() const {
+        return log + "--- stdout\n" + out + "--- exit " + std::to_string(status) + "\n";
+    }
+};
+
+std::string Normalise(std::string text, const std::string& dir) {
+    for (size_t at = text.find(dir); at != std::string::npos; at = text.find(dir, at)) text.replace(at, dir.size(), "<dir>");
+    std::istringstream in(text);
+    std::string line, out;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        for (const char* stamp : {"Created: ", "Closed: "})
+            if (line.rfind(stamp, 0) == 0) line = std::string(stamp) + "<date>";
+        out += line + "\n";
+    }
+    return out;
+}
+
+// Runs the program from `cwd` with the given script and argument.
+ProgramRun RunProgram(const TempDir& game, const std::string& script, const std::string& arg, const std::string& cwd = "/") {
+    TempDir scratch;
+    WriteFileBytes(scratch / "script.txt", std::vector<uint8_t>(script.begin(), script.end()));
+    std::filesystem::remove(kProgramDir + "/log.txt");
+    const std::string command = "cd '" + cwd + "' && QUILLMAP_SCRIPT='" + scratch / "script.txt" + "' '" + kProgram +
+                                "'" + (arg.empty() ? "" : " '" + arg + "'") + " > '" + scratch / "out.txt" + "' 2>&1";
+    ProgramRun run;
+    int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = Normalise(ReadFileText(scratch / "out.txt"), game.path());
+    if (std::filesystem::exists(kProgramDir + "/log.txt"))
+        run.log = Normalise(ReadFileText(kProgramDir + "/log.txt"), game.path());
+    return run;
+}
+
+void CopyKeen4(const TempDir& dir) {
+    for (const char* name : {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "AUDIO.CK4", "KEEN4E.EXE"})
+        std::filesystem::copy_file(DataPath(std::string("keen4/") + name), dir / name);
+}
+
+TEST(Program, Keen4AsShippedReachesTheViewer) {
+    TempDir game;
+    CopyKeen4(game);
+    ProgramRun run = RunProgram(game, "answer ok   # the built-in TileInfo\n", game / "GAMEMAPS.CK4");
+    EXPECT_EQ(DiffWithExpectedFile(run.Report(), kExpected + "program_keen4.txt"), "");
+}
+
+TEST(Program, RelativeMapPathIsTakenFromTheProgramDirectory) {
+    TempDir game;
+    CopyKeen4(game);
+    const std::string relative = std::filesystem::relative(game / "GAMEMAPS.CK4", kProgramDir).string();
+    ProgramRun run = RunProgram(game, "answer ok\n", relative);
+    EXPECT_NE(run.log.find("GAMEMAPS file is \"" + relative + "\""), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("MAPHEAD sez:"), std::string::npos) << run.log;
+}
+
+TEST(Program, CancelledRequesterLeavesNoLog) {
+    TempDir game;
+    ProgramRun run = RunProgram(game, "answer-file cancel\n", "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.log, "");
+    EXPECT_EQ(run.out, "file | Open a GAMEMAPS or MAPTEMP file ... |  |  | cancel\n");
+}
+
+TEST(Program, RequesterAnswerAndMissingHeaderScan) {
+    TempDir game;
+    CopyKeen4(game);
+    // Without a configuration the executable is unknown: the scan runs.
+    struct ConfigAside {
+        const std::string path = kProgramDir + "/Quillmap.INI";
+        ConfigAside() { std::filesystem::rename(path, path + ".aside"); }
+        ~ConfigAside() { std::filesystem::rename(path + ".aside", path); }
+    };
+    ProgramRun run;
+    {
+        ConfigAside aside;
+        run = RunProgram(game, "answer-file " + game / "GAMEMAPS.CK4" + "\nanswer ok\nanswer ok\n", "");
+    }
+    EXPECT_EQ(DiffWithExpectedFile(run.Report(), kExpected + "program_scan.txt"), "");
+}
+}  // namespace
