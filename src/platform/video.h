@@ -6,7 +6,13 @@
 // call: an image drawn at (x, y) with scale (sx, sy) has its handle point at
 // origin + (x, y), and each image pixel covers sx × sy window pixels. Images
 // are sampled without filtering (nearest pixel), pixels of alpha 0 leave what
-// lies below visible, every other pixel is blended by its alpha.
+// lies below visible, every other pixel is blended by its alpha. A window
+// pixel belongs to the image pixel under its centre; at scales that are not
+// whole, renderers may share the extra pixels out differently.
+//
+// Open starts with scale 1, origin (0, 0) and the whole window as clip
+// rectangle; the clear colour (black at first) and the text colour (white at
+// first) keep what was set before.
 //
 // The real layer (SDL2) lives in platform/native; SoftwareVideo
 // (software_video.h) draws the same way into a pixmap and serves scripted
@@ -94,7 +100,7 @@ public:
     virtual int Height() const = 0;
 
     virtual void SetClearColor(int r, int g, int b) = 0;
-    // Fills the clip rectangle with the clear colour.
+    // Fills the whole window with the clear colour, whatever the clip rectangle.
     virtual void Clear() = 0;
     // Colour of text (images are drawn with their own colours).
     virtual void SetColor(int r, int g, int b) = 0;
