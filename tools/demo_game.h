@@ -16,15 +16,18 @@
 // Levels:
 //   0 "Grassy Hills", 40 x 30: exactly one 640 x 480 screen at scale 1. Sky
 //     with clouds, far hills, a pond with a bridge, a hill with steep slopes,
-//     a gentle rise, ledges, every object kind and every overlay side.
+//     a gentle rise and fall, ledges and blocks, and every object number 1 to
+//     7. Its foreground shows the overlay's top frames for the values 1, 2 to
+//     7, 17, 33 and 57, right and left sides and the bottom frame.
 //   1 "Brick Castle", 64 x 24: wider than the screen. A castle at night with
 //     floors, ladders, poles, doors, torches, chains, crates and spikes.
 //   2 "Crystal Cave", 27 x 19: not a multiple of the screen size; a cave with
 //     a lava pool, sand, gems and walls that face left and right.
 //   3 "Tile Sampler", 18 x 10: every unmasked tile (rows 0-1), every masked
-//     tile with its sides (rows 3-4), every object number 1 to 7, object
-//     numbers 50 and 200 (drawn as hexadecimal numbers), and tile values past
-//     the tilesets (background 0x1234, foreground 40) in row 6.
+//     tile with its sides (rows 3-4), tile values past the tilesets
+//     (background 0x1234 at column 0 and foreground 40 at column 1 of row 6),
+//     and in row 7 every object number 1 to 7 and the numbers 50 and 200,
+//     which are drawn as hexadecimal numbers.
 //
 // Objects (plane 2) and SPRITES.INI: 1 player start (sprite 0, whose table
 // Y offset lifts it 8 pixels), 2 gem (sprite 1), 3 creature (sprite 2), 4 goal
