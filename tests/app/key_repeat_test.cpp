@@ -3,6 +3,7 @@
 #include "app/key_repeat.h"
 #include "platform/input.h"
 #include "platform/process.h"
+#include "platform/script.h"
 
 namespace {
 // Keys set by hand and a clock that moves only when told to.
@@ -90,4 +91,32 @@ TEST(KeyRepeat, ClockWrapKeepsDifferencesRight) {
     EXPECT_TRUE(KeyHitTimed(KEY_PAGEDOWN, 400));
     kb.now += 399;
     EXPECT_FALSE(KeyHitTimed(KEY_PAGEDOWN, 400));
+}
+
+TEST(KeyRepeat, HeldKeyUnderAScriptRepeatsAtTheFrameRate) {
+    // The viewer's loop shape: a frame (16 ms at 60 Hz) after a change,
+    // otherwise a 50 ms sleep. Right is hit at 16 ms and held for 1000 ms:
+    // one step for the press, nothing until 400 ms have passed (sleeps end
+    // at 82, 132, ... 432), then one step per frame from 432 to 1008; the
+    // release comes at 1024, and the script is used up.
+    auto script = std::make_shared<ScriptPlatform>(ParseScript("hold Right 1000\n"));
+    ScriptPlatform::Install(script);
+    Video().Open(64, 64, 0, 60);
+    int steps = 0;
+    bool redraw = true;
+    while (!AppCloseRequested()) {
+        if (redraw) {
+            Video().Flip();
+            redraw = false;
+        } else {
+            SleepMs(50);
+        }
+        if (KeyHitTimed(KEY_RIGHT, 400)) {
+            ++steps;
+            redraw = true;
+        }
+    }
+    EXPECT_EQ(steps, 1 + 37);
+    EXPECT_EQ(Millisecs(), 1024u);
+    ScriptPlatform::Uninstall();
 }
