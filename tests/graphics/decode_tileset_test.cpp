@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include "archive_fixture.h"
+#include "graphics/font.h"
+#include "graphics/graph_reader.h"
+#include "image/png_reader.h"
+#include "platform/dialogs.h"
+#include "platform/fs.h"
+#include "test_support.h"
+
+namespace {
+
+// A CGA font: height 2, only glyph 'A' (4 pixels wide, one byte a row).
+// Every later glyph starts at the chunk's end, so 'A' has exactly 2 bytes.
+std::vector<uint8_t> CgaFont() {
+    std::vector<uint8_t> f(770, 0);
+    f[0] = 2;
+    for (int g = 'A'; g < 256; ++g) {
+        uint16_t o = g == 'A' ? 770 : 772;
+        f[2 + 2 * g] = static_cast<uint8_t>(o);
+        f[3 + 2 * g] = static_cast<uint8_t>(o >> 8);
+    }
+    f[514 + 'A'] = 4;
+    f.push_back(0x1B);
+    f.push_back(0xE4);
+    return f;
+}
+
+// A small archive of the reader class's own tile sizes, with the layout set
+// directly (no detection):
+//   0 picture, 1 masked picture, 2 sprite, 3 font,
+//   4 all 8x8 tiles (3), 5 all masked 8x8 tiles (2), 6 .. 6+n16-1 16x16 tiles
+//   (the third one sparse), then 18 masked 16x16 tiles, then a text chunk, a
+//   sparse chunk and a binary chunk.
+// Tile i of the 16x16 kinds is filled with the byte tileByte(i).
+struct SyntheticArchive {
+    std::shared_ptr<TEGAGraphReader> reader;
+    int n16;
+    int chunkText, chunkBinary;
+
+    template <typename Reader>
+    static SyntheticArchive Make(int n16, uint8_t (*tileByte)(int)) {
+        Reader sizes;
+        std::vector<FixtureChunk> chunks;
+        chunks.push_back(Normal(std::vector<uint8_t>(16, 0x1B)));               // picture
+        chunks.push_back(Normal({0xC0, 0x1B, 0xC0, 0x1B, 0, 0, 0, 0}));        // masked picture
+        chunks.push_back(Normal(std::vector<uint8_t>(16, 0xFF)));              // sprite
+        chunks.push_back(Normal(CgaFont()));                                   // font
+        std::vector<uint8_t> t8;
+        for (int i = 0; i < 3; ++i) t8.insert(t8.end(), sizes.T8S, static_cast<uint8_t>(0x55 * (i + 1)));
+        chunks.push_back(TileChunk(t8));
+        chunks.push_back(TileChunk(std::vector<uint8_t>(2 * sizes.T8MS, 0)));
+        for (int i = 0; i < n16; ++i)
+            chunks.push_back(i == 2 ? Sparse() : TileChunk(std::vector<uint8_t>(sizes.T16S, tileByte(i))));
+        for (int i = 0; i < 18; ++i) chunks.push_back(TileChunk(std::vector<uint8_t>(sizes.T16MS, tileByte(i))));
+        SyntheticArchive a;
+        a.n16 = n16;
+        a.chunkText = static_cast<int>(chunks.size());
+        chunks.push_back(Normal({'T', 'I', 'L', 'E', 13, 10}));
+        chunks.push_back(Sparse());
+        a.chunkBinary = a.chunkText + 2;
+        chunks.push_back(Normal({'T', 0, 'X'}));
+
+        auto info = std::make_shared<TGraphicsInfo>();
+        info->Tile8Count = 3;
+        info->Tile8Start = 4;
+        info->Tile8MCount = 2;
+        info->Tile8MStart = 5;
+        info->Tile16Count = static_cast<uint16_t>(n16);
+        info->Tile16Start = 6;
+        info->Tile16MCount = 18;
+        info->Tile16MStart = static_cast<uint16_t>(6 + n16);
+        info->ExternStart = static_cast<uint16_t>(a.chunkText);
+        ArchiveFixture fixture(chunks);
+        a.reader = fixture.MakeReader<Reader>(info);
+        auto& r = *a.reader;
+        // Row widths in the class's unit: 8 pixels are 2 CGA bytes, 8 VGA pixels.
+        const uint16_t w = static_cast<uint16_t>(8 / r.PPB);
+        r.UnmaskCount = 1;
+        r.UnmaskStart = 0;
+        r.UnmaskInfo = {{w, 2, 2 * w}};
+        r.MaskedCount = 1;
+        r.MaskedStart = 1;
+        r.MaskedInfo = {{static_cast<uint16_t>(4 / r.PPB), 1, 8}};
+        r.SpriteCount = 1;
+        r.SpriteStart = 2;
+        r.SpriteInfo = {TSpriteInfo{w, 1, 0, 0, 0, 0, 0, 0, 0, 16}};
+        r.FontCount = 1;
+        r.FontStart = 3;
+        return a;
+    }
+};
+
+uint8_t CgaTileByte(int i) { return static_cast<uint8_t>(0x55 * (i % 4)); }  // all pixels i mod 4
+uint8_t VgaTileByte(int i) { return static_cast<uint8_t>(10 + i); }          // all pixels 10 + i
+
+std::vector<uint8_t> TilePixels(const TBitmapPtr& b, int tile) {
+    const size_t n = static_cast<size_t>(b->fWidth) * b->fWidth;
+    return {b->fPixels.begin() + static_cast<ptrdiff_t>(n * tile), b->fPixels.begin() + static_cast<ptrdiff_t>(n * (tile + 1))};
+}
+
+TEST(Tilesets, CgaKindsFromTheirChunks) {
+    auto a = SyntheticArchive::Make<TCGAGraphReader>(19, CgaTileByte);
+    auto& r = *a.reader;
+    auto t16 = r.GetTilesetBitmap(Tile16);
+    ASSERT_NE(t16, nullptr);
+    EXPECT_EQ(t16->fWidth, 16);
+    EXPECT_EQ(t16->fHeight, 16 * 19);
+    EXPECT_EQ(t16->fColorTable->size(), 4u);
+    for (int i = 0; i < 19; ++i) {
+        uint8_t expected = i == 2 ? 0 : static_cast<uint8_t>(i % 4);  // the sparse chunk is a blank tile
+        EXPECT_EQ(TilePixels(t16, i), std::vector<uint8_t>(256, expected)) << i;
+    }
+    auto t16m = r.GetTilesetBitmap(Tile16M);
+    ASSERT_NE(t16m, nullptr);
+    EXPECT_EQ(t16m->fColorTable->size(), 16u);
+    // Masked CGA tiles: the first block is the mask, the colours come second.
+    EXPECT_EQ(TilePixels(t16m, 1), std::vector<uint8_t>(256, 5));  // mask 01, colour 01
+    // 8x8 tiles: one chunk, tile i at byte 16 i.
+    auto t8 = r.GetTilesetBitmap(Tile8);
+    ASSERT_NE(t8, nullptr);
+    EXPECT_EQ(t8->fHeight, 24);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(TilePixels(t8, i), std::vector<uint8_t>(64, static_cast<uint8_t>(i + 1)));
+    EXPECT_EQ(r.GetTilesetBitmap(6), nullptr);
+    EXPECT_EQ(r.GetTilesetBitmap(Tile32), nullptr);  // count 0
+}
+
+TEST(Tilesets, SparseEightByEightChunk) {
+    auto a = SyntheticArchive::Make<TEGAGraphReader>(18, CgaTileByte);
+    auto& r = *a.reader;
+    r.info->Tile8Start = 8;  // the sparse chunk
+    auto blank = r.GetTilesetBitmap(Tile8);
+    ASSERT_NE(blank, nullptr);
+    EXPECT_EQ(blank->fWidth, 8);
+    EXPECT_EQ(blank->fPixels, std::vector<uint8_t>(8 * 24, 0));
+    EXPECT_EQ(blank->fColorTable->size(), 256u);  // no tile decoded: the new bitmap's table
+}
+
+TEST(Tilesets, VgaTilesAndPictures) {
+    auto a = SyntheticArchive::Make<TVGAGraphReader>(18, VgaTileByte);
+    auto& r = *a.reader;
+    auto t16 = r.GetTilesetBitmap(Tile16);
+    ASSERT_NE(t16, nullptr);
+    EXPECT_EQ(t16->fColorTable->size(), 256u);
+    EXPECT_EQ(TilePixels(t16, 5), std::vector<uint8_t>(256, 15));
+    // Masked VGA tiles: the first 256 bytes only.
+    auto t16m = r.GetTilesetBitmap(Tile16M);
+    EXPECT_EQ(TilePixels(t16m, 17), std::vector<uint8_t>(256, 27));
+    auto pic = r.GetUnMaskedBitmap(0);
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->fWidth, 8);
+    EXPECT_EQ(pic->fPixels, std::vector<uint8_t>(16, 0x1B));
+    EXPECT_EQ(r.GetUnMaskedBitmap(1), nullptr);
+    EXPECT_NE(r.GetUnMasked(0), nullptr);
+}
+
+TEST(Pictures, CgaPicturesMaskedPicturesAndSprites) {
+    auto a = SyntheticArchive::Make<TCGAGraphReader>(18, CgaTileByte);
+    auto& r = *a.reader;
+    auto pic = r.GetUnMaskedBitmap(0);
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->fWidth, 8);
+    EXPECT_EQ(pic->fPixels, (std::vector<uint8_t>{0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3}));
+    // Mask block 11 00 00 00, colours 00 01 10 11: the first pixel transparent.
+    auto masked = r.GetMaskedBitmap(0);
+    ASSERT_NE(masked, nullptr);
+    EXPECT_EQ(masked->fPixels, (std::vector<uint8_t>{12, 1, 2, 3}));
+    EXPECT_EQ((*masked->fColorTable)[12] >> 24, 0u);
+    auto sprite = r.GetSprite(0);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->GetPixel(0, 0) >> 24, 0u);  // mask all ones
+    EXPECT_EQ(r.GetMaskedBitmap(1), nullptr);
+    EXPECT_EQ(r.GetSpriteBitmap(-1), nullptr);
+    r.UnmaskInfo[0].size = 0;  // an empty entry
+    EXPECT_EQ(r.GetUnMaskedBitmap(0), nullptr);
+    // A damaged table entry claiming 65535 x 65535 is refused, not allocated.
+    r.SpriteInfo[0] = TSpriteInfo{65535, 65535, 0, 0, 0, 0, 0, 0, 0, 0x7FFFFFFF};
+    EXPECT_EQ(r.GetSpriteBitmap(0), nullptr);
+}
+
+struct ExportCase {
+    const char* what;
+    SyntheticArchive (*make)();
+    std::pair<int, int> tile16, tile16m;
+    std::vector<std::string> dialogs;
+};
+
+TEST(ExportAll, SyntheticArchivesOfEveryClass) {
+    const ExportCase cases[] = {
+        // 19 unmasked 16x16 tiles: the warning, and the single column.
+        {"CGA", [] { return SyntheticArchive::Make<TCGAGraphReader>(19, CgaTileByte); }, {16, 304}, {288, 16},
+         {"WARNING: Tile16 <> 0 (mod 18)"}},
+        {"VGA", [] { return SyntheticArchive::Make<TVGAGraphReader>(36, VgaTileByte); }, {288, 32}, {288, 16}, {}},
+    };
+    for (const auto& c : cases) {
+        auto a = c.make();
+        auto dialogs = std::make_shared<RecordingDialogs>();
+        SetDialogService(dialogs);
+        TempDir dir;
+        a.reader->ExportAll(dir.path());
+        SetDialogService(nullptr);
+        auto names = ListDirectory(dir.path()).value_or(std::vector<std::string>{});
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"CHUNK " + std::to_string(a.chunkText) + ".TXT",
+                                                   "CHUNK " + std::to_string(a.chunkBinary) + ".BIN", "FONT 0.BIN",
+                                                   "FONT 0.PNG", "MASKED 0.PNG", "SPRITE 0.PNG", "TILE16.PNG",
+                                                   "TILE16M.PNG", "TILE8.PNG", "TILE8M.PNG", "UNMASKED 0.PNG"}))
+            << c.what;
+        auto size = [&](const char* name) {
+            auto b = LoadBitmapURL(Source(dir / name));
+            return b ? std::pair{b->fWidth, b->fHeight} : std::pair{-1, -1};
+        };
+        EXPECT_EQ(size("TILE16.PNG"), c.tile16) << c.what;
+        EXPECT_EQ(size("TILE16M.PNG"), c.tile16m) << c.what;
+        EXPECT_EQ(size("FONT 0.PNG"), std::pair(4 * 16, 2 * 16)) << c.what;
+        std::vector<std::string> texts;
+        for (const auto& s : dialogs->shown) texts.push_back(s.text);
+        EXPECT_EQ(texts, c.dialogs) << c.what;
+        EXPECT_EQ(ReadFileText(dir / ("CHUNK " + std::to_string(a.chunkText) + ".TXT")), "TILE\r\n") << c.what;
+        // The masked tileset carries its transparency; the unmasked one has none.
+        auto masked = LoadBitmapURL(Source(dir / "TILE16M.PNG"));
+        ASSERT_NE(masked, nullptr);
+        if (std::string(c.what) == "CGA") {
+            EXPECT_EQ((*masked->fColorTable)[4] >> 24, 0u);
+        }
+    }
+}
+
+}  // namespace
