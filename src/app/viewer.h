@@ -1,8 +1,53 @@
-// The viewer's entry: opens the window with the state's screen settings and
-// Title, shows level state.LevelNumber and runs until the user quits.
+// The viewer: one level at a time as a grid of 16x16 cells (background,
+// foreground, objects and the tile-side overlay), scrolled, stepped through
+// and exported by keys. It draws only after a change and sleeps while idle.
 #pragma once
 
-#include "app/viewer_state.h"
+#include <cstdint>
+#include <string>
+#include <vector>
 
-// Returns the exit status.
+#include "app/viewer_state.h"
+#include "platform/video.h"
+
+// Objects below this number may be shown by the masked tile of their number.
+constexpr int32_t kIconObjectLimit = 108;
+
+// The reader's palette as a colour table (empty without a reader).
+std::vector<uint32_t> ReaderColors(const TViewerState& state);
+
+// Opens the window with the state's screen settings, loads level
+// state.LevelNumber, builds the images and runs the loop until the user
+// quits. Returns the exit status.
 int RunViewer(TViewerState& state);
+
+// Decodes level LevelNumber into CurrentLevel; a level that cannot be
+// decoded keeps the previous one (and forgets pending keys). Recomputes the view.
+void LoadLevel(TViewerState& state);
+// Scale 1 to 4: the virtual resolution and the cells that fit the window.
+void SetDrawScale(TViewerState& state, int scale);
+// Four hexadecimal digits in the 16x16 cell whose top-left corner is at the
+// virtual position: bits 12-15 top-left, 8-11 top-right, 4-7 bottom-left,
+// 0-3 bottom-right. Nothing without an image.
+void DrawHexNumber(const Image* image, float x, float y, uint16_t value);
+
+// The tilesets (or a page file's walls), the icon sheets and the sprites of
+// the object table. False when there are no tile images at all (logged and
+// told to the user: the program then ends).
+bool BuildViewerImages(TViewerState& state);
+// Clears the window and draws the visible cells and the sprites near them.
+void DrawViewerFrame(const TViewerState& state);
+// One iteration of the loop: draw or sleep, the keys, the scroll clamp.
+// False when the loop ends (Escape or a close request).
+bool ViewerIteration(TViewerState& state);
+// Steps to the previous (-1) or next (+1) level with a usable offset,
+// wrapping at 0 and 99, and loads it.
+void ChangeLevel(TViewerState& state, int step);
+// The text of the level information box.
+std::string LevelInfoText(const TViewerState& state);
+// Overlay icons of a foreground value by side, -1 for none: top 0-6,
+// right 7, bottom 8-14, left 15. None for a value outside the planes.
+struct OverlayIcons {
+    int top = -1, right = -1, bottom = -1, left = -1;
+};
+OverlayIcons OverlayIconsFor(const TTileInfo& info, uint16_t foreground);
