@@ -3,10 +3,14 @@
 // and font comes out as it was drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "demo_art.h"
 #include "demo_game.h"
 #include "graphics/font.h"
 #include "graphics/graph_reader.h"
+#include "platform/dialogs.h"
+#include "platform/fs.h"
 #include "streams/memory_stream.h"
 #include "test_support.h"
 
@@ -153,4 +157,30 @@ TEST_F(DemoReader, FontsAreOneBitGlyphs) {
         EXPECT_GT(font.Widths['A'], 0) << "font " << i;
         EXPECT_EQ(font.Widths[200], 0) << "font " << i;
     }
+}
+
+// Every kind of export file has something to write, and the 16x16 tile
+// counts are whole rows of 18, so no warning is shown.
+TEST_F(DemoReader, ExportAllWritesEveryKindOfFile) {
+    LogCapture log;
+    ASSERT_TRUE(reader.Init(0, 1, 2));
+    auto dialogs = std::make_shared<RecordingDialogs>();
+    SetDialogService(dialogs);
+    TempDir out;
+    reader.ExportAll(out.path());
+    SetDialogService(nullptr);
+    EXPECT_TRUE(dialogs->shown.empty());
+
+    auto listed = ListDirectory(out.path());
+    ASSERT_TRUE(listed);
+    std::vector<std::string> names = *listed;
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> expected = {
+        "CHUNK 90.TXT", "CHUNK 91.BIN", "FONT 0.BIN",   "FONT 0.PNG",   "FONT 1.BIN",  "FONT 1.PNG",
+        "FONT 2.BIN",   "FONT 2.PNG",   "MASKED 0.PNG", "MASKED 1.PNG", "SPRITE 0.PNG", "SPRITE 1.PNG",
+        "SPRITE 2.PNG", "SPRITE 3.PNG", "SPRITE 4.PNG", "TILE16.PNG",   "TILE16M.PNG", "TILE8.PNG",
+        "TILE8M.PNG",   "UNMASKED 0.PNG", "UNMASKED 1.PNG", "UNMASKED 2.PNG",
+    };
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(ReadFileText(out / "CHUNK 90.TXT").substr(0, 18), "QUILLMAP DEMO GAME");
 }
