@@ -31,8 +31,10 @@ void ScanExecutable(Stream& exe, int64_t graphSize, int64_t audioSize) {
 }
 
 StreamPtr OpenGameExecutable(const std::string& path) {
-    // A damaged executable must not end the run: whatever cannot be read
-    // counts as an executable that cannot be opened.
+    // A directory named like an executable is no executable (opened as a
+    // stream it would claim a boundless size). A damaged executable must not
+    // end the run: whatever cannot be read counts as one that cannot be opened.
+    if (!IsRegularFile(path)) return nullptr;
     try {
         return OpenExecutable(path);
     } catch (const StreamReadError&) {

@@ -3,6 +3,8 @@
 #include "app/executables.h"
 #include "app/kind_assembly.h"
 #include "app/startup.h"
+#include <filesystem>
+
 #include "platform/fs.h"
 #include "startup_test_support.h"
 
@@ -380,5 +382,20 @@ TEST(StartupDamaged, GameSectionExtractsTheRangesItNames) {
     EXPECT_EQ(run.state.Maphead->RLEW_Flag, 0xABCD);
     EXPECT_EQ(run.state.SpriteIni, run.state.Config);
     EXPECT_EQ(run.state.SpriteSection, "KEEN4SPRITES");
+}
+}  // namespace
+
+namespace {
+TEST(StartupDamaged, UnreadableAndDamagedExecutablesAreSkipped) {
+    GameDir dir;
+    WriteBareGame(dir);
+    std::filesystem::create_directory(dir / "FOLDER.EXE");
+    // An LZEXE-looking header over a file cut short after it.
+    dir.Write("BROKEN.EXE", {'M', 'Z', 0x10, 0, 0x02, 0, 0, 0, 0x02, 0, 0, 0, 0xFF, 0xFF, 0, 0,
+                             0, 0, 0, 0, 0, 0, 0, 0, 0x1C, 0, 0, 0, 'L', 'Z', '9', '1'});
+    StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"cancel"}, "");
+    EXPECT_FALSE(run.handedOver);
+    EXPECT_NE(run.log.find("Trying \"<dir>/BROKEN.EXE\" (32 bytes) ... unknown."), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("Trying \"<dir>/FOLDER.EXE\" can't open it!"), std::string::npos) << run.log;
 }
 }  // namespace
