@@ -1,6 +1,7 @@
 #include "graphics/chunk_survey.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "graphics/chunk_trailer.h"
 #include "streams/byte_reader.h"
@@ -12,6 +13,56 @@ constexpr int64_t kFontHeader = 770;
 // Cached leaf counts above this many entries are dropped and rebuilt on
 // demand, which keeps damaged headers (overlapping chunks) from piling up memory.
 constexpr size_t kLeafCacheLimit = size_t{1} << 24;
+
+// The walk of 4 bits from every node, then every byte as its low nibble
+// followed by its high one (bits are taken least significant first).
+std::shared_ptr<const std::vector<TChunkSurveyStep>> BuildSteps(const THuffTree& tree) {
+    std::array<TChunkSurveyStep, 255 * 16> nibble{};
+    for (int node = 0; node < 255; ++node) {
+        for (int bits = 0; bits < 16; ++bits) {
+            TChunkSurveyStep s;
+            uint16_t at = static_cast<uint16_t>(node);
+            for (int bit = 0; bit < 4; ++bit) {
+                const THuffNode& n = tree.Nodes[at];
+                uint16_t v = (bits >> bit) & 1 ? n.Bit1 : n.Bit0;
+                if (v < 256) {
+                    ++s.leaves;
+                    at = kRoot;
+                } else if ((v & 0xFF) == 255) {
+                    s.stop = true;  // a link past the 255 nodes ends the walk
+                    break;
+                } else {
+                    at = static_cast<uint16_t>(v & 0xFF);
+                }
+            }
+            s.node = static_cast<uint8_t>(at);
+            nibble[static_cast<size_t>(node) * 16 + static_cast<size_t>(bits)] = s;
+        }
+    }
+    auto steps = std::make_shared<std::vector<TChunkSurveyStep>>(255 * 256);
+    for (size_t node = 0; node < 255; ++node) {
+        for (size_t byte = 0; byte < 256; ++byte) {
+            TChunkSurveyStep s = nibble[node * 16 + (byte & 15)];
+            if (!s.stop) {
+                const TChunkSurveyStep& high = nibble[size_t{s.node} * 16 + (byte >> 4)];
+                s = {static_cast<uint8_t>(s.leaves + high.leaves), high.node, high.stop};
+            }
+            (*steps)[node * 256 + byte] = s;
+        }
+    }
+    return steps;
+}
+
+// The steps of the last dictionary seen: a program reads one archive.
+std::shared_ptr<const std::vector<TChunkSurveyStep>> StepsFor(const THuffTree& tree) {
+    thread_local THuffTree cachedTree;
+    thread_local std::shared_ptr<const std::vector<TChunkSurveyStep>> cached;
+    if (!cached || std::memcmp(&cachedTree.Nodes, &tree.Nodes, sizeof tree.Nodes) != 0) {
+        cached = BuildSteps(tree);
+        cachedTree = tree;
+    }
+    return cached;
+}
 
 }  // namespace
 
@@ -50,30 +101,7 @@ TChunkSurvey::TChunkSurvey(const TEGAGraphReader& reader) : head_(reader.head), 
         }
         archive_.resize(static_cast<size_t>(got));
     }
-    if (dict_) {
-        steps_.resize(255 * 256);
-        for (int node = 0; node < 255; ++node) {
-            for (int byte = 0; byte < 256; ++byte) {
-                Step s;
-                uint16_t at = static_cast<uint16_t>(node);
-                for (int bit = 0; bit < 8; ++bit) {
-                    const THuffNode& n = dict_->Nodes[at];
-                    uint16_t v = (byte >> bit) & 1 ? n.Bit1 : n.Bit0;
-                    if (v < 256) {
-                        ++s.leaves;
-                        at = kRoot;
-                    } else if ((v & 0xFF) == 255) {
-                        s.stop = true;
-                        break;
-                    } else {
-                        at = static_cast<uint16_t>(v & 0xFF);
-                    }
-                }
-                s.node = static_cast<uint8_t>(at);
-                steps_[static_cast<size_t>(node) * 256 + static_cast<size_t>(byte)] = s;
-            }
-        }
-    }
+    if (dict_) steps_ = StepsFor(*dict_);
     int32_t entries = head_ ? std::max(head_->EntryCount, 0) : 0;
     regular_.assign(static_cast<size_t>(entries), -1);
     tileLeaves_.resize(static_cast<size_t>(entries));
@@ -92,7 +120,7 @@ int64_t TChunkSurvey::BytesFor(int64_t from, int64_t stored, int64_t want) const
     int64_t leaves = 0;
     uint16_t node = kRoot;
     for (int64_t p = from; p < end; ++p) {
-        const Step& s = steps_[static_cast<size_t>(node) * 256 + archive_[static_cast<size_t>(p)]];
+        const TChunkSurveyStep& s = (*steps_)[static_cast<size_t>(node) * 256 + archive_[static_cast<size_t>(p)]];
         leaves += s.leaves;
         if (leaves >= want) return p + 1 - from;
         if (s.stop) return -1;
@@ -118,7 +146,7 @@ const std::vector<int32_t>& TChunkSurvey::TileLeaves(int32_t c) {
     bool stopped = false;
     for (int64_t p = from; p < end; ++p) {
         if (!stopped) {
-            const Step& s = steps_[static_cast<size_t>(node) * 256 + archive_[static_cast<size_t>(p)]];
+            const TChunkSurveyStep& s = (*steps_)[static_cast<size_t>(node) * 256 + archive_[static_cast<size_t>(p)]];
             leaves += s.leaves;
             node = s.node;
             stopped = s.stop;

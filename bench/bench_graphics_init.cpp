@@ -1,0 +1,85 @@
+// Layout detection on Keen 4's archive, with and without its GFXINFOE, next
+// to the cost of Huffman-expanding every chunk of the archive once.
+#include <benchmark/benchmark.h>
+
+#include "config/log.h"
+#include "graphics/chunk_survey.h"
+#include "graphics/graph_reader.h"
+#include "maps/huffman.h"
+#include "streams/byte_reader.h"
+#include "test_support.h"
+
+namespace {
+
+struct Keen4Files {
+    TEGAHEADPtr head = LoadEGAHead(DataPath("keen4-files/EGAHEAD.CK4"), 0);
+    THuffTreePtr dict = LoadHuffTree(DataPath("keen4-files/EGADICT.CK4"));
+    TGraphicsInfoPtr info = LoadGraphicsInfo(DataPath("keen4-files/GFXINFOE.CK4"));
+    std::vector<uint8_t> graph = ReadFileBytes(DataPath("keen4-files/EGAGRAPH.CK4"));
+};
+
+const Keen4Files& Files() {
+    static Keen4Files files;
+    LogRestartForTests("/dev/null");
+    return files;
+}
+
+// Every chunk expanded once from memory: tiles by their kind's size, every
+// other chunk by the length it states (bounded by its coded bits).
+void BM_ExpandEveryChunk(benchmark::State& state) {
+    const Keen4Files& f = Files();
+    const TGraphicsInfo& g = *f.info;
+    std::vector<uint8_t> out;
+    for (auto _ : state) {
+        size_t total = 0;
+        for (int32_t c = 0; c + 1 < f.head->EntryCount; ++c) {
+            int32_t offset = f.head->Offsets[static_cast<size_t>(c)], stored = f.head->Sizes[static_cast<size_t>(c)];
+            if (offset < 0 || stored <= 0) continue;
+            std::span<const uint8_t> coded(f.graph.data() + offset, static_cast<size_t>(stored));
+            size_t length;
+            if (c == g.Tile8Start) length = 32u * g.Tile8Count;
+            else if (c == g.Tile8MStart) length = 40u * g.Tile8MCount;
+            else if (c >= g.Tile16Start && c < g.Tile16MStart) length = 128;
+            else if (c >= g.Tile16MStart && c < g.Tile16MStart + g.Tile16MCount) length = 160;
+            else {
+                length = std::min<size_t>(LoadU32LE(coded.data()), static_cast<size_t>(stored) * 8);
+                coded = coded.subspan(4);
+            }
+            out.resize(length);
+            total += HuffExpand(coded, out, *f.dict);
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_ExpandEveryChunk)->Unit(benchmark::kMillisecond);
+
+void RunInit(benchmark::State& state, bool withInfo, bool survey) {
+    const Keen4Files& f = Files();
+    StreamPtr in = FileStream::Open(DataPath("keen4-files/EGAGRAPH.CK4"), OpenMode::Read);
+    for (auto _ : state) {
+        TEGAGraphReader r;
+        r.head = f.head;
+        r.dict = f.dict;
+        r.in = in;
+        if (withInfo) r.info = std::make_shared<TGraphicsInfo>(*f.info);
+        bool ok;
+        if (survey) {
+            ok = r.Init(0, 1, 2);
+        } else {
+            TReaderChunkQuestions direct(r);
+            ok = InitReaderWith(r, 0, 1, 2, direct);
+        }
+        if (!ok || r.SpriteCount != 397) state.SkipWithError("layout not found");
+    }
+}
+void BM_InitWithGfxInfo(benchmark::State& state) { RunInit(state, true, true); }
+void BM_InitWithoutGfxInfo(benchmark::State& state) { RunInit(state, false, true); }
+// The same detection asking the reader for every answer (one decode each).
+void BM_InitWithoutGfxInfoNoSurvey(benchmark::State& state) { RunInit(state, false, false); }
+BENCHMARK(BM_InitWithGfxInfo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InitWithoutGfxInfo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InitWithoutGfxInfoNoSurvey)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
