@@ -242,3 +242,34 @@ TEST(IsFontChunk, HeaderTestAndSurveyAgree) {
     EXPECT_FALSE(cut->IsFontChunk(5));
     EXPECT_FALSE(cutSurvey.Font(5));
 }
+
+TEST(ReaderClasses, ConstructorConstants) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<TEGAGraphReader> reader;
+        std::vector<int32_t> sizes;  // T8S, T8MS, T16S, T16MS, T32S, T32MS, PPB
+        size_t colours;
+    };
+    const Case cases[] = {
+        {"EGA", std::make_shared<TEGAGraphReader>(), {32, 40, 128, 160, 512, 640, 8}, 16},
+        {"CGA", std::make_shared<TCGAGraphReader>(), {16, 32, 64, 128, 256, 512, 4}, 4},
+        {"VGA", std::make_shared<TVGAGraphReader>(), {64, 128, 256, 512, 1024, 2048, 1}, 256},
+    };
+    for (const auto& c : cases) {
+        const TEGAGraphReader& r = *c.reader;
+        EXPECT_EQ(std::vector<int32_t>({r.T8S, r.T8MS, r.T16S, r.T16MS, r.T32S, r.T32MS, r.PPB}), c.sizes) << c.name;
+        EXPECT_EQ(r.Palette.size(), c.colours) << c.name;
+        EXPECT_TRUE(!r.head && !r.dict && !r.info && !r.in) << c.name;
+    }
+}
+
+TEST(ReaderClasses, InitWithNothingSetFindsNothing) {
+    TEGAGraphReader r;
+    LogCapture log;
+    EXPECT_FALSE(r.Init(0, 1, 2));
+    ASSERT_TRUE(r.info);
+    EXPECT_EQ(r.info->ExternStart, 1);
+    EXPECT_EQ(r.info->ExternCount, 0);
+    EXPECT_EQ(r.FontStart, 0);
+    EXPECT_NE(log.Body().find("Chunks total: 0\n"), std::string::npos);
+}

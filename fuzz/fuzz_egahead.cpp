@@ -1,0 +1,21 @@
+// An arbitrary header file, in each entry width, then layout detection over
+// the fixture archive through it.
+#include <cstddef>
+#include <cstdint>
+
+#include "config/log.h"
+#include "fuzz_graph_init_fixture.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const fuzzfixture::Archive kFixture = fuzzfixture::BuildArchive();
+    static bool once = (LogRestartForTests("/dev/null"), true);
+    (void)once;
+    for (uint8_t width : {kEgaHeadDetect, kEgaHeadFourBytes, kEgaHeadThreeBytes}) {
+        auto headStream = fuzzfixture::StreamOf(data, size);
+        TEGAHEADPtr head = LoadEGAHead(Source(headStream), width);
+        if (!head) continue;
+        fuzzfixture::InitBothWays(head, fuzzfixture::StreamOf(kFixture.graph.data(), kFixture.graph.size()),
+                                  size % 2 == 0, false);
+    }
+    return 0;
+}

@@ -1,0 +1,126 @@
+// A small EGA graphics archive for the reader fuzz targets, built in code: a
+// complete dictionary of depth 8 (every byte one 8-bit code, so coding a byte
+// reverses its bits), and chunks for every part of a layout: the three
+// tables, a font, pictures, a sprite, both 8x8 chunks, 16x16 tiles (one
+// sparse) and masked ones, and a text chunk.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "graphics/chunk_survey.h"
+#include "graphics/graph_reader.h"
+#include "streams/memory_stream.h"
+
+namespace fuzzfixture {
+
+inline THuffTreePtr CompleteTree() {
+    auto t = std::make_shared<THuffTree>();
+    // Heap numbering: the root is heap index 1 (node 254), index h is node
+    // 255 - h, its children are 2h and 2h + 1; indices 256 and up are leaves.
+    for (int h = 1; h < 256; ++h) {
+        auto link = [](int child) { return static_cast<uint16_t>(child >= 256 ? child - 256 : 256 + 255 - child); };
+        t->Nodes[static_cast<size_t>(255 - h)] = {link(2 * h), link(2 * h + 1)};
+    }
+    return t;
+}
+
+inline uint8_t Code(uint8_t v) {
+    uint8_t r = 0;
+    for (int i = 0; i < 8; ++i) r = static_cast<uint8_t>(r | (((v >> i) & 1) << (7 - i)));
+    return r;
+}
+
+struct Archive {
+    std::vector<uint8_t> graph;
+    std::vector<int32_t> offsets;  // with the end entry
+};
+
+inline Archive BuildArchive() {
+    uint32_t x = 7;
+    auto varied = [&](size_t n) {
+        std::vector<uint8_t> v(n);
+        for (auto& b : v) b = static_cast<uint8_t>((x = x * 1103515245u + 12345) >> 16);
+        return v;
+    };
+    std::vector<std::pair<std::optional<std::vector<uint8_t>>, bool>> chunks;  // data, tile
+    chunks.push_back({std::vector<uint8_t>{1, 0, 4, 0, 2, 0, 3, 0}, false});   // pictures 1x4, 2x3
+    chunks.push_back({std::vector<uint8_t>{1, 0, 2, 0}, false});               // masked picture 1x2
+    std::vector<uint8_t> sprites(18, 0);
+    sprites[0] = 1, sprites[2] = 3;
+    chunks.push_back({sprites, false});
+    std::vector<uint8_t> font(778, 0);
+    font[0] = 8, font[2 + 2 * 65] = 0x02, font[3 + 2 * 65] = 0x03, font[514 + 65] = 8;
+    chunks.push_back({font, false});
+    for (size_t n : {16, 24, 10, 15}) chunks.push_back({varied(n), false});
+    chunks.push_back({varied(3 * 32), true});
+    chunks.push_back({varied(2 * 40), true});
+    for (int i = 0; i < 4; ++i) chunks.push_back({i == 2 ? std::nullopt : std::optional(varied(128)), true});
+    for (int i = 0; i < 4; ++i) chunks.push_back({varied(160), true});
+    chunks.push_back({std::vector<uint8_t>{'H', 'E', 'L', 'L', 'O', '\r', '\n'}, false});
+
+    Archive a;
+    for (const auto& [data, tile] : chunks) {
+        if (!data) {
+            a.offsets.push_back(-1);
+            continue;
+        }
+        a.offsets.push_back(static_cast<int32_t>(a.graph.size()));
+        if (!tile) {
+            uint32_t n = static_cast<uint32_t>(data->size());
+            for (int i = 0; i < 4; ++i) a.graph.push_back(static_cast<uint8_t>(n >> (8 * i)));
+        }
+        for (uint8_t b : *data) a.graph.push_back(Code(b));
+    }
+    a.offsets.push_back(static_cast<int32_t>(a.graph.size()));
+    return a;
+}
+
+inline std::vector<uint8_t> HeaderBytes(const std::vector<int32_t>& offsets) {
+    std::vector<uint8_t> h;
+    for (int32_t o : offsets)
+        for (int i = 0; i < 3; ++i) h.push_back(static_cast<uint8_t>(static_cast<uint32_t>(o) >> (8 * i)));
+    return h;
+}
+
+inline TGraphicsInfoPtr ExactInfo() {
+    auto g = std::make_shared<TGraphicsInfo>();
+    *g = {3, 2, 4, 4, 0, 0, 8, 9, 10, 14, 18, 18, 2, 1, 1, 4, 6, 7, 0, 1, 2, 1, 18};
+    return g;
+}
+
+inline StreamPtr StreamOf(const uint8_t* data, size_t size) {
+    auto s = std::make_shared<TMemoryStream>();
+    s->FBuffer.assign(data, data + size);
+    s->FSize = static_cast<int32_t>(size);
+    return s;
+}
+
+// Init over the archive through the chunk survey and, with `compare`, again
+// asking the reader itself (one full decode per question, so only for
+// inputs whose chunks are small); the two must find the same layout.
+inline void InitBothWays(const TEGAHEADPtr& head, const StreamPtr& graph, bool withInfo, bool compare) {
+    auto tree = CompleteTree();
+    TEGAGraphReader fast, direct;
+    for (TEGAGraphReader* r : {&fast, &direct}) {
+        r->head = head;
+        r->dict = tree;
+        r->in = graph;
+        r->info = withInfo ? ExactInfo() : nullptr;
+    }
+    bool a = fast.Init(0, 1, 2);
+    if (!compare) return;
+    TReaderChunkQuestions questions(direct);
+    bool b = InitReaderWith(direct, 0, 1, 2, questions);
+    auto fields = GraphicsInfoFields();
+    for (int i = 0; i < kGraphicsInfoValues; ++i)
+        if ((*fast.info).*fields[i] != (*direct.info).*fields[i]) __builtin_trap();
+    if (a != b || fast.FontStart != direct.FontStart || fast.FontCount != direct.FontCount ||
+        fast.UnmaskCount != direct.UnmaskCount || fast.MaskedCount != direct.MaskedCount ||
+        fast.SpriteCount != direct.SpriteCount || fast.SpriteInfo.size() != direct.SpriteInfo.size())
+        __builtin_trap();
+}
+
+}  // namespace fuzzfixture
