@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/fs.h"
+#include "graph_builders.h"
 #include "startup_test_support.h"
 
 namespace {
@@ -397,5 +398,41 @@ TEST(StartupDamaged, UnreadableAndDamagedExecutablesAreSkipped) {
     EXPECT_FALSE(run.handedOver);
     EXPECT_NE(run.log.find("Trying \"<dir>/BROKEN.EXE\" (32 bytes) ... unknown."), std::string::npos) << run.log;
     EXPECT_NE(run.log.find("Trying \"<dir>/FOLDER.EXE\" can't open it!"), std::string::npos) << run.log;
+}
+}  // namespace
+
+namespace {
+TEST(StartupKinds, CompleteVgaFilesAreTakenBeforeEga) {
+    // A small VGA archive: the three tables, two 16x16 tiles of 256 bytes and
+    // two masked ones of 512, with a layout file that names them.
+    std::vector<GraphChunk> chunks = {
+        {PictureTable({{8, 8}}), false}, {PictureTable({{8, 8}}), false}, {SpriteTable({{8, 8}}), false}};
+    for (int i = 0; i < 2; ++i) chunks.push_back({std::vector<uint8_t>(256, static_cast<uint8_t>(i + 1)), true});
+    for (int i = 0; i < 2; ++i) chunks.push_back({std::vector<uint8_t>(512, static_cast<uint8_t>(i + 7)), true});
+    chunks.push_back({std::vector<uint8_t>(64, 3), false});
+    GameDir dir;
+    WriteGraphArchive(BuildGraphArchive(chunks), dir.path(), 'V');
+    //                 8   8M  16  16M 32  32M s8  s8M s16 s16M s32 s32M
+    dir.Write("GFXINFOV.TST", GraphicsInfoBytes({0, 0, 2, 2, 0, 0, 3, 3, 3, 5, 7, 7, 0, 0, 0, 0, 0, 0, 0, 1, 2, 1, 7}));
+    dir.CopyFrom("keen4-files", {"MAPHEAD.CK4"}, [](const std::string&) { return "MAPHEAD.TST"; });
+    dir.WriteText("GAMEMAPS.TST", "TED5v1.0");
+    dir.WriteText("EGAGRAPH.TST", "never opened");
+    StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.TST"}, {"cancel"}, "");
+    ASSERT_TRUE(run.handedOver) << run.log;
+    EXPECT_EQ(run.state.Kind, GraphKind::VGA);
+    EXPECT_EQ(run.state.GraphKinds, 6);
+    EXPECT_EQ(run.log.find("Trying EGA Graphics..."), std::string::npos) << run.log;
+    EXPECT_EQ(run.dialogs, "file [KESTREL Level Viewer v1.0] Open TileInfo File... -> cancel\n");
+
+    // Without the layout file VGA is assembled but not finished: EGA is tried
+    // next, finds nothing, and the VGA files are still shown.
+    std::filesystem::remove(dir / "GFXINFOV.TST");
+    run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.TST"}, {}, "");
+    ASSERT_TRUE(run.handedOver) << run.log;
+    EXPECT_NE(run.log.find("Trying EGA Graphics..."), std::string::npos) << run.log;
+    EXPECT_EQ(run.state.Kind, GraphKind::VGA);
+    EXPECT_TRUE(run.state.Reader);
+    EXPECT_FALSE(run.state.GfxInfo);
+    EXPECT_EQ(run.dialogs, "");
 }
 }  // namespace
