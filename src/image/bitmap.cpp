@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <numeric>
+#include <type_traits>
 
+#include "image/copy_bytes.h"
 #include "image/image_module.h"
 
 namespace {
@@ -39,6 +42,87 @@ std::array<uint32_t, 256> FullTable(const TColorTablePtr& table) {
     std::array<uint32_t, 256> full{};
     if (table) std::copy_n(table->begin(), std::min<size_t>(256, table->size()), full.begin());
     return full;
+}
+
+// Replaces every pixel p by map[p]. Large images go two pixels at a time
+// through a table of all pixel pairs.
+void RemapPixels(std::vector<uint8_t>& pixels, const std::array<uint8_t, 256>& map) {
+    bool identity = true;
+    for (int i = 0; i < 256; ++i) identity = identity && map[i] == i;
+    if (identity) return;
+    if (pixels.size() < (size_t{1} << 18)) {
+        for (uint8_t& p : pixels) p = map[p];
+        return;
+    }
+    // Pairs are read in memory order: first pixel in the low byte.
+    std::vector<uint16_t> pairs(65536);
+    for (uint32_t v = 0; v < 65536; ++v) pairs[v] = static_cast<uint16_t>(map[v & 0xFF] | (map[v >> 8] << 8));
+    uint8_t* p = pixels.data();
+    const size_t n = pixels.size();
+    size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        uint16_t v;
+        std::memcpy(&v, p + i, 2);
+        v = pairs[v];
+        std::memcpy(p + i, &v, 2);
+    }
+    if (i < n) p[i] = map[p[i]];
+}
+
+// Rows of n bytes from s to d with their own pitches. Run hands each row to
+// op with n as a compile-time constant for the usual tile widths, so that
+// a 16-pixel row becomes a single vector operation.
+struct RowCopy {
+    const uint8_t* s;
+    uint8_t* d;
+    size_t sPitch, dPitch, rows, n;
+
+    template <class Op>
+    void Run(Op op) {
+        switch (n) {
+        case 8: return Rows(op, std::integral_constant<size_t, 8>{});
+        case 16: return Rows(op, std::integral_constant<size_t, 16>{});
+        case 64: return Rows(op, std::integral_constant<size_t, 64>{});
+        default: return Rows(op, n);
+        }
+    }
+    template <class Op, class N>
+    void Rows(Op op, N width) {
+        for (size_t r = 0; r < rows; ++r, s += sPitch, d += dPitch) op(d, s, width);
+    }
+};
+
+// d = the source pixels below lim, else what d holds; 16 pixels at a time
+// as one vector compare. A run of 16 that is wholly opaque is stored without
+// reading d, and a wholly transparent one is skipped: in a level image the
+// rows of one tile lie a whole number of pages apart and share a cache set,
+// so every read of d is expensive.
+template <class N>
+inline void SelectBelow(uint8_t* d, const uint8_t* s, N n, uint8_t lim) {
+    typedef uint8_t V16 __attribute__((vector_size(16)));
+    const V16 limv = V16{} + lim;
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        V16 sv;
+        std::memcpy(&sv, s + i, 16);
+        const V16 m = reinterpret_cast<V16>(sv < limv);
+        uint64_t half[2];
+        std::memcpy(half, &m, 16);
+        if ((half[0] & half[1]) == ~uint64_t{0}) {
+            std::memcpy(d + i, &sv, 16);
+        } else if ((half[0] | half[1]) != 0) {
+            V16 dv;
+            std::memcpy(&dv, d + i, 16);
+            const V16 r = (sv & m) | (dv & ~m);
+            std::memcpy(d + i, &r, 16);
+        }
+    }
+    for (; i < n; ++i)
+        if (s[i] < lim) d[i] = s[i];
+}
+
+void PasteBelowLimit(RowCopy copy, uint8_t lim) {
+    copy.Run([&](uint8_t* d, const uint8_t* s, auto n) { SelectBelow(d, s, n, lim); });
 }
 
 std::vector<TBitmapLoader*>& Loaders() {
@@ -78,8 +162,8 @@ TBitmapPtr TBitmap::Crop(int32_t x, int32_t y, int32_t width, int32_t height) co
     Span cols = ClipRun(0, x, result->fWidth, result->fWidth, fWidth);
     if (cols.first >= cols.last) return result;
     for (int64_t r = rows.first; r < rows.last; ++r) {
-        std::memcpy(result->fPixels.data() + r * result->fWidth + cols.first,
-                    fPixels.data() + (y + r) * fWidth + x + cols.first, static_cast<size_t>(cols.last - cols.first));
+        CopyPixelRun(result->fPixels.data() + r * result->fWidth + cols.first,
+                     fPixels.data() + (y + r) * fWidth + x + cols.first, static_cast<size_t>(cols.last - cols.first));
     }
     return result;
 }
@@ -91,18 +175,22 @@ int TBitmap::Paste(const TBitmap* source, int32_t sx, int32_t sy, int32_t width,
     // past either bitmap's bottom ends the paste, likewise for columns.
     Span rows = ClipRun(sy, dy, height, source->fHeight, fHeight);
     Span cols = ClipRun(sx, dx, width, source->fWidth, fWidth);
-    if (cols.first >= cols.last) return 0;
-    const size_t n = static_cast<size_t>(cols.last - cols.first);
-    for (int64_t r = rows.first; r < rows.last; ++r) {
-        const uint8_t* s = source->fPixels.data() + (sy + r) * source->fWidth + sx + cols.first;
-        uint8_t* d = fPixels.data() + (dy + r) * fWidth + dx + cols.first;
-        if (limit >= 256) {
-            std::memmove(d, s, n);
-        } else {
-            // Branch-free select so the compiler can vectorise the row.
-            const uint8_t lim = static_cast<uint8_t>(limit);
-            for (size_t i = 0; i < n; ++i) d[i] = s[i] < lim ? s[i] : d[i];
-        }
+    if (cols.first >= cols.last || rows.first >= rows.last) return 0;
+    RowCopy copy{source->fPixels.data() + (sy + rows.first) * source->fWidth + sx + cols.first,
+                 fPixels.data() + (dy + rows.first) * fWidth + dx + cols.first,
+                 static_cast<size_t>(source->fWidth),
+                 static_cast<size_t>(fWidth),
+                 static_cast<size_t>(rows.last - rows.first),
+                 static_cast<size_t>(cols.last - cols.first)};
+    if (source == this) {
+        // A bitmap pasted onto itself: pixel by pixel in reading order.
+        for (size_t r = 0; r < copy.rows; ++r, copy.s += copy.sPitch, copy.d += copy.dPitch)
+            for (size_t i = 0; i < copy.n; ++i)
+                if (copy.s[i] < limit) copy.d[i] = copy.s[i];
+    } else if (limit >= 256) {
+        copy.Run([](uint8_t* d, const uint8_t* s, auto n) { CopyPixelRun(d, s, n); });
+    } else {
+        PasteBelowLimit(copy, static_cast<uint8_t>(limit));
     }
     return 0;
 }
@@ -119,12 +207,15 @@ PixmapPtr TBitmap::ToPixmap(bool withAlpha) const {
         bytes[i] = {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c),
                     static_cast<uint8_t>(c >> 24)};
     }
-    const int bpp = pm->BytesPerPixel();
-    for (int32_t y = 0; y < fHeight; ++y) {
-        const uint8_t* s = fPixels.data() + static_cast<size_t>(y) * fWidth;
-        uint8_t* d = pm->Row(y);
-        for (int32_t x = 0; x < fWidth; ++x, d += bpp) std::memcpy(d, bytes[s[x]].data(), bpp);
-    }
+    auto rows = [&](auto bpp) {
+        for (int32_t y = 0; y < fHeight; ++y) {
+            const uint8_t* s = fPixels.data() + static_cast<size_t>(y) * fWidth;
+            uint8_t* d = pm->Row(y);
+            for (int32_t x = 0; x < fWidth; ++x, d += bpp) std::memcpy(d, bytes[s[x]].data(), bpp);
+        }
+    };
+    if (withAlpha) rows(std::integral_constant<size_t, 4>{});
+    else rows(std::integral_constant<size_t, 3>{});
     return pm;
 }
 
@@ -218,13 +309,31 @@ int TBitmap::RearrangeTiles(int32_t tw, int32_t th, int32_t columns) {
     if (count % columns != 0 || count == 0) return 0;
     const int64_t oldCols = W / tw;
     const int64_t newPitch = int64_t{columns} * tw;
-    std::vector<uint8_t> out(static_cast<size_t>(W * H));
-    for (int64_t t = 0; t < count; ++t) {
-        const uint8_t* s = fPixels.data() + (t / oldCols) * th * W + (t % oldCols) * tw;
-        uint8_t* d = out.data() + (t / columns) * th * newPitch + (t % columns) * tw;
-        for (int32_t r = 0; r < th; ++r) std::memcpy(d + r * newPitch, s + r * W, static_cast<size_t>(tw));
+    // A band of lcm(oldCols, columns) tiles fills whole tile rows of both
+    // sheets, so it occupies the same bytes before and after: each band is
+    // re-laid on its own through a scratch copy of the size of one band
+    // (a few tile rows, which stay in the cache).
+    const int64_t band = std::lcm(oldCols, int64_t{columns});
+    const size_t bandBytes = static_cast<size_t>(band * tw * th);
+    std::vector<uint8_t> scratch(bandBytes);
+    for (uint8_t* base = fPixels.data(); base < fPixels.data() + W * H; base += bandBytes) {
+        CopyPixelRun(scratch.data(), base, bandBytes);
+        // Written in order, one pixel row across the new tile row at a time:
+        // tile u of the band is old tile column u mod oldCols and new tile
+        // column u mod columns.
+        uint8_t* d = base;
+        for (int64_t first = 0; first < band; first += columns) {
+            for (int32_t r = 0; r < th; ++r, d += newPitch) {
+                int64_t oc = first % oldCols, orow = first / oldCols;
+                RowCopy copy{nullptr, d, 0, static_cast<size_t>(tw), static_cast<size_t>(columns),
+                             static_cast<size_t>(tw)};
+                copy.Run([&](uint8_t* dst, const uint8_t*, auto n) {
+                    CopyPixelRun(dst, scratch.data() + (orow * th + r) * W + oc * tw, n);
+                    if (++oc == oldCols) oc = 0, ++orow;
+                });
+            }
+        }
     }
-    fPixels = std::move(out);
     fWidth = static_cast<int32_t>(newPitch);
     fHeight = static_cast<int32_t>((W * H) / newPitch);
     return 0;
@@ -236,22 +345,35 @@ int TBitmap::ApplyPalette(const TColorTablePtr& table) {
     if (!table || table->size() > 256) return 0;
     std::array<uint8_t, 256> map{};
     const size_t current = fColorTable ? std::min<size_t>(256, fColorTable->size()) : 0;
+    // The target's channels as separate columns, so that the distances of
+    // one colour to all entries are computed as one vector loop.
+    const size_t m = table->size();
+    std::array<int32_t, 256> ta{}, tr{}, tg{}, tb{};
+    for (size_t j = 0; j < m; ++j) {
+        const uint32_t t = (*table)[j];
+        ta[j] = int32_t(Channel(t, 24)), tr[j] = int32_t(Channel(t, 16)), tg[j] = int32_t(Channel(t, 8)),
+        tb[j] = int32_t(Channel(t, 0));
+    }
+    std::array<int32_t, 256> dist;
     for (size_t i = 0; i < current; ++i) {
         const uint32_t c = (*fColorTable)[i];
-        uint32_t best = 0x3FFFF;
+        const int32_t a = int32_t(Channel(c, 24)), r = int32_t(Channel(c, 16)), g = int32_t(Channel(c, 8)),
+                      b = int32_t(Channel(c, 0));
+        for (size_t j = 0; j < m; ++j)
+            dist[j] = std::abs(a - ta[j]) * 1024 + std::abs(r - tr[j]) + std::abs(g - tg[j]) + std::abs(b - tb[j]);
+        // The first entry of the smallest distance below 0x3FFFF (every
+        // distance is below it); ties keep the lower index.
+        int32_t best = 0x3FFFF;
+        for (size_t j = 0; j < m; ++j) best = std::min(best, dist[j]);
         uint8_t bestIndex = 0;
-        for (size_t j = 0; j < table->size(); ++j) {
-            const uint32_t t = (*table)[j];
-            uint32_t d = AbsDiff(Channel(c, 24), Channel(t, 24)) * 1024 + AbsDiff(Channel(c, 16), Channel(t, 16)) +
-                         AbsDiff(Channel(c, 8), Channel(t, 8)) + AbsDiff(Channel(c, 0), Channel(t, 0));
-            if (d < best) {
-                best = d;
+        for (size_t j = 0; j < m; ++j)
+            if (dist[j] == best) {
                 bestIndex = static_cast<uint8_t>(j);
+                break;
             }
-        }
         map[i] = bestIndex;
     }
-    for (uint8_t& p : fPixels) p = map[p];
+    RemapPixels(fPixels, map);
     fColorTable = table;
     return 0;
 }

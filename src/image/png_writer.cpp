@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "image/copy_bytes.h"
 #include "image/png_format.h"
 
 namespace {
@@ -66,7 +67,7 @@ void WriteBitmapPNG(const TBitmap& bitmap, Stream& out, bool transparency) {
     std::vector<uint8_t> raw(rawSize);
     for (uint32_t y = 0; y < h; ++y) {
         raw[y * (size_t{w} + 1)] = 0;
-        std::memcpy(&raw[y * (size_t{w} + 1) + 1], bitmap.fPixels.data() + size_t{y} * w, w);
+        CopyPixelRun(&raw[y * (size_t{w} + 1) + 1], bitmap.fPixels.data() + size_t{y} * w, w);
     }
 
     out.Write(kPngSignature.data(), kPngSignature.size());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <random>
 #include <stdexcept>
 
 #include "streams/memory_stream.h"
@@ -339,4 +340,88 @@ TEST(BitmapLoader, LoadBitmapURLTriesLoadersAndClosesTheStream) {
     EXPECT_NE(pixStream.Pos(), -1);  // the drawing layer's stream stays open for its other loaders
     auto junk = StreamOf({'Q'});
     EXPECT_EQ(PixmapConverter()->LoadPixmap(junk), nullptr);
+}
+
+// The operations are written for speed (vector rows, pair tables, bands);
+// these plain per-pixel forms of the same rules check them on random data.
+namespace {
+
+void NaivePaste(TBitmap& d, const TBitmap& s, int sx, int sy, int w, int h, int dx, int dy, unsigned limit) {
+    for (int r = 0; r < h; ++r) {
+        int sr = sy + r, dr = dy + r;
+        if (sr >= s.fHeight || dr >= d.fHeight) return;
+        if (sr < 0 || dr < 0) continue;
+        for (int c = 0; c < w; ++c) {
+            int sc = sx + c, dc = dx + c;
+            if (sc >= s.fWidth || dc >= d.fWidth) break;
+            if (sc >= 0 && dc >= 0 && s.fPixels[sr * s.fWidth + sc] < limit)
+                d.fPixels[dr * d.fWidth + dc] = s.fPixels[sr * s.fWidth + sc];
+        }
+    }
+}
+
+std::vector<uint8_t> NaiveRearrange(const TBitmap& b, int tw, int th, int n) {
+    const int oldCols = b.fWidth / tw, count = b.fWidth * b.fHeight / (tw * th);
+    std::vector<uint8_t> out(b.fPixels.size());
+    for (int t = 0; t < count; ++t)
+        for (int r = 0; r < th; ++r)
+            for (int c = 0; c < tw; ++c)
+                out[((t / n) * th + r) * n * tw + (t % n) * tw + c] =
+                    b.fPixels[((t / oldCols) * th + r) * b.fWidth + (t % oldCols) * tw + c];
+    return out;
+}
+
+}  // namespace
+
+TEST(Bitmap, FastPathsMatchPlainRules) {
+    std::mt19937 rng(5);
+    // Paste: tile widths with their own code paths, and others, at random places.
+    for (int w : {1, 5, 8, 16, 17, 64, 100}) {
+        for (unsigned limit : {256u, 255u, 100u, 0u}) {
+            auto src = MakeBitmap(w, 20, [&](int, int) { return rng() % 3 ? rng() % 256 : 255; });
+            auto fast = MakeBitmap(150, 40, [&](int, int) { return rng(); });
+            auto slow = fast->Clone();
+            for (int k = 0; k < 20; ++k) {
+                int sx = int(rng() % 8) - 4, sy = int(rng() % 8) - 4, dx = int(rng() % 170) - 10,
+                    dy = int(rng() % 50) - 10, pw = int(rng() % (w + 4)), ph = int(rng() % 24);
+                fast->Paste(src, sx, sy, pw, ph, dx, dy, static_cast<uint16_t>(limit));
+                NaivePaste(*slow, *src, sx, sy, pw, ph, dx, dy, limit);
+            }
+            ASSERT_EQ(fast->fPixels, slow->fPixels) << "width " << w << " limit " << limit;
+        }
+    }
+    // RearrangeTiles: strips, sheets and column counts with and without common factors.
+    struct Re {
+        int w, h, tw, th, n;
+    } re[] = {{16, 16 * 36, 16, 16, 18}, {48, 32, 16, 16, 2}, {40, 12, 8, 4, 3}, {5 * 6, 7 * 4, 5, 7, 8},
+              {64 * 4, 64, 64, 64, 1}, {8 * 10, 8 * 3, 8, 8, 6}};
+    for (const auto& c : re) {
+        auto b = MakeBitmap(c.w, c.h, [&](int, int) { return rng(); });
+        auto want = NaiveRearrange(*b, c.tw, c.th, c.n);
+        b->RearrangeTiles(c.tw, c.th, c.n);
+        ASSERT_EQ(b->fWidth, c.n * c.tw);
+        ASSERT_EQ(b->fPixels, want) << c.w << "x" << c.h << " tiles " << c.tw << "x" << c.th << " by " << c.n;
+    }
+    // ApplyPalette: small images and one large enough for the pair table.
+    for (int pixels : {100, 1 << 19}) {
+        auto from = std::make_shared<TColorTable>(256), to = std::make_shared<TColorTable>(200);
+        for (auto& e : *from) e = rng() & 0xC0F0F0F0;  // coarse values, so that ties happen
+        for (auto& e : *to) e = rng() & 0xC0F0F0F0;
+        auto b = MakeBitmap(pixels, 1, [&](int, int) { return rng(); }, from);
+        auto before = b->fPixels;
+        b->ApplyPalette(to);
+        for (size_t i = 0; i < before.size(); ++i) {
+            uint32_t c = (*from)[before[i]], bestD = 0x3FFFF;
+            int best = 0;
+            for (int j = 0; j < 200; ++j) {
+                uint32_t t = (*to)[j], d = 0;
+                for (int sh : {24, 16, 8, 0}) {
+                    int diff = int((c >> sh) & 0xFF) - int((t >> sh) & 0xFF);
+                    d += uint32_t(std::abs(diff)) * (sh == 24 ? 1024 : 1);
+                }
+                if (d < bestD) bestD = d, best = j;
+            }
+            ASSERT_EQ(b->fPixels[i], best) << i;
+        }
+    }
 }
