@@ -1,0 +1,269 @@
+// The export commands on a made-up game: the level images of F2 and F3 with
+// their palettes and contents, F4's requester and what it writes, and the
+// page file standing in for missing tilesets.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "app/level_grab.h"
+#include "app/viewer.h"
+#include "app/virtual_draw.h"
+#include "pagefile/vswap.h"
+#include "test_support.h"
+#include "viewer_test_support.h"
+#include "vswap_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr uint8_t kSpriteIndex = 5;
+
+// Runs the test in a fresh current directory, where the level images go.
+class InTempDir {
+public:
+    InTempDir() : old_(fs::current_path()) { fs::current_path(dir_.path()); }
+    ~InTempDir() { fs::current_path(old_); }
+    std::string operator/(const std::string& name) const { return dir_ / name; }
+    const std::string& path() const { return dir_.path(); }
+
+private:
+    TempDir dir_;
+    fs::path old_;
+};
+
+std::set<std::string> FilesIn(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (entry.is_regular_file()) names.insert(fs::relative(entry.path(), dir).string());
+    return names;
+}
+
+// A 3 x 2 level: background 1; foreground 2 at (0, 0); object 3 (with a
+// sprite of 32 x 16 in index 5) at (1, 0); object 200 at (2, 1); TileInfo
+// with a top side on foreground 2.
+void MakeRichLevel(ViewerHarness& h, bool withSprite = true) {
+    h.SetLevel(3, 2, 1);
+    h.SetCell(0, 0, 1, 2);
+    h.SetCell(1, 0, 2, 3);
+    h.SetCell(2, 1, 2, 200);
+    if (withSprite) {
+        h.AddSprite(3, 32, 16, 0xFF00FF00, 0, 0);
+        std::fill(h.state.SpriteBitmaps[3]->fPixels.begin(), h.state.SpriteBitmaps[3]->fPixels.end(), kSpriteIndex);
+    }
+    auto info = std::make_shared<TTileInfo>();
+    info->TopPlane = {0, 0, 1};
+    info->RightPlane = info->BottomPlane = info->LeftPlane = {0, 0, 0};
+    h.state.TileInfo = info;
+}
+
+TEST(LevelGrab, F2WritesEveryUsedLayerOverTheTilePalette) {
+    InTempDir cwd;
+    ViewerHarness h;
+    MakeRichLevel(h);
+    h.state.LevelNumber = 3;
+    h.keys->Press(KEY_F2);
+    h.keys->Press(KEY_F3);  // not run in the same iteration as F2
+    ViewerIteration(h.state);
+    EXPECT_EQ(FilesIn(cwd.path()), (std::set<std::string>{"Level 3 Plane 0.png", "Level 3 Plane 1.png",
+                                                           "Level 3 Plane 2.png", "Level 3 Plane 3.png",
+                                                           "Level 3 Plane 4.png"}));
+    for (int layer = 0; layer < 5; ++layer) {
+        SCOPED_TRACE(layer);
+        TBitmapPtr image = LoadBitmapURL(Source(cwd / LevelPlaneFileName(3, layer)));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->fWidth, 48);
+        EXPECT_EQ(image->fHeight, 32);
+        // The tiles' 16 colours and the transparent entry 16.
+        ASSERT_EQ(image->fColorTable->size(), 17u);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ((*image->fColorTable)[i], UnmaskedColor(i));
+        EXPECT_EQ((*image->fColorTable)[16] >> 24, 0u);
+    }
+    TBitmapPtr objects = LoadBitmapURL(Source(cwd / LevelPlaneFileName(3, 2)));
+    EXPECT_EQ(objects->fPixels[0 * 48 + 16 + 12], 3);    // icon of object 3: masked tile 3
+    EXPECT_EQ(objects->fPixels[0 * 48 + 16 + 2], 16);    // its transparent half
+    const uint8_t white = objects->fPixels[16 * 48 + 32];  // digit 0 of 00C8, top-left pixel
+    EXPECT_EQ((*objects->fColorTable)[white], UnmaskedColor(15));  // nearest tile colour to white
+    TBitmapPtr overlay = LoadBitmapURL(Source(cwd / LevelPlaneFileName(3, 3)));
+    EXPECT_NE(overlay->fPixels[5], 16);      // the top line over foreground 2
+    EXPECT_EQ(overlay->fPixels[48 + 5], 16);  // nothing below it
+    TBitmapPtr sprites = LoadBitmapURL(Source(cwd / LevelPlaneFileName(3, 4)));
+    EXPECT_EQ(sprites->fPixels[16 + 20], kSpriteIndex);
+    EXPECT_EQ(sprites->fPixels[15], 16);
+}
+
+TEST(LevelGrab, F2LeavesOutLayersThatAreNotUsed) {
+    struct Case {
+        const char* what;
+        bool tileInfo;
+        std::set<std::string> files;
+    };
+    const Case cases[] = {
+        {"background only", false, {"Level 0 Plane 0.png"}},
+        {"TileInfo without any icon", true, {"Level 0 Plane 0.png", "Level 0 Plane 3.png"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InTempDir cwd;
+        ViewerHarness h;
+        h.SetLevel(64, 64, 1);
+        if (c.tileInfo) h.state.TileInfo = std::make_shared<TTileInfo>();
+        GrabLevel(h.state, false);
+        EXPECT_EQ(FilesIn(cwd.path()), c.files);
+        TBitmapPtr image = LoadBitmapURL(Source(cwd / "Level 0 Plane 0.png"));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->fWidth, 1024);
+        EXPECT_EQ(image->fHeight, 1024);
+    }
+}
+
+TEST(LevelGrab, F3ComposesBackgroundForegroundAndSpritesOnly) {
+    InTempDir cwd;
+    ViewerHarness h;
+    MakeRichLevel(h);
+    h.state.Scale = 2;
+    SetDrawScale(h.state, 2);
+    h.state.HiddenLayers = {true, true, true, true};  // the grab ignores the screen's settings
+    h.keys->Press(KEY_F3);
+    ViewerIteration(h.state);
+    EXPECT_EQ(FilesIn(cwd.path()), (std::set<std::string>{"Level 0.png"}));
+    TBitmapPtr image = LoadBitmapURL(Source(cwd / "Level 0.png"));
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->fWidth, 48);
+    auto at = [&](int x, int y) { return image->fPixels[static_cast<size_t>(y) * 48 + x]; };
+    EXPECT_EQ(at(2, 5), 1);             // background through the foreground's transparent half
+    EXPECT_EQ(at(12, 5), 2);            // foreground
+    EXPECT_EQ(at(20, 5), kSpriteIndex);  // the sprite over object 3's cell, no icon below it
+    EXPECT_EQ(at(40, 5), kSpriteIndex);  // and reaching into the next cell
+    EXPECT_EQ(at(40, 20), 1);           // object 200: no number
+    EXPECT_EQ(at(12, 0), 2);            // no TileInfo icon over the foreground
+    // The notice was the last frame shown, at scale 1; the scale is back.
+    const PixmapPtr& shown = h.video->ShownFrame();
+    ASSERT_TRUE(shown);
+    int lit = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 300; ++x) lit += shown->GetPixel(x, y) != kPurple;
+    EXPECT_GT(lit, 100);
+    EXPECT_EQ(shown->GetPixel(320, 240), kPurple);
+    EXPECT_EQ(h.state.Scale, 2);
+    EXPECT_EQ(VirtualWidth(), 320);
+}
+
+TEST(LevelGrab, SpritesAreNotPlacedWithoutTheirImage) {
+    InTempDir cwd;
+    ViewerHarness h;
+    MakeRichLevel(h, false);
+    TLevelLayers layers = BuildLevelLayers(h.state);
+    EXPECT_FALSE(layers.Used[4]);
+    EXPECT_TRUE(layers.Used[1] && layers.Used[2] && layers.Used[3]);
+    h.state.CurrentLevel = nullptr;
+    EXPECT_FALSE(BuildLevelLayers(h.state).Layers[0]);
+}
+
+TEST(LevelGrab, OnlyAMaskedTilesetGivesThePaletteOfTheMaskedTiles) {
+    InTempDir cwd;
+    ViewerHarness h;
+    MakeRichLevel(h);
+    h.state.UnmaskedTiles = nullptr;
+    GrabLevel(h.state, true);
+    TBitmapPtr image = LoadBitmapURL(Source(cwd / "Level 0.png"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->fColorTable->size(), 18u);  // 17 masked entries and the transparent one
+    EXPECT_EQ(image->fPixels[12 + 5 * 48], 2);
+    EXPECT_EQ(image->fPixels[2 + 5 * 48], 16);  // the masked tiles' own transparent entry
+}
+
+TEST(ExportCommand, CancelledRequesterWritesNothingAndShowsNoNotice) {
+    InTempDir cwd;
+    ViewerHarness h;
+    h.SetLevel(2, 2, 1);
+    h.state.Reader = std::make_shared<TEGAGraphReader>();
+    ViewerIteration(h.state);
+    const int flips = h.video->Flips();
+    h.keys->Press(KEY_F4);
+    ViewerIteration(h.state);
+    ASSERT_EQ(h.dialogs->shown.size(), 1u);
+    EXPECT_EQ(h.dialogs->shown[0].kind, "dir");
+    EXPECT_EQ(h.dialogs->shown[0].text, "Where do you want to export the images?");
+    EXPECT_EQ(h.video->Flips(), flips);
+    EXPECT_TRUE(FilesIn(cwd.path()).empty());
+    EXPECT_TRUE(h.state.Redraw);
+}
+
+std::vector<uint8_t> SmallPageFile() {
+    std::vector<std::vector<uint8_t>> pages;
+    for (int wall = 0; wall < 4; ++wall) {
+        std::vector<uint8_t> page(4096);
+        for (size_t i = 0; i < page.size(); ++i) page[i] = static_cast<uint8_t>(wall * 3 + (i % 64 < 32 ? 1 : 2));
+        pages.push_back(page);
+    }
+    pages.push_back(EncodeSpritePage(20, {SpriteColumn{{SpritePost{4, {7, 8, 9}}}}}));
+    pages.push_back(std::vector<uint8_t>(100, 128));
+    pages.push_back(EncodeSoundTable({{0, 100}}));
+    return BuildVSwap(4, 5, pages);
+}
+
+TEST(ExportCommand, IntoADirectoryWritesTheArchiveAndThePageFile) {
+    InTempDir cwd;
+    TempDir out, direct;
+    LogCapture log;
+    ViewerHarness h;
+    h.SetLevel(2, 2, 1);
+    h.state.Reader = std::make_shared<TEGAGraphReader>();
+    WriteFileBytes(cwd / "VSWAP.TST", SmallPageFile());
+    h.state.VSwap = LoadVSwap(Source(cwd / "VSWAP.TST"));
+    ASSERT_TRUE(h.state.VSwap);
+    h.dialogs->answers = {out.path()};
+    h.keys->Press(KEY_F4);
+    ViewerIteration(h.state);
+
+    h.state.Reader->ExportAll(direct.path());
+    h.state.VSwap->Export(direct.path(), ReaderColors(h.state));
+    const std::set<std::string> files = FilesIn(out.path());
+    EXPECT_EQ(files, FilesIn(direct.path()));
+    EXPECT_TRUE(files.count("wall3.png") && files.count("sprite0.png") && files.count("sound0.wav"));
+    for (const std::string& name : files) EXPECT_EQ(ReadFileBytes(out / name), ReadFileBytes(direct / name)) << name;
+}
+
+TEST(PageFileFallback, WallsStandInForMissingTilesets) {
+    struct Case {
+        const char* file;  // name on disk
+        bool found;
+    };
+    const Case cases[] = {{"VSWAP.TST", true}, {"vswap.tst", true}, {"GFXTILES.TST", true}, {"OTHER.TST", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir game;
+        LogCapture log;
+        ViewerHarness h;
+        h.SetLevel(2, 2, 1);
+        h.state.Reader = std::make_shared<TEGAGraphReader>();  // no layout: no tilesets
+        h.state.UnmaskedTiles = h.state.MaskedTiles = nullptr;
+        h.state.TileImage = h.state.MaskedImage = nullptr;
+        h.state.MapDir = game.path() + "/";
+        h.state.Suffix = ".TST";
+        WriteFileBytes(game / c.file, SmallPageFile());
+        EXPECT_EQ(BuildViewerImages(h.state), c.found);
+        if (!c.found) {
+            EXPECT_NE(log.Body().find("Trying to read tile graphics... ERROR!\nNo tile graphics? Displaying maps "
+                                      "without them is pointless. Goodbye!\n"),
+                      std::string::npos);
+            ASSERT_EQ(h.dialogs->shown.size(), 1u);
+            EXPECT_EQ(h.dialogs->shown[0].text, "ERROR: Couldn't load tile graphics!");
+            EXPECT_FALSE(h.dialogs->shown[0].serious);
+            continue;
+        }
+        ASSERT_TRUE(h.state.VSwap);
+        EXPECT_EQ(h.state.UnmaskedCount, 3);  // a blank tile and walls 0 and 2
+        EXPECT_EQ(h.state.MaskedCount, 1);
+        ASSERT_TRUE(h.state.TileImage && h.state.MaskedImage);
+        EXPECT_EQ(h.state.TileImage->Frames(), 3);
+        // Tile 2 is wall page 2: index 7 in its top half, 8 in its bottom half.
+        EXPECT_EQ(h.state.UnmaskedTiles->fPixels[2 * 256 + 0], 7);
+        EXPECT_EQ(h.state.UnmaskedTiles->fPixels[2 * 256 + 15 * 16 + 15], 8);
+        EXPECT_EQ(h.state.MaskedImage->Pixel(0, 3, 3) >> 24, 0u);
+        EXPECT_NE(log.Body().find("Trying to read tile graphics... done.\n"), std::string::npos);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// The viewer loop's keys: scrolling and its limits, layer and mode toggles,
+// scales, level changes with wrapping, level information, and the end.
+#include <gtest/gtest.h>
+
+#include "app/viewer.h"
+#include "maps/maphead.h"
+#include "platform/process.h"
+#include "map_encoders.h"
+#include "test_support.h"
+#include "viewer_test_support.h"
+
+namespace {
+
+TEST(ViewerKeys, ScrollingIsClampedToTheLevel) {
+    struct Case {
+        const char* what;
+        int startX, startY;
+        std::vector<int> keys;
+        int wantX, wantY;
+    };
+    const Case cases[] = {
+        {"left at the edge", 0, 0, {KEY_LEFT, KEY_UP}, 0, 0},
+        {"right and down", 3, 4, {KEY_RIGHT, KEY_DOWN}, 4, 5},
+        {"right at the limit", 10, 10, {KEY_RIGHT, KEY_DOWN}, 10, 10},
+        {"left and right cancel", 5, 5, {KEY_LEFT, KEY_RIGHT}, 5, 5},
+        {"out of range before", 30, -4, {}, 10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ViewerHarness h;
+        h.SetLevel(50, 40);  // 40 x 30 visible: scroll limits 10, 10
+        h.state.ScrollX = c.startX;
+        h.state.ScrollY = c.startY;
+        for (int key : c.keys) h.keys->Press(key);
+        EXPECT_TRUE(ViewerIteration(h.state));
+        EXPECT_EQ(h.state.ScrollX, c.wantX);
+        EXPECT_EQ(h.state.ScrollY, c.wantY);
+    }
+}
+
+TEST(ViewerKeys, ASmallLevelDoesNotScroll) {
+    ViewerHarness h;
+    h.SetLevel(20, 10);
+    h.keys->Press(KEY_RIGHT);
+    h.keys->Press(KEY_DOWN);
+    ViewerIteration(h.state);
+    EXPECT_EQ(h.state.ScrollX, 0);
+    EXPECT_EQ(h.state.ScrollY, 0);
+    EXPECT_TRUE(h.state.Redraw);  // the key still asks for a redraw
+}
+
+TEST(ViewerKeys, TogglesModesAndScales) {
+    ViewerHarness h;
+    h.SetLevel(50, 40);
+    ViewerIteration(h.state);  // the first frame
+    EXPECT_FALSE(h.state.Redraw);
+    const int flips = h.video->Flips();
+    ViewerIteration(h.state);  // idle: sleeps 50 ms, draws nothing
+    EXPECT_EQ(h.video->Flips(), flips);
+    EXPECT_EQ(h.now, 50u);
+
+    for (int key : {KEY_1, KEY_3, KEY_4}) h.keys->Press(key);
+    h.keys->Press(KEY_TAB);
+    ViewerIteration(h.state);
+    EXPECT_EQ(h.state.HiddenLayers, (std::array<bool, 4>{true, false, true, true}));
+    EXPECT_EQ(h.state.ObjectMode, 1);
+    EXPECT_TRUE(h.state.Redraw);
+    for (int i = 0; i < 2; ++i) {
+        h.keys->Press(KEY_TAB);
+        ViewerIteration(h.state);
+    }
+    EXPECT_EQ(h.state.ObjectMode, 0);
+
+    h.state.ScrollX = h.state.ScrollY = 10;
+    h.keys->Press(KEY_F8);
+    ViewerIteration(h.state);
+    EXPECT_EQ(h.state.Scale, 4);
+    EXPECT_EQ(h.state.ScrollX, 10);  // kept where possible
+    h.state.ScrollX = 35;
+    h.state.ScrollY = 30;
+    h.keys->Press(KEY_F5);
+    ViewerIteration(h.state);
+    EXPECT_EQ(h.state.Scale, 1);
+    EXPECT_EQ(h.state.ScrollX, 10);  // clamped otherwise
+    EXPECT_EQ(h.state.ScrollY, 10);
+    h.keys->Press(KEY_F6);
+    h.keys->Press(KEY_F7);
+    ViewerIteration(h.state);
+    EXPECT_EQ(h.state.Scale, 3);  // F7 comes after F6
+}
+
+TEST(ViewerKeys, EscapeOrACloseRequestEndsTheLoop) {
+    ViewerHarness h;
+    h.SetLevel(5, 5);
+    EXPECT_TRUE(ViewerIteration(h.state));
+    h.keys->Press(KEY_ESCAPE);
+    EXPECT_FALSE(ViewerIteration(h.state));
+    h.keys->closeRequested = true;
+    EXPECT_FALSE(ViewerIteration(h.state));
+}
+
+TEST(ViewerKeys, ASuspendedWindowSleepsAndRedrawsWhenBack) {
+    ViewerHarness h;
+    h.SetLevel(5, 5);
+    ViewerIteration(h.state);
+    h.keys->suspended = true;
+    // Closing a minimised window ends the wait.
+    SetClockHooks([&h] { return h.now; }, [&h](uint32_t ms) {
+        h.now += ms;
+        h.keys->closeRequested = h.now >= 300;
+    });
+    EXPECT_FALSE(ViewerIteration(h.state));
+    EXPECT_TRUE(h.state.Redraw);
+    EXPECT_EQ(h.now, 300u);
+}
+
+// Levels 3, 7 and 42 of a made-up map file; 50 is marked absent by -1.
+class ViewerLevels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<std::optional<MapLevel>> levels(100);
+        for (int n : {3, 7, 42}) {
+            MapLevel level;
+            level.Width = static_cast<uint16_t>(n);
+            level.Height = 2;
+            level.Name = n == 7 ? "  Seven\x01" : "Level " + std::to_string(n);
+            for (auto& plane : level.Planes) plane.assign(static_cast<size_t>(n) * 2, 1);
+            levels[n] = level;
+        }
+        MapSetFiles files = BuildMapSet(levels, 0xABCD, MapEncoding::Carmack);
+        WriteFileBytes(dir / "GAMEMAPS.TST", files.Gamemaps);
+        WriteFileBytes(dir / "MAPHEAD.TST", files.Maphead);
+        h.state.MapFile = dir / "GAMEMAPS.TST";
+        h.state.Maphead = LoadMaphead(Source(dir / "MAPHEAD.TST"));
+        h.state.Maphead->LevelOffsets[50] = -1;
+    }
+    int Width() const { return h.state.CurrentLevel ? h.state.CurrentLevel->Width : -1; }
+
+    LogCapture log;
+    TempDir dir;
+    ViewerHarness h;
+};
+
+TEST_F(ViewerLevels, PageKeysStepThroughUsableLevelsAndWrap) {
+    struct Step {
+        int key, level;
+    };
+    LoadLevel(h.state);  // level 0, whose offset is 0
+    const Step steps[] = {{KEY_PAGEDOWN, 3}, {KEY_PAGEDOWN, 7}, {KEY_PAGEDOWN, 42}, {KEY_PAGEDOWN, 3},
+                          {KEY_PAGEUP, 42},  {KEY_PAGEUP, 7},   {KEY_PAGEUP, 3},    {KEY_PAGEUP, 42}};
+    for (const Step& s : steps) {
+        h.keys->Press(s.key);
+        ViewerIteration(h.state);
+        h.keys->Release(s.key);
+        EXPECT_EQ(h.state.LevelNumber, s.level);
+        EXPECT_EQ(Width(), s.level);
+    }
+}
+
+TEST_F(ViewerLevels, ScrollStaysAndIsClampedToTheNewLevel) {
+    h.state.LevelNumber = 42;
+    LoadLevel(h.state);
+    h.state.ScrollX = 2;
+    ChangeLevel(h.state, +1);  // level 3: narrower than the window
+    EXPECT_EQ(h.state.ScrollX, 2);
+    ViewerIteration(h.state);
+    EXPECT_EQ(h.state.ScrollX, 0);
+}
+
+TEST_F(ViewerLevels, ALevelThatFailsKeepsThePreviousOneAndItsNumber) {
+    h.state.LevelNumber = 7;
+    LoadLevel(h.state);
+    h.state.Maphead->LevelOffsets[20] = 0x7FFFFF00;  // beyond the file
+    h.keys->Press(KEY_RIGHT);
+    h.state.LevelNumber = 20;
+    LoadLevel(h.state);
+    EXPECT_EQ(Width(), 7);
+    EXPECT_EQ(h.state.LevelNumber, 20);
+    EXPECT_FALSE(h.keys->KeyDown(KEY_RIGHT));  // pending keys forgotten
+}
+
+TEST_F(ViewerLevels, NoUsableLevelLeavesTheLevelAlone) {
+    h.state.LevelNumber = 7;
+    LoadLevel(h.state);
+    h.state.Maphead->LevelOffsets.fill(0);
+    ChangeLevel(h.state, -1);
+    EXPECT_EQ(h.state.LevelNumber, 7);
+    EXPECT_EQ(Width(), 7);
+}
+
+TEST_F(ViewerLevels, F1ShowsTheLevelInformation) {
+    h.state.LevelNumber = 7;
+    LoadLevel(h.state);
+    h.keys->Press(KEY_F1);
+    h.keys->Press(KEY_DOWN);  // checked before F1, so seen
+    ViewerIteration(h.state);
+    ASSERT_EQ(h.dialogs->shown.size(), 1u);
+    EXPECT_EQ(h.dialogs->shown[0].kind, "notify");
+    EXPECT_FALSE(h.dialogs->shown[0].serious);
+    EXPECT_EQ(h.dialogs->shown[0].text, "Map 7:\tSeven\n\nMap size:\t7 x 2");
+    h.state.CurrentLevel = nullptr;
+    h.state.LevelNumber = 9;
+    EXPECT_EQ(LevelInfoText(h.state), "Map 9");
+}
+
+}  // namespace

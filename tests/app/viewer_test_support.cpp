@@ -1,0 +1,109 @@
+#include "viewer_test_support.h"
+
+#include "app/object_sprites.h"
+#include "app/viewer.h"
+#include "platform/process.h"
+#include "platform/video.h"
+#include "resources/embedded_images.h"
+
+namespace {
+constexpr int kTiles = 8;
+
+TBitmapPtr MakeTileset(bool masked) {
+    auto table = std::make_shared<TColorTable>();
+    for (int i = 0; i < 16; ++i) table->push_back(masked ? MaskedColor(i) : UnmaskedColor(i));
+    if (masked) table->push_back(0);  // index 16: transparent
+    TBitmapPtr tiles = CreateBitmap(16, 16 * kTiles, table, 0);
+    for (int t = 0; t < kTiles; ++t)
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                tiles->fPixels[(16 * t + y) * 16 + x] = static_cast<uint8_t>(masked && x < 8 ? 16 : t);
+    return tiles;
+}
+}  // namespace
+
+uint32_t UnmaskedColor(int tile) { return 0xFF000000u | static_cast<uint32_t>(16 * tile + 15); }
+uint32_t MaskedColor(int tile) { return 0xFF000000u | (static_cast<uint32_t>(16 * tile + 15) << 16); }
+
+ViewerHarness::ViewerHarness(int width, int height) {
+    RegisterEmbeddedImages();
+    SetVideoDevice(video);
+    SetInputDevice(keys);
+    SetDialogService(dialogs);
+    SetClockHooks([this] { return now; }, [this](uint32_t ms) { now += ms; });
+    video->Open(width, height, 0, 0);
+    state.ScreenWidth = width;
+    state.ScreenHeight = height;
+    state.UnmaskedTiles = MakeTileset(false);
+    state.MaskedTiles = MakeTileset(true);
+    state.UnmaskedCount = state.MaskedCount = kTiles;
+    state.TileImage = CreateImage(*state.UnmaskedTiles->ToPixmap(true), 16, 16, 0, kTiles);
+    state.MaskedImage = CreateImage(*state.MaskedTiles->ToPixmap(true), 16, 16, 0, kTiles);
+    state.CollisionImage = LoadImageURL("incbin::collision.png", 16, 16, 0, 16);
+    state.HexImage = LoadImageURL("incbin::hexdigits.png", 8, 8, 0, 16);
+    state.Sprites = std::make_shared<TObjectSpriteInfo>();
+    state.Sprites->MaxObject = -1;
+    video->SetClearColor(128, 0, 128);
+    SetDrawScale(state, 1);
+}
+
+ViewerHarness::~ViewerHarness() {
+    SetClockHooks(nullptr, nullptr);
+    SetDialogService(nullptr);
+    SetInputDevice(nullptr);
+    SetVideoDevice(nullptr);
+}
+
+void ViewerHarness::SetLevel(uint16_t w, uint16_t h, uint16_t background, uint16_t foreground, uint16_t object) {
+    auto level = std::make_shared<TGalaxyMap>();
+    level->Width = w;
+    level->Height = h;
+    level->Name = "Test";
+    const size_t cells = static_cast<size_t>(w) * h;
+    level->Planes[0].assign(cells, background);
+    level->Planes[1].assign(cells, foreground);
+    level->Planes[2].assign(cells, object);
+    state.CurrentLevel = level;
+    SetDrawScale(state, state.Scale);
+}
+
+void ViewerHarness::SetCell(int x, int y, int plane, uint16_t value) {
+    state.CurrentLevel->Planes[plane][static_cast<size_t>(y) * state.CurrentLevel->Width + x] = value;
+}
+
+void ViewerHarness::AddSprite(uint16_t object, int width, int height, uint32_t argb, float hx, float hy) {
+    TObjectSpriteInfo& table = *state.Sprites;
+    if (table.MaxObject < object) {
+        table.MaxObject = object;
+        table.SpriteNumbers.resize(object + 1, -1);
+        table.SpriteXOffs.resize(object + 1, 0);
+        table.SpriteYOffs.resize(object + 1, 0);
+        state.SpriteBitmaps.resize(object + 1);
+        state.SpriteImages.resize(object + 1);
+    }
+    auto colors = std::make_shared<TColorTable>(TColorTable{argb, 0});
+    state.SpriteBitmaps[object] = CreateBitmap(width, height, colors, 0);
+    state.SpriteImages[object] = state.SpriteBitmaps[object]->ToImage(true);
+    state.SpriteImages[object]->SetHandle(hx, hy);
+}
+
+void ViewerHarness::Draw() { DrawViewerFrame(state); }
+
+uint32_t ViewerHarness::Pixel(int x, int y) const { return video->BackBuffer()->GetPixel(x, y); }
+
+uint64_t PngPixelHash(const std::string& path) {
+    PixmapPtr pixmap = LoadPixmapURL(path);
+    if (!pixmap) return 0;
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            h ^= (v >> (8 * i)) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    };
+    mix(static_cast<uint32_t>(pixmap->Width()));
+    mix(static_cast<uint32_t>(pixmap->Height()));
+    for (int y = 0; y < pixmap->Height(); ++y)
+        for (int x = 0; x < pixmap->Width(); ++x) mix(pixmap->GetPixel(x, y));
+    return h;
+}

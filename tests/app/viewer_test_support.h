@@ -1,0 +1,49 @@
+// A viewer on a small made-up game: a software drawing layer of a chosen
+// size, keys set by the test, recorded dialogs, a virtual clock, and tilesets
+// whose colours tell the layers apart on screen.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/viewer_state.h"
+#include "maps/level.h"
+#include "platform/dialogs.h"
+#include "platform/input.h"
+#include "platform/software_video.h"
+
+// Colours of the made-up tiles: unmasked tile i is filled with UnmaskedColor(i);
+// masked tile i has its left half transparent and its right half MaskedColor(i).
+uint32_t UnmaskedColor(int tile);
+uint32_t MaskedColor(int tile);
+constexpr uint32_t kPurple = 0xFF800080;
+
+class ViewerHarness {
+public:
+    // Opens a window of width x height with 8 unmasked and 8 masked tiles,
+    // the embedded icon sheets and no level.
+    explicit ViewerHarness(int width = 640, int height = 480);
+    ~ViewerHarness();
+
+    // A level of w x h cells, every plane filled with the given values.
+    void SetLevel(uint16_t w, uint16_t h, uint16_t background = 0, uint16_t foreground = 0, uint16_t object = 0);
+    void SetCell(int x, int y, int plane, uint16_t value);
+    // Object o drawn by a sprite of the bitmap's size in colour argb.
+    void AddSprite(uint16_t object, int width, int height, uint32_t argb, float hx = 0, float hy = 0);
+
+    // Draws a frame; the pixel of the window.
+    void Draw();
+    uint32_t Pixel(int x, int y) const;
+
+    TViewerState state;
+    std::shared_ptr<SoftwareVideo> video = std::make_shared<SoftwareVideo>();
+    std::shared_ptr<KeyStateInput> keys = std::make_shared<KeyStateInput>();
+    std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
+    uint32_t now = 0;
+};
+
+// The pixels of a PNG file decoded to ARGB, hashed (FNV-1a over width,
+// height and each pixel); 0 when the file cannot be read.
+uint64_t PngPixelHash(const std::string& path);
