@@ -47,19 +47,23 @@ TBitmapPtr DecodeRawBitmap(VideoLayout layout, Stream* source, uint8_t flags, in
     size_t used;
     if (typeid(*source) == typeid(TMemoryStream)) {
         auto* mem = static_cast<TMemoryStream*>(source);
-        auto bytes = mem->Bytes();
+        const std::span<const uint8_t> bytes(mem->FBuffer.data(),
+                                             std::min<size_t>(static_cast<size_t>(std::max(mem->FSize, 0)),
+                                                              mem->FBuffer.size()));
         size_t from = std::min<size_t>(static_cast<size_t>(std::max<int64_t>(pos, 0)), bytes.size());
         used = DecodePlanar(shape, bytes.subspan(from, std::min<size_t>(bytes.size() - from, want)),
                             bmp->fPixels.data());
     } else {
-        std::vector<uint8_t> copy(static_cast<size_t>(want));
+        // Only the stream's own bytes count: a growable memory stream would
+        // deliver stale block bytes beyond its size.
+        const int64_t valid = std::clamp<int64_t>(source->Size() - pos, 0, want);
+        std::vector<uint8_t> copy(static_cast<size_t>(valid));
         int64_t got = 0;
-        while (got < want) {
-            int64_t n = source->Read(copy.data() + got, want - got);
+        while (got < valid) {
+            int64_t n = source->Read(copy.data() + got, valid - got);
             if (n <= 0) break;
             got += n;
         }
-        source->Seek(pos);
         used = DecodePlanar(shape, std::span<const uint8_t>(copy.data(), static_cast<size_t>(got)),
                             bmp->fPixels.data());
     }

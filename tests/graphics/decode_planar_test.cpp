@@ -114,6 +114,16 @@ TEST(RawToBitmap, RefusesWhatCannotBeDecoded) {
     EXPECT_EQ(vga.RawToBitmap(in.get(), 0, 4, -3, 0), nullptr);
     // A table entry of 65535 x 65535 from a damaged archive: no allocation.
     EXPECT_EQ(ega.RawToBitmap(in.get(), 3, 65535, 65535, 0), nullptr);
+    // A growable stream emptied and refilled with 1 byte: the stale bytes
+    // of its block beyond its size are not decoded.
+    TDynamicMemoryStream dyn;
+    const std::vector<uint8_t> ones(64, 0xFF);
+    dyn.Write(ones.data(), 64);
+    dyn.Clear();
+    dyn.Write(ones.data(), 1);
+    auto partial = ega.RawToBitmap(&dyn, 0, 1, 2, 0);
+    ASSERT_NE(partial, nullptr);
+    EXPECT_EQ(partial->fPixels, (std::vector<uint8_t>{1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
     auto empty = ega.RawToBitmap(in.get(), 0, 0, 5, 0);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->fWidth, 0);
