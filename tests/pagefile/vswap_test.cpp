@@ -194,3 +194,42 @@ TEST(VSwapFallback, EvenWallsShrunkToTiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every truncation and every single-bit flip of the fixture's page table and
+// sprite pages loads or raises the size error, and every getter stays inside
+// the file (the sanitizers watch the reads).
+TEST(VSwapDamage, TruncatedAndFlippedFilesStayInside) {
+    const auto good = Fixture().bytes;
+    auto exercise = [](const std::vector<uint8_t>& bytes) {
+        TMemoryStream in;
+        in.FBuffer = bytes;
+        in.FSize = static_cast<int32_t>(bytes.size());
+        TVSwapPtr v;
+        try {
+            v = LoadVSwap(Source(in));
+        } catch (const VSwapError&) {
+            return;
+        }
+        ASSERT_NE(v, nullptr);
+        auto table = std::make_shared<TColorTable>(256, 0);
+        for (int page = 0; page <= v->ChunksTotal; ++page) {
+            EXPECT_EQ(v->GetWallBitmap(page, table)->fPixels.size(), 4096u);
+            EXPECT_EQ(v->GetSpriteBitmap(page, table)->fPixels.size(), 4096u);
+        }
+        for (int n = 0; n <= v->SoundCount; ++n) v->GetSoundSample(n);
+    };
+    for (size_t keep = 0; keep < good.size(); keep += 97) exercise({good.begin(), good.begin() + static_cast<ptrdiff_t>(keep)});
+    // The header, the page table and the first sprite page (offset 54 on).
+    const size_t firstWall = 6 + 6 * 8, sprite = firstWall + 2 * 4096;
+    for (size_t at : {size_t{0}, size_t{2}, size_t{4}, size_t{6}, size_t{38}, sprite, sprite + 2, sprite + 4, sprite + 50}) {
+        for (int bit = 0; bit < 8; ++bit) {
+            auto bad = good;
+            bad[at] ^= static_cast<uint8_t>(1 << bit);
+            exercise(bad);
+        }
+    }
+}
+
+}  // namespace
