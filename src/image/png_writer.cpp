@@ -2,12 +2,15 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 #include <vector>
 
 #include "image/copy_bytes.h"
 #include "image/png_format.h"
+#include "streams/memory_stream.h"
 
 namespace {
 
@@ -28,6 +31,15 @@ void PutU32(Stream& out, uint32_t v) {
 uint32_t StreamCRC32(Stream& stream, int64_t count) {
     // zlib's crc32 is the same CRC (reflected 0xEDB88320, preset and final
     // complement), computed several bytes at a time.
+    if (auto* mem = dynamic_cast<TMemoryStream*>(&stream); mem && !dynamic_cast<TDynamicMemoryStream*>(mem)) {
+        // A fixed memory stream is read in place.
+        const int64_t at = std::max<int64_t>(mem->FPos, 0);
+        const int64_t n = std::clamp<int64_t>(count, 0, mem->FSize - at);
+        if (mem->FPos < 0 || n <= 0) return static_cast<uint32_t>(crc32(0L, Z_NULL, 0));
+        const uLong crc = crc32(crc32(0L, Z_NULL, 0), mem->FBuffer.data() + at, static_cast<uInt>(n));
+        mem->FPos = static_cast<int32_t>(at + n);
+        return static_cast<uint32_t>(crc);
+    }
     std::vector<uint8_t> buf(static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(count, 0), 1 << 16)));
     uLong crc = crc32(0L, Z_NULL, 0);
     while (count > 0) {
@@ -56,19 +68,38 @@ void EndPNGChunk(Stream& out) {
     PutU32(out, crc);
 }
 
-void WriteBitmapPNG(const TBitmap& bitmap, Stream& out, bool transparency) {
-    const TColorTable empty;
-    const TColorTable& table = bitmap.fColorTable ? *bitmap.fColorTable : empty;
+namespace {
+
+// The IDAT data: the raw image (each row a filter-type byte 0, no filter,
+// then its indices) compressed by zlib at its default level, into a buffer
+// of zlib's bound for the input size, so that compression cannot run out of
+// room.
+std::vector<uint8_t> CompressImage(const TBitmap& bitmap) {
     const uint32_t w = bitmap.HasValidPixels() ? static_cast<uint32_t>(bitmap.fWidth) : 0;
     const uint32_t h = bitmap.HasValidPixels() ? static_cast<uint32_t>(bitmap.fHeight) : 0;
-
-    // Raw image: every row a filter-type byte 0 (none) and its indices.
     const size_t rawSize = (size_t{w} + 1) * h;
     std::vector<uint8_t> raw(rawSize);
     for (uint32_t y = 0; y < h; ++y) {
         raw[y * (size_t{w} + 1)] = 0;
         CopyPixelRun(&raw[y * (size_t{w} + 1) + 1], bitmap.fPixels.data() + size_t{y} * w, w);
     }
+    uLongf packedSize = compressBound(static_cast<uLong>(rawSize));
+    std::vector<uint8_t> packed(packedSize);
+    compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(rawSize));
+    packed.resize(packedSize);
+    return packed;
+}
+
+int64_t PngFileSize(const TBitmap& bitmap, size_t packedSize, bool transparency) {
+    const int64_t n = bitmap.fColorTable ? static_cast<int64_t>(bitmap.fColorTable->size()) : 0;
+    return 8 + 25 + (12 + 3 * n) + (transparency ? 12 + n : 0) + (12 + static_cast<int64_t>(packedSize)) + 12;
+}
+
+void WriteChunks(const TBitmap& bitmap, const std::vector<uint8_t>& packed, Stream& out, bool transparency) {
+    const TColorTable empty;
+    const TColorTable& table = bitmap.fColorTable ? *bitmap.fColorTable : empty;
+    const uint32_t w = bitmap.HasValidPixels() ? static_cast<uint32_t>(bitmap.fWidth) : 0;
+    const uint32_t h = bitmap.HasValidPixels() ? static_cast<uint32_t>(bitmap.fHeight) : 0;
 
     out.Write(kPngSignature.data(), kPngSignature.size());
 
@@ -99,25 +130,40 @@ void WriteBitmapPNG(const TBitmap& bitmap, Stream& out, bool transparency) {
     }
 
     BeginPNGChunk(out, PngChunkType("IDAT"));
-    // zlib's bound for the input size, so that compression cannot run out of room.
-    uLongf packedSize = compressBound(static_cast<uLong>(rawSize));
-    std::vector<uint8_t> packed(packedSize);
-    compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(rawSize));
-    out.Write(packed.data(), static_cast<int64_t>(packedSize));
+    out.Write(packed.data(), static_cast<int64_t>(packed.size()));
     EndPNGChunk(out);
 
     BeginPNGChunk(out, PngChunkType("IEND"));
     EndPNGChunk(out);
 }
 
+}  // namespace
+
+void WriteBitmapPNG(const TBitmap& bitmap, Stream& out, bool transparency) {
+    WriteChunks(bitmap, CompressImage(bitmap), out, transparency);
+}
+
 int SaveBitmapPNG(const TBitmapPtr& bitmap, const std::string& path, uint8_t transparency) {
     if (!bitmap) return 0;
-    // Create the file empty, then reopen it for reading too: the CRCs are
-    // read back from the written chunks.
-    if (auto created = FileStream::Open(path, OpenMode::Write)) created->Close();
-    auto file = FileStream::Open(path, OpenMode::ReadWrite);
+    auto file = FileStream::Open(path, OpenMode::Write);
     if (!file) return 0;
-    WriteBitmapPNG(*bitmap, *file, transparency != 0);
+    // The file is put together in memory, where the chunk CRCs are read back
+    // from, and written in one piece: the same bytes as writing and reading
+    // back chunk by chunk in the file, without a seek and a flush per chunk.
+    const auto packed = CompressImage(*bitmap);
+    const int64_t size = PngFileSize(*bitmap, packed.size(), transparency != 0);
+    if (size <= INT32_MAX) {
+        TMemoryStreamPtr mem = CreateMemoryStream(static_cast<int32_t>(size));
+        WriteChunks(*bitmap, packed, *mem, transparency != 0);
+        file->Write(mem->FBuffer.data(), mem->FSize);
+        file->Close();
+        return 0;
+    }
+    // Beyond what a memory stream holds: straight into the file, read back there.
+    file->Close();
+    file = FileStream::Open(path, OpenMode::ReadWrite);
+    if (!file) return 0;
+    WriteChunks(*bitmap, packed, *file, transparency != 0);
     file->Close();
     return 0;
 }

@@ -177,9 +177,22 @@ TEST(PngWriter, StreamCRC32) {
         auto s = MemoryOf(std::vector<uint8_t>(c.bytes.begin(), c.bytes.end()));
         EXPECT_EQ(StreamCRC32(s, static_cast<int64_t>(c.bytes.size())), c.crc) << c.bytes;
     }
-    // Over a run longer than one read block.
+    // Over a run longer than one read block, read in place from a memory
+    // stream and through Read from a growing one, from the start and from
+    // the middle.
     std::vector<uint8_t> big(200000);
     for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 31);
-    auto s = MemoryOf(big);
-    EXPECT_EQ(StreamCRC32(s, static_cast<int64_t>(big.size())), crc32(0, big.data(), static_cast<uInt>(big.size())));
+    auto fixed = MemoryOf(big);
+    TDynamicMemoryStream grown;
+    grown.Write(big.data(), static_cast<int64_t>(big.size()));
+    for (Stream* st : {static_cast<Stream*>(&fixed), static_cast<Stream*>(&grown)}) {
+        st->Seek(0);
+        EXPECT_EQ(StreamCRC32(*st, 200000), crc32(0, big.data(), 200000));
+        EXPECT_EQ(st->Pos(), 200000);
+        st->Seek(1000);
+        EXPECT_EQ(StreamCRC32(*st, 50000), crc32(0, big.data() + 1000, 50000));
+    }
+    // Past the end of a memory stream only the bytes there count.
+    fixed.Seek(199990);
+    EXPECT_EQ(StreamCRC32(fixed, 100), crc32(0, big.data() + 199990, 10));
 }
