@@ -1,6 +1,7 @@
 #include "app/kind_assembly.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "app/executables.h"
 #include "graphics/egahead.h"
@@ -102,8 +103,11 @@ void AssembleKind(TViewerState& state, const GraphKindInfo& kind, TKindWorkingSe
         const int64_t mapheadSize = set.MapheadSource->Size();
         if (mapheadSize > 502 && !set.TileInfoSource) {
             LogWriteLine("Reading TileInfo from MAPHEAD");
-            set.TileInfoSource = CopyToMemoryStream(*set.MapheadSource, 402, static_cast<int32_t>(mapheadSize - 402));
-            LogWriteLine("Size of TileInfo is " + std::to_string(set.TileInfoSource->Size()) + " bytes.");
+            // Memory streams hold at most 2 GiB; no TileInfo comes near that.
+            const int64_t length = std::min<int64_t>(mapheadSize - 402, INT32_MAX);
+            set.TileInfoSource = CopyToMemoryStream(*set.MapheadSource, 402, static_cast<int32_t>(length));
+            LogWriteLine("Size of TileInfo is " + std::to_string(set.TileInfoSource ? set.TileInfoSource->Size() : 0) +
+                         " bytes.");
         }
         set.MapheadSource->Seek(0);
         maphead = LoadMaphead(Source(*set.MapheadSource));
