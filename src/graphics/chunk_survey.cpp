@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graphics/chunk_trailer.h"
+#include "graphics/read_available.h"
 #include "streams/byte_reader.h"
 
 namespace {
@@ -93,13 +94,7 @@ TChunkSurvey::TChunkSurvey(const TEGAGraphReader& reader) : head_(reader.head), 
         int64_t size = reader.in->Size();
         archive_.resize(static_cast<size_t>(std::max<int64_t>(size, 0)));
         reader.in->Seek(0);
-        int64_t got = 0;
-        while (got < size) {
-            int64_t n = reader.in->Read(archive_.data() + got, size - got);
-            if (n <= 0) break;
-            got += n;
-        }
-        archive_.resize(static_cast<size_t>(got));
+        archive_.resize(static_cast<size_t>(ReadAvailable(*reader.in, archive_.data(), size)));
     }
     if (dict_) steps_ = StepsFor(*dict_);
     int32_t entries = head_ ? std::max(head_->EntryCount, 0) : 0;
@@ -225,14 +220,14 @@ bool TChunkSurvey::StoredLength(int32_t c, int32_t& length) {
 // IsFontChunk expands the whole chunk; only its size (whether it reaches the
 // 770-byte header) and the first glyph offsets matter, so the first 770
 // bytes are decoded, running on past the chunk to the archive's end as the
-// expansion does.
+// expansion does (within its cap).
 bool TChunkSurvey::Font(int32_t c) {
     if (!head_ || !dict_ || c < 0 || c >= head_->EntryCount) return false;
     int64_t offset = head_->Offsets[static_cast<size_t>(c)];
     int64_t size = static_cast<int64_t>(archive_.size());
     if (offset < 0 || size - offset < 4) return false;
     int32_t length = static_cast<int32_t>(LoadU32LE(archive_.data() + offset));
-    if (length < kFontHeader) return false;
+    if (length < kFontHeader || NormalChunkLimit(*head_, c, size) < kFontHeader) return false;
     std::array<uint8_t, kFontHeader> header{};
     std::span<const uint8_t> coded(archive_.data() + offset + 4, static_cast<size_t>(size - offset - 4));
     if (HuffExpand(coded, header, *dict_) < header.size()) return false;

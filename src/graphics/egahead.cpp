@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "graphics/read_available.h"
 #include "platform/dialogs.h"
 #include "streams/byte_reader.h"
 
@@ -36,12 +37,7 @@ TEGAHEADPtr LoadEGAHead(const Source& source, uint8_t offsetWidth) {
     // The header is read whole from the source's position; a stream handed
     // over further on simply yields fewer bytes.
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    int64_t got = 0;
-    while (got < size) {
-        int64_t n = in->Read(bytes.data() + got, size - got);
-        if (n <= 0) break;
-        got += n;
-    }
+    int64_t got = ReadAvailable(*in, bytes.data(), size);
     bytes.resize(static_cast<size_t>(got));
 
     int width = offsetWidth == kEgaHeadDetect ? DetectWidth(size, bytes) : offsetWidth == kEgaHeadFourBytes ? 4 : 3;

@@ -98,16 +98,37 @@ TSpriteInfoPtr TCGAGraphReader::ReadSpriteInfo(const Source& source) {
     return ReadSprite(source, kPackedSizeRule.sprite);
 }
 
-// The expansion stops at the length the chunk states or where the archive
-// ends, so a damaged length takes at most 8 bytes of memory per coded byte
-// left in the archive (one leaf per bit), never the 2 GiB it may claim.
+// The expansion stops at the length the chunk states, or where the archive
+// ends. A damaged length could claim 2 GiB: the length is capped at what the
+// chunk's stored bytes can produce, one byte per coded bit (8 x its stored
+// size less the 4 length bytes; a chunk whose size is unknown, the last one
+// before a sparse end entry, counts to the archive's end). A sound chunk
+// always lies within the cap, so its bytes are unchanged.
 int TEGAGraphReader::ReadNormalChunk(const Source& target, int32_t index) {
     if (!head || !dict || !in || index < 0 || index >= head->EntryCount) return 0;
+    int64_t cap = NormalChunkCap(index);
+    if (cap < 0) return 0;
     int32_t offset = head->Offsets[static_cast<size_t>(index)];
-    if (offset < 0) return 0;
+    uint8_t b[4];
     in->Seek(offset);
-    HuffDecompress(Source(*in), target, *dict, -1);
+    if (in->Read(b, 4) != 4) return 0;
+    int32_t length = static_cast<int32_t>(std::min<int64_t>(static_cast<int32_t>(LoadU32LE(b)), cap));
+    if (length <= 0) return 0;
+    HuffDecompress(Source(*in), target, *dict, length);
     return 0;
+}
+
+int64_t TEGAGraphReader::NormalChunkCap(int32_t index) const {
+    return in && head ? NormalChunkLimit(*head, index, ArchiveSize()) : -1;
+}
+
+int64_t NormalChunkLimit(const TEGAHEAD& head, int32_t index, int64_t archiveSize) {
+    if (index < 0 || index >= head.EntryCount) return -1;
+    int64_t offset = head.Offsets[static_cast<size_t>(index)];
+    if (offset < 0 || archiveSize - offset < 4) return -1;
+    int64_t stored = head.Sizes[static_cast<size_t>(index)];
+    if (stored <= 0) stored = archiveSize - offset;
+    return std::max<int64_t>(stored - 4, 0) * 8;
 }
 
 // A sparse entry (-1) is refused by its sign rather than by its low 24 bits,

@@ -128,6 +128,9 @@ public:
 
     // The size of the archive stream (0 without one).
     int64_t ArchiveSize() const;
+    // The most bytes ReadNormalChunk writes for chunk `index` (8 per stored
+    // coded byte), or -1 when it writes nothing at all.
+    int64_t NormalChunkCap(int32_t index) const;
 
 protected:
     TEGAGraphReader(TPalette palette, const TReaderTileSizes& sizes);
@@ -151,3 +154,6 @@ public:
 };
 
 using TEGAGraphReaderPtr = std::shared_ptr<TEGAGraphReader>;
+
+// NormalChunkCap for an archive of archiveSize bytes described by head.
+int64_t NormalChunkLimit(const TEGAHEAD& head, int32_t index, int64_t archiveSize);

@@ -32,26 +32,19 @@ void LogTileValues(const TGraphicsInfo& g) {
     LogWriteLine("  tile_32M_start = " + Num(g.Tile32MStart));
 }
 
-// The 8x8 kinds: one chunk holds all tiles.
-struct Tile8Kind {
-    const char* name;       // "Tile8"
+// The tile kinds with their log names: the 8x8 kinds keep all tiles in one
+// chunk, the others one tile a chunk (in detection order).
+struct TileKindText {
+    const char* label;      // "8": the kind is "Tile8"
     const char* valueName;  // "tile_8"
     Field count, start;
     int32_t TEGAGraphReader::*size;
 };
-const Tile8Kind kTile8Kinds[] = {
-    {"Tile8", "tile_8", &TGraphicsInfo::Tile8Count, &TGraphicsInfo::Tile8Start, &TEGAGraphReader::T8S},
-    {"Tile8M", "tile_8M", &TGraphicsInfo::Tile8MCount, &TGraphicsInfo::Tile8MStart, &TEGAGraphReader::T8MS},
+const TileKindText kTile8Kinds[] = {
+    {"8", "tile_8", &TGraphicsInfo::Tile8Count, &TGraphicsInfo::Tile8Start, &TEGAGraphReader::T8S},
+    {"8M", "tile_8M", &TGraphicsInfo::Tile8MCount, &TGraphicsInfo::Tile8MStart, &TEGAGraphReader::T8MS},
 };
-
-// The kinds of one tile a chunk, in detection order.
-struct TileRangeKind {
-    const char* label;      // "16"
-    const char* valueName;  // "tile_16"
-    Field count, start;
-    int32_t TEGAGraphReader::*size;
-};
-const TileRangeKind kRangeKinds[] = {
+const TileKindText kRangeKinds[] = {
     {"16", "tile_16", &TGraphicsInfo::Tile16Count, &TGraphicsInfo::Tile16Start, &TEGAGraphReader::T16S},
     {"16M", "tile_16M", &TGraphicsInfo::Tile16MCount, &TGraphicsInfo::Tile16MStart, &TEGAGraphReader::T16MS},
     {"32", "tile_32", &TGraphicsInfo::Tile32Count, &TGraphicsInfo::Tile32Start, &TEGAGraphReader::T32S},
@@ -139,21 +132,21 @@ void LayoutDetection::FindTileRuns() {
 bool LayoutDetection::CheckInfoTiles() {
     TGraphicsInfo& g = *g_;
     bool hold = true;
-    for (const Tile8Kind& k : kTile8Kinds) {
+    for (const TileKindText& k : kTile8Kinds) {
         int32_t tileSize = r_.*k.size;
         if (g.*k.count == 0 || q_.Tile(g.*k.start, int64_t{tileSize} * (g.*k.count))) continue;
         int64_t found = q_.FirstTileCount(g.*k.start, tileSize, Tile8Limit(StoredSize(g.*k.start), tileSize));
         if (found >= 0) {
-            LogWriteLine(std::string(k.name) + " count was incorrect (correct value is " + Num(found) + ")");
+            LogWriteLine(std::string("Tile") + k.label + " count was incorrect (correct value is " + Num(found) + ")");
             g.*k.count = static_cast<uint16_t>(found);
         } else {
-            LogWriteLine(std::string(k.name) + " start and/or count appear to be incorrect.");
+            LogWriteLine(std::string("Tile") + k.label + " start and/or count appear to be incorrect.");
             LogWriteLine(std::string("  ") + k.valueName + "_count = " + Num(g.*k.count));
             LogWriteLine(std::string("  ") + k.valueName + "_start = " + Num(g.*k.start));
             hold = false;
         }
     }
-    for (const TileRangeKind& k : kRangeKinds) {
+    for (const TileKindText& k : kRangeKinds) {
         if (g.*k.count == 0) continue;
         int64_t start = g.*k.start, end = start + g.*k.count;
         for (int64_t c = start; c < end; ++c) {
@@ -181,8 +174,8 @@ void LayoutDetection::DetectTiles() {
     int32_t c = F_;
     int32_t U = 0, N = 0;
     std::string T;
-    const TileRangeKind* previous = nullptr;
-    for (const TileRangeKind& k : kRangeKinds) {
+    const TileKindText* previous = nullptr;
+    for (const TileKindText& k : kRangeKinds) {
         int32_t size = r_.*k.size;
         while (c <= L_ && !q_.Tile(c, size)) ++c;
         if (!q_.Tile(c, size)) continue;
@@ -224,7 +217,7 @@ void LayoutDetection::DetectTiles() {
         // for the masked ones: 40 unmasked tiles are as long as 32 masked
         // ones (Keen Dreams' chunk 368), and the masked chunk follows it.
         int32_t taken = -1;
-        for (const Tile8Kind& k : kTile8Kinds) {
+        for (const TileKindText& k : kTile8Kinds) {
             int32_t tileSize = r_.*k.size;
             for (int32_t ch = F_; ch <= E; ++ch) {
                 if (ch == taken) continue;

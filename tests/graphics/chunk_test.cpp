@@ -148,13 +148,16 @@ TEST(ReadChunks, ExpandOnlyWhatExists) {
 }
 
 TEST(ReadChunks, LengthFarBeyondTheArchiveIsBoundedByItsBytes) {
-    // A chunk stating 2 GiB: the expansion ends with the archive's bytes.
-    ArchiveFixture a({Normal(Varied(20, 9)), Normal(Varied(20, 10))});
+    // A chunk stating 2 GiB, followed by plenty of coded bytes: the
+    // expansion stops at 8 bytes per stored coded byte of the chunk.
+    ArchiveFixture a({Normal(Varied(20, 9)), Normal(Varied(2000, 10))});
     a.graph[0] = 0xFF, a.graph[1] = 0xFF, a.graph[2] = 0xFF, a.graph[3] = 0x7F;
     auto r = a.MakeReader();
+    size_t stored = static_cast<size_t>(r->head->Sizes[0]);
     auto bytes = Expand(*r, 0);
-    EXPECT_LE(bytes.size(), 8 * a.graph.size());
-    EXPECT_GE(bytes.size(), 20u);
+    EXPECT_EQ(bytes.size(), 8 * (stored - 4));
+    // The first bytes are the chunk's own.
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 20, Varied(20, 9).begin()));
 }
 
 TEST(TableEntries, SizeRulesPerClass) {
