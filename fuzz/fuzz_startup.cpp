@@ -18,11 +18,16 @@ static void Put(const std::string& path, const uint8_t* bytes, size_t n) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/fuzz-startup-XXXXXX";
-        LogRestartForTests("/dev/null");
-        return std::string(mkdtemp(tmpl));
-    }();
+    static const struct Scratch {
+        std::string dir;
+        Scratch() {
+            char tmpl[] = "/tmp/fuzz-startup-XXXXXX";
+            LogRestartForTests("/dev/null");
+            dir = mkdtemp(tmpl);
+        }
+        ~Scratch() { std::filesystem::remove_all(dir); }
+    } scratch;
+    const std::string& dir = scratch.dir;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directory(dir);
     const char* names[] = {"MAPHEAD.CK4", "EGAHEAD.CK4", "EGADICT.CK4", "GFXINFOE.CK4", "EGAGRAPH.CK4", "GAME.EXE"};
