@@ -15,22 +15,34 @@ namespace {
 // sprite (1x3), 8 the Tile8 chunk (3 tiles), 9 the Tile8M chunk (2 tiles),
 // 10-29 twenty Tile16 chunks (12 sparse), 30-45 sixteen Tile16M chunks,
 // 46 a text chunk.
-std::vector<FixtureChunk> LayoutChunks(bool with8x8 = true, bool fonts = true, int tile8 = 3, int tile8m = 2) {
+// The tile sizes and table size rules (picture, masked picture, sprite
+// bytes per W x H) of a reader class.
+struct ClassShape {
+    TReaderTileSizes tiles;
+    int picture, masked, sprite;
+};
+const ClassShape kEGAShape{kEGATileSizes, 4, 5, 5};
+const ClassShape kVGAShape{kVGATileSizes, 1, 2, 2};
+
+std::vector<FixtureChunk> LayoutChunks(bool with8x8 = true, bool fonts = true, int tile8 = 3, int tile8m = 2,
+                                       const ClassShape& shape = kEGAShape) {
     std::vector<FixtureChunk> c;
     c.push_back(Normal(PictureTable({{1, 4}, {2, 3}})));
     c.push_back(Normal(PictureTable({{1, 2}})));
     c.push_back(Normal(SpriteTable({{1, 3}})));
     c.push_back(fonts ? Normal(FontBytes(1)) : Normal(Varied(30, 1)));
-    c.push_back(Normal(Varied(16, 2)));
-    c.push_back(Normal(Varied(24, 3)));
-    c.push_back(Normal(Varied(10, 4)));
-    c.push_back(Normal(Varied(15, 5)));
+    c.push_back(Normal(Varied(static_cast<size_t>(4 * shape.picture), 2)));
+    c.push_back(Normal(Varied(static_cast<size_t>(6 * shape.picture), 3)));
+    c.push_back(Normal(Varied(static_cast<size_t>(2 * shape.masked), 4)));
+    c.push_back(Normal(Varied(static_cast<size_t>(3 * shape.sprite), 5)));
+    const TReaderTileSizes& t = shape.tiles;
     if (with8x8) {
-        c.push_back(TileChunk(Varied(static_cast<size_t>(tile8) * 32, 6)));
-        c.push_back(TileChunk(Varied(static_cast<size_t>(tile8m) * 40, 7)));
+        c.push_back(TileChunk(Varied(static_cast<size_t>(tile8 * t.T8S), 6)));
+        c.push_back(TileChunk(Varied(static_cast<size_t>(tile8m * t.T8MS), 7)));
     }
-    for (int i = 0; i < 20; ++i) c.push_back(i == 2 ? Sparse() : TileChunk(Varied(128, 100 + i)));
-    for (int i = 0; i < 16; ++i) c.push_back(TileChunk(Varied(160, 200 + i)));
+    for (int i = 0; i < 20; ++i)
+        c.push_back(i == 2 ? Sparse() : TileChunk(Varied(static_cast<size_t>(t.T16S), 100 + i)));
+    for (int i = 0; i < 16; ++i) c.push_back(TileChunk(Varied(static_cast<size_t>(t.T16MS), 200 + i)));
     std::string text = "HELLO\r\n";
     c.push_back(Normal(std::vector<uint8_t>(text.begin(), text.end())));
     return c;
@@ -52,8 +64,9 @@ struct Outcome {
     std::vector<int32_t> found;  // font, picture and sprite fields and table sizes
 };
 
+template <typename Reader>
 Outcome RunOnce(const ArchiveFixture& a, const std::vector<uint16_t>* info, bool survey) {
-    auto r = a.MakeReader(info ? InfoOf(*info) : nullptr);
+    auto r = a.MakeReader<Reader>(info ? InfoOf(*info) : nullptr);
     Outcome o;
     {
         LogCapture log;
@@ -74,9 +87,10 @@ Outcome RunOnce(const ArchiveFixture& a, const std::vector<uint16_t>* info, bool
     return o;
 }
 
+template <typename Reader = TEGAGraphReader>
 Outcome RunInit(const ArchiveFixture& a, const std::vector<uint16_t>* info) {
-    Outcome fast = RunOnce(a, info, true);
-    Outcome direct = RunOnce(a, info, false);
+    Outcome fast = RunOnce<Reader>(a, info, true);
+    Outcome direct = RunOnce<Reader>(a, info, false);
     EXPECT_EQ(fast.result, direct.result);
     EXPECT_EQ(fast.log, direct.log);
     EXPECT_EQ(fast.info, direct.info);
@@ -243,5 +257,37 @@ TEST(LayoutDetection, DamagedTablesAndHeaders) {
     for (const ArchiveFixture* f : {&a, &cut}) {
         Outcome o = RunInit(*f, &values);
         EXPECT_TRUE(o.result);
+    }
+}
+
+TEST(LayoutDetection, VGAReaderUsesItsSizes) {
+    // The same layout with VGA tile sizes and the one-byte-a-pixel table
+    // rules (3 masked 8x8 tiles: 2 would be as long as one 16x16 tile).
+    ArchiveFixture a(LayoutChunks(true, true, 3, 3, kVGAShape));
+    auto values = ExactInfo();
+    values[1] = 3;
+    Outcome confirmed = RunInit<TVGAGraphReader>(a, &values);
+    EXPECT_TRUE(confirmed.result);
+    EXPECT_EQ(confirmed.info, values);
+    Outcome detected = RunInit<TVGAGraphReader>(a, nullptr);
+    EXPECT_EQ(detected.info, std::vector<uint16_t>({3, 3, 18, 18, 0, 0, 8, 9, 10, 28, 0, 0, 2, 1, 1, 4, 6, 7, 0, 0, 0, 1, 46}));
+    EXPECT_EQ(detected.found, std::vector<int32_t>({3, 1, 4, 2, 6, 1, 7, 1, 2, 1, 1}));
+    // The EGA size rules do not fit these tables.
+    Outcome ega = RunInit(a, &values);
+    EXPECT_EQ(ega.found[3], 0);
+}
+
+TEST(LayoutDetection, DamagedArchivesDetectAlikeBothWays) {
+    // Bits flipped and ends cut across the archive: whatever detection makes
+    // of it, the survey and the reader's own checks agree (RunInit compares).
+    ArchiveFixture base(LayoutChunks());
+    auto values = ExactInfo();
+    for (size_t i = 0; i < 16; ++i) {
+        ArchiveFixture a = base;
+        size_t at = (i * 977 + 13) % a.graph.size();
+        if (i % 4 == 3) a.graph.resize(at);
+        else a.graph[at] ^= static_cast<uint8_t>(1u << (i % 8));
+        SCOPED_TRACE(at);
+        RunInit(a, i % 2 ? &values : nullptr);
     }
 }
