@@ -383,6 +383,13 @@ TEST(StartupDamaged, GameSectionExtractsTheRangesItNames) {
     EXPECT_EQ(run.state.Maphead->RLEW_Flag, 0xABCD);
     EXPECT_EQ(run.state.SpriteIni, run.state.Config);
     EXPECT_EQ(run.state.SpriteSection, "KEEN4SPRITES");
+
+    // A SPRITES.INI beside the map file wins over the game's section.
+    dir.WriteText("Sprites.Ini", "[sprites]\nmax_object = 1\n");
+    run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {}, config);
+    ASSERT_TRUE(run.state.SpriteIni);
+    EXPECT_NE(run.state.SpriteIni, run.state.Config);
+    EXPECT_EQ(run.state.SpriteSection, "sprites");
 }
 }  // namespace
 
