@@ -19,6 +19,19 @@ bool SizeAllowed(int64_t width, int64_t height) {
 
 TColorTablePtr ZeroTable() { return std::make_shared<TColorTable>(256, 0u); }
 
+TColorTablePtr CopyTable(const TColorTablePtr& t) { return std::make_shared<TColorTable>(t ? *t : TColorTable{}); }
+
+// A new bitmap of type T with the size, a copy of the table and the pixels of b.
+template <class T>
+std::shared_ptr<T> CopyOf(const TBitmap& b) {
+    auto result = std::make_shared<T>();
+    result->fWidth = b.fWidth;
+    result->fHeight = b.fHeight;
+    result->fColorTable = CopyTable(b.fColorTable);
+    result->fPixels = b.fPixels;
+    return result;
+}
+
 uint32_t Channel(uint32_t argb, int shift) { return (argb >> shift) & 0xFF; }
 
 uint32_t AbsDiff(uint32_t a, uint32_t b) { return a > b ? a - b : b - a; }
@@ -155,7 +168,7 @@ int TMaskedBitmap::Init(int32_t width, int32_t height) {
 TBitmapPtr TBitmap::Crop(int32_t x, int32_t y, int32_t width, int32_t height) const {
     auto result = std::make_shared<TBitmap>();
     result->Init(width, height);
-    result->fColorTable = std::make_shared<TColorTable>(fColorTable ? *fColorTable : TColorTable{});
+    result->fColorTable = CopyTable(fColorTable);
     if (!HasValidPixels()) return result;
     // Result pixel (c, r) = self pixel (x + c, y + r), where that is inside self.
     Span rows = ClipRun(0, y, result->fHeight, result->fHeight, fHeight);
@@ -241,7 +254,7 @@ PixmapPtr TMaskedBitmap::ToPixmap(bool) const {
 
 TMaskedBitmapPtr TBitmap::MaskColor(uint8_t index) const {
     auto result = std::make_shared<TMaskedBitmap>();
-    result->fColorTable = std::make_shared<TColorTable>(fColorTable ? *fColorTable : TColorTable{});
+    result->fColorTable = CopyTable(fColorTable);
     if (!HasValidPixels()) return result;
     result->fWidth = fWidth;
     result->fHeight = fHeight;
@@ -268,7 +281,7 @@ int TBitmap::ReduceTo16Colors() {
 
 int TBitmap::ReduceTo6BitColors() {
     // A new table, so that bitmaps sharing the old one keep their colours.
-    auto table = std::make_shared<TColorTable>(fColorTable ? *fColorTable : TColorTable{});
+    auto table = CopyTable(fColorTable);
     for (uint32_t& c : *table) {
         uint32_t out = c & 0xFF000000u;
         for (int shift : {16, 8, 0}) {
@@ -281,21 +294,10 @@ int TBitmap::ReduceTo6BitColors() {
     return 0;
 }
 
-TBitmapPtr TBitmap::Clone() const {
-    auto result = std::make_shared<TBitmap>();
-    result->fWidth = fWidth;
-    result->fHeight = fHeight;
-    result->fColorTable = std::make_shared<TColorTable>(fColorTable ? *fColorTable : TColorTable{});
-    result->fPixels = fPixels;
-    return result;
-}
+TBitmapPtr TBitmap::Clone() const { return CopyOf<TBitmap>(*this); }
 
 TBitmapPtr TMaskedBitmap::Clone() const {
-    auto result = std::make_shared<TMaskedBitmap>();
-    result->fWidth = fWidth;
-    result->fHeight = fHeight;
-    result->fColorTable = std::make_shared<TColorTable>(fColorTable ? *fColorTable : TColorTable{});
-    result->fPixels = fPixels;
+    auto result = CopyOf<TMaskedBitmap>(*this);
     result->fMaskPixels = fMaskPixels;
     return result;
 }
