@@ -1,10 +1,15 @@
 #include "viewer_test_support.h"
 
+#include <zlib.h>
+
+#include <array>
+
 #include "app/object_sprites.h"
 #include "app/viewer.h"
 #include "platform/process.h"
 #include "platform/video.h"
 #include "resources/embedded_images.h"
+#include "test_support.h"
 
 namespace {
 constexpr int kTiles = 8;
@@ -91,8 +96,52 @@ void ViewerHarness::Draw() { DrawViewerFrame(state); }
 
 uint32_t ViewerHarness::Pixel(int x, int y) const { return video->BackBuffer()->GetPixel(x, y); }
 
+namespace {
+uint32_t BigEndian32(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t{b[at]} << 24 | uint32_t{b[at + 1]} << 16 | uint32_t{b[at + 2]} << 8 | b[at + 3];
+}
+
+// The screenshots' form: 8-bit RGB or RGBA, not interlaced, filter 0 on every row.
+PixmapPtr ReadTrueColourPng(const std::string& path) {
+    const std::vector<uint8_t> file = ReadFileBytes(path);
+    if (file.size() < 33) return nullptr;
+    const uint32_t width = BigEndian32(file, 16), height = BigEndian32(file, 20);
+    const int channels = file[25] == 2 ? 3 : file[25] == 6 ? 4 : 0;
+    if (file[24] != 8 || channels == 0 || file[28] != 0 || width == 0 || height == 0 || width > 8192 ||
+        height > 8192)
+        return nullptr;
+    std::vector<uint8_t> idat;
+    for (size_t at = 8; at + 12 <= file.size();) {
+        const uint32_t length = BigEndian32(file, at);
+        if (at + 12 + length > file.size()) return nullptr;
+        if (std::equal(file.begin() + at + 4, file.begin() + at + 8, "IDAT"))
+            idat.insert(idat.end(), file.begin() + at + 8, file.begin() + at + 8 + length);
+        at += 12 + length;
+    }
+    const size_t pitch = 1 + size_t{width} * channels;
+    std::vector<uint8_t> raw(pitch * height);
+    uLongf size = static_cast<uLongf>(raw.size());
+    if (uncompress(raw.data(), &size, idat.data(), static_cast<uLong>(idat.size())) != Z_OK || size != raw.size())
+        return nullptr;
+    PixmapPtr pixmap = Pixmap::Create(static_cast<int>(width), static_cast<int>(height), 4);
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* row = raw.data() + y * pitch;
+        if (row[0] != 0) return nullptr;
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint8_t* p = row + 1 + size_t{x} * channels;
+            const uint32_t a = channels == 4 ? p[3] : 255;
+            pixmap->SetPixel(static_cast<int>(x), static_cast<int>(y),
+                             a << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
+        }
+    }
+    return pixmap;
+}
+}  // namespace
+
 uint64_t PngPixelHash(const std::string& path) {
-    PixmapPtr pixmap = LoadPixmapURL(path);
+    PixmapPtr pixmap;
+    if (TBitmapPtr bitmap = LoadBitmapURL(Source(path))) pixmap = bitmap->ToPixmap(true);
+    else pixmap = ReadTrueColourPng(path);
     if (!pixmap) return 0;
     uint64_t h = 1469598103934665603ull;
     auto mix = [&h](uint32_t v) {

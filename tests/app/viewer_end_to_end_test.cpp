@@ -1,0 +1,149 @@
+// Whole runs on real and demo data under the scripted platform: start-up,
+// the viewer's frames at two scales, a level change and the export keys.
+// The pixel checksums belong to screenshots and level images that were
+// looked at: Keen 4's "ShadowLands" and "Border Village", Keen Dreams'
+// first two levels, the demo game's "Grassy Hills" and "Brick Castle".
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "app/startup.h"
+#include "app/viewer.h"
+#include "config/log.h"
+#include "image/image_module.h"
+#include "platform/script.h"
+#include "resources/embedded_images.h"
+#include "test_support.h"
+#include "viewer_test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+const std::string kConfig = std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI";
+
+struct ViewerRun {
+    int status = -1;
+    std::string dialogs;  // the lines the scripted dialogs printed
+    std::string log;
+    TViewerState state;
+};
+
+// Start-up and viewer in this process, with the current directory `cwd`.
+ViewerRun RunScripted(const std::string& mapFile, const std::string& script, const std::string& cwd) {
+    RegisterEmbeddedImages();
+    InitImageModule();
+    ViewerRun run;
+    auto platform = std::make_shared<ScriptPlatform>(ParseScript(script),
+                                                     [&run](const std::string& line) { run.dialogs += line + "\n"; });
+    ScriptPlatform::Install(platform);
+    const fs::path old = fs::current_path();
+    fs::current_path(cwd);
+    {
+        LogCapture capture;
+        if (RunStartup({"quillmap", mapFile}, run.state, kConfig)) run.status = RunViewer(run.state);
+        run.log = capture.Text();
+    }
+    fs::current_path(old);
+    ScriptPlatform::Uninstall();
+    return run;
+}
+
+struct Picture {
+    const char* file;
+    uint64_t hash;
+};
+
+// With QUILLMAP_KEEP_OUTPUT naming a directory, the pictures are copied
+// there (as <test>-<file>) to be looked at.
+void ExpectPictures(const TempDir& dir, const std::vector<Picture>& pictures) {
+    const char* keep = std::getenv("QUILLMAP_KEEP_OUTPUT");
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (const Picture& p : pictures) {
+        if (keep)
+            fs::copy_file(dir / p.file, fs::path(keep) / (test + "-" + p.file), fs::copy_options::overwrite_existing);
+    }
+    for (const Picture& p : pictures)
+        EXPECT_EQ(PngPixelHash(dir / p.file), p.hash) << p.file << ": 0x" << std::hex << PngPixelHash(dir / p.file);
+}
+
+const char* const kShowTwoScalesAndGrabTheNextLevel =
+    "wait 100\n"
+    "screenshot level0-scale1.png\n"
+    "key F6\n"
+    "wait 100\n"
+    "screenshot level0-scale2.png\n"
+    "key PageDown\n"
+    "wait 100\n"
+    "key F3\n"
+    "wait 100\n";
+
+TEST(ViewerEndToEnd, Keen4AsShipped) {
+    TempDir cwd;
+    ViewerRun run = RunScripted(DataPath("keen4/GAMEMAPS.CK4"),
+                                std::string("answer ok\n") + kShowTwoScalesAndGrabTheNextLevel, cwd.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.dialogs,
+              "confirm info | KESTREL Level Viewer v1.0 - Commander Keen 4 v1.4 (shareware) | Do you wish to use "
+              "the built-in TileInfo data? | ok\n");
+    EXPECT_NE(run.log.find("Trying to read tile graphics... done.\n"), std::string::npos);
+    EXPECT_EQ(run.state.LevelNumber, 1);
+    EXPECT_EQ(run.state.Scale, 2);
+    ExpectPictures(cwd, {{"level0-scale1.png", 0x08020d612a57c88aull},
+                         {"level0-scale2.png", 0x524dc522fc1f5b46ull},
+                         {"Level 1.png", 0xac7e8d7e2d7f24efull}});
+    TBitmapPtr level = LoadBitmapURL(Source(cwd / "Level 1.png"));
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->fWidth, 16 * run.state.CurrentLevel->Width);
+    EXPECT_EQ(level->fColorTable->size(), 17u);  // the EGA colours and the transparent entry
+}
+
+TEST(ViewerEndToEnd, KeenDreams) {
+    TempDir cwd;
+    ViewerRun run = RunScripted(DataPath("kdreams/KDREAMS.MAP"), kShowTwoScalesAndGrabTheNextLevel, cwd.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.state.LevelNumber, 1);
+    ExpectPictures(cwd, {{"level0-scale1.png", 0x7a7d354befac5e9aull},
+                         {"level0-scale2.png", 0x9840815726db4b3eull},
+                         {"Level 1.png", 0xa077dc96c7190280ull}});
+}
+
+#ifdef QUILLMAP_DEMO_DIR
+std::set<std::string> FilesIn(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (entry.is_regular_file()) names.insert(fs::relative(entry.path(), dir).string());
+    return names;
+}
+
+TEST(ViewerEndToEnd, DemoGame) {
+    TempDir cwd, exported, direct;
+    const std::string script = std::string("answer ok\n") + kShowTwoScalesAndGrabTheNextLevel +
+                               "key Tab\nwait 60\nscreenshot level1-icons.png\n"
+                               "key F2\nwait 60\n"
+                               "key F4\nanswer-dir " + exported.path() + "\nwait 60\n";
+    ViewerRun run = RunScripted(std::string(QUILLMAP_DEMO_DIR) + "/GAMEMAPS.DMO", script, cwd.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.log.find("Sprite section = sprites\nLoading sprite 0 for object 1\n"), std::string::npos);
+    ExpectPictures(cwd, {{"level0-scale1.png", 0x84b301b2581909a8ull},
+                         {"level0-scale2.png", 0x7dfcb13b31df68b6ull},
+                         {"level1-icons.png", 0xf4fe1a1b6a56a52eull},
+                         {"Level 1.png", 0x9b5d618199bf0b77ull},
+                         {"Level 1 Plane 4.png", 0x4fdc0531e263e270ull}});
+    EXPECT_EQ(FilesIn(cwd.path()),
+              (std::set<std::string>{"level0-scale1.png", "level0-scale2.png", "level1-icons.png", "Level 1.png",
+                                     "Level 1 Plane 0.png", "Level 1 Plane 1.png", "Level 1 Plane 2.png",
+                                     "Level 1 Plane 3.png", "Level 1 Plane 4.png"}));
+    // F4 wrote what the archive's export writes.
+    LogCapture log;
+    run.state.Reader->ExportAll(direct.path());
+    const std::set<std::string> files = FilesIn(exported.path());
+    EXPECT_EQ(files, FilesIn(direct.path()));
+    EXPECT_FALSE(files.empty());
+    for (const std::string& name : files)
+        EXPECT_EQ(ReadFileBytes(exported / name), ReadFileBytes(direct / name)) << name;
+}
+#endif
+
+}  // namespace
