@@ -30,6 +30,8 @@ void ScanExecutable(Stream& exe, int64_t graphSize, int64_t audioSize) {
     }
 }
 
+}  // namespace
+
 StreamPtr OpenGameExecutable(const std::string& path) {
     // A directory named like an executable is no executable (opened as a
     // stream it would claim a boundless size). A damaged executable must not
@@ -42,6 +44,7 @@ StreamPtr OpenGameExecutable(const std::string& path) {
     }
 }
 
+namespace {
 // The byte range of the executable, or none when the range is empty or lies
 // outside it. A failed extraction leaves its source missing; the kind then
 // fails for want of it.

@@ -15,6 +15,10 @@
 // "EXE" in any case, in listing order.
 std::vector<std::string> ListExecutables(const std::string& directory);
 
+// The executable opened for reading, unpacked when it is packed; null when it
+// cannot be read.
+StreamPtr OpenGameExecutable(const std::string& path);
+
 // Fills the missing sources of one kind from the identified executable.
 void RunExecutableStep(TViewerState& state, GraphKind kind, TKindWorkingSet& set);
 

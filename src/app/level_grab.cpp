@@ -112,23 +112,30 @@ void ShowNotice(TViewerState& state, const std::string& text) {
 void GrabLevel(TViewerState& state, bool composed) {
     ShowNotice(state, "Grabbing Level and saving to PNG. This may take a few seconds...");
     TLevelLayers grab = BuildLevelLayers(state);
+    SaveLevelImages(grab, state.LevelNumber, composed, "");
+}
+
+void SaveLevelImages(TLevelLayers& grab, int32_t level, bool composed, const std::string& dir) {
     if (!grab.Layers[0]) return;
     const uint8_t t = grab.Transparent;
     if (!composed) {
         for (int layer = 0; layer < 5; ++layer)
-            if (grab.Used[layer])
-                SaveBitmapPNG(grab.Layers[layer], LevelPlaneFileName(state.LevelNumber, layer), 1);
+            if (grab.Used[layer]) SaveBitmapPNG(grab.Layers[layer], dir + LevelPlaneFileName(level, layer), 1);
         return;
     }
     TBitmap& image = *grab.Layers[0];
     for (int layer : {1, 4}) image.Paste(grab.Layers[layer], 0, 0, image.fWidth, image.fHeight, 0, 0, t);
-    SaveBitmapPNG(grab.Layers[0], LevelFileName(state.LevelNumber), 1);
+    SaveBitmapPNG(grab.Layers[0], dir + LevelFileName(level), 1);
 }
 
 void ExportGraphics(TViewerState& state) {
     const std::string dir = Dialogs().RequestDir("Where do you want to export the images?", "");
     if (dir.empty()) return;
     ShowNotice(state, "Exporting graphics. This may take a few seconds...");
+    ExportGraphicsTo(state, dir);
+}
+
+void ExportGraphicsTo(TViewerState& state, const std::string& dir) {
     if (state.Reader) state.Reader->ExportAll(dir);
     if (state.VSwap) {
         state.VSwap->Export(dir, ReaderColors(state));

@@ -27,8 +27,14 @@ std::string LevelFileName(int32_t level);
 // F2 (composed false): every used layer as "Level n Plane l.png"; F3
 // (composed true): background, foreground and sprites as "Level n.png".
 void GrabLevel(TViewerState& state, bool composed);
+// What a grab writes for the layers of level `level`, into dir (a path
+// ending in "/", or "" for the current directory). The composed picture is
+// pasted onto layer 0.
+void SaveLevelImages(TLevelLayers& grab, int32_t level, bool composed, const std::string& dir);
 // F4: asks for a directory and exports the archive's graphics there, and
 // the page file's walls, sprites and sounds when one is loaded.
 void ExportGraphics(TViewerState& state);
+// F4's export into dir, without asking.
+void ExportGraphicsTo(TViewerState& state, const std::string& dir);
 // A one-line notice at the window's top-left corner, drawn at scale 1.
 void ShowNotice(TViewerState& state, const std::string& text);

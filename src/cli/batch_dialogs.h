@@ -1,0 +1,32 @@
+// The dialogs of a run without a user: message-box texts go to a text
+// stream (standard error), questions get the answer batch work needs, and
+// requesters are cancelled.
+#pragma once
+
+#include <mutex>
+#include <ostream>
+#include <string>
+
+#include "platform/dialogs.h"
+
+class BatchDialogs : public DialogService {
+public:
+    explicit BatchDialogs(std::ostream& err) : err_(err) {}
+
+    void Notify(const std::string& caption, const std::string& text, bool serious) override;
+    // OK only for the question whether to use TileInfo found in the game's
+    // files; every other question (open a file that is no map file anyway,
+    // scan the executables) is answered Cancel, which ends the start-up.
+    bool Confirm(const std::string& caption, const std::string& text, bool serious) override;
+    std::string RequestFile(const std::string& title, const std::string& filter, const std::string& initial,
+                            bool save) override;
+    std::string RequestDir(const std::string& title, const std::string& initial) override;
+
+private:
+    void Print(const std::string& text);
+    std::ostream& err_;
+    std::mutex mutex_;
+};
+
+// The question the kind assembly asks before it uses TileInfo data.
+extern const char* const kTileInfoQuestion;

@@ -1,0 +1,101 @@
+#include "cli/tiled_map.h"
+
+#include <algorithm>
+
+#include "cli/text_escape.h"
+
+const char* const kUnmaskedTileset = "unmasked.tsx";
+const char* const kMaskedTileset = "masked.tsx";
+const char* const kSpriteTileset = "sprites.tsx";
+
+namespace {
+const char* const kXmlHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+const char* const kVersions = "version=\"1.10\" tiledversion=\"1.10.2\"";
+
+std::string Attr(const char* name, int64_t value) {
+    return std::string(" ") + name + "=\"" + std::to_string(value) + "\"";
+}
+std::string Attr(const char* name, const std::string& value) {
+    return std::string(" ") + name + "=\"" + XmlText(value) + "\"";
+}
+
+// One layer's CSV rows: gid(value) for each cell.
+template <typename Gid>
+std::string CsvLayer(int id, const char* name, const TGalaxyMap& level, const std::vector<uint16_t>& plane, Gid gid) {
+    std::string out = " <layer" + Attr("id", id) + Attr("name", std::string(name)) + Attr("width", level.Width) +
+                      Attr("height", level.Height) + ">\n  <data encoding=\"csv\">\n";
+    for (int32_t y = 0; y < level.Height; ++y) {
+        for (int32_t x = 0; x < level.Width; ++x) {
+            out += std::to_string(gid(plane[static_cast<size_t>(y) * level.Width + x]));
+            if (x + 1 < level.Width || y + 1 < level.Height) out += ',';
+        }
+        out += '\n';
+    }
+    return out + "  </data>\n </layer>\n";
+}
+}  // namespace
+
+std::string TilesetTsx(const std::string& name, const std::string& image, int32_t count) {
+    const int32_t columns = std::min(count, kTilesetColumns);
+    const int32_t rows = columns > 0 ? (count + columns - 1) / columns : 0;
+    return std::string(kXmlHeader) + "<tileset " + kVersions + Attr("name", name) + Attr("tilewidth", 16) +
+           Attr("tileheight", 16) + Attr("tilecount", count) + Attr("columns", columns) + ">\n <image" +
+           Attr("source", image) + Attr("width", 16 * columns) + Attr("height", 16 * rows) + "/>\n</tileset>\n";
+}
+
+std::string SpriteTilesetTsx(const std::vector<TTiledSprite>& sprites) {
+    int32_t w = 1, h = 1;
+    for (const auto& s : sprites) {
+        w = std::max(w, s.Width);
+        h = std::max(h, s.Height);
+    }
+    std::string out = std::string(kXmlHeader) + "<tileset " + kVersions + Attr("name", std::string("sprites")) +
+                      Attr("tilewidth", w) + Attr("tileheight", h) +
+                      Attr("tilecount", static_cast<int64_t>(sprites.size())) + Attr("columns", 0) +
+                      ">\n <grid orientation=\"orthogonal\" width=\"1\" height=\"1\"/>\n";
+    for (size_t i = 0; i < sprites.size(); ++i)
+        out += " <tile" + Attr("id", static_cast<int64_t>(i)) + ">\n  <image" + Attr("width", sprites[i].Width) +
+               Attr("height", sprites[i].Height) + Attr("source", sprites[i].Image) + "/>\n </tile>\n";
+    return out + "</tileset>\n";
+}
+
+std::string LevelTmx(const TGalaxyMap& level, const TTiledTilesets& sets) {
+    const size_t cells = static_cast<size_t>(level.Width) * level.Height;
+    std::string objects;
+    int32_t nextObject = 1;
+    for (size_t at = 0; at < cells && at < level.Planes[2].size(); ++at) {
+        const uint16_t o = level.Planes[2][at];
+        if (o == 0) continue;
+        const int32_t x = 16 * static_cast<int32_t>(at % level.Width), y = 16 * static_cast<int32_t>(at / level.Width);
+        const TTiledObjectPicture* picture = o < sets.Objects.size() ? &sets.Objects[o] : nullptr;
+        std::string place;
+        if (picture && picture->Tile >= 0 && static_cast<size_t>(picture->Tile) < sets.Sprites.size()) {
+            // A tile object stands on its bottom-left corner.
+            const TTiledSprite& s = sets.Sprites[picture->Tile];
+            place = Attr("gid", sets.SpriteFirstGid() + picture->Tile) + Attr("x", x + picture->DX) +
+                    Attr("y", y + picture->DY + s.Height) + Attr("width", s.Width) + Attr("height", s.Height);
+        } else {
+            place = Attr("x", x) + Attr("y", y) + Attr("width", 16) + Attr("height", 16);
+        }
+        objects += "  <object" + Attr("id", nextObject++) + Attr("name", std::to_string(o)) + place +
+                   ">\n   <properties>\n    <property name=\"object\" type=\"int\"" + Attr("value", o) +
+                   "/>\n   </properties>\n  </object>\n";
+    }
+
+    std::string out = std::string(kXmlHeader) + "<map " + kVersions +
+                      " orientation=\"orthogonal\" renderorder=\"right-down\"" + Attr("width", level.Width) +
+                      Attr("height", level.Height) + Attr("tilewidth", 16) + Attr("tileheight", 16) +
+                      " infinite=\"0\"" + Attr("nextlayerid", 4) + Attr("nextobjectid", nextObject) + ">\n";
+    out += " <properties>\n  <property name=\"name\"" + Attr("value", level.Name) + "/>\n </properties>\n";
+    if (sets.UnmaskedCount > 0) out += " <tileset firstgid=\"1\"" + Attr("source", std::string(kUnmaskedTileset)) + "/>\n";
+    if (sets.MaskedCount > 0)
+        out += " <tileset" + Attr("firstgid", sets.MaskedFirstGid()) + Attr("source", std::string(kMaskedTileset)) + "/>\n";
+    if (!sets.Sprites.empty())
+        out += " <tileset" + Attr("firstgid", sets.SpriteFirstGid()) + Attr("source", std::string(kSpriteTileset)) + "/>\n";
+    out += CsvLayer(1, "Background", level, level.Planes[0],
+                    [&](uint16_t b) { return b < sets.UnmaskedCount ? 1 + b : 0; });
+    out += CsvLayer(2, "Foreground", level, level.Planes[1],
+                    [&](uint16_t f) { return f != 0 && f < sets.MaskedCount ? sets.MaskedFirstGid() + f : 0; });
+    out += " <objectgroup id=\"3\" name=\"Objects\">\n" + objects + " </objectgroup>\n";
+    return out + "</map>\n";
+}
