@@ -67,8 +67,9 @@ void RemapPixels(std::vector<uint8_t>& pixels, const std::array<uint8_t, 256>& m
         for (uint8_t& p : pixels) p = map[p];
         return;
     }
-    // Pairs are read in memory order: first pixel in the low byte.
-    std::vector<uint16_t> pairs(65536);
+    // Pairs are read in memory order: first pixel in the low byte. The table
+    // is kept between calls; fresh memory of its size costs page faults.
+    static thread_local std::vector<uint16_t> pairs(65536);
     for (uint32_t v = 0; v < 65536; ++v) pairs[v] = static_cast<uint16_t>(map[v & 0xFF] | (map[v >> 8] << 8));
     uint8_t* p = pixels.data();
     const size_t n = pixels.size();
