@@ -9,11 +9,11 @@
 // The decoder is table-driven but gives exactly the bytes of the plain walk
 // that starts at the root and follows one link per bit: a table indexed by the
 // next kTableBits bits (least significant first) says, for a walk starting at
-// the root, which leaf those bits reach and after how many bits, or which node
-// the walk stands on after all kTableBits of them. Walks that do not start at
-// the root (across block boundaries, after a long code) and the last few bits
-// of the input go bit by bit, so the state between two steps is always the
-// node the plain walk would stand on.
+// the root, which leaves (up to 4) those bits reach and after how many bits
+// each, or which node the walk stands on after all kTableBits of them. Walks
+// that do not start at the root (after a long code, across blocks of input)
+// and the last few bits of the input go bit by bit, so the state between two
+// steps is always the node the plain walk would stand on.
 //
 // A link whose node index (its low byte) is 255 points one past the 255 nodes
 // of the dictionary; no valid dictionary holds one, and decoding stops at it.
@@ -24,50 +24,75 @@ constexpr uint16_t kRoot = 254;
 constexpr int kTableBits = 12;
 constexpr uint32_t kTableSize = 1u << kTableBits;
 
-enum : uint8_t { kLeaf, kInner, kStop };
+enum : uint8_t { kLeaves, kInner, kStop };
 
 struct Entry {
-    uint16_t value;  // the byte for kLeaf, the node for kInner
+    uint8_t sym[4];  // kLeaves: the bytes decoded
+    uint8_t count;   // kLeaves: how many
     uint8_t bits;    // bits consumed
     uint8_t kind;
+    uint8_t node;  // kInner: the node reached
 };
+static_assert(sizeof(Entry) == 8);
 
 struct Table {
     std::array<THuffNode, 255> nodes;
     std::array<Entry, kTableSize> entries;
 };
 
-// Fills the entries whose low `depth` bits equal `code`, walking from `node`.
-void Fill(Table& t, uint16_t node, uint32_t code, int depth) {
-    for (int bit = 0; bit < 2; ++bit) {
-        const THuffNode& n = t.nodes[node];
-        uint16_t v = bit ? n.Bit1 : n.Bit0;
-        uint32_t c = code | (static_cast<uint32_t>(bit) << depth);
-        int d = depth + 1;
+void Fill(Table& t) {
+    for (uint32_t idx = 0; idx < kTableSize; ++idx) {
         Entry e{};
-        if (v < 256) {
-            e = {v, static_cast<uint8_t>(d), kLeaf};
-        } else if ((v & 0xFF) == 255) {
-            e = {0, static_cast<uint8_t>(d), kStop};
-        } else if (d < kTableBits) {
-            Fill(t, static_cast<uint16_t>(v & 0xFF), c, d);
-            continue;
-        } else {
-            e = {static_cast<uint16_t>(v & 0xFF), static_cast<uint8_t>(d), kInner};
+        uint16_t node = kRoot;
+        int bits = 0, done = 0;  // bits walked; bits of the leaves completed
+        bool stop = false;
+        while (bits < kTableBits && e.count < 4) {
+            const THuffNode& n = t.nodes[node];
+            uint16_t v = (idx >> bits) & 1 ? n.Bit1 : n.Bit0;
+            ++bits;
+            if (v < 256) {
+                e.sym[e.count++] = static_cast<uint8_t>(v);
+                done = bits;
+                node = kRoot;
+            } else if ((v & 0xFF) == 255) {
+                stop = true;
+                break;
+            } else {
+                node = static_cast<uint16_t>(v & 0xFF);
+            }
         }
-        for (uint32_t hi = 0; hi < (kTableSize >> d); ++hi) t.entries[c | (hi << d)] = e;
+        if (e.count > 0) {
+            // A stop or a code that runs past the window is met by the next lookup.
+            e.kind = kLeaves;
+            e.bits = static_cast<uint8_t>(done);
+        } else if (stop) {
+            e.kind = kStop;
+            e.bits = static_cast<uint8_t>(bits);
+        } else {
+            e.kind = kInner;
+            e.bits = kTableBits;
+            e.node = static_cast<uint8_t>(node);
+        }
+        t.entries[idx] = e;
     }
 }
 
-// One table per thread for the dictionary of the last call: graphics readers
-// decode thousands of small chunks with the same dictionary.
+// Tables for the dictionaries of the last calls, per thread: graphics
+// readers decode thousands of small chunks with one dictionary, and the
+// viewer alternates between the map's and the archive's.
 const Table& TableFor(const THuffTree& tree) {
-    thread_local std::unique_ptr<Table> cached;
-    if (cached && std::memcmp(cached->nodes.data(), tree.Nodes.data(), sizeof tree.Nodes) == 0) return *cached;
-    if (!cached) cached = std::make_unique<Table>();
-    cached->nodes = tree.Nodes;
-    Fill(*cached, kRoot, 0, 0);
-    return *cached;
+    thread_local std::array<std::unique_ptr<Table>, 2> cache;
+    for (size_t k = 0; k < cache.size(); ++k) {
+        if (cache[k] && std::memcmp(cache[k]->nodes.data(), tree.Nodes.data(), sizeof tree.Nodes) == 0) {
+            if (k > 0) std::swap(cache[0], cache[k]);
+            return *cache[0];
+        }
+    }
+    std::rotate(cache.rbegin(), cache.rbegin() + 1, cache.rend());  // the oldest goes to the front
+    if (!cache[0]) cache[0] = std::make_unique<Table>();
+    cache[0]->nodes = tree.Nodes;
+    Fill(*cache[0]);
+    return *cache[0];
 }
 
 // The walk's state between blocks of input: the node it stands on.
@@ -82,7 +107,9 @@ struct Step {
 };
 
 // Decodes from `in` until `want` bytes are produced, the input runs out or a
-// stop link is met. `out` may be null (counting only).
+// stop link is met. With Write, `out` has room for want + 3 bytes: a table
+// step stores 4 bytes whatever number it decoded.
+template <bool Write>
 Step Run(Walk& w, const Table& t, std::span<const uint8_t> in, uint8_t* out, size_t want) {
     Step s;
     uint64_t buf = 0;
@@ -97,18 +124,25 @@ Step Run(Walk& w, const Table& t, std::span<const uint8_t> in, uint8_t* out, siz
         }
         if (w.node == kRoot && nb >= kTableBits) {
             const Entry& e = t.entries[buf & (kTableSize - 1)];
-            buf >>= e.bits;
-            nb -= e.bits;
-            if (e.kind == kLeaf) {
-                if (out) out[s.produced] = static_cast<uint8_t>(e.value);
-                ++s.produced;
-            } else if (e.kind == kInner) {
-                w.node = e.value;
-            } else {
+            if (e.kind == kLeaves && e.count <= want - s.produced) {
+                if constexpr (Write) std::memcpy(out + s.produced, e.sym, 4);
+                s.produced += e.count;
+                buf >>= e.bits;
+                nb -= e.bits;
+                continue;
+            }
+            if (e.kind == kInner) {
+                buf >>= e.bits;
+                nb -= e.bits;
+                w.node = e.node;
+                continue;
+            }
+            if (e.kind == kStop) {
+                nb -= e.bits;  // the stop link's bit is read
                 w.stopped = true;
                 break;
             }
-            continue;
+            // More leaves than bytes wanted: the last ones go bit by bit.
         }
         if (nb == 0) break;
         const THuffNode& n = t.nodes[w.node];
@@ -116,7 +150,7 @@ Step Run(Walk& w, const Table& t, std::span<const uint8_t> in, uint8_t* out, siz
         buf >>= 1;
         --nb;
         if (v < 256) {
-            if (out) out[s.produced] = static_cast<uint8_t>(v);
+            if constexpr (Write) out[s.produced] = static_cast<uint8_t>(v);
             ++s.produced;
             w.node = kRoot;
         } else if ((v & 0xFF) == 255) {
@@ -134,7 +168,7 @@ Step Run(Walk& w, const Table& t, std::span<const uint8_t> in, uint8_t* out, siz
 // growable memory stream would deliver bytes beyond it), and leaves the
 // stream just after the last byte whose bits were used. `limit` bounds the
 // bytes taken from the stream. `sink` receives each block of decoded bytes.
-template <typename Sink>
+template <bool Write, typename Sink>
 int64_t RunStream(Stream& in, const THuffTree& tree, int64_t want, int64_t limit, Sink&& sink) {
     const Table& t = TableFor(tree);
     Walk w;
@@ -151,8 +185,8 @@ int64_t RunStream(Stream& in, const THuffTree& tree, int64_t want, int64_t limit
         if (got <= 0) break;
         // A byte holds at most 8 codes.
         size_t chunkWant = static_cast<size_t>(std::min<int64_t>(want - produced, got * 8));
-        out.resize(chunkWant);
-        Step s = Run(w, t, std::span<const uint8_t>(block.data(), static_cast<size_t>(got)), out.data(), chunkWant);
+        if constexpr (Write) out.resize(chunkWant + 3);
+        Step s = Run<Write>(w, t, std::span<const uint8_t>(block.data(), static_cast<size_t>(got)), out.data(), chunkWant);
         if (s.produced > 0) sink(out.data(), s.produced);
         produced += static_cast<int64_t>(s.produced);
         limit -= static_cast<int64_t>(s.consumed);
@@ -191,7 +225,7 @@ void HuffDecompress(const Source& source, const Source& destination, const THuff
     // A chunk too short to hold its length has nothing to expand.
     if (length == -1 && !ReadLength(*in, length)) length = 0;
     if (length > 0) {
-        RunStream(*in, tree, length, INT64_MAX, [&](const uint8_t* p, size_t n) {
+        RunStream<true>(*in, tree, length, INT64_MAX, [&](const uint8_t* p, size_t n) {
             out->Write(p, static_cast<int64_t>(n));  // a full destination drops the surplus
         });
     }
@@ -206,13 +240,20 @@ int32_t HuffCheckSize(Stream* source, int32_t stored, const THuffTree& tree, int
     }
     if (expected <= 0 || stored <= 0) return expected == 0 ? stored : -1;
     int64_t used = source->Pos();
-    int64_t produced = RunStream(*source, tree, expected, stored, [](const uint8_t*, size_t) {});
+    int64_t produced = RunStream<false>(*source, tree, expected, stored, [](const uint8_t*, size_t) {});
     used = source->Pos() - used;
     if (produced != expected) return -1;
     return static_cast<int32_t>(stored - used);
 }
 
 size_t HuffExpand(std::span<const uint8_t> in, std::span<uint8_t> out, const THuffTree& tree) {
+    // Decoded into scratch space with the decoder's 3 bytes of slack, so the
+    // bytes of `out` past the count returned stay as they were.
+    thread_local std::vector<uint8_t> scratch;
+    if (scratch.size() < out.size() + 3) scratch.resize(out.size() + 3);
     Walk w;
-    return Run(w, TableFor(tree), in, out.data(), out.size()).produced;
+    size_t n = Run<true>(w, TableFor(tree), in, scratch.data(), out.size()).produced;
+    if (n) std::memcpy(out.data(), scratch.data(), n);
+    if (scratch.size() > (1u << 20)) std::vector<uint8_t>().swap(scratch);  // keep no large buffer
+    return n;
 }

@@ -1,68 +1,145 @@
 #include "maps/level_codecs.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "streams/byte_reader.h"
 
 CarmackResult CarmackExpand(std::span<const uint8_t> code, std::span<uint16_t> out) {
-    CarmackResult r;
-    ByteReader in(code);
+    const uint8_t* c = code.data();
+    const size_t len = code.size();
     const size_t n = out.size();
-    size_t i = 0;
+    uint16_t* o = out.data();
+    size_t pos = 0, i = 0;
+    // Short copies move a fixed 8 words, so words i .. hw - 1 may hold what
+    // such a copy carried past its end; they are zeroed again before anything
+    // reads them and when the expansion ends, so the result is exactly that
+    // of a word-by-word expansion into the zeroed buffer.
+    size_t hw = 0;
+    auto clean = [&] {
+        if (hw > i) std::memset(o + i, 0, (hw - i) * 2);
+        hw = 0;
+    };
     auto finish = [&](CarmackStatus s) {
-        r.words = i;
-        r.bytesRead = in.ok() ? in.pos() : code.size();
-        r.status = s;
-        return r;
+        clean();
+        return CarmackResult{i, pos, s};
     };
     while (i < n) {
-        uint16_t w = in.u16le();
-        if (!in.ok()) return finish(CarmackStatus::CodeEnded);
+        if (len - pos < 2) return finish(CarmackStatus::CodeEnded);
+        uint16_t w = LoadU16LE(c + pos);
         uint8_t tag = static_cast<uint8_t>(w >> 8);
-        size_t c = w & 0xFF;
         if (tag != 0xA7 && tag != 0xA8) {
-            out[i++] = w;
+            o[i++] = w;
+            pos += 2;
             continue;
         }
-        if (c == 0) {
-            uint8_t b = in.u8();
-            if (!in.ok()) return finish(CarmackStatus::CodeEnded);
-            out[i++] = static_cast<uint16_t>((tag << 8) | b);
+        size_t count = w & 0xFF;
+        size_t argBytes = count == 0 || tag == 0xA7 ? 1 : 2;
+        if (len - pos < 2 + argBytes) {
+            pos = len;  // the code ends inside this item
+            return finish(CarmackStatus::CodeEnded);
+        }
+        size_t arg = argBytes == 1 ? c[pos + 2] : LoadU16LE(c + pos + 2);
+        pos += 2 + argBytes;
+        if (count == 0) {
+            o[i++] = static_cast<uint16_t>((tag << 8) | arg);
             continue;
         }
-        size_t from = tag == 0xA7 ? in.u8() : in.u16le();
-        if (!in.ok()) return finish(CarmackStatus::CodeEnded);
-        if (c > n - i) return finish(CarmackStatus::Overrun);
+        if (count > n - i) return finish(CarmackStatus::Overrun);
+        size_t from;
         if (tag == 0xA7) {
             // A near copy reaching before the start of the buffer.
-            if (from > i) return finish(CarmackStatus::BadCopy);
-            from = i - from;
-        } else if (from + c > n) {
+            if (arg > i) return finish(CarmackStatus::BadCopy);
+            from = i - arg;
+        } else {
             // A far copy from beyond the end of the buffer.
-            return finish(CarmackStatus::BadCopy);
+            if (arg + count > n) return finish(CarmackStatus::BadCopy);
+            from = arg;
         }
-        // Word by word: overlapping copies repeat what they have just written.
-        for (size_t k = 0; k < c; ++k) out[i++] = out[from++];
+        uint16_t* dst = o + i;
+        const uint16_t* src = o + from;
+        if (from + count <= i && count <= 8 && i + 8 <= n) {
+            // The source is all final words: load 8, store 8.
+            uint64_t a, b;
+            std::memcpy(&a, src, 8);
+            std::memcpy(&b, src + 4, 8);
+            std::memcpy(dst, &a, 8);
+            std::memcpy(dst + 4, &b, 8);
+            hw = std::max(hw, i + 8);
+            i += count;
+            continue;
+        }
+        if (from + count > i) clean();  // it reads words not yet written
+        // A word-by-word copy repeats what it has just written when the
+        // source is 1 to 3 words back; from 4 words back (or from ahead)
+        // 4-word steps read only words that are already final.
+        size_t k = 0;
+        if (from >= i || i - from >= 4) {
+            for (; k + 4 <= count; k += 4) {
+                uint64_t v;
+                std::memcpy(&v, src + k, 8);
+                std::memcpy(dst + k, &v, 8);
+            }
+        }
+        for (; k < count; ++k) dst[k] = src[k];
+        i += count;
     }
     return finish(CarmackStatus::Complete);
 }
 
 uint64_t RlewExpand(std::span<const uint16_t> code, uint16_t tag, std::span<uint16_t> plane) {
+    const uint16_t* s = code.data();
+    const size_t n = code.size();
     const uint64_t size = plane.size();
+    uint16_t* dst = plane.data();
+    constexpr uint64_t kOnes = 0x0001000100010001ull;
+    const uint64_t tag4 = kOnes * tag;
     uint64_t o = 0;
-    for (size_t k = 0; k < code.size(); ++k) {
-        uint16_t w = code[k];
-        if (w != tag) {
-            if (o < size) plane[o] = w;
+    size_t k = 0;
+    // Stores go 4 or 8 words at a time, so words o .. hw - 1 may hold what a
+    // store carried past the words it was for; later output overwrites them,
+    // and what is left is restored when the code ends.
+    uint64_t hw = 0;
+    while (k < n) {
+        if (k + 4 <= n && o + 4 <= size) {
+            // Literal words four at a time, up to the first tag among them.
+            uint64_t v;
+            std::memcpy(&v, s + k, 8);
+            std::memcpy(dst + o, &v, 8);
+            hw = std::max(hw, o + 4);
+            uint64_t x = v ^ tag4;
+            uint64_t tags = (x - kOnes) & ~x & (kOnes << 15);
+            if (!tags) {
+                k += 4;
+                o += 4;
+                continue;
+            }
+            size_t before = static_cast<size_t>(std::countr_zero(tags) >> 4);
+            k += before;
+            o += before;
+        } else if (s[k] != tag) {
+            if (o < size) dst[o] = s[k];
             ++o;
+            ++k;
             continue;
         }
-        if (k + 2 >= code.size()) break;  // the run's count or value is missing
-        uint16_t count = code[k + 1];
-        uint16_t value = code[k + 2];
-        k += 2;
-        if (o < size) std::fill_n(plane.begin() + static_cast<std::ptrdiff_t>(o), std::min<uint64_t>(count, size - o), value);
+        // s[k] is the tag: a run of count times value.
+        if (k + 2 >= n) break;  // the run's count or value is missing
+        uint16_t count = s[k + 1];
+        uint64_t value4 = kOnes * s[k + 2];
+        k += 3;
+        if (o + 8 <= size && count <= 8) {
+            std::memcpy(dst + o, &value4, 8);
+            std::memcpy(dst + o + 4, &value4, 8);
+            hw = std::max(hw, o + 8);
+        } else if (o < size) {
+            uint64_t end = std::min<uint64_t>(o + count, size), p = o;
+            for (; p + 4 <= end; p += 4) std::memcpy(dst + p, &value4, 8);
+            std::fill(dst + p, dst + end, s[k - 1]);
+        }
         o += count;
     }
+    if (hw > o && o < size) std::fill(dst + o, dst + std::min(hw, size), uint16_t{0});
     return o;
 }

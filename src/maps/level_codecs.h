@@ -39,8 +39,8 @@ CarmackResult CarmackExpand(std::span<const uint8_t> code, std::span<uint16_t> o
 // (a far copy of one word).
 constexpr size_t CarmackMaxCodeBytes(size_t words) { return 4 * words; }
 
-// Expands RLEW code (src without its leading length word) into `plane`:
-// output beyond the plane is dropped, a run cut off by the end of the source
-// writes nothing, output that falls short leaves the rest as it was.
+// Expands RLEW code (without its leading length word) into `plane`, which
+// the caller zeroes: output beyond the plane is dropped, a run cut off by the
+// end of the code writes nothing, output that falls short leaves the rest 0.
 // Returns the number of values the code stood for (written or not).
 uint64_t RlewExpand(std::span<const uint16_t> code, uint16_t tag, std::span<uint16_t> plane);
