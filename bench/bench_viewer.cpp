@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,7 +27,6 @@
 #include "platform/script.h"
 #include "resources/embedded_images.h"
 #include "streams/memory_stream.h"
-#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -38,13 +39,32 @@ std::string ConfigPath() {
     return here.string();
 }
 
+std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+    std::vector<uint8_t> b;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        uint8_t piece[65536];
+        size_t n;
+        while ((n = std::fread(piece, 1, sizeof piece, f)) > 0) b.insert(b.end(), piece, piece + n);
+        std::fclose(f);
+    }
+    return b;
+}
+
+// A scratch current directory for the log and the level images.
 struct Scratch {
-    TempDir dir;
+    fs::path dir;
     Scratch() {
         RegisterEmbeddedImages();
         InitImageModule();
-        LogRestartForTests(dir / "log.txt");
-        fs::current_path(dir.path());
+        char name[] = "/tmp/bench_viewer.XXXXXX";
+        dir = mkdtemp(name) ? name : fs::temp_directory_path();
+        LogRestartForTests((dir / "log.txt").string());
+        fs::current_path(dir);
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        fs::current_path(fs::temp_directory_path(), ignored);
+        fs::remove_all(dir, ignored);
     }
 };
 Scratch& Work() {
@@ -153,6 +173,8 @@ void BM_CompressRawLevelImage(benchmark::State& st) {
     TViewerState& state = LargestLevel();
     TLevelLayers layers = BuildLevelLayers(state);
     TBitmap& image = *layers.Layers[0];
+    // The composed image that F3 writes.
+    for (int layer : {1, 4}) image.Paste(layers.Layers[layer], 0, 0, image.fWidth, image.fHeight, 0, 0, layers.Transparent);
     std::vector<uint8_t> raw;
     for (int32_t y = 0; y < image.fHeight; ++y) {
         raw.push_back(0);

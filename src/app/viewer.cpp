@@ -13,6 +13,7 @@
 #include "platform/fs.h"
 #include "platform/input.h"
 #include "platform/process.h"
+#include "streams/memory_stream.h"
 
 namespace {
 constexpr int32_t kKeyHoldMs = 400;
@@ -26,6 +27,27 @@ ImagePtr TilesetImage(const TBitmapPtr& tiles, int32_t count) {
     if (!pixmap) return nullptr;
     const int cells = std::min<int32_t>(count, pixmap->Height() / 16);
     return cells > 0 ? CreateImage(*pixmap, 16, 16, 0, cells) : nullptr;
+}
+
+// Archives up to this size are read into memory once the window is open.
+constexpr int64_t kArchiveInMemoryLimit = int64_t{64} << 20;
+
+// The tilesets are read one small chunk at a time, each with its own seeks;
+// from a copy in memory (the same bytes) these cost no system calls.
+void KeepArchiveInMemory(TEGAGraphReader& reader) {
+    if (!reader.in || dynamic_cast<TMemoryStream*>(reader.in.get())) return;
+    const int64_t size = reader.in->Size();
+    if (size <= 0 || size > kArchiveInMemoryLimit) return;
+    auto copy = std::make_shared<TMemoryStream>();
+    copy->FBuffer.resize(static_cast<size_t>(size));
+    const int64_t here = reader.in->Pos();
+    reader.in->Seek(0);
+    const bool whole = reader.in->Read(copy->FBuffer.data(), size) == size;
+    reader.in->Seek(here);
+    if (!whole) return;
+    copy->FSize = static_cast<int32_t>(size);
+    copy->Seek(here);
+    reader.in = copy;
 }
 
 // The page-file fallback: the walls of VSWAP (or GFXTILES) become the tilesets.
@@ -185,6 +207,7 @@ bool BuildViewerImages(TViewerState& state) {
     LogBlankLine();
     LogWrite("Trying to read tile graphics... ");
     if (state.Reader) {
+        KeepArchiveInMemory(*state.Reader);
         if (state.Reader->info) {
             state.UnmaskedCount = state.Reader->info->Tile16Count;
             state.MaskedCount = state.Reader->info->Tile16MCount;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/font.h"
 #include "platform/process.h"
@@ -85,14 +86,17 @@ void SoftwareVideo::DrawImage(const Image& image, float x, float y, int frame) {
     int x0, x1, y0, y1;
     CoveredSpan(left, cw * sx, std::max(clipX_, 0), std::min(clipX_ + clipW_, back_->Width()), x0, x1);
     CoveredSpan(top, ch * sy, std::max(clipY_, 0), std::min(clipY_ + clipH_, back_->Height()), y0, y1);
+    if (x0 >= x1) return;
+    // Nearest image column of each window column's centre: the same for every row.
+    std::vector<int> columns(static_cast<size_t>(x1 - x0));
+    for (int px = x0; px < x1; ++px)
+        columns[px - x0] = std::clamp(static_cast<int>(std::floor((px + 0.5 - left) / sx)), 0, cw - 1);
     for (int py = y0; py < y1; ++py) {
         // Nearest image pixel of this window pixel's centre.
         const int v = std::clamp(static_cast<int>(std::floor((py + 0.5 - top) / sy)), 0, ch - 1);
         uint8_t* row = back_->Row(py);
-        for (int px = x0; px < x1; ++px) {
-            const int u = std::clamp(static_cast<int>(std::floor((px + 0.5 - left) / sx)), 0, cw - 1);
-            Blend(row + 3 * px, image.Pixel(frame, u, v));
-        }
+        const uint32_t* source = image.Data() + (static_cast<size_t>(frame) * ch + v) * cw;
+        for (int px = x0; px < x1; ++px) Blend(row + 3 * px, source[columns[px - x0]]);
     }
 }
 

@@ -23,8 +23,15 @@ std::shared_ptr<Image> Image::Create(const Pixmap& pixmap, int cellWidth, int ce
     for (int f = 0; f < count; ++f) {
         const int cell = first + f;
         const int x0 = (cell % columns) * cellWidth, y0 = (cell / columns) * cellHeight;
-        for (int y = 0; y < cellHeight; ++y)
-            for (int x = 0; x < cellWidth; ++x) *out++ = pixmap.GetPixel(x0 + x, y0 + y);
+        // The cell lies inside the pixmap (checked above): read its rows directly.
+        const int bpp = pixmap.BytesPerPixel();
+        for (int y = 0; y < cellHeight; ++y) {
+            const uint8_t* p = pixmap.Row(y0 + y) + static_cast<size_t>(x0) * bpp;
+            for (int x = 0; x < cellWidth; ++x, p += bpp) {
+                const uint32_t a = bpp == 4 ? p[3] : 255;
+                *out++ = (a << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+            }
+        }
     }
     return image;
 }
