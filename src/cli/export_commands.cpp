@@ -147,11 +147,12 @@ bool HasWholePlanes(const TGalaxyMap& map) {
 }
 
 // The chosen levels as the viewer loads them, one after another (so the
-// log and the loaders' messages come in level order). A level that cannot
-// be decoded, or one asked for that the map file does not have, is reported
-// and left out.
+// log and the loaders' messages come in level order, each message with its
+// level's number). A level that cannot be decoded, or whose decoding had to
+// report damaged data (a plane of the wrong length), and one asked for that
+// the map file does not have, are reported and left out.
 std::vector<TDecodedLevel> DecodeLevels(TViewerState& state, const std::optional<TLevelSelection>& chosen,
-                                        std::ostream& err, bool& failed) {
+                                        BatchDialogs& dialogs, std::ostream& err, bool& failed) {
     std::vector<TDecodedLevel> levels;
     for (int n = 0; n < 100; ++n) {
         if (chosen && !(*chosen)[n]) continue;
@@ -164,8 +165,11 @@ std::vector<TDecodedLevel> DecodeLevels(TViewerState& state, const std::optional
         }
         state.LevelNumber = n;
         state.CurrentLevel = nullptr;
+        const int before = dialogs.Printed();
+        dialogs.SetContext("Level " + std::to_string(n) + ": ");
         LoadLevel(state);
-        if (!state.CurrentLevel || !HasWholePlanes(*state.CurrentLevel)) {
+        dialogs.SetContext("");
+        if (!state.CurrentLevel || !HasWholePlanes(*state.CurrentLevel) || dialogs.Printed() != before) {
             err << "Level " << n << ": damaged, skipped\n";
             failed = true;
             continue;
@@ -522,8 +526,11 @@ bool OpenGame(const std::string& mapFile, const TExportOptions& options, TViewer
 // Dialogs go to the error stream for the length of a run.
 class TDialogScope {
 public:
-    explicit TDialogScope(std::ostream& err) { SetDialogService(std::make_shared<BatchDialogs>(err)); }
+    explicit TDialogScope(std::ostream& err) : dialogs(std::make_shared<BatchDialogs>(err)) {
+        SetDialogService(dialogs);
+    }
     ~TDialogScope() { SetDialogService(nullptr); }
+    std::shared_ptr<BatchDialogs> dialogs;
 };
 
 int RunCommand(const TCommandLine& line, std::ostream& out, std::ostream& err, const TExportOptions& options) {
@@ -562,8 +569,11 @@ int RunCommand(const TCommandLine& line, std::ostream& out, std::ostream& err, c
             row.Offset = state.Maphead->LevelOffsets[n];
             state.LevelNumber = n;
             state.CurrentLevel = nullptr;
+            const int before = dialogs.dialogs->Printed();
+            dialogs.dialogs->SetContext("Level " + std::to_string(n) + ": ");
             LoadLevel(state);
-            row.Map = state.CurrentLevel;
+            dialogs.dialogs->SetContext("");
+            if (dialogs.dialogs->Printed() == before) row.Map = state.CurrentLevel;
             failed = failed || !row.Map;
             rows.push_back(row);
         }
@@ -576,7 +586,7 @@ int RunCommand(const TCommandLine& line, std::ostream& out, std::ostream& err, c
         return failed ? 1 : 0;
     }
 
-    const std::vector<TDecodedLevel> levels = DecodeLevels(state, line.levels, err, failed);
+    const std::vector<TDecodedLevel> levels = DecodeLevels(state, line.levels, *dialogs.dialogs, err, failed);
     std::function<bool(const TDecodedLevel&)> write;
     if (name == "levels") {
         write = [&](const TDecodedLevel& l) { return WriteLevelImages(state, l, line.layers, dir); };

@@ -1,0 +1,107 @@
+"""Checks the Tiled maps of a directory: every .tmx and .tsx parses as XML,
+every tileset and image they name exists beside them, image sizes agree
+with the PNG files, layer data holds width x height global ids that all
+fall inside the tilesets, and tile objects use sprite ids. Prints one line
+per problem; exit status 0 when there is none."""
+import csv
+import os
+import struct
+import sys
+import xml.etree.ElementTree as ET
+
+problems = []
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+        problems.append(path + ": not a PNG file")
+        return None
+    return struct.unpack(">II", head[16:24])
+
+
+def check_image(base, image):
+    path = os.path.join(base, image.get("source"))
+    if not os.path.isfile(path):
+        problems.append(path + ": missing")
+        return
+    size = png_size(path)
+    if size and size != (int(image.get("width")), int(image.get("height"))):
+        problems.append(path + ": size %s, the tileset says %sx%s" % (size, image.get("width"), image.get("height")))
+
+
+def tileset_count(base, source):
+    path = os.path.join(base, source)
+    if not os.path.isfile(path):
+        problems.append(path + ": missing")
+        return 0
+    root = ET.parse(path).getroot()
+    if root.tag != "tileset":
+        problems.append(path + ": root is not a tileset")
+    for image in root.iter("image"):
+        check_image(base, image)
+    count = int(root.get("tilecount"))
+    columns = int(root.get("columns"))
+    image = root.find("image")
+    if image is not None and columns > 0:
+        rows = (count + columns - 1) // columns
+        if int(image.get("width")) != 16 * columns or int(image.get("height")) != 16 * rows:
+            problems.append(path + ": image size does not hold the tiles")
+    return count
+
+
+def check_map(base, name):
+    path = os.path.join(base, name)
+    root = ET.parse(path).getroot()
+    if root.tag != "map" or root.get("orientation") != "orthogonal":
+        problems.append(path + ": not an orthogonal map")
+    if root.get("tilewidth") != "16" or root.get("tileheight") != "16":
+        problems.append(path + ": tiles are not 16 x 16")
+    w, h = int(root.get("width")), int(root.get("height"))
+    ranges = []
+    for ts in root.findall("tileset"):
+        first = int(ts.get("firstgid"))
+        if ranges and first != ranges[-1][1]:
+            problems.append(path + ": firstgid %d does not follow the previous tileset" % first)
+        ranges.append((first, first + tileset_count(base, ts.get("source")), ts.get("source")))
+    if ranges and ranges[0][0] != 1:
+        problems.append(path + ": the first tileset does not start at gid 1")
+    last = ranges[-1][1] if ranges else 1
+    layers = root.findall("layer")
+    if [l.get("name") for l in layers] != ["Background", "Foreground"]:
+        problems.append(path + ": layers are not Background, Foreground")
+    for layer in layers:
+        data = layer.find("data")
+        if data.get("encoding") != "csv":
+            problems.append(path + ": layer data is not CSV")
+        values = [int(v) for row in csv.reader(data.text.strip().splitlines()) for v in row if v != ""]
+        if len(values) != w * h:
+            problems.append(path + ": layer %s holds %d ids for %d cells" % (layer.get("name"), len(values), w * h))
+        if any(v < 0 or v >= last for v in values):
+            problems.append(path + ": layer %s has an id outside the tilesets" % layer.get("name"))
+    groups = root.findall("objectgroup")
+    if len(groups) != 1:
+        problems.append(path + ": expected one object group")
+    sprites = [r for r in ranges if r[2] == "sprites.tsx"]
+    for obj in root.iter("object"):
+        prop = obj.find("properties/property[@name='object']")
+        if prop is None or prop.get("value") != obj.get("name"):
+            problems.append(path + ": object %s does not carry its number" % obj.get("id"))
+        gid = obj.get("gid")
+        if gid is not None and not (sprites and sprites[0][0] <= int(gid) < sprites[0][1]):
+            problems.append(path + ": object %s uses gid %s outside the sprites" % (obj.get("id"), gid))
+
+
+base = sys.argv[1]
+maps = sorted(n for n in os.listdir(base) if n.endswith(".tmx"))
+if not maps:
+    problems.append(base + ": no maps")
+for name in maps:
+    try:
+        check_map(base, name)
+    except (ET.ParseError, ValueError, TypeError, AttributeError) as e:
+        problems.append(name + ": " + str(e))
+for p in problems:
+    print(p)
+sys.exit(1 if problems else 0)

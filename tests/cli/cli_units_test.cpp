@@ -1,0 +1,116 @@
+// Level lists of the command line, the Tiled map text and the escaping of
+// game texts.
+#include <gtest/gtest.h>
+
+#include "cli/level_list.h"
+#include "cli/text_escape.h"
+#include "cli/tiled_map.h"
+
+namespace {
+std::string Chosen(const TLevelSelection& s) {
+    std::string out;
+    for (int n = 0; n < 100; ++n)
+        if (s[n]) out += (out.empty() ? "" : " ") + std::to_string(n);
+    return out;
+}
+
+TEST(LevelList, ParsesNumbersAndRanges) {
+    struct Case {
+        const char* text;
+        const char* chosen;  // nullptr: refused
+    } cases[] = {
+        {"0-3,7", "0 1 2 3 7"},
+        {"7", "7"},
+        {"99", "99"},
+        {"5-5", "5"},
+        {"3,3,1-2", "1 2 3"},
+        {"007", "7"},
+        {"0100", nullptr},
+        {"100", nullptr},
+        {"", nullptr},
+        {"1,", nullptr},
+        {",1", nullptr},
+        {"5-3", nullptr},
+        {"1-", nullptr},
+        {"-2", nullptr},
+        {"1 2", nullptr},
+        {"a", nullptr},
+    };
+    for (const Case& c : cases) {
+        auto s = ParseLevelList(c.text);
+        if (!c.chosen) {
+            EXPECT_FALSE(s) << c.text;
+        } else {
+            ASSERT_TRUE(s) << c.text;
+            EXPECT_EQ(Chosen(*s), c.chosen) << c.text;
+        }
+    }
+}
+
+TEST(TextEscape, JsonAndXmlOfLatin1) {
+    EXPECT_EQ(JsonString("Slug \"V\"\\"), "\"Slug \\\"V\\\"\\\\\"");
+    EXPECT_EQ(JsonString(std::string("a\0b\n", 4)), "\"a\\u0000b\\u000a\"");
+    EXPECT_EQ(JsonString("\xE9"), "\"\xC3\xA9\"");  // Latin-1 e-acute as UTF-8
+    EXPECT_EQ(XmlText("<a & \"b\">"), "&lt;a &amp; &quot;b&quot;&gt;");
+    EXPECT_EQ(XmlText(std::string("x\0y\x01\x85", 5)), "x?y??");  // no control characters in XML 1.0
+    EXPECT_EQ(XmlText("\xFF"), "\xC3\xBF");
+}
+
+// A 3 x 2 level: background values below, inside and beyond a 4-tile
+// unmasked set; foreground 0 (no tile), masked tiles and one beyond a
+// 3-tile masked set; objects with and without a sprite picture.
+TEST(TiledMap, GlobalIdsFollowTheTilesets) {
+    TGalaxyMap level;
+    level.Width = 3;
+    level.Height = 2;
+    level.Name = "A&B";
+    level.Planes[0] = {0, 3, 4, 1, 2, 9};
+    level.Planes[1] = {0, 1, 2, 3, 0, 0};
+    level.Planes[2] = {0, 5, 0, 0, 0, 6};
+    TTiledTilesets sets;
+    sets.UnmaskedCount = 4;
+    sets.MaskedCount = 3;
+    sets.Sprites = {{"sprite 9.png", 24, 32}};
+    sets.Objects.resize(7);
+    sets.Objects[6] = {0, -4, -16};
+    const std::string tmx = LevelTmx(level, sets);
+    EXPECT_NE(tmx.find("<tileset firstgid=\"1\" source=\"unmasked.tsx\"/>"), std::string::npos);
+    EXPECT_NE(tmx.find("<tileset firstgid=\"5\" source=\"masked.tsx\"/>"), std::string::npos);
+    EXPECT_NE(tmx.find("<tileset firstgid=\"8\" source=\"sprites.tsx\"/>"), std::string::npos);
+    // Background: value + 1, nothing beyond the set.
+    EXPECT_NE(tmx.find("<data encoding=\"csv\">\n1,4,0,\n2,3,0\n  </data>"), std::string::npos) << tmx;
+    // Foreground: 0 is empty; masked tile f is 5 + f; 3 lies beyond the set.
+    EXPECT_NE(tmx.find("<data encoding=\"csv\">\n0,6,7,\n0,0,0\n  </data>"), std::string::npos) << tmx;
+    // Object 5 has no picture: a rectangle on cell (1, 0). Object 6 stands
+    // on the bottom-left corner of its sprite, moved by the sprite's offset.
+    EXPECT_NE(tmx.find("<object id=\"1\" name=\"5\" x=\"16\" y=\"0\" width=\"16\" height=\"16\">"), std::string::npos);
+    EXPECT_NE(tmx.find("<object id=\"2\" name=\"6\" gid=\"8\" x=\"28\" y=\"32\" width=\"24\" height=\"32\">"),
+              std::string::npos)
+        << tmx;
+    EXPECT_NE(tmx.find("<property name=\"object\" type=\"int\" value=\"6\"/>"), std::string::npos);
+    EXPECT_NE(tmx.find("nextobjectid=\"3\""), std::string::npos);
+    EXPECT_NE(tmx.find("value=\"A&amp;B\""), std::string::npos);
+}
+
+TEST(TiledMap, TilesetsWithoutUnmaskedTilesStartMaskedAtOne) {
+    TGalaxyMap level;
+    level.Width = 2;
+    level.Height = 1;
+    level.Planes = {std::vector<uint16_t>{0, 1}, {1, 2}, {0, 0}};
+    TTiledTilesets sets;
+    sets.MaskedCount = 3;
+    const std::string tmx = LevelTmx(level, sets);
+    EXPECT_EQ(tmx.find("unmasked.tsx"), std::string::npos);
+    EXPECT_NE(tmx.find("<tileset firstgid=\"1\" source=\"masked.tsx\"/>"), std::string::npos);
+    EXPECT_NE(tmx.find("0,0\n"), std::string::npos);  // background has no tileset
+    EXPECT_NE(tmx.find("2,3\n"), std::string::npos);
+}
+
+TEST(TiledMap, TilesetImageHoldsRowsOf18) {
+    EXPECT_NE(TilesetTsx("masked", "masked.png", 20).find(
+                  "tilecount=\"20\" columns=\"18\">\n <image source=\"masked.png\" width=\"288\" height=\"32\"/>"),
+              std::string::npos);
+    EXPECT_NE(TilesetTsx("few", "few.png", 5).find("columns=\"5\">\n <image source=\"few.png\" width=\"80\" height=\"16\"/>"),
+              std::string::npos);
+}
+}  // namespace

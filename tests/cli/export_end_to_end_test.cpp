@@ -1,0 +1,391 @@
+// quillmap-export on the real game sets and the demo game, checked against
+// the viewer's own grab (F3, F2) and export (F4) of the same levels, the
+// level decoder, an XML and a JSON parser.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "app/level_grab.h"
+#include "app/startup.h"
+#include "app/viewer.h"
+#include "cli/export_commands.h"
+#include "config/ini.h"
+#include "maps/level.h"
+#include "platform/dialogs.h"
+#include "platform/fs.h"
+#include "platform/process.h"
+#include "platform/software_video.h"
+#include "platform/video.h"
+#include "streams/hex.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct ExportRun {
+    int status = -1;
+    std::string out, err;
+};
+
+ExportRun Export(std::vector<std::string> args) {
+    LogCapture log;
+    std::ostringstream out, err;
+    TExportOptions options;
+    options.ConfigPath = QUILLMAP_CONFIG_FILE;
+    options.EnterProgramDirectory = false;
+    args.insert(args.begin(), "quillmap-export");
+    ExportRun run;
+    run.status = RunExport(args, out, err, options);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+// What a user of the viewer answers: use the TileInfo found, cancel the
+// TileInfo requester, and choose `dir` for the graphics export.
+class ViewerUser : public DialogService {
+public:
+    std::string dir;
+    void Notify(const std::string&, const std::string&, bool) override {}
+    bool Confirm(const std::string&, const std::string& text, bool) override {
+        return text.find("TileInfo") != std::string::npos;
+    }
+    std::string RequestFile(const std::string&, const std::string&, const std::string&, bool) override { return ""; }
+    std::string RequestDir(const std::string&, const std::string&) override { return dir; }
+};
+
+// The viewer after its start-up on a map file, in a software window with a
+// virtual clock.
+class Viewer {
+public:
+    explicit Viewer(const std::string& map) {
+        SetDialogService(user);
+        SetVideoDevice(video);
+        SetClockHooks([this] { return now; }, [this](uint32_t ms) { now += ms; });
+        video->Open(640, 480, 0, 0);
+        ok = RunStartup({"quillmap", map}, state, QUILLMAP_CONFIG_FILE) && BuildViewerImages(state);
+    }
+    ~Viewer() {
+        SetClockHooks(nullptr, nullptr);
+        SetVideoDevice(nullptr);
+        SetDialogService(nullptr);
+    }
+    std::vector<int> Levels() const {
+        std::vector<int> out;
+        for (int n = 0; n < 100; ++n)
+            if (state.Maphead->LevelOffsets[n] != 0 && state.Maphead->LevelOffsets[n] != -1) out.push_back(n);
+        return out;
+    }
+    // F2 or F3 on every level, written into dir (the grab writes into the
+    // current directory).
+    void GrabAll(const std::string& dir, bool composed) {
+        const fs::path cwd = fs::current_path();
+        fs::current_path(dir);
+        for (int n : Levels()) {
+            state.LevelNumber = n;
+            LoadLevel(state);
+            GrabLevel(state, composed);
+        }
+        fs::current_path(cwd);
+    }
+
+    LogCapture log;
+    std::shared_ptr<ViewerUser> user = std::make_shared<ViewerUser>();
+    std::shared_ptr<SoftwareVideo> video = std::make_shared<SoftwareVideo>();
+    uint32_t now = 0;
+    TViewerState state;
+    bool ok = false;
+};
+
+std::vector<std::string> Names(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Same file names and bytes in both directories.
+void ExpectSameFiles(const std::string& expected, const std::string& actual) {
+    const auto names = Names(expected);
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(Names(actual), names);
+    for (const auto& name : names)
+        EXPECT_TRUE(ReadFileBytes(expected + "/" + name) == ReadFileBytes(actual + "/" + name)) << name;
+}
+
+int Python(const std::string& script, const std::string& args, const std::string& output) {
+    const std::string command = "python3 '" + std::string(QUILLMAP_TEST_DIR) + "/" + script + "' " + args + " > '" +
+                                output + "' 2>&1";
+    return std::system(command.c_str());
+}
+
+struct Game {
+    const char* name;
+    std::string map;
+};
+
+std::string DemoMap() {
+#ifdef QUILLMAP_DEMO_DIR
+    return std::string(QUILLMAP_DEMO_DIR) + "/GAMEMAPS.DMO";
+#else
+    return "";
+#endif
+}
+
+class ExportOnGame : public ::testing::TestWithParam<Game> {};
+
+TEST_P(ExportOnGame, LevelImagesAreTheViewersGrab) {
+    for (bool composed : {true, false}) {
+        TempDir grab, out;
+        Viewer viewer(GetParam().map);
+        ASSERT_TRUE(viewer.ok);
+        viewer.GrabAll(grab.path(), composed);
+        std::vector<std::string> args{"levels", GetParam().map, out.path()};
+        if (!composed) args.push_back("--layers");
+        const ExportRun run = Export(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        ExpectSameFiles(grab.path(), out.path());
+        for (int n : viewer.Levels())
+            EXPECT_TRUE(IsRegularFile(out / (composed ? LevelFileName(n) : LevelPlaneFileName(n, 0)))) << n;
+    }
+}
+
+TEST_P(ExportOnGame, GraphicsAreTheViewersExport) {
+    TempDir viewerDir, out;
+    {
+        Viewer viewer(GetParam().map);
+        ASSERT_TRUE(viewer.ok);
+        viewer.user->dir = viewerDir.path();
+        ExportGraphics(viewer.state);
+    }
+    const ExportRun run = Export({"graphics", GetParam().map, out.path()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    ExpectSameFiles(viewerDir.path(), out.path());
+}
+
+TEST_P(ExportOnGame, JsonHoldsTheDecodedPlanes) {
+    TempDir out;
+    const ExportRun run = Export({"json", GetParam().map, out.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(Python("json_planes.py", "'" + out.path() + "' '" + out.path() + "/planes.txt'", out / "python.txt"), 0)
+        << ReadFileText(out / "python.txt");
+    Viewer viewer(GetParam().map);
+    ASSERT_TRUE(viewer.ok);
+    std::string expected;
+    for (int n : viewer.Levels()) {
+        viewer.state.LevelNumber = n;
+        viewer.state.CurrentLevel = nullptr;
+        LoadLevel(viewer.state);
+        const TGalaxyMap& m = *viewer.state.CurrentLevel;
+        expected += std::to_string(n) + " " + std::to_string(m.Width) + " " + std::to_string(m.Height) + " " + m.Name + "\n";
+        for (const auto& plane : m.Planes) {
+            for (size_t i = 0; i < plane.size(); ++i) expected += (i ? " " : "") + std::to_string(plane[i]);
+            expected += "\n";
+        }
+    }
+    EXPECT_TRUE(ReadFileText(out / "planes.txt") == expected);
+}
+
+TEST_P(ExportOnGame, TiledMapsParseAndReferToTheirTilesets) {
+    TempDir out;
+    const ExportRun run = Export({"tmx", GetParam().map, out.path(), "--jobs", "3"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Python("check_tiled.py", "'" + out.path() + "'", out / "check.txt"), 0) << ReadFileText(out / "check.txt");
+    EXPECT_TRUE(IsRegularFile(out / "unmasked.png"));
+    EXPECT_TRUE(IsRegularFile(out / "masked.png"));
+}
+
+TEST_P(ExportOnGame, InfoListsEveryLevelAsTextAndJson) {
+    const ExportRun text = Export({"info", GetParam().map});
+    ASSERT_EQ(text.status, 0) << text.err;
+    Viewer viewer(GetParam().map);
+    for (int n : viewer.Levels())
+        EXPECT_NE(text.out.find("\n  " + std::to_string(n) + ": \""), std::string::npos) << n;
+    EXPECT_NE(text.out.find("Tile16Count = "), std::string::npos);
+
+    TempDir dir;
+    const ExportRun json = Export({"info", GetParam().map, "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    WriteFileBytes(dir / "info.json", std::vector<uint8_t>(json.out.begin(), json.out.end()));
+    const std::string script = "import json,sys; d=json.load(open(sys.argv[1])); print(len(d['levels']), d['kind'])";
+    const std::string command = "python3 -c \"" + script + "\" '" + dir.path() + "/info.json' > '" + dir.path() + "/n.txt'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadFileText(dir / "n.txt"),
+              std::to_string(viewer.Levels().size()) + " " + KindInfo(viewer.state.Kind).name + "\n");
+}
+
+std::vector<Game> Games() {
+    std::vector<Game> games{{"keen4", DataPath("keen4/GAMEMAPS.CK4")},
+                            {"keen4files", DataPath("keen4-files/GAMEMAPS.CK4")},
+                            {"kdreams", DataPath("kdreams/KDREAMS.MAP")}};
+    if (!DemoMap().empty()) games.push_back({"demo", DemoMap()});
+    return games;
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, ExportOnGame, ::testing::ValuesIn(Games()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Export, ManyWorkersWriteWhatOneWrites) {
+    TempDir one, many;
+    const std::string map = DataPath("keen4/GAMEMAPS.CK4");
+    ASSERT_EQ(Export({"levels", map, one.path(), "--jobs", "1"}).status, 0);
+    ASSERT_EQ(Export({"levels", map, many.path(), "--jobs", "8"}).status, 0);
+    ExpectSameFiles(one.path(), many.path());
+}
+
+TEST(Export, LevelListChoosesLevels) {
+    TempDir out;
+    const ExportRun run = Export({"levels", DataPath("kdreams/KDREAMS.MAP"), out.path(), "--levels", "0-2,20"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Names(out.path()), (std::vector<std::string>{"Level 0.png", "Level 1.png", "Level 2.png", "Level 20.png"}));
+    // Level 17 is an empty slot of Keen Dreams: reported, the others still written.
+    TempDir out2;
+    const ExportRun missing = Export({"json", DataPath("kdreams/KDREAMS.MAP"), out2.path(), "--levels", "16-17"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("Level 17: not in this map file"), std::string::npos);
+    EXPECT_TRUE(IsRegularFile(out2 / "Level 16.json"));
+}
+
+// The positions the configuration gives for Keen 4 as shipped: its header
+// files come out of the executable.
+TEST(Export, InfoNamesWhereEachFileCameFrom) {
+    TIniParser config;
+    config.LoadIniFile(Source(std::string(QUILLMAP_CONFIG_FILE)), true);
+    const ExportRun run = Export({"info", DataPath("keen4/GAMEMAPS.CK4")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (auto [file, key] : {std::pair{"EGADICT.CK4", "xgadict"}, {"EGAHEAD.CK4", "xgahead"}, {"MAPHEAD.CK4", "maphead"},
+                             {"TILEINFO", "tileinfo"}}) {
+        const int32_t pos = config.GetInt("KEEN4E_V14", std::string(key) + "_pos", -1);
+        ASSERT_GT(pos, 0) << key;
+        EXPECT_NE(run.out.find(std::string(file) + ": from KEEN4E.EXE at position $" + HexString(pos, 8)),
+                  std::string::npos)
+            << file << "\n"
+            << run.out;
+    }
+    EXPECT_NE(run.out.find("GFXINFOE.CK4: read from the configuration, section \"KEEN4E_V14\""), std::string::npos);
+    EXPECT_NE(run.out.find("Kind: EGA\nSuffix: .CK4\n"), std::string::npos);
+
+    const ExportRun files = Export({"info", DataPath("keen4-files/GAMEMAPS.CK4")});
+    ASSERT_EQ(files.status, 0) << files.err;
+    EXPECT_NE(files.out.find("EGAHEAD.CK4: " + DataPath("keen4-files/EGAHEAD.CK4")), std::string::npos) << files.out;
+    EXPECT_EQ(files.out.find("KEEN4E.EXE"), std::string::npos);
+}
+
+TEST(Export, WrongCommandLines) {
+    const std::string map = DataPath("keen4/GAMEMAPS.CK4");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* err;
+    } cases[] = {
+        {{}, 2, "no command given"},
+        {{"draw", map}, 2, "unknown command 'draw'"},
+        {{"levels", map}, 2, "needs MAPFILE and OUTDIR"},
+        {{"info"}, 2, "needs MAPFILE"},
+        {{"info", map, "extra"}, 2, "needs MAPFILE"},
+        {{"levels", map, "/tmp/x", "--levels", "5-3"}, 2, "not a level list"},
+        {{"levels", map, "/tmp/x", "--levels"}, 2, "--levels needs a list"},
+        {{"levels", map, "/tmp/x", "--jobs", "0"}, 2, "--jobs needs a number from 1"},
+        {{"levels", map, "/tmp/x", "--jobs", "2x"}, 2, "--jobs needs a number from 1"},
+        {{"json", map, "/tmp/x", "--layers"}, 2, "unknown option '--layers'"},
+        {{"graphics", map, "/tmp/x", "--levels", "1"}, 2, "unknown option '--levels'"},
+        {{"info", map, "--jobs", "2"}, 2, "unknown option '--jobs'"},
+        {{"info", "/nonexistent/GAMEMAPS.CK4"}, 1, "cannot read the map file"},
+    };
+    for (const Case& c : cases) {
+        const ExportRun run = Export(c.args);
+        EXPECT_EQ(run.status, c.status) << c.err;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(Export, HelpForEachCommand) {
+    for (const char* command : {"levels", "graphics", "info", "json", "tmx"}) {
+        const ExportRun run = Export({command, "--help"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out.rfind(std::string("Usage: quillmap-export ") + command, 0), 0u) << run.out;
+    }
+    const ExportRun all = Export({"--help"});
+    EXPECT_EQ(all.status, 0);
+    EXPECT_NE(all.out.find("tmx"), std::string::npos);
+}
+
+// Where the viewer would ask, batch work answers: no map header or no
+// graphics end the run with the cause on the error stream.
+TEST(Export, GamesThatCannotBeOpened) {
+    TempDir noHeader, noGraphics, notMap;
+    fs::copy_file(DataPath("keen4/GAMEMAPS.CK4"), noHeader / "GAMEMAPS.CK4");
+    fs::copy_file(DataPath("keen4/EGAGRAPH.CK4"), noHeader / "EGAGRAPH.CK4");
+    fs::copy_file(DataPath("keen4/GAMEMAPS.CK4"), noGraphics / "GAMEMAPS.CK4");
+    WriteFileBytes(notMap / "GAMEMAPS.CK4", {'N', 'O', 'T', ' ', 'M', 'A', 'P', 'S'});
+    fs::copy_file(DataPath("keen4/EGAGRAPH.CK4"), notMap / "EGAGRAPH.CK4");
+    struct Case {
+        std::string map;
+        const char* err;
+    } cases[] = {
+        {noHeader / "GAMEMAPS.CK4", "I couldn't load the MAPHEAD file."},
+        {noGraphics / "GAMEMAPS.CK4", "ERROR: Couldn't find any xGAGRAPH files!"},
+        {notMap / "GAMEMAPS.CK4", "doesn't seem to be a valid GAMEMAPS file"},
+    };
+    for (const Case& c : cases) {
+        TempDir out;
+        const ExportRun run = Export({"levels", c.map, out.path()});
+        EXPECT_EQ(run.status, 1) << c.err;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        EXPECT_TRUE(Names(out.path()).empty());
+    }
+}
+
+// Level 2 damaged in two ways: its header names a plane far beyond the end
+// of the map file (the loader warns and goes on), or the map header places
+// the level header itself beyond it (the loader gives none).
+TEST(Export, DamagedLevelIsReportedAndSkipped) {
+    struct Case {
+        const char* file;
+        bool inHeader;  // overwrite the level's offset in MAPHEAD, else its first plane offset
+        const char* err;
+    } cases[] = {
+        {"GAMEMAPS.CK4", false, "Level 2: Warning: Length of un-RLEW'd data for plane 0 doesn't match map size!\n"
+                                "Level 2: damaged, skipped\n"},
+        {"MAPHEAD.CK4", true, "Level 2: damaged, skipped\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir game, out;
+        for (const char* f : {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "MAPHEAD.CK4", "EGAHEAD.CK4", "EGADICT.CK4", "GFXINFOE.CK4"})
+            fs::copy_file(DataPath(std::string("keen4-files/") + f), game / f);
+        const auto head = ReadFileBytes(game / "MAPHEAD.CK4");
+        const size_t level2 = 2 + 4 * 2;
+        const size_t at = c.inHeader ? level2
+                                     : head[level2] | head[level2 + 1] << 8 | head[level2 + 2] << 16 |
+                                           static_cast<size_t>(head[level2 + 3]) << 24;
+        auto bytes = ReadFileBytes(game / c.file);
+        ASSERT_LT(at + 4, bytes.size());
+        for (int i = 0; i < 4; ++i) bytes[at + i] = i < 3 ? 0x7F : 0;
+        WriteFileBytes(game / c.file, bytes);
+        const ExportRun run = Export({"levels", game / "GAMEMAPS.CK4", out.path(), "--levels", "0-3"});
+        EXPECT_EQ(run.status, 1) << c.file;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(Names(out.path()), (std::vector<std::string>{"Level 0.png", "Level 1.png", "Level 3.png"}));
+    }
+}
+
+// The program itself: its standard error is no terminal here, so it shows
+// no progress line; the exit status tells success from failure.
+TEST(ExportProgram, RunsWithoutProgressLineWhenErrorIsNoTerminal) {
+    TempDir out;
+    const std::string program = QUILLMAP_EXPORT_PROGRAM;
+    const std::string run = "'" + program + "' levels '" + DataPath("kdreams/KDREAMS.MAP") + "' '" + out.path() +
+                            "' --levels 0-1 2> '" + out.path() + "/err.txt'";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    EXPECT_EQ(ReadFileText(out / "err.txt"), "");
+    EXPECT_TRUE(IsRegularFile(out / "Level 1.png"));
+    const std::string bad = "'" + program + "' levels 2> /dev/null";
+    const int status = std::system(bad.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+}
+}  // namespace
