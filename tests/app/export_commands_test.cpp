@@ -32,13 +32,6 @@ private:
     fs::path old_;
 };
 
-std::set<std::string> FilesIn(const std::string& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(dir))
-        if (entry.is_regular_file()) names.insert(fs::relative(entry.path(), dir).string());
-    return names;
-}
-
 // A 3 x 2 level: background 1; foreground 2 at (0, 0); object 3 (with a
 // sprite of 32 x 16 in index 5) at (1, 0); object 200 at (2, 1); TileInfo
 // with a top side on foreground 2.

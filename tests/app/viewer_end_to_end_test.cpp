@@ -110,13 +110,6 @@ TEST(ViewerEndToEnd, KeenDreams) {
 }
 
 #ifdef QUILLMAP_DEMO_DIR
-std::set<std::string> FilesIn(const std::string& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(dir))
-        if (entry.is_regular_file()) names.insert(fs::relative(entry.path(), dir).string());
-    return names;
-}
-
 TEST(ViewerEndToEnd, DemoGame) {
     TempDir cwd, exported, direct;
     const std::string script = std::string("answer ok\n") + kShowTwoScalesAndGrabTheNextLevel +

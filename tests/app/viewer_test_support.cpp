@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <array>
+#include <filesystem>
 
 #include "app/object_sprites.h"
 #include "app/viewer.h"
@@ -155,4 +156,12 @@ uint64_t PngPixelHash(const std::string& path) {
     for (int y = 0; y < pixmap->Height(); ++y)
         for (int x = 0; x < pixmap->Width(); ++x) mix(pixmap->GetPixel(x, y));
     return h;
+}
+
+std::set<std::string> FilesIn(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (entry.is_regular_file()) names.insert(fs::relative(entry.path(), dir).string());
+    return names;
 }

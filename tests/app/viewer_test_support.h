@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,3 +48,6 @@ public:
 // The pixels of a PNG file decoded to ARGB, hashed (FNV-1a over width,
 // height and each pixel); 0 when the file cannot be read.
 uint64_t PngPixelHash(const std::string& path);
+
+// The files under dir (recursively), as paths relative to it.
+std::set<std::string> FilesIn(const std::string& dir);
