@@ -137,3 +137,37 @@ TEST(LevelCodecs, EncoderMakesBothCopyKinds) {
     EXPECT_EQ(CountCopies(CarmackCompress(words, {false, true})).first, 0);
     EXPECT_EQ(CountCopies(CarmackCompress(words, {true, false})).second, 0);
 }
+
+// The fast expansions against the plain ones on random code rich in copy
+// words, short distances and runs, including code that breaks off anywhere.
+TEST(LevelCodecs, MatchThePlainExpansions) {
+    std::mt19937 rng(5);
+    for (int round = 0; round < 3000; ++round) {
+        size_t n = rng() % 300;
+        std::vector<uint8_t> code;
+        while (code.size() < rng() % 400) {
+            auto put = [&](unsigned v) { code.push_back(static_cast<uint8_t>(v)); };
+            switch (rng() % 5) {
+                case 0:  // near copy: count, tag, distance
+                    put(rng() % 12), put(0xA7), put(rng() % 12);
+                    break;
+                case 1:  // far copy: count, tag, word index (mostly below 256)
+                    put(rng() % 12), put(0xA8), put(rng() % 40), put(rng() % 8 ? 0 : 1);
+                    break;
+                default:  // a literal word
+                    put(rng()), put(rng() % 4 ? rng() % 3 : rng());
+                    break;
+            }
+        }
+        std::vector<uint16_t> fast(n, 0);
+        CarmackExpand(code, fast);
+        ASSERT_EQ(fast, CarmackExpandReference(code, n)) << "round " << round;
+
+        // The same bytes as RLEW code with a tag among small values.
+        auto words = BytesToWords(code);
+        for (auto& w : words) w = rng() % 5 == 0 ? T : static_cast<uint16_t>(w % 23);
+        std::vector<uint16_t> plane(n, 0);
+        RlewExpand(words, T, plane);
+        ASSERT_EQ(plane, RlewExpandReference(words, T, n)) << "round " << round;
+    }
+}

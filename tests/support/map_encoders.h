@@ -29,6 +29,13 @@ struct CarmackOptions {
 // 0xA7 or 0xA8 are escaped (tag with count 0, then the low byte).
 std::vector<uint8_t> CarmackCompress(std::span<const uint16_t> words, const CarmackOptions& options = {});
 
+// Plain word-by-word expansions, kept as the references the fast decoders
+// must match: Carmack code into n words (a zeroed buffer; a copy that does
+// not fit, reaches before the start or beyond the end stops it), and RLEW code
+// (without its length word) into a zeroed plane of `size` words.
+std::vector<uint16_t> CarmackExpandReference(std::span<const uint8_t> code, size_t n);
+std::vector<uint16_t> RlewExpandReference(std::span<const uint16_t> code, uint16_t tag, size_t size);
+
 // Little-endian bytes of 16-bit words and back.
 std::vector<uint8_t> WordsToBytes(std::span<const uint16_t> words);
 std::vector<uint16_t> BytesToWords(std::span<const uint8_t> bytes);
