@@ -437,6 +437,13 @@ std::string Trimmed(const std::string& s) {
     return s.substr(a, b - a);
 }
 
+// The game's name from the configuration, which the start-up puts after
+// the program's name in the title; none when no executable identified it.
+std::string GameName(const TViewerState& state) {
+    const size_t dash = state.Title.find(" - ");
+    return dash == std::string::npos ? "" : state.Title.substr(dash + 3);
+}
+
 std::string OriginText(const TFileOrigin& f) {
     if (!f.Path.empty()) return f.Path;
     if (!f.Executable.empty())
@@ -447,7 +454,8 @@ std::string OriginText(const TFileOrigin& f) {
 
 void PrintInfoText(const TViewerState& state, const std::vector<TFileOrigin>& files,
                    const std::vector<TLevelRow>& levels, std::ostream& out) {
-    out << "Game: " << state.Title << "\nKind: " << KindInfo(state.Kind).name << "\nSuffix: " << state.Suffix
+    const std::string game = GameName(state);
+    out << "Game: " << (game.empty() ? "not identified by an executable" : game) << "\nKind: " << KindInfo(state.Kind).name << "\nSuffix: " << state.Suffix
         << "\nFiles:\n";
     for (const auto& f : files) out << "  " << f.Name << ": " << OriginText(f) << "\n";
     out << "Graphics layout:\n";
@@ -466,7 +474,7 @@ void PrintInfoText(const TViewerState& state, const std::vector<TFileOrigin>& fi
 
 void PrintInfoJson(const TViewerState& state, const std::vector<TFileOrigin>& files,
                    const std::vector<TLevelRow>& levels, std::ostream& out) {
-    out << "{\"game\":" << JsonString(state.Title) << ",\"kind\":" << JsonString(KindInfo(state.Kind).name)
+    out << "{\"game\":" << JsonString(GameName(state)) << ",\"kind\":" << JsonString(KindInfo(state.Kind).name)
         << ",\"suffix\":" << JsonString(state.Suffix) << ",\n\"files\":[";
     for (size_t i = 0; i < files.size(); ++i) {
         const TFileOrigin& f = files[i];

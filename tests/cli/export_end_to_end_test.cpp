@@ -30,10 +30,11 @@ struct ExportRun {
     std::string out, err;
 };
 
-ExportRun Export(std::vector<std::string> args) {
+ExportRun Export(std::vector<std::string> args, bool progress = false) {
     LogCapture log;
     std::ostringstream out, err;
     TExportOptions options;
+    options.Progress = progress;
     options.ConfigPath = QUILLMAP_CONFIG_FILE;
     options.EnterProgramDirectory = false;
     args.insert(args.begin(), "quillmap-export");
@@ -237,6 +238,14 @@ TEST(Export, ManyWorkersWriteWhatOneWrites) {
     ExpectSameFiles(one.path(), many.path());
 }
 
+TEST(Export, ProgressLineOnlyWhenAskedFor) {
+    TempDir out;
+    const std::string map = DataPath("kdreams/KDREAMS.MAP");
+    EXPECT_EQ(Export({"levels", map, out.path(), "--levels", "0-1", "--jobs", "1"}, true).err,
+              "\rWriting levels: 1/2\rWriting levels: 2/2\n");
+    EXPECT_EQ(Export({"levels", map, out.path(), "--levels", "0-1"}, false).err, "");
+}
+
 TEST(Export, LevelListChoosesLevels) {
     TempDir out;
     const ExportRun run = Export({"levels", DataPath("kdreams/KDREAMS.MAP"), out.path(), "--levels", "0-2,20"});
@@ -267,7 +276,7 @@ TEST(Export, InfoNamesWhereEachFileCameFrom) {
             << run.out;
     }
     EXPECT_NE(run.out.find("GFXINFOE.CK4: read from the configuration, section \"KEEN4E_V14\""), std::string::npos);
-    EXPECT_NE(run.out.find("Kind: EGA\nSuffix: .CK4\n"), std::string::npos);
+    EXPECT_EQ(run.out.rfind("Game: Commander Keen 4 v1.4 (shareware)\nKind: EGA\nSuffix: .CK4\n", 0), 0u) << run.out;
 
     const ExportRun files = Export({"info", DataPath("keen4-files/GAMEMAPS.CK4")});
     ASSERT_EQ(files.status, 0) << files.err;
