@@ -379,7 +379,7 @@ std::vector<TFileOrigin> FileOrigins(const TViewerState& state) {
         if (f.Path.empty()) {
             if (!identified) exe = IdentifiedExecutable(state), identified = true;
             if (exe.first.empty()) {
-                f.Note = "not found";
+                f.Note = c.key.empty() ? "not found: the layout was worked out from the archive" : "not found";
             } else if (c.key.empty()) {
                 f.Note = "read from the configuration, section \"" + exe.second + "\"";
             } else {
