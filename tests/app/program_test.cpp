@@ -69,7 +69,10 @@ TEST(Program, RelativeMapPathIsTakenFromTheProgramDirectory) {
     CopyKeen4(game);
     const std::string relative = std::filesystem::relative(game / "GAMEMAPS.CK4", kProgramDir).string();
     ProgramRun run = RunProgram(game, "answer ok\n", relative);
-    EXPECT_NE(run.log.find("GAMEMAPS file is \"" + relative + "\""), std::string::npos) << run.log;
+    // The log is normalised: the game directory inside the relative path reads <dir>.
+    const std::string logged = Normalise(relative, game.path());
+    EXPECT_NE(run.log.find("GAMEMAPS file is \"" + logged.substr(0, logged.size() - 1) + "\""), std::string::npos)
+        << run.log;
     EXPECT_NE(run.log.find("MAPHEAD sez:"), std::string::npos) << run.log;
 }
 
