@@ -504,7 +504,11 @@ std::vector<uint8_t> BuildFont(int height, Render render) {
         for (int r = 0; r < height; ++r)
             for (int b = 0; b < bytesPerRow; ++b) data.push_back(rows[r][b]);
     }
-    std::vector<uint8_t> chunk{static_cast<uint8_t>(height), 0};
+    // Sized first and then filled: growing a two-byte vector by insertion
+    // trips a false array-bounds warning of GCC 12 at -O3.
+    std::vector<uint8_t> chunk(2);
+    chunk[0] = static_cast<uint8_t>(height);
+    chunk.reserve(2 + offsets.size() + widths.size() + data.size());
     chunk.insert(chunk.end(), offsets.begin(), offsets.end());
     chunk.insert(chunk.end(), widths.begin(), widths.end());
     chunk.insert(chunk.end(), data.begin(), data.end());
