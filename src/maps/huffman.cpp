@@ -1,6 +1,7 @@
 #include "maps/huffman.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -95,6 +96,12 @@ const Table& TableFor(const THuffTree& tree) {
     return *cache[0];
 }
 
+// Bytes loaded as one 64-bit value are taken least significant first.
+inline uint64_t le64(uint64_t v) {
+    if constexpr (std::endian::native == std::endian::big) return __builtin_bswap64(v);
+    return v;
+}
+
 // The walk's state between blocks of input: the node it stands on.
 struct Walk {
     uint16_t node = kRoot;
@@ -117,9 +124,19 @@ Step Run(Walk& w, const Table& t, std::span<const uint8_t> in, uint8_t* out, siz
     size_t ip = 0;
     while (s.produced < want) {
         if (nb < kTableBits) {
-            while (nb <= 56 && ip < in.size()) {
-                buf |= static_cast<uint64_t>(in[ip++]) << nb;
-                nb += 8;
+            if (in.size() - ip >= 8) {
+                // Whole bytes up to 56..63 bits; the bits above them are the
+                // next byte's first bits, loaded again by the next refill.
+                uint64_t v;
+                std::memcpy(&v, in.data() + ip, 8);
+                buf |= le64(v) << nb;
+                ip += static_cast<size_t>((63 - nb) >> 3);
+                nb |= 56;
+            } else {
+                while (nb <= 56 && ip < in.size()) {
+                    buf |= static_cast<uint64_t>(in[ip++]) << nb;
+                    nb += 8;
+                }
             }
         }
         if (w.node == kRoot && nb >= kTableBits) {

@@ -12,14 +12,15 @@ CarmackResult CarmackExpand(std::span<const uint8_t> code, std::span<uint16_t> o
     const size_t n = out.size();
     uint16_t* o = out.data();
     size_t pos = 0, i = 0;
-    // Short copies move a fixed 8 words, so words i .. hw - 1 may hold what
-    // such a copy carried past its end; they are zeroed again before anything
+    // Short copies move a fixed 8 words, so the 8 words from i on may hold
+    // what such a copy carried past its end (i only grows, and every other
+    // write ends where it should); they are zeroed again before anything
     // reads them and when the expansion ends, so the result is exactly that
     // of a word-by-word expansion into the zeroed buffer.
-    size_t hw = 0;
+    bool slack = false;
     auto clean = [&] {
-        if (hw > i) std::memset(o + i, 0, (hw - i) * 2);
-        hw = 0;
+        if (slack) std::memset(o + i, 0, std::min<size_t>(8, n - i) * 2);
+        slack = false;
     };
     auto finish = [&](CarmackStatus s) {
         clean();
@@ -66,7 +67,7 @@ CarmackResult CarmackExpand(std::span<const uint8_t> code, std::span<uint16_t> o
             std::memcpy(&b, src + 4, 8);
             std::memcpy(dst, &a, 8);
             std::memcpy(dst + 4, &b, 8);
-            hw = std::max(hw, i + 8);
+            slack = true;
             i += count;
             continue;
         }
@@ -97,17 +98,15 @@ uint64_t RlewExpand(std::span<const uint16_t> code, uint16_t tag, std::span<uint
     const uint64_t tag4 = kOnes * tag;
     uint64_t o = 0;
     size_t k = 0;
-    // Stores go 4 or 8 words at a time, so words o .. hw - 1 may hold what a
-    // store carried past the words it was for; later output overwrites them,
-    // and what is left is restored when the code ends.
-    uint64_t hw = 0;
+    // Stores go 4 or 8 words at a time, so the 8 words from o on may hold
+    // what a store carried past the words it was for (o only grows); later
+    // output overwrites them, and what is left is zeroed when the code ends.
     while (k < n) {
         if (k + 4 <= n && o + 4 <= size) {
             // Literal words four at a time, up to the first tag among them.
             uint64_t v;
             std::memcpy(&v, s + k, 8);
             std::memcpy(dst + o, &v, 8);
-            hw = std::max(hw, o + 4);
             uint64_t x = v ^ tag4;
             uint64_t tags = (x - kOnes) & ~x & (kOnes << 15);
             if (!tags) {
@@ -132,7 +131,6 @@ uint64_t RlewExpand(std::span<const uint16_t> code, uint16_t tag, std::span<uint
         if (o + 8 <= size && count <= 8) {
             std::memcpy(dst + o, &value4, 8);
             std::memcpy(dst + o + 4, &value4, 8);
-            hw = std::max(hw, o + 8);
         } else if (o < size) {
             uint64_t end = std::min<uint64_t>(o + count, size), p = o;
             for (; p + 4 <= end; p += 4) std::memcpy(dst + p, &value4, 8);
@@ -140,6 +138,6 @@ uint64_t RlewExpand(std::span<const uint16_t> code, uint16_t tag, std::span<uint
         }
         o += count;
     }
-    if (hw > o && o < size) std::fill(dst + o, dst + std::min(hw, size), uint16_t{0});
+    if (o < size) std::fill(dst + o, dst + std::min<uint64_t>(o + 8, size), uint16_t{0});
     return o;
 }
