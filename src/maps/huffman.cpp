@@ -203,7 +203,8 @@ int64_t RunStream(Stream& in, const THuffTree& tree, int64_t want, int64_t limit
         // A byte holds at most 8 codes.
         size_t chunkWant = static_cast<size_t>(std::min<int64_t>(want - produced, got * 8));
         if constexpr (Write) out.resize(chunkWant + 3);
-        Step s = Run<Write>(w, t, std::span<const uint8_t>(block.data(), static_cast<size_t>(got)), out.data(), chunkWant);
+        std::span<const uint8_t> gotBytes(block.data(), static_cast<size_t>(got));
+        Step s = Run<Write>(w, t, gotBytes, out.data(), chunkWant);
         if (s.produced > 0) sink(out.data(), s.produced);
         produced += static_cast<int64_t>(s.produced);
         limit -= static_cast<int64_t>(s.consumed);

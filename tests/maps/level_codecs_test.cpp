@@ -97,7 +97,8 @@ TEST(LevelCodecs, RoundTrip) {
         }
         auto rlew = RlewCompress(plane, T);
         ASSERT_EQ(rlew[0], 2 * plane.size());
-        for (CarmackOptions opt : {CarmackOptions{true, true}, CarmackOptions{true, false}, CarmackOptions{false, true}}) {
+        const CarmackOptions options[] = {{true, true}, {true, false}, {false, true}};
+        for (const CarmackOptions& opt : options) {
             auto code = CarmackCompress(rlew, opt);
             ASSERT_EQ(code[0] | (code[1] << 8), 2 * rlew.size());
             std::vector<uint16_t> buffer(rlew.size());

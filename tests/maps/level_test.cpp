@@ -325,7 +325,8 @@ TEST(LoadMap, RefusesWhatCannotBeALevel) {
         {"the offset 0 of a missing level", 2, 2, 0, 0, "ERROR: Map size 4096 x 18944 is implausible, map not loaded!"},
         {"offset past the end", 2, 2, 5000, 0, "ERROR: No level header at position $00001388, map not loaded!"},
         {"offset -1", 2, 2, -1, 0, "ERROR: No level header at position $FFFFFFFF, map not loaded!"},
-        {"header cut before the name", 2, 2, -2, 8 + 21, "ERROR: No level header at position $00000008, map not loaded!"},
+        {"header cut before the name", 2, 2, -2, 8 + 21,
+         "ERROR: No level header at position $00000008, map not loaded!"},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -388,7 +389,10 @@ TEST(LoadMap, SurvivesDamageAnywhere) {
                 for (const auto& plane : map->Planes) ASSERT_EQ(plane.size(), size_t{map->Width} * map->Height);
             }
         }
-        for (size_t len = 0; len < files.Gamemaps.size(); ++len)
-            load(std::vector<uint8_t>(files.Gamemaps.begin(), files.Gamemaps.begin() + static_cast<std::ptrdiff_t>(len)));
+        for (size_t len = 0; len < files.Gamemaps.size(); ++len) {
+            auto cut = files.Gamemaps;
+            cut.resize(len);
+            load(cut);
+        }
     }
 }
