@@ -1,6 +1,8 @@
 #include "app/viewer.h"
 
 #include <algorithm>
+#include <array>
+#include <typeinfo>
 
 #include "app/key_repeat.h"
 #include "app/level_grab.h"
@@ -23,6 +25,18 @@ constexpr uint32_t kIdleSleepMs = 50;
 // gives the cells the bitmap holds.
 ImagePtr TilesetImage(const TBitmapPtr& tiles, int32_t count) {
     if (!tiles || count <= 0) return nullptr;
+    if (typeid(*tiles) == typeid(TBitmap) && tiles->HasValidPixels() && tiles->fWidth == 16) {
+        // A plain single-column tileset: the colours of its first cells
+        // straight from the table, as its pixmap would give them.
+        const int cells = std::min<int32_t>(count, tiles->fHeight / 16);
+        if (cells <= 0) return nullptr;
+        std::array<uint32_t, 256> colors{};
+        if (const TColorTable* table = tiles->fColorTable.get())
+            std::copy_n(table->begin(), std::min<size_t>(256, table->size()), colors.begin());
+        std::vector<uint32_t> argb(static_cast<size_t>(cells) * 256);
+        for (size_t i = 0; i < argb.size(); ++i) argb[i] = colors[tiles->fPixels[i]];
+        return Image::CreateFromArgb(std::move(argb), 16, 16, cells);
+    }
     PixmapPtr pixmap = tiles->ToPixmap(true);
     if (!pixmap) return nullptr;
     const int cells = std::min<int32_t>(count, pixmap->Height() / 16);

@@ -36,6 +36,19 @@ std::shared_ptr<Image> Image::Create(const Pixmap& pixmap, int cellWidth, int ce
     return image;
 }
 
+std::shared_ptr<Image> Image::CreateFromArgb(std::vector<uint32_t> argb, int cellWidth, int cellHeight, int count) {
+    if (cellWidth <= 0 || cellHeight <= 0 || count <= 0) return nullptr;
+    if (static_cast<uint64_t>(count) * static_cast<uint64_t>(cellWidth) * static_cast<uint64_t>(cellHeight) !=
+        argb.size())
+        return nullptr;
+    std::shared_ptr<Image> image(new Image);
+    image->cellW_ = cellWidth;
+    image->cellH_ = cellHeight;
+    image->frames_ = count;
+    image->argb_ = std::move(argb);
+    return image;
+}
+
 std::shared_ptr<Image> Image::Create(const Pixmap& pixmap) {
     return Create(pixmap, pixmap.Width(), pixmap.Height(), 0, 1);
 }

@@ -42,6 +42,11 @@ public:
                                          int count = 1);
     // The whole pixmap as a single cell.
     static std::shared_ptr<Image> Create(const Pixmap& pixmap);
+    // count cells of cellWidth × cellHeight given as ARGB values, stacked
+    // vertically (cell k at rows k × cellHeight); null when a size is not
+    // positive or argb does not hold exactly that many pixels.
+    static std::shared_ptr<Image> CreateFromArgb(std::vector<uint32_t> argb, int cellWidth, int cellHeight,
+                                                 int count);
 
     int CellWidth() const { return cellW_; }
     int CellHeight() const { return cellH_; }
