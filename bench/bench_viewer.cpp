@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,9 +84,13 @@ void RunToFirstFrame(TViewerState& state) {
 void BM_StartupToFirstFrame(benchmark::State& st) {
     Work();
     for (auto _ : st) {
-        TViewerState state;
-        RunToFirstFrame(state);
-        benchmark::DoNotOptimize(state.TileImage);
+        auto state = std::make_unique<TViewerState>();
+        RunToFirstFrame(*state);
+        benchmark::DoNotOptimize(state->TileImage);
+        // Releasing the images at the end of the run is not start-up.
+        st.PauseTiming();
+        state.reset();
+        st.ResumeTiming();
     }
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
