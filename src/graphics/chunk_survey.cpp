@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "graphics/chunk_trailer.h"
-#include "graphics/read_available.h"
 #include "streams/byte_reader.h"
 
 namespace {
@@ -94,7 +93,7 @@ TChunkSurvey::TChunkSurvey(const TEGAGraphReader& reader) : head_(reader.head), 
         int64_t size = reader.in->Size();
         archive_.resize(static_cast<size_t>(std::max<int64_t>(size, 0)));
         reader.in->Seek(0);
-        archive_.resize(static_cast<size_t>(ReadAvailable(*reader.in, archive_.data(), size)));
+        archive_.resize(static_cast<size_t>(reader.in->ReadAvailable(archive_.data(), size)));
     }
     if (dict_) steps_ = StepsFor(*dict_);
     int32_t entries = head_ ? std::max(head_->EntryCount, 0) : 0;

@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "graphics/read_available.h"
 #include "platform/dialogs.h"
 #include "streams/byte_reader.h"
 
@@ -37,7 +36,7 @@ TEGAHEADPtr LoadEGAHead(const Source& source, uint8_t offsetWidth) {
     // The header is read whole from the source's position; a stream handed
     // over further on simply yields fewer bytes.
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    int64_t got = ReadAvailable(*in, bytes.data(), size);
+    int64_t got = in->ReadAvailable(bytes.data(), size);
     bytes.resize(static_cast<size_t>(got));
 
     int width = offsetWidth == kEgaHeadDetect ? DetectWidth(size, bytes) : offsetWidth == kEgaHeadFourBytes ? 4 : 3;

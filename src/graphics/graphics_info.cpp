@@ -1,6 +1,5 @@
 #include "graphics/graphics_info.h"
 
-#include "graphics/read_available.h"
 #include "streams/byte_reader.h"
 
 uint16_t TGraphicsInfo::*const* GraphicsInfoFields() {
@@ -21,7 +20,7 @@ TGraphicsInfoPtr LoadGraphicsInfo(const Source& source) {
     OpenedSource in(source, OpenMode::Read);
     if (!in) return nullptr;
     uint8_t bytes[kGraphicsInfoValues * 2] = {};
-    int64_t got = ReadAvailable(*in, bytes, static_cast<int64_t>(sizeof bytes));
+    int64_t got = in->ReadAvailable(bytes, static_cast<int64_t>(sizeof bytes));
     // A file cut short keeps the zeros of a new record for what it lacks;
     // the reader's checks then treat those kinds as absent.
     auto info = std::make_shared<TGraphicsInfo>();

@@ -104,18 +104,6 @@ int64_t DecodePass(const TPngHeader& hdr, std::span<const uint8_t> data, int64_t
     return offset;
 }
 
-// Reads up to n bytes; fewer when the stream ends first.
-std::vector<uint8_t> ReadUpTo(Stream& s, int64_t n) {
-    std::vector<uint8_t> buf(static_cast<size_t>(std::max<int64_t>(n, 0)));
-    int64_t got = 0;
-    while (got < n) {
-        int64_t k = s.Read(buf.data() + got, n - got);
-        if (k <= 0) break;
-        got += k;
-    }
-    buf.resize(static_cast<size_t>(got));
-    return buf;
-}
 
 struct ChunkHead {
     uint32_t length = 0, type = 0;

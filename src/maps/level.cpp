@@ -24,19 +24,6 @@ struct LevelHeader {
     std::string name;
 };
 
-// Reads up to n bytes from the stream's position, never past its size.
-std::vector<uint8_t> ReadUpTo(Stream& in, int64_t n) {
-    int64_t avail = std::clamp<int64_t>(in.Size() - in.Pos(), 0, std::max<int64_t>(n, 0));
-    std::vector<uint8_t> bytes(static_cast<size_t>(avail));
-    int64_t got = 0;
-    while (got < avail) {
-        int64_t k = in.Read(bytes.data() + got, avail - got);
-        if (k <= 0) break;
-        got += k;
-    }
-    bytes.resize(static_cast<size_t>(got));
-    return bytes;
-}
 
 std::vector<uint16_t> Words(std::span<const uint8_t> bytes) {
     std::vector<uint16_t> words(bytes.size() / 2);  // an odd last byte is no word

@@ -1,5 +1,6 @@
 #include "platform/stream.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,24 @@ void Stream::ReadExact(void* dest, int64_t count) {
                                           " bytes were read");
         done += n;
     }
+}
+
+int64_t Stream::ReadAvailable(void* dest, int64_t count) {
+    auto* p = static_cast<uint8_t*>(dest);
+    int64_t got = 0;
+    while (got < count) {
+        int64_t n = Read(p + got, count - got);
+        if (n <= 0) break;
+        got += n;
+    }
+    return got;
+}
+
+std::vector<uint8_t> ReadUpTo(Stream& in, int64_t n) {
+    int64_t avail = std::clamp<int64_t>(in.Size() - in.Pos(), 0, std::max<int64_t>(n, 0));
+    std::vector<uint8_t> bytes(static_cast<size_t>(avail));
+    bytes.resize(static_cast<size_t>(in.ReadAvailable(bytes.data(), avail)));
+    return bytes;
 }
 
 void Stream::WriteExact(const void* src, int64_t count) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // Raised by the exact reads when the data ends first. Handled nowhere on
 // purpose in most loaders: it ends the program with its message.
@@ -33,6 +34,9 @@ public:
 
     // Exact transfers: raise StreamReadError when Read gives 0 before count bytes.
     void ReadExact(void* dest, int64_t count);
+    // Up to count bytes, fewer (without error) when the stream ends first: for
+    // the loaders that treat a short file as data, not as an error.
+    int64_t ReadAvailable(void* dest, int64_t count);
     void WriteExact(const void* src, int64_t count);
 
     uint8_t ReadU8();
@@ -58,6 +62,11 @@ public:
 };
 
 using StreamPtr = std::shared_ptr<Stream>;
+
+// Up to n bytes from the stream's position, never past its Size(), so a
+// damaged length field allocates no more than the stream holds and a growable
+// memory stream's bytes beyond its size are not taken.
+std::vector<uint8_t> ReadUpTo(Stream& in, int64_t n);
 
 enum class OpenMode { Read, Write, ReadWrite };
 
