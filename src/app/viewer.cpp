@@ -26,7 +26,8 @@ constexpr uint32_t kIdleSleepMs = 50;
 // gives the cells the bitmap holds.
 ImagePtr TilesetImage(const TBitmapPtr& tiles, int32_t count) {
     if (!tiles || count <= 0) return nullptr;
-    if (typeid(*tiles) == typeid(TBitmap) && tiles->HasValidPixels() && tiles->fWidth == 16) {
+    const TBitmap& plain = *tiles;
+    if (typeid(plain) == typeid(TBitmap) && tiles->HasValidPixels() && tiles->fWidth == 16) {
         // A plain single-column tileset: the colours of its first cells
         // straight from the table, as its pixmap would give them.
         const int cells = std::min<int32_t>(count, tiles->fHeight / 16);
