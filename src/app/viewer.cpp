@@ -35,10 +35,9 @@ ImagePtr TilesetImage(const TBitmapPtr& tiles, int32_t count) {
         std::array<uint32_t, 256> colors{};
         if (const TColorTable* table = tiles->fColorTable.get())
             std::copy_n(table->begin(), std::min<size_t>(256, table->size()), colors.begin());
-        std::vector<uint32_t> argb;
-        argb.reserve(static_cast<size_t>(cells) * 256);
-        std::transform(tiles->fPixels.begin(), tiles->fPixels.begin() + static_cast<ptrdiff_t>(cells) * 256,
-                       std::back_inserter(argb), [&colors](uint8_t p) { return colors[p]; });
+        std::vector<uint32_t> argb(static_cast<size_t>(cells) * 256);
+        const uint8_t* pixels = tiles->fPixels.data();
+        for (size_t i = 0; i < argb.size(); ++i) argb[i] = colors[pixels[i]];
         return Image::CreateFromArgb(std::move(argb), 16, 16, cells);
     }
     PixmapPtr pixmap = tiles->ToPixmap(true);

@@ -14,7 +14,7 @@ uint32_t Rgb(int r, int g, int b) {
 }
 
 // Blends an ARGB colour over the RGB pixel p.
-void Blend(uint8_t* p, uint32_t argb) {
+inline void Blend(uint8_t* p, uint32_t argb) {
     const uint32_t a = argb >> 24;
     if (a == 0) return;
     const uint8_t rgb[3] = {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
@@ -87,16 +87,31 @@ void SoftwareVideo::DrawImage(const Image& image, float x, float y, int frame) {
     CoveredSpan(left, cw * sx, std::max(clipX_, 0), std::min(clipX_ + clipW_, back_->Width()), x0, x1);
     CoveredSpan(top, ch * sy, std::max(clipY_, 0), std::min(clipY_ + clipH_, back_->Height()), y0, y1);
     if (x0 >= x1) return;
-    // Nearest image column of each window column's centre: the same for every row.
-    std::vector<int> columns(static_cast<size_t>(x1 - x0));
+    // Nearest image column of each window column's centre: the same for every
+    // row. The buffer is kept between draws (a frame is thousands of cells).
+    std::vector<int>& columns = columns_;
+    columns.resize(static_cast<size_t>(x1 - x0));
     for (int px = x0; px < x1; ++px)
         columns[px - x0] = std::clamp(static_cast<int>(std::floor((px + 0.5 - left) / sx)), 0, cw - 1);
+    const int* cols = columns.data();
+    const int n = x1 - x0;
     for (int py = y0; py < y1; ++py) {
         // Nearest image pixel of this window pixel's centre.
         const int v = std::clamp(static_cast<int>(std::floor((py + 0.5 - top) / sy)), 0, ch - 1);
-        uint8_t* row = back_->Row(py);
+        uint8_t* out = back_->Row(py) + 3 * x0;
         const uint32_t* source = image.Data() + (static_cast<size_t>(frame) * ch + v) * cw;
-        for (int px = x0; px < x1; ++px) Blend(row + 3 * px, source[columns[px - x0]]);
+        for (int k = 0; k < n; ++k, out += 3) {
+            const uint32_t argb = source[cols[k]];
+            const uint32_t a = argb >> 24;
+            if (a == 255) {
+                // Opaque, the common case of tiles: a plain store.
+                out[0] = static_cast<uint8_t>(argb >> 16);
+                out[1] = static_cast<uint8_t>(argb >> 8);
+                out[2] = static_cast<uint8_t>(argb);
+            } else if (a != 0) {
+                Blend(out, argb);
+            }
+        }
     }
 }
 

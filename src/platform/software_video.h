@@ -4,6 +4,8 @@
 // without filtering, the clip rectangle bounds every write.
 #pragma once
 
+#include <vector>
+
 #include "platform/video.h"
 
 class SoftwareVideo : public VideoDevice {
@@ -45,4 +47,5 @@ private:
     uint32_t clearColor_ = 0xFF000000, color_ = 0xFFFFFFFF;
     float scaleX_ = 1, scaleY_ = 1, originX_ = 0, originY_ = 0;
     int clipX_ = 0, clipY_ = 0, clipW_ = 0, clipH_ = 0;
+    std::vector<int> columns_;
 };
