@@ -13,24 +13,15 @@
 #include "exe/lzexe.h"
 #include "exe/scanner.h"
 #include "streams/memory_stream.h"
+#include "test_support.h"
 
 namespace {
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::vector<uint8_t> b;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        uint8_t piece[65536];
-        size_t n;
-        while ((n = std::fread(piece, 1, sizeof piece, f)) > 0) b.insert(b.end(), piece, piece + n);
-        std::fclose(f);
-    }
-    return b;
-}
 
 const std::string kExe = std::string(QUILLMAP_DATA_DIR) + "/keen4/KEEN4E.EXE";
 
 struct Fixture {
-    std::vector<uint8_t> packed = ReadAll(kExe);
+    std::vector<uint8_t> packed = ReadFileBytes(kExe);
     std::vector<uint8_t> unpacked;
     std::vector<uint8_t> zlibbed;
     Fixture() {

@@ -28,6 +28,7 @@
 #include "platform/script.h"
 #include "resources/embedded_images.h"
 #include "streams/memory_stream.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -40,16 +41,6 @@ std::string ConfigPath() {
     return here.string();
 }
 
-std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-    std::vector<uint8_t> b;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        uint8_t piece[65536];
-        size_t n;
-        while ((n = std::fread(piece, 1, sizeof piece, f)) > 0) b.insert(b.end(), piece, piece + n);
-        std::fclose(f);
-    }
-    return b;
-}
 
 // A scratch current directory for the log and the level images.
 struct Scratch {
