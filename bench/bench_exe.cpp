@@ -17,7 +17,6 @@
 
 namespace {
 
-
 const std::string kExe = std::string(QUILLMAP_DATA_DIR) + "/keen4/KEEN4E.EXE";
 
 struct Fixture {

@@ -41,7 +41,6 @@ std::string ConfigPath() {
     return here.string();
 }
 
-
 // A scratch current directory for the log and the level images.
 struct Scratch {
     fs::path dir;
