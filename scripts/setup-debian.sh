@@ -7,6 +7,7 @@ packages=(
   zlib1g-dev libsdl2-dev libgtk-3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev python3 xvfb          # independent PNG checks and headless window tests
+  tiled                            # tmxrasterizer renders our Tiled maps in the tests
 )
 missing=()
 for p in "${packages[@]}"; do
