@@ -1,0 +1,190 @@
+#include "platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <memory>
+#include <mutex>
+#include <system_error>
+
+namespace {
+
+std::mutex& FaultMutex() {
+    static std::mutex m;
+    return m;
+}
+std::shared_ptr<const FileWriteFault>& FaultHook() {
+    static std::shared_ptr<const FileWriteFault> hook;
+    return hook;
+}
+
+int InjectedFault(const std::string& path, FileWriteStep step) {
+    std::shared_ptr<const FileWriteFault> hook;
+    {
+        std::lock_guard lock(FaultMutex());
+        hook = FaultHook();
+    }
+    return hook && *hook ? (*hook)(path, step) : 0;
+}
+
+std::string ReasonOf(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+// A name beside the final one that no other writer (thread or process) picks:
+// hidden, with the process id and a counter. Long names are cut so the
+// temporary stays within the file system's name limit.
+std::string TemporaryNameFor(const std::string& path) {
+    static std::atomic<unsigned long> counter{0};
+    const auto slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return dir + "." + name.substr(0, 64) + "." + std::to_string(::getpid()) + "-" +
+           std::to_string(counter.fetch_add(1)) + ".tmp";
+}
+
+}  // namespace
+
+std::string FileWriteError::Message() const { return Path + ": " + Reason; }
+
+void SetFileWriteFault(FileWriteFault fault) {
+    std::lock_guard lock(FaultMutex());
+    FaultHook() = fault ? std::make_shared<const FileWriteFault>(std::move(fault)) : nullptr;
+}
+
+AtomicFileWriter::AtomicFileWriter(std::string path, bool sync) : path_(std::move(path)), sync_(sync) {
+    if (path_.empty() || path_.back() == '/') {
+        Fail(EISDIR);
+        return;
+    }
+    if (int err = InjectedFault(path_, FileWriteStep::Open)) {
+        Fail(err);
+        return;
+    }
+    temp_ = TemporaryNameFor(path_);
+    const int fd = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int err = errno;
+        temp_.clear();
+        Fail(err);
+        return;
+    }
+    f_ = ::fdopen(fd, "w+b");
+    if (!f_) {
+        const int err = errno;
+        ::close(fd);
+        RemoveTemporary();
+        Fail(err);
+    }
+}
+
+AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
+
+void AtomicFileWriter::Fail(int err) {
+    if (!error_) error_ = FileWriteError{path_, ReasonOf(err != 0 ? err : EIO)};
+}
+
+void AtomicFileWriter::RemoveTemporary() {
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+void AtomicFileWriter::Abandon() {
+    if (!done_) Fail(ECANCELED);
+    if (f_) std::fclose(f_);
+    f_ = nullptr;
+    RemoveTemporary();
+    done_ = true;
+}
+
+FileWriteResult AtomicFileWriter::Commit() {
+    if (done_) return error_;
+    done_ = true;
+    if (f_ && !error_) {
+        errno = 0;
+        if (std::fflush(f_) != 0 || std::ferror(f_)) Fail(errno);
+        if (!error_ && sync_ && ::fsync(::fileno(f_)) != 0) Fail(errno);
+        if (!error_)
+            if (int err = InjectedFault(path_, FileWriteStep::Close)) Fail(err);
+    }
+    if (f_) {
+        // The close reports what a network file system could not store.
+        if (std::fclose(f_) != 0) Fail(errno);
+        f_ = nullptr;
+    }
+    if (!error_)
+        if (int err = InjectedFault(path_, FileWriteStep::Rename)) Fail(err);
+    if (!error_ && ::rename(temp_.c_str(), path_.c_str()) != 0) Fail(errno);
+    if (error_)
+        RemoveTemporary();
+    else
+        temp_.clear();
+    return error_;
+}
+
+bool AtomicFileWriter::Eof() { return Pos() >= Size(); }
+
+int64_t AtomicFileWriter::Pos() { return f_ ? static_cast<int64_t>(::ftello(f_)) : 0; }
+
+int64_t AtomicFileWriter::Size() {
+    if (!f_) return 0;
+    const off_t here = ::ftello(f_);
+    ::fseeko(f_, 0, SEEK_END);
+    const off_t end = ::ftello(f_);
+    ::fseeko(f_, here, SEEK_SET);
+    return static_cast<int64_t>(end);
+}
+
+int64_t AtomicFileWriter::Seek(int64_t pos) {
+    if (!f_) return 0;
+    ::fseeko(f_, static_cast<off_t>(pos < 0 ? 0 : pos), SEEK_SET);
+    return Pos();
+}
+
+int AtomicFileWriter::Flush() {
+    if (!f_ || error_) return 0;
+    errno = 0;
+    if (std::fflush(f_) != 0) {
+        Fail(errno);
+        return -1;
+    }
+    return 0;
+}
+
+void AtomicFileWriter::Close() {
+    if (!done_) Abandon();
+}
+
+int64_t AtomicFileWriter::Read(void* dest, int64_t count) {
+    if (!f_ || count <= 0) return 0;
+    return static_cast<int64_t>(std::fread(dest, 1, static_cast<size_t>(count), f_));
+}
+
+int64_t AtomicFileWriter::Write(const void* src, int64_t count) {
+    if (count <= 0) return 0;
+    // After a failure the rest is accepted and dropped: the writer finishes
+    // its pass and Commit reports the failure.
+    if (!f_ || error_) return count;
+    if (int err = InjectedFault(path_, FileWriteStep::Write)) {
+        Fail(err);
+        return count;
+    }
+    errno = 0;
+    const size_t n = std::fwrite(src, 1, static_cast<size_t>(count), f_);
+    if (n != static_cast<size_t>(count)) Fail(errno);
+    return count;
+}
+
+FileWriteResult WriteFileAtomic(const std::string& path, const void* data, size_t size) {
+    AtomicFileWriter out(path);
+    if (size > 0) out.Write(data, static_cast<int64_t>(size));
+    return out.Commit();
+}
+
+FileWriteResult WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return WriteFileAtomic(path, bytes.data(), bytes.size());
+}
+
+FileWriteResult WriteFileAtomic(const std::string& path, std::string_view text) {
+    return WriteFileAtomic(path, text.data(), text.size());
+}

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/atomic_file.h"
+#include "platform/fs.h"
+#include "scratch_disk.h"
+#include "test_support.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(size_t n) {
+    std::vector<uint8_t> b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 7 + 1);
+    return b;
+}
+
+}  // namespace
+
+TEST(AtomicFile, WritesWholeAndReplaces) {
+    TempDir dir;
+    EXPECT_FALSE(WriteFileAtomic(dir / "a.bin", Bytes(5000)));
+    EXPECT_EQ(ReadFileBytes(dir / "a.bin"), Bytes(5000));
+    EXPECT_FALSE(WriteFileAtomic(dir / "a.bin", std::string_view("short")));
+    EXPECT_EQ(ReadFileText(dir / "a.bin"), "short");
+    EXPECT_FALSE(WriteFileAtomic(dir / "empty.txt", std::string_view()));
+    EXPECT_EQ(FileSize(dir / "empty.txt"), 0);
+    EXPECT_TRUE(LeftoverTemporaries(dir.path()).empty());
+}
+
+// A failure at any step of the write: the caller hears which file and why,
+// the final name keeps what it held before (here: nothing, or the old text),
+// and no temporary stays behind.
+TEST(AtomicFile, InjectedFailureAtEachStep) {
+    struct Case {
+        FileWriteStep step;
+        int err;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {FileWriteStep::Open, EACCES, "Permission denied"},
+        {FileWriteStep::Write, ENOSPC, "No space left on device"},
+        {FileWriteStep::Close, ENOSPC, "No space left on device"},
+        {FileWriteStep::Close, EIO, "Input/output error"},
+        {FileWriteStep::Rename, EXDEV, "Invalid cross-device link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        TempDir dir;
+        ASSERT_FALSE(WriteFileAtomic(dir / "old.txt", std::string_view("old")));
+        WriteFaultScope fault([&](const std::string&, FileWriteStep step) { return step == c.step ? c.err : 0; });
+        for (const char* name : {"new.bin", "old.txt"}) {
+            auto err = WriteFileAtomic(dir / name, Bytes(3000));
+            ASSERT_TRUE(err);
+            EXPECT_EQ(err->Path, dir / name);
+            EXPECT_EQ(err->Reason, c.reason);
+            EXPECT_EQ(err->Message(), dir / name + ": " + c.reason);
+        }
+        EXPECT_EQ(GetPathType(dir / "new.bin"), PathType::None);
+        EXPECT_EQ(ReadFileText(dir / "old.txt"), "old");
+        EXPECT_TRUE(LeftoverTemporaries(dir.path()).empty());
+    }
+}
+
+TEST(AtomicFile, FailuresOfTheFileSystemItself) {
+    TempDir dir;
+    auto missing = WriteFileAtomic(dir / "no/such/dir/a.png", Bytes(10));
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->Reason, "No such file or directory");
+    ASSERT_TRUE(CreateDirectories(dir / "sub"));
+    auto onDir = WriteFileAtomic(dir / "sub", Bytes(10));
+    ASSERT_TRUE(onDir);
+    EXPECT_EQ(GetPathType(dir / "sub"), PathType::Directory);
+    EXPECT_TRUE(WriteFileAtomic(dir.path() + "/", Bytes(10)));
+    EXPECT_TRUE(LeftoverTemporaries(dir.path()).empty());
+}
+
+TEST(AtomicFile, FullDisk) {
+    ScratchDisk disk(ScratchDisk::Kind::Small, 64 * 1024);
+    if (!disk.Usable()) GTEST_SKIP() << "mounting a small tmpfs is not permitted here";
+    EXPECT_FALSE(WriteFileAtomic(disk / "fits.bin", Bytes(8000)));
+    auto err = WriteFileAtomic(disk / "too-big.bin", Bytes(200 * 1024));
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->Path, disk / "too-big.bin");
+    EXPECT_EQ(err->Reason, "No space left on device");
+    EXPECT_EQ(GetPathType(disk / "too-big.bin"), PathType::None);
+    EXPECT_EQ(ReadFileBytes(disk / "fits.bin"), Bytes(8000));
+    EXPECT_TRUE(LeftoverTemporaries(disk.path()).empty());
+    // The space of the failed write is given back: a small file fits again.
+    EXPECT_FALSE(WriteFileAtomic(disk / "after.bin", Bytes(8000)));
+}
+
+TEST(AtomicFile, ReadOnlyDirectory) {
+    ScratchDisk disk(ScratchDisk::Kind::ReadOnly);
+    if (!disk.Usable()) GTEST_SKIP() << "mounting a read-only tmpfs is not permitted here";
+    auto err = WriteFileAtomic(disk / "a.txt", std::string_view("x"));
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->Message(), disk / "a.txt" + ": Read-only file system");
+    EXPECT_TRUE(ListDirectory(disk.path()).value().empty());
+}
+
+TEST(AtomicFile, StreamWriterSeeksReadsBackAndCommits) {
+    TempDir dir;
+    {
+        AtomicFileWriter out(dir / "s.bin");
+        ASSERT_TRUE(out.Ok());
+        out.WriteU32(0x11223344);
+        out.WriteU32(0);
+        out.Seek(0);
+        EXPECT_EQ(out.ReadU32(), 0x11223344u);
+        out.Seek(4);
+        out.WriteU32(0xAABBCCDD);
+        EXPECT_EQ(out.Size(), 8);
+        // Nothing under the final name until the commit.
+        EXPECT_EQ(GetPathType(dir / "s.bin"), PathType::None);
+        EXPECT_FALSE(out.Commit());
+        EXPECT_FALSE(out.Commit());
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "s.bin"), (std::vector<uint8_t>{0x44, 0x33, 0x22, 0x11, 0xDD, 0xCC, 0xBB, 0xAA}));
+    {
+        AtomicFileWriter dropped(dir / "s.bin");
+        dropped.WriteU32(1);
+    }  // no commit: the old file stays
+    EXPECT_EQ(FileSize(dir / "s.bin"), 8);
+    AtomicFileWriter closed(dir / "c.bin");
+    closed.WriteU8(1);
+    closed.Close();
+    EXPECT_TRUE(closed.Commit());
+    EXPECT_EQ(GetPathType(dir / "c.bin"), PathType::None);
+    EXPECT_TRUE(LeftoverTemporaries(dir.path()).empty());
+}
+
+// A write that fails is remembered, not raised: the writer's pass goes on
+// and the commit reports the first failure.
+TEST(AtomicFile, StreamWriterKeepsTheFirstFailure) {
+    TempDir dir;
+    int writes = 0;
+    WriteFaultScope fault([&](const std::string&, FileWriteStep step) {
+        return step == FileWriteStep::Write && ++writes == 2 ? ENOSPC : 0;
+    });
+    AtomicFileWriter out(dir / "f.bin");
+    out.WriteU32(1);
+    EXPECT_TRUE(out.Ok());
+    EXPECT_NO_THROW(out.WriteU32(2));
+    EXPECT_FALSE(out.Ok());
+    EXPECT_NO_THROW(out.WriteU32(3));
+    auto err = out.Commit();
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->Reason, "No space left on device");
+    EXPECT_EQ(GetPathType(dir / "f.bin"), PathType::None);
+    EXPECT_TRUE(LeftoverTemporaries(dir.path()).empty());
+}
