@@ -1,9 +1,11 @@
 #include "demo_art.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "demo_glyphs.inc"
+#include "graphics/font_encode.h"
 
 DemoImage::DemoImage(int width, int height, bool masked, uint8_t colour)
     : Width(width), Height(height), Pixels(static_cast<size_t>(width) * height, colour) {
@@ -486,33 +488,23 @@ std::vector<DemoImage> DemoMaskedPictures() {
 
 namespace {
 
-// One font chunk from a glyph renderer: width(g) and row bits (bit 7 of the
-// first byte leftmost) for the characters 32 to 126.
+// One EGA font chunk from a glyph renderer: width(g) and row bits (bit 7 of
+// the first byte leftmost) for the characters 32 to 126.
 template <typename Render>
 std::vector<uint8_t> BuildFont(int height, Render render) {
-    std::vector<uint8_t> offsets(512), widths(256), data;
-    const int header = 770;
-    for (int g = 0; g < 256; ++g) {
-        uint16_t at = static_cast<uint16_t>(header + data.size());
-        offsets[2 * g] = static_cast<uint8_t>(at & 0xFF);
-        offsets[2 * g + 1] = static_cast<uint8_t>(at >> 8);
-        if (g < 32 || g > 126) continue;
+    std::array<TFontGlyph, 256> glyphs{};
+    for (int g = 32; g <= 126; ++g) {
         int width = 0;
         std::vector<std::vector<uint8_t>> rows = render(static_cast<char>(g), width);
-        widths[g] = static_cast<uint8_t>(width);
-        int bytesPerRow = (width + 7) / 8;
+        TFontGlyph& glyph = glyphs[static_cast<size_t>(g)];
+        glyph.Width = static_cast<uint8_t>(width);
+        glyph.Pixels.resize(static_cast<size_t>(width) * height);
         for (int r = 0; r < height; ++r)
-            for (int b = 0; b < bytesPerRow; ++b) data.push_back(rows[r][b]);
+            for (int x = 0; x < width; ++x)
+                glyph.Pixels[static_cast<size_t>(r) * width + x] =
+                    static_cast<uint8_t>((rows[r][x / 8] >> (7 - x % 8)) & 1);
     }
-    // Sized first and then filled: growing a two-byte vector by insertion
-    // trips a false array-bounds warning of GCC 12 at -O3.
-    std::vector<uint8_t> chunk(2);
-    chunk[0] = static_cast<uint8_t>(height);
-    chunk.reserve(2 + offsets.size() + widths.size() + data.size());
-    chunk.insert(chunk.end(), offsets.begin(), offsets.end());
-    chunk.insert(chunk.end(), widths.begin(), widths.end());
-    chunk.insert(chunk.end(), data.begin(), data.end());
-    return chunk;
+    return EncodeFontChunk(static_cast<uint16_t>(height), glyphs, GlyphEGA);
 }
 
 // The columns a 5x7 glyph uses: [first, last]; a blank glyph gives an empty range.

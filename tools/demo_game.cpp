@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "demo_art.h"
-#include "ega_planar.h"
 #include "graph_builders.h"
+#include "graphics/planar_encode.h"
 #include "platform/fs.h"
 
 namespace {
@@ -25,6 +25,31 @@ enum : uint16_t {
     FgSign = 27, FgCeiling = 28, FgWallLeft = 29, FgWallRight = 30, FgTorch = 31, FgChain = 32, FgCrate = 33,
     FgReed = 34, FgCloud = 35
 };
+// A demo image in the archive's EGA planes: the colour index, and for a
+// masked image bit 4 set on its transparent pixels.
+std::vector<uint8_t> EGABytes(const DemoImage& image) {
+    if (image.Width % 8 != 0) throw std::invalid_argument("EGA planar images are a whole number of bytes wide");
+    PlanarShape shape;
+    shape.rowWidth = image.Width / 8;
+    shape.height = image.Height;
+    shape.masked = image.Masked();
+    std::vector<uint8_t> pixels(image.Pixels);
+    for (int y = 0; y < image.Height; ++y)
+        for (int x = 0; x < image.Width; ++x)
+            if (image.Transparent(x, y)) pixels[static_cast<size_t>(y) * image.Width + x] |= 0x10;
+    return EncodePlanar(shape, pixels);
+}
+
+// Several images of one size one after another, as an 8x8 tile chunk holds them.
+std::vector<uint8_t> EGABytes(const std::vector<DemoImage>& images) {
+    std::vector<uint8_t> out;
+    for (const DemoImage& image : images) {
+        std::vector<uint8_t> one = EGABytes(image);
+        out.insert(out.end(), one.begin(), one.end());
+    }
+    return out;
+}
+
 // Object numbers (plane 2).
 enum : uint16_t { ObjPlayer = 1, ObjGem = 2, ObjCreature = 3, ObjFlag = 4, ObjKey = 5, ObjQuestion = 6, ObjBird = 7 };
 
@@ -322,14 +347,14 @@ std::vector<DemoFile> BuildDemoGame() {
     add(PictureTable(sizes(masked)));
     add(spriteTable);
     for (std::vector<uint8_t>& font : DemoFonts()) add(std::move(font));
-    for (const DemoImage& p : pictures) add(EncodeEGAPlanar(p));
-    for (const DemoImage& p : masked) add(EncodeEGAPlanar(p));
-    for (const DemoImage& s : sprites) add(EncodeEGAPlanar(s));
-    add(EncodeEGAPlanarRun(DemoTiles8()), true);
-    add(EncodeEGAPlanarRun(DemoTiles8Masked()), true);
-    for (const DemoImage& t : tiles16) add(EncodeEGAPlanar(t), true);
+    for (const DemoImage& p : pictures) add(EGABytes(p));
+    for (const DemoImage& p : masked) add(EGABytes(p));
+    for (const DemoImage& s : sprites) add(EGABytes(s));
+    add(EGABytes(DemoTiles8()), true);
+    add(EGABytes(DemoTiles8Masked()), true);
+    for (const DemoImage& t : tiles16) add(EGABytes(t), true);
     chunks.push_back({std::nullopt, true});  // masked tile 0 has no data, as in the games
-    for (size_t i = 1; i < tiles16m.size(); ++i) add(EncodeEGAPlanar(tiles16m[i]), true);
+    for (size_t i = 1; i < tiles16m.size(); ++i) add(EGABytes(tiles16m[i]), true);
     add(TextBytes(kReadme));
     std::vector<uint8_t> binary;  // a binary chunk: a short recording of key states
     for (int i = 0; i < 64; ++i) binary.push_back(static_cast<uint8_t>(i % 8 == 0 ? 0 : (i * 37) & 0xFF));
