@@ -1,12 +1,13 @@
 // Export of every graphic of an archive into one directory.
 #include <algorithm>
 #include <string>
+#include <thread>
 
 #include "graphics/export_all.h"
-#include "graphics/file_writer_pool.h"
 #include "graphics/font.h"
 #include "graphics/graph_reader.h"
 #include "graphics/tile_kinds.h"
+#include "image/png_writer.h"
 #include "platform/dialogs.h"
 #include "streams/memory_stream.h"
 
@@ -77,23 +78,56 @@ private:
     StreamPtr saved_;
 };
 
+// Decoded pictures waiting for the workers are held up to this many bytes;
+// the decoding waits for room beyond it.
+constexpr uint64_t kMaxQueuedBytes = uint64_t{16} << 20;
+
+// The pool's jobs: each one whole file, owning its data and its path.
+void SubmitPNG(TJobPool& pool, TBitmapPtr bitmap, std::string path, bool transparency) {
+    if (!bitmap) return;
+    const uint64_t size = bitmap->fPixels.size() + 1;
+    pool.Submit(size, [bitmap = std::move(bitmap), path = std::move(path), transparency] {
+        SaveBitmapPNG(bitmap, path, transparency);
+    });
+}
+
+void SubmitBytes(TJobPool& pool, std::vector<uint8_t> bytes, std::string path) {
+    const uint64_t size = bytes.size() + 1;
+    pool.Submit(size, [bytes = std::move(bytes), path = std::move(path)] {
+        auto file = FileStream::Open(path, OpenMode::Write);
+        if (!file) return;
+        if (!bytes.empty()) file->Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+        file->Close();
+    });
+}
+
+// The workers for this machine when the export has a pool of its own (at
+// most 4: beside one decoding thread, more find nothing to do).
+unsigned ExportWorkers() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
+
 }  // namespace
 
 int TEGAGraphReader::ExportAll(const std::string& directory) {
+    TJobPool pool(ExportWorkers(), kMaxQueuedBytes);
+    const int status = ExportAll(directory, pool);
+    pool.Wait();
+    return status;
+}
+
+int TEGAGraphReader::ExportAll(const std::string& directory, TJobPool& pool) {
     // Decoding stays on this thread, in the order below (so the message
     // boxes come in that order); encoding and writing the files go to the
-    // pool, which has written everything when it goes out of scope.
+    // pool.
     ArchiveInMemory archive(in);
-    TFileWriterPool pool(TFileWriterPool::DefaultThreads());
     auto path = [&](const std::string& name) { return JoinPath(directory, name); };
     auto number = [](const char* stem, int64_t i, const char* ext) { return stem + std::to_string(i) + ext; };
 
     for (int32_t i = 0; i < UnmaskCount; ++i)
-        pool.SavePNG(GetUnMaskedBitmap(i), path(number("UNMASKED ", i, ".PNG")), false);
+        SubmitPNG(pool, GetUnMaskedBitmap(i), path(number("UNMASKED ", i, ".PNG")), false);
     for (int32_t i = 0; i < MaskedCount; ++i)
-        pool.SavePNG(GetMaskedBitmap(i), path(number("MASKED ", i, ".PNG")), true);
+        SubmitPNG(pool, GetMaskedBitmap(i), path(number("MASKED ", i, ".PNG")), true);
     for (int32_t i = 0; i < SpriteCount; ++i)
-        pool.SavePNG(GetSpriteBitmap(i), path(number("SPRITE ", i, ".PNG")), true);
+        SubmitPNG(pool, GetSpriteBitmap(i), path(number("SPRITE ", i, ".PNG")), true);
 
     // A font is expanded once: the raw file and the sheet come from the same
     // bytes that a second expansion would give.
@@ -103,11 +137,11 @@ int TEGAGraphReader::ExportAll(const std::string& directory) {
         TMemoryStream stream;
         stream.FBuffer = chunk;
         stream.FSize = static_cast<int32_t>(chunk.size());
-        pool.SaveBytes(std::move(chunk), path(number("FONT ", i, ".BIN")));
+        SubmitBytes(pool, std::move(chunk), path(number("FONT ", i, ".BIN")));
         TxGAFont font;
         font.LoadHeader(Source(stream));
         if (PixmapPtr sheet = font.GetFont())
-            pool.SavePNG(PixmapToMaskedBitmap(*sheet, palette), path(number("FONT ", i, ".PNG")), false);
+            SubmitPNG(pool, PixmapToMaskedBitmap(*sheet, palette), path(number("FONT ", i, ".PNG")), false);
     }
 
     static const char* const kTileFiles[6] = {"TILE8.PNG", "TILE8M.PNG", "TILE16.PNG",
@@ -124,7 +158,7 @@ int TEGAGraphReader::ExportAll(const std::string& directory) {
         } else {
             tiles = GetTilesetBitmap(kind);
         }
-        pool.SavePNG(std::move(tiles), path(kTileFiles[kind]), kTileKinds[kind].masked);
+        SubmitPNG(pool, std::move(tiles), path(kTileFiles[kind]), kTileKinds[kind].masked);
     }
 
     // The remaining chunks: text when every byte is a text byte. One
@@ -134,7 +168,7 @@ int TEGAGraphReader::ExportAll(const std::string& directory) {
             if (static_cast<size_t>(c) >= head->Offsets.size() || head->Offsets[static_cast<size_t>(c)] < 0) continue;
             std::vector<uint8_t> chunk = ExpandChunk(*this, static_cast<int32_t>(c));
             const char* ext = IsTextBytes(chunk) ? ".TXT" : ".BIN";
-            pool.SaveBytes(std::move(chunk), path(number("CHUNK ", c, ext)));
+            SubmitBytes(pool, std::move(chunk), path(number("CHUNK ", c, ext)));
         }
     }
     return 0;

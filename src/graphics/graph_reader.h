@@ -18,6 +18,7 @@
 #include "graphics/graphics_info.h"
 #include "graphics/palettes.h"
 #include "image/bitmap.h"
+#include "jobs/job_pool.h"
 #include "maps/huffman.h"
 #include "platform/pixmap.h"
 #include "platform/stream.h"
@@ -124,7 +125,11 @@ public:
     virtual PixmapPtr GetMasked(int32_t index);
     virtual PixmapPtr GetSprite(int32_t index);
     virtual PixmapPtr GetTileset(uint8_t kind);
-    virtual int ExportAll(const std::string& directory);
+    // Every graphic into one directory, the files encoded and written on a
+    // pool of its own (or on the given one, which has not necessarily
+    // finished writing them on return).
+    int ExportAll(const std::string& directory);
+    virtual int ExportAll(const std::string& directory, TJobPool& pool);
 
     // The size of the archive stream (0 without one).
     int64_t ArchiveSize() const;

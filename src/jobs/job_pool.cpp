@@ -1,0 +1,133 @@
+#include "jobs/job_pool.h"
+
+#include <algorithm>
+#include <numeric>
+
+TJobPool::TJobPool(unsigned workers, uint64_t maxInFlight) : maxInFlight_(maxInFlight) {
+    for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
+}
+
+TJobPool::~TJobPool() {
+    {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [this] { return pending_ == 0; });
+        closing_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : workers_) t.join();
+}
+
+unsigned TJobPool::DefaultWorkers() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+void TJobPool::OnDone(std::function<void(size_t)> done) {
+    std::lock_guard lock(doneMutex_);
+    done_ = std::move(done);
+}
+
+void TJobPool::Submit(uint64_t size, std::function<void()> run) {
+    if (workers_.empty()) {
+        {
+            std::lock_guard lock(mutex_);
+            ++pending_;
+        }
+        Execute(run, size);
+        return;
+    }
+    {
+        std::unique_lock lock(mutex_);
+        if (maxInFlight_ != 0)
+            room_.wait(lock, [&] { return inFlight_ == 0 || inFlight_ + size <= maxInFlight_; });
+        queue_.insert({size, order_++, std::move(run)});
+        inFlight_ += size;
+        ++pending_;
+    }
+    wake_.notify_one();
+}
+
+void TJobPool::SubmitAll(std::vector<TJob> jobs) {
+    std::stable_sort(jobs.begin(), jobs.end(), [](const TJob& a, const TJob& b) { return a.Size > b.Size; });
+    if (workers_.empty()) {
+        {
+            std::lock_guard lock(mutex_);
+            pending_ += jobs.size();
+        }
+        for (const TJob& job : jobs) Execute(job.Run, job.Size);
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        for (TJob& job : jobs) {
+            queue_.insert({job.Size, order_++, std::move(job.Run)});
+            inFlight_ += job.Size;
+            ++pending_;
+        }
+    }
+    wake_.notify_all();
+}
+
+void TJobPool::Wait() {
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [this] { return pending_ == 0; });
+    if (error_) {
+        std::exception_ptr error = error_;
+        error_ = nullptr;
+        std::rethrow_exception(error);
+    }
+}
+
+void TJobPool::Execute(const std::function<void()>& run, uint64_t size) {
+    std::exception_ptr error;
+    try {
+        run();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) {
+        std::lock_guard lock(mutex_);
+        if (!error_) error_ = error;
+    }
+    {
+        // Counted under the progress lock, so the calls see 1, 2, 3...
+        std::lock_guard lock(doneMutex_);
+        ++finished_;
+        if (done_) done_(finished_);
+    }
+    {
+        // Only now is the job no longer in flight: Wait returns after the
+        // last progress call.
+        std::lock_guard lock(mutex_);
+        if (!workers_.empty()) inFlight_ -= size;
+        --pending_;
+    }
+    room_.notify_all();
+}
+
+void TJobPool::Work() {
+    for (;;) {
+        std::function<void()> run;
+        uint64_t size;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            auto node = queue_.extract(queue_.begin());
+            size = node.value().Size;
+            run = std::move(node.value().Run);
+        }
+        Execute(run, size);
+    }
+}
+
+void RunJobs(size_t count, unsigned jobs, const std::function<void(size_t)>& job,
+             const std::function<void(size_t)>& done, const std::vector<uint64_t>& sizes) {
+    const size_t threads = std::min<size_t>(std::max(1u, jobs), count);
+    TJobPool pool(threads <= 1 ? 0 : static_cast<unsigned>(threads));
+    if (done) pool.OnDone(done);
+    std::vector<TJob> list(count);
+    for (size_t i = 0; i < count; ++i) {
+        list[i].Size = i < sizes.size() ? sizes[i] : 0;
+        list[i].Run = [&job, i] { job(i); };
+    }
+    pool.SubmitAll(std::move(list));
+    pool.Wait();
+}

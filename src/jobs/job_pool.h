@@ -1,0 +1,88 @@
+// The one pool of worker threads. A job is a function with a size (what it
+// will hold in memory while it runs, in bytes or any unit the caller keeps
+// to): queued jobs run largest first, so a run ends when the workers run out
+// of work rather than when the last big job starts late; and the work in
+// flight (queued plus running) can be bounded, so memory follows that bound
+// and not the number of files or cores. Every job owns its data and its
+// output, so the results do not depend on the number of workers.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+struct TJob {
+    uint64_t Size = 0;
+    std::function<void()> Run;
+};
+
+class TJobPool {
+public:
+    // workers 0: every job runs at once on the submitting thread.
+    // maxInFlight 0: no bound on the work in flight.
+    explicit TJobPool(unsigned workers, uint64_t maxInFlight = 0);
+    // Waits for every job (a job's exception is dropped here; call Wait to
+    // receive it).
+    ~TJobPool();
+    TJobPool(const TJobPool&) = delete;
+    TJobPool& operator=(const TJobPool&) = delete;
+
+    // Queues one job. Blocks while the work in flight and this job together
+    // would pass the bound; a job alone above the bound still runs, by
+    // itself.
+    void Submit(uint64_t size, std::function<void()> run);
+    // Queues a set of jobs known up front, largest first (equal sizes in the
+    // order given). The jobs' own memory should come into being when they
+    // run: the bound is not applied to a set.
+    void SubmitAll(std::vector<TJob> jobs);
+    // Returns when every job submitted so far has run; the first exception a
+    // job raised is raised again here (the remaining jobs still run).
+    void Wait();
+
+    // Called after each job with the number finished so far, one call at a
+    // time (on the worker that finished it).
+    void OnDone(std::function<void(size_t finished)> done);
+
+    unsigned Workers() const { return static_cast<unsigned>(workers_.size()); }
+    // One worker per core, at least one.
+    static unsigned DefaultWorkers();
+
+private:
+    struct Queued {
+        uint64_t Size;
+        uint64_t Order;
+        std::function<void()> Run;
+        // Largest first, then first come.
+        bool operator<(const Queued& o) const { return Size != o.Size ? Size > o.Size : Order < o.Order; }
+    };
+    void Execute(const std::function<void()>& run, uint64_t size);
+    void Work();
+
+    const uint64_t maxInFlight_;
+    std::mutex mutex_;
+    std::condition_variable wake_;  // workers: a job queued, or closing
+    std::condition_variable room_;  // submitters and Wait: work finished
+    std::multiset<Queued> queue_;
+    uint64_t order_ = 0;
+    uint64_t inFlight_ = 0;  // sizes of queued and running jobs
+    size_t pending_ = 0;     // jobs queued or running
+    bool closing_ = false;
+    std::exception_ptr error_;
+    std::mutex doneMutex_;
+    size_t finished_ = 0;
+    std::function<void(size_t)> done_;
+    std::vector<std::thread> workers_;
+};
+
+// Runs job(0) .. job(count - 1) on up to `jobs` threads (1: on the caller's
+// thread); done(finished) after each job, one call at a time (may be empty).
+// With sizes (one per job) the largest run first, without (empty) in order
+// of index.
+void RunJobs(size_t count, unsigned jobs, const std::function<void(size_t)>& job,
+             const std::function<void(size_t)>& done, const std::vector<uint64_t>& sizes);
