@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pagefile/page_tiles.h"
 #include "pagefile/vswap.h"
 #include "streams/memory_stream.h"
 
@@ -23,5 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int n = 0; n <= v->SoundCount && n < 300; ++n) v->GetSoundSample(n);
     BuildPageFileTilesets(*v, {});
+    for (int s = -1; s <= v->SoundStart - v->SpriteStart && s < 300; ++s) PageFileSpriteTile(*v, s, table);
     return 0;
 }

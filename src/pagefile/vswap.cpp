@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "image/png_writer.h"
+#include "pagefile/page_tiles.h"
 #include "pagefile/wav.h"
 #include "platform/fs.h"
 
@@ -32,6 +33,13 @@ uint32_t TVSwap::ReadInt(int64_t& pos) const {
 int64_t TVSwap::PageOffset(int page) const {
     if (page < 0 || static_cast<size_t>(page) >= PageOffsets.size()) return -1;
     return static_cast<uint32_t>(PageOffsets[static_cast<size_t>(page)]);
+}
+
+bool TVSwap::HasPage(int page) const {
+    const int64_t o = PageOffset(page);
+    if (o < 0 || static_cast<size_t>(page) >= PageLengths.size()) return false;
+    const uint16_t length = PageLengths[static_cast<size_t>(page)];
+    return length > 0 && o + length <= static_cast<int64_t>(data.size());
 }
 
 TBitmapPtr TVSwap::GetWallBitmap(int page, const TColorTablePtr& table) const {
@@ -152,29 +160,6 @@ TVSwapPtr LoadVSwap(const Source& source) {
     v->data.resize(static_cast<size_t>(size));
     in->ReadExact(v->data.data(), size);
     return v;
-}
-
-TPageFileTilesets BuildPageFileTilesets(const TVSwap& vswap, const std::vector<uint32_t>& palette) {
-    TPageFileTilesets t;
-    auto table = std::make_shared<TColorTable>(palette);
-    if (table->size() < 256) table->resize(256, 0);
-    const int n = vswap.SpriteStart / 2;
-    t.UnmaskedCount = n + 1;
-    t.UnmaskedTiles = CreateBitmap(16, 16 * (n + 1), table, 0);
-    auto empty = std::make_shared<TColorTable>();
-    // Wall pages beyond the page table would give blank walls, which leave
-    // their tiles 0 as they already are.
-    for (int j = 0; j < n && 2 * j < vswap.ChunksTotal; ++j) {
-        TBitmapPtr small = ResizeBitmap(vswap.GetWallBitmap(2 * j, empty), 16, 16);
-        if (!small) continue;
-        std::copy(small->fPixels.begin(), small->fPixels.end(),
-                  t.UnmaskedTiles->fPixels.begin() + 256 * static_cast<ptrdiff_t>(j + 1));
-    }
-    auto maskedTable = std::make_shared<TColorTable>(table->begin(), table->begin() + 256);
-    (*maskedTable)[255] &= 0x00FFFFFF;
-    t.MaskedCount = 1;
-    t.MaskedTiles = CreateBitmap(16, 16, maskedTable, 255);
-    return t;
 }
 
 bool LoadPageFileTilesets(const std::string& mapDir, const std::string& suffix, const std::vector<uint32_t>& palette,

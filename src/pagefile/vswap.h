@@ -49,6 +49,9 @@ public:
     // Writes wallN.png, spriteN.png and soundN.wav into directory (created
     // with its parents). Returns 0.
     virtual int Export(const std::string& directory, const TColorTable& table) const;
+    // True when the page is in the table and holds bytes inside the file: a
+    // release may leave pages of its full set empty (offset and length 0).
+    bool HasPage(int page) const;
 
 private:
     // Offset of page within data, or -1 when the page is not in the table.
@@ -67,6 +70,9 @@ TVSwapPtr LoadVSwap(const Source& source);
 struct TPageFileTilesets {
     TBitmapPtr UnmaskedTiles;
     int32_t UnmaskedCount = 0;
+    // Per unmasked tile: whether it shows a picture (tile 0, and values whose
+    // page is missing, show none).
+    std::vector<bool> Pictured;
     TBitmapPtr MaskedTiles;
     int32_t MaskedCount = 0;
 };
