@@ -103,6 +103,29 @@ void BM_ScanReadPass(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanReadPass);
 
+// An executable whose 1 MB beyond byte 100000 repeat one pattern: Keen 4's
+// archive size as 3-byte (0) and 4-byte (1) values, the map header tag (2)
+// and the dictionary's last link (3). Every copy is a candidate; the walks
+// back and the log stay bounded (100 candidates listed per search).
+void BM_ScanRepeatedMatches(benchmark::State& state) {
+    static const std::vector<std::vector<uint8_t>> kPatterns = {
+        {0x85, 0xF2, 0x07}, {0x85, 0xF2, 0x07, 0x00}, {0xCD, 0xAB}, {0xFD, 0x01}};
+    const auto& pattern = kPatterns[static_cast<size_t>(state.range(0))];
+    std::vector<uint8_t> bytes(kScanStart, 0x01);
+    while (bytes.size() < kScanStart + 1000000) bytes.insert(bytes.end(), pattern.begin(), pattern.end());
+    LogRestartForTests("/dev/null");
+    TMemoryStream exe = StreamOf(bytes);
+    for (auto _ : state) {
+        FindGraphHeader3(Source(exe), 520581);
+        FindGraphHeader4(Source(exe), 520581);
+        FindAudioHeader(Source(exe), 520581);
+        FindMaphead(Source(exe));
+        FindDictionary(Source(exe));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size() - kScanStart));
+}
+BENCHMARK(BM_ScanRepeatedMatches)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

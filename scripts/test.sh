@@ -26,15 +26,22 @@ for bin in build/fuzz/fuzz/fuzz_*; do
   for d in "fuzz/corpus/$name" "fuzz/regressions/$name"; do
     [ -d "$d" ] && inputs+=("$d")
   done
+  # Extra libFuzzer flags of a target, one per line in fuzz/<target>.options
+  # (# starts a comment), e.g. a larger -max_len for inputs that only matter
+  # when they are big.
+  flags=()
+  if [ -f "fuzz/$name.options" ]; then
+    mapfile -t flags < <(sed -e 's/#.*//' -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' "fuzz/$name.options" | grep -v '^$' || true)
+  fi
   work=$(mktemp -d)
-  echo "-- $name: seeds, regressions and ${fuzz_seconds}s of fuzzing"
+  echo "-- $name: seeds, regressions and ${fuzz_seconds}s of fuzzing ${flags[*]}"
   # Replay every committed input first, then fuzz from the seeds into a scratch corpus.
   if [ ${#inputs[@]} -gt 0 ]; then
     find "${inputs[@]}" -type f -print0 | xargs -0 -r "$bin" -rss_limit_mb=2048 > "$work/replay.log" 2>&1 ||
       { cat "$work/replay.log"; exit 1; }
   fi
   "$bin" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 \
-    -artifact_prefix="$work/" "$work" "${inputs[@]}" > "$work/fuzz.log" 2>&1 ||
+    -artifact_prefix="$work/" "${flags[@]}" "$work" "${inputs[@]}" > "$work/fuzz.log" 2>&1 ||
     { tail -50 "$work/fuzz.log"; ls "$work"; exit 1; }
   rm -rf "$work"
 done

@@ -89,6 +89,23 @@ void ScanFor(const Source& exe, const uint8_t* pattern, size_t len, int64_t tail
     view.EachMatch(pattern, len, view.Size() - tail, [&](int64_t p) { return found(view, p); });
 }
 
+// Candidates of one search written to the log. A real executable gives a
+// handful; an executable that repeats a pattern would give one per copy, so
+// the list is cut after kListed and its end says how many were left out.
+class CandidateLog {
+public:
+    static constexpr int64_t kListed = 100;
+    ~CandidateLog() {
+        if (found_ > kListed)
+            LogWriteLine("... " + std::to_string(found_ - kListed) + " more candidates of this search not listed.");
+    }
+    // Whether the next candidate's lines are to be written; counts it.
+    bool Next() { return ++found_ <= kListed; }
+
+private:
+    int64_t found_ = 0;
+};
+
 // The three searches for a header of offsets, as data: entry width and log texts.
 struct OffsetHeaderSearch {
     size_t width;
@@ -107,22 +124,51 @@ void FindOffsetHeader(const Source& exe, int64_t size, const OffsetHeaderSearch&
     uint8_t pattern[4];
     for (size_t k = 0; k < how.width; ++k) pattern[k] = static_cast<uint8_t>(size >> (8 * k));
     const int64_t w = static_cast<int64_t>(how.width);
+    // An entry with every bit set marks an empty chunk (Keen 4's header has
+    // hundreds); it says nothing about the order of the offsets around it.
+    const uint32_t empty = how.width == 3 ? 0xFFFFFFu : 0xFFFFFFFFu;
+    // The previous match of each position class (mod w) and where its walk
+    // ended: a later walk that reaches it ends there too, so a file that
+    // repeats the size value is walked once, not once per copy.
+    int64_t lastMatch[4] = {-1, -1, -1, -1};
+    int64_t lastStart[4] = {0, 0, 0, 0};
+    CandidateLog candidates;
     // Values that end in the last byte of the file are not examined.
     ScanFor(exe, pattern, how.width, 1, [&](ScanView& view, int64_t i) {
-        LogWriteLine(how.found + std::to_string(i));
-        // Walk back entry by entry to the first entry, the one holding 0. With
-        // no zero before it the walk stops at the lowest entry in the file.
+        const size_t cls = static_cast<size_t>(i % w);
+        // Walk back entry by entry to the first entry, the one holding 0.
+        // No offset of a header lies beyond the file it indexes, so an entry
+        // above the size (empty-chunk marks aside) is not part of it: the
+        // header starts after that entry. (The offsets need not grow: Keen
+        // 4's audio header drops from 8743 to 7812.) With neither before it
+        // the walk stops at the lowest entry in the file.
         int64_t s = i - w;
         for (;; s -= w) {
             if (s < 0) {
                 s += w;
                 break;
             }
+            if (s == lastMatch[cls]) {
+                s = lastStart[cls];
+                break;
+            }
             uint8_t v[4] = {};
-            if (!view.Get(s, v, how.width) || LoadU32LE(v) == 0) break;
+            if (!view.Get(s, v, how.width)) break;
+            const uint32_t value = LoadU32LE(v) & empty;
+            if (value == 0) break;
+            if (value == empty) continue;
+            if (value > size) {
+                s += w;
+                break;
+            }
         }
-        LogWriteLine(how.starts + std::to_string(s) + ", giving a file size of " + std::to_string(i + w - s) +
-                     " bytes.");
+        lastMatch[cls] = i;
+        lastStart[cls] = s;
+        if (candidates.Next()) {
+            LogWriteLine(how.found + std::to_string(i));
+            LogWriteLine(how.starts + std::to_string(s) + ", giving a file size of " + std::to_string(i + w - s) +
+                         " bytes.");
+        }
         return i + 1;
     });
 }
@@ -135,21 +181,44 @@ void FindAudioHeader(const Source& exe, int64_t size) { FindOffsetHeader(exe, si
 
 void FindMaphead(const Source& exe) {
     static constexpr uint8_t kTag[2] = {0xCD, 0xAB};
-    ScanFor(exe, kTag, 2, 0, [](ScanView&, int64_t p) {
-        LogWriteLine("This might be the start of a MAPHEAD: " + std::to_string(p));
+    CandidateLog candidates;
+    ScanFor(exe, kTag, 2, 0, [&](ScanView&, int64_t p) {
+        if (candidates.Next()) LogWriteLine("This might be the start of a MAPHEAD: " + std::to_string(p));
         return p + 2;
     });
 }
 
 void FindDictionary(const Source& exe) {
-    constexpr size_t kDictBytes = 1020;
+    constexpr int64_t kDictBytes = 1020;
     static constexpr uint8_t kLastLink[2] = {0xFD, 0x01};
-    ScanFor(exe, kLastLink, 2, 0, [](ScanView& view, int64_t p) {
+    // Per word alignment (even or odd positions), a stretch [from, to) known
+    // to hold only links below 512: a candidate's 1020 bytes are tested only
+    // beyond what an earlier candidate tested, so a file full of links costs
+    // one pass, not 510 words per candidate.
+    struct Links {
+        int64_t from = 0, to = 0;
+    } runs[2];
+    CandidateLog candidates;
+    ScanFor(exe, kLastLink, 2, 0, [&](ScanView& view, int64_t p) {
         const int64_t c = p + 2;
-        uint8_t dict[kDictBytes];
-        bool links = view.Get(c - static_cast<int64_t>(kDictBytes), dict, kDictBytes);
-        for (size_t k = 1; links && k < kDictBytes; k += 2) links = dict[k] < 2;  // every word below 512
-        if (links) LogWriteLine("This might be the start of a a DICT: " + std::to_string(c - kDictBytes));
+        const int64_t lo = c - kDictBytes;
+        if (lo < 0) return c;
+        Links& run = runs[c & 1];
+        if (run.to < lo) run.from = run.to = lo;
+        const int64_t first = std::max(run.to, lo);
+        uint8_t words[kDictBytes];
+        if (!view.Get(first, words, static_cast<size_t>(c - first))) {
+            run.from = c;
+        } else {
+            for (int64_t k = c - 2; k >= first; k -= 2)
+                if (words[k + 1 - first] >= 2) {  // a word of 512 or more
+                    run.from = k + 2;
+                    break;
+                }
+        }
+        run.to = c;
+        if (run.from <= lo && candidates.Next())
+            LogWriteLine("This might be the start of a a DICT: " + std::to_string(lo));
         return c;
     });
 }

@@ -1,7 +1,11 @@
 #include "platform/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -280,12 +284,41 @@ void ScriptPlatform::Screenshot(const ScriptCommand& c) {
     if (!SavePixmapPNG(*frame, c.arg)) std::fprintf(stderr, "Script line %d: cannot write %s\n", c.line, c.arg.c_str());
 }
 
+namespace {
+
+// A script is a few hundred lines; a megabyte is far beyond any real one and
+// keeps a wrong path (a device, a huge file) from being read into memory.
+constexpr int64_t kMaxScriptBytes = int64_t{1} << 20;
+
+// The script's text. Only a regular file is read: /dev/zero would never end
+// and a directory would read as an empty script.
+std::string ReadScriptFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("Cannot read the script file " + path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw std::runtime_error("The script file " + path + " is not a regular file");
+    }
+    std::string text;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buf, static_cast<size_t>(n));
+        if (static_cast<int64_t>(text.size()) > kMaxScriptBytes) break;
+    }
+    ::close(fd);
+    if (static_cast<int64_t>(text.size()) > kMaxScriptBytes)
+        throw std::runtime_error("The script file " + path + " is larger than 1 MiB");
+    return text;
+}
+
+}  // namespace
+
 std::shared_ptr<ScriptPlatform> InitScriptPlatform(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("Cannot read the script file " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto platform = std::make_shared<ScriptPlatform>(ParseScript(text.str()));
+    auto platform = std::make_shared<ScriptPlatform>(ParseScript(ReadScriptFile(path)));
     ScriptPlatform::Install(platform);
     return platform;
 }

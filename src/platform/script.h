@@ -104,5 +104,7 @@ private:
 };
 
 // Reads and parses the script file and installs a ScriptPlatform for it.
-// Throws std::runtime_error when the file cannot be read or parsed.
+// Throws std::runtime_error naming the file when it cannot be read, is not a
+// regular file or holds more than 1 MiB, or naming the line when it cannot
+// be parsed.
 std::shared_ptr<ScriptPlatform> InitScriptPlatform(const std::string& path);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "exe/lzexe.h"
@@ -84,14 +85,33 @@ TEST(Scanner, SyntheticExecutables) {
         {"no sizes given", exe(kBase + 100, [](Bytes& b) { Put(b, kBase + 16, kGraph, 4); }), -1, -1, ""},
         // The walk back finds the zero entry below the scanned part.
         {"header starting below 100000", exe(kBase + 100, [](Bytes& b) {
+             std::fill(b.begin(), b.end(), 0x01);
              Put(b, kBase - 6, 0, 3), Put(b, kBase + 3, kGraph, 3);
          }), kGraph, -1,
          "Found xGAGRAPH size at position 100003\n"
          "3-byte xGAHEAD probably starts at 99994, giving a file size of 12 bytes.\n"},
-        // No zero entry anywhere: the walk stops at the lowest entry, byte 1.
-        {"walk back to the start", exe(kBase + 100, [](Bytes& b) { Put(b, kBase + 3, kGraph, 3); }), kGraph, -1,
+        // No zero entry anywhere and every entry (0x010101) within the size:
+        // the walk stops at the lowest entry, byte 1.
+        {"walk back to the start", exe(kBase + 100, [](Bytes& b) {
+             std::fill(b.begin(), b.end(), 0x01);
+             Put(b, kBase + 3, kGraph, 3);
+         }), kGraph, -1,
          "Found xGAGRAPH size at position 100003\n"
          "3-byte xGAHEAD probably starts at 1, giving a file size of 100005 bytes.\n"},
+        // An entry above the archive's size (0x111111) cannot be an offset
+        // into it: the header starts after it.
+        {"walk stops above the size", exe(kBase + 100, [](Bytes& b) {
+             Put(b, kBase + 30, 0x20, 3), Put(b, kBase + 33, kGraph, 3);
+         }), kGraph, -1,
+         "Found xGAGRAPH size at position 100033\n"
+         "3-byte xGAHEAD probably starts at 100030, giving a file size of 6 bytes.\n"},
+        // Empty-chunk marks (all bits set) and offsets that drop do not end the walk.
+        {"empty chunks in the header", exe(kBase + 100, [](Bytes& b) {
+             Put(b, kBase + 10, 0, 4), Put(b, kBase + 14, 0x40, 4), Put(b, kBase + 18, 0xFFFFFFFF, 4);
+             Put(b, kBase + 22, 0x30, 4), Put(b, kBase + 26, kAudio, 4);
+         }), -1, kAudio,
+         "Found AUDIO size at position 100026\n"
+         "AUDIOHED probably starts at 100010, giving a file size of 20 bytes.\n"},
         // Values ending in the last byte of the file are not examined.
         {"size in the last bytes", exe(kBase + 100, [](Bytes& b) {
              Put(b, kBase + 97, kGraph, 3), Put(b, kBase + 96, kAudio, 4);
@@ -127,6 +147,44 @@ TEST(Scanner, SyntheticExecutables) {
         auto s = StreamOf(c.file);
         EXPECT_EQ(ScanLog(Source(s), c.graph, c.audio), c.log) << c.what;
     }
+}
+
+// An executable that repeats the archive's size, the map header tag and the
+// last dictionary link: every search lists its first 100 candidates and says
+// how many more it found. Each walk back ends at the copy before it.
+TEST(Scanner, RepeatedMatchesAreCountedNotListed) {
+    constexpr size_t kBase = 100000;
+    constexpr uint32_t kGraph = 0x07F285;
+    constexpr size_t kCopies = 250;
+    Bytes b(kBase, 0x01);
+    for (size_t k = 0; k < kCopies; ++k) b.insert(b.end(), {0x85, 0xF2, 0x07});
+    for (size_t k = 0; k < kCopies; ++k) b.insert(b.end(), {0xCD, 0xAB});
+    for (size_t k = 0; k < 700; ++k) b.insert(b.end(), {0xFD, 0x01});
+    b.push_back(0x11);
+    auto s = StreamOf(b);
+    LogCapture log;
+    FindGraphHeader3(Source(s), kGraph);
+    FindMaphead(Source(s));
+    FindDictionary(Source(s));
+    const std::string body = log.Body();
+    auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = body.find(what); at != std::string::npos; at = body.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Found xGAGRAPH size at position "), 100u);
+    EXPECT_EQ(count("This might be the start of a MAPHEAD: "), 100u);
+    EXPECT_EQ(count("This might be the start of a a DICT: "), 100u);
+    EXPECT_NE(body.find("Found xGAGRAPH size at position 100003\n"
+                        "3-byte xGAHEAD probably starts at 1, giving a file size of 100005 bytes.\n"),
+              std::string::npos);
+    EXPECT_NE(body.find("... 150 more candidates of this search not listed.\n"
+                        "This might be the start of a MAPHEAD: 100750\n"),
+              std::string::npos);
+    // 700 pairs FD 01 from byte 100750: the 1020 bytes before the end of
+    // pair k are all links below 512 from k = 510 on, 191 candidates.
+    EXPECT_TRUE(body.ends_with("\n... 91 more candidates of this search not listed.\n")) << body.substr(body.size() - 200);
+    EXPECT_EQ(count(" more candidates of this search not listed."), 3u);
 }
 
 TEST(Scanner, PathsAndMissingFiles) {

@@ -182,3 +182,35 @@ TEST(Script, InitPlatformChoosesTheScriptFromTheEnvironment) {
     EXPECT_THROW(InitPlatform(), std::runtime_error);
     unsetenv("QUILLMAP_SCRIPT");
 }
+
+// A script path that names no readable regular file of at most 1 MiB is
+// refused with a message naming it, before anything is played.
+TEST(Script, OnlyRegularFilesOfAtMostAMegabyte) {
+    TempDir dir;
+    const std::string comment = "# " + std::string(1021, '-') + "\n";  // 1 KiB a line
+    std::string mib;
+    for (int k = 0; k < 1024; ++k) mib += comment;
+    WriteFileBytes(dir / "mib.txt", std::vector<uint8_t>(mib.begin(), mib.end()));
+    mib += "wait 1\n";
+    WriteFileBytes(dir / "big.txt", std::vector<uint8_t>(mib.begin(), mib.end()));
+    EXPECT_NO_THROW(InitScriptPlatform(dir / "mib.txt"));
+    ScriptPlatform::Uninstall();
+    struct Case {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {"/dev/zero", "The script file /dev/zero is not a regular file"},
+        {dir.path(), "The script file " + dir.path() + " is not a regular file"},
+        {dir / "big.txt", "The script file " + dir / "big.txt" + " is larger than 1 MiB"},
+        {dir / "missing.txt", "Cannot read the script file " + dir / "missing.txt"},
+    };
+    for (const auto& c : cases) {
+        try {
+            InitScriptPlatform(c.path);
+            ADD_FAILURE() << c.path << " was accepted";
+            ScriptPlatform::Uninstall();
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
