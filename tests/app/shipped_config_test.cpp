@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/executables.h"
+#include "app/object_sprites.h"
 #include "config/ini.h"
 #include "exe/lzexe.h"
 #include "streams/memory_stream.h"
@@ -42,6 +43,57 @@ TEST(ShippedConfig, Keen4RangesMatchTheSeparateHeaderFiles) {
     // TileInfo: 2 bytes per unmasked and 6 planes per masked 16x16 tile.
     EXPECT_EQ(ini.GetInt(section, "tileinfo_pos", -1), ini.GetInt(section, "maphead_pos", -1) + 402);
     EXPECT_EQ(ini.GetInt(section, "tileinfo_siz", -1), 2 * 1296 + 6 * 2916);
+}
+
+// The object tables: every number with a picture has a name, every picture
+// lies inside its archive (Keen 4 v1.4 has 397 sprites, Keen Dreams 297,
+// Catacomb 3-D 155 pictures), and every name has a picture except where the
+// game shows nothing (the unseen Catacomb 3-D player).
+TEST(ShippedConfig, ObjectTablesNameEveryEntryAndStayInsideTheirArchives) {
+    TIniParser ini;
+    ini.LoadIniFile(Source(kShippedIni), true);
+    struct Case {
+        const char* section;
+        const char* key;  // "sprite" or "picture"
+        int32_t count;
+        int32_t maxObject;
+        int32_t unseenBelow;  // numbers below this may have a name only
+    };
+    for (const Case& c : {Case{"KEEN4_OBJECTS", "sprite", 397, 88, 0}, Case{"KDREAMS_OBJECTS", "sprite", 297, 61, 0},
+                          Case{"CATACOMB3D_OBJECTS", "picture", 155, 45, 5}}) {
+        SCOPED_TRACE(c.section);
+        ASSERT_EQ(ini.GetInt(c.section, "max_object", -1), c.maxObject);
+        int named = 0;
+        for (int32_t i = 0; i <= c.maxObject; ++i) {
+            SCOPED_TRACE(i);
+            const std::string key = "object" + std::to_string(i);
+            const int32_t picture = ini.GetInt(c.section, key + "." + c.key, -1);
+            const std::string name = ini.GetString(c.section, key + ".name", "");
+            EXPECT_LT(picture, c.count);
+            if (picture >= 0) {
+                EXPECT_FALSE(name.empty());
+            }
+            if (!name.empty() && i >= c.unseenBelow) {
+                EXPECT_GE(picture, 0);
+            }
+            named += !name.empty();
+        }
+        EXPECT_GT(named, 0);
+    }
+}
+
+// Keen 4 as identified by its executable takes the Keen 4 table, and it
+// loads through the object table's own reader.
+TEST(ShippedConfig, Keen4NamesItsObjectTable) {
+    TIniParser ini;
+    ini.LoadIniFile(Source(kShippedIni), true);
+    const std::string section = ini.GetString("E.CK4", "263488", "");
+    ASSERT_EQ(ini.GetString(section, "sprite_section", ""), "KEEN4_OBJECTS");
+    TObjectSpriteInfoPtr table = LoadObjectSprites(&ini, "KEEN4_OBJECTS");
+    ASSERT_EQ(table->MaxObject, 88);
+    EXPECT_EQ(table->SpriteNumbers[1], 6);  // Keen facing right: chunk 130
+    EXPECT_EQ(table->SpriteYOffs[1], -16);  // standing on the floor of his cell
+    EXPECT_EQ(table->SpriteNumbers[25], -1);  // a scroll marker, not an object
 }
 
 TEST(ShippedConfig, AnUnpackedCopyHasTheSameSize) {

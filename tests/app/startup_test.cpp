@@ -271,7 +271,7 @@ TEST(StartupRealData, Keen4AsShippedTakesEverythingFromTheExecutable) {
     ASSERT_TRUE(run.state.TileInfo);
     EXPECT_EQ(run.state.TileInfo->TopPlane.size(), 2916u);
     EXPECT_EQ(run.state.SpriteIni, run.state.Config);
-    EXPECT_EQ(run.state.SpriteSection, "");
+    EXPECT_EQ(run.state.SpriteSection, "KEEN4_OBJECTS");
     EXPECT_EQ(run.state.LevelNumber, 0);
 }
 

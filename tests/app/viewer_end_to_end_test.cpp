@@ -92,7 +92,7 @@ TEST(ViewerEndToEnd, Keen4AsShipped) {
     EXPECT_EQ(run.state.Scale, 2);
     ExpectPictures(cwd, {{"level0-scale1.png", 0x08020d612a57c88aull},
                          {"level0-scale2.png", 0x524dc522fc1f5b46ull},
-                         {"Level 1.png", 0xac7e8d7e2d7f24efull}});
+                         {"Level 1.png", 0xc0185196bded0db9ull}});
     TBitmapPtr level = LoadBitmapURL(Source(cwd / "Level 1.png"));
     ASSERT_TRUE(level);
     EXPECT_EQ(level->fWidth, 16 * run.state.CurrentLevel->Width);
