@@ -51,7 +51,7 @@ ArchiveFixture::ArchiveFixture(const std::vector<FixtureChunk>& chunks) {
             continue;
         }
         put(static_cast<uint32_t>(graph.size()));
-        auto coded = c.tile ? HuffCompress(*c.data, tree) : HuffCompressChunk(*c.data, tree);
+        auto coded = (c.tile ? HuffCompress(*c.data, tree) : HuffCompressChunk(*c.data, tree)).value();
         graph.insert(graph.end(), coded.begin(), coded.end());
         graph.insert(graph.end(), c.trailer.begin(), c.trailer.end());
     }

@@ -65,7 +65,7 @@ TEST(Huffman, LengthFromTheChunk) {
     HuffDecompress(Source(*zero), Source(*out), tree, -1);
     EXPECT_EQ(out->Size(), 0);
 
-    auto chunk = StreamOf(HuffCompressChunk(std::vector<uint8_t>{65, 66, 66, 65, 66}, tree));
+    auto chunk = StreamOf(HuffCompressChunk(std::vector<uint8_t>{65, 66, 66, 65, 66}, tree).value());
     HuffDecompress(Source(*chunk), Source(*out), tree, -1);
     EXPECT_EQ(Drain(*out), (std::vector<uint8_t>{65, 66, 66, 65, 66}));
 
@@ -154,7 +154,7 @@ TEST(Huffman, RoundTrip) {
 
     for (std::vector<uint8_t>* data : {&skewed, &flat, &one}) {
         THuffTree tree = BuildHuffTree(*data);
-        auto code = HuffCompress(*data, tree);
+        auto code = HuffCompress(*data, tree).value();
         std::vector<uint8_t> out(data->size());
         EXPECT_EQ(HuffExpand(code, out, tree), data->size());
         EXPECT_EQ(out, *data);
@@ -173,7 +173,7 @@ TEST(Huffman, RoundTrip) {
 
     // The real dictionary codes every byte.
     auto egadict = LoadHuffTree(DataPath("keen4-files/EGADICT.CK4"));
-    auto code = HuffCompress(flat, *egadict);
+    auto code = HuffCompress(flat, *egadict).value();
     std::vector<uint8_t> out(flat.size());
     EXPECT_EQ(HuffExpand(code, out, *egadict), flat.size());
     EXPECT_EQ(out, flat);

@@ -255,7 +255,7 @@ TEST(LoadMap, PlanesBeyondTheFile) {
             std::vector<uint8_t> header(38);
             HuffExpand(std::span(files.Gamemaps).subspan(static_cast<size_t>(at)), header, *dict);
             header[4] = 0x00, header[5] = 0x00, header[6] = 0x10, header[7] = 0x00;
-            auto code = HuffCompress(header, *dict);
+            auto code = HuffCompress(header, *dict).value();
             files.Gamemaps.resize(static_cast<size_t>(at));
             files.Gamemaps.insert(files.Gamemaps.end(), code.begin(), code.end());
         } else {
@@ -279,7 +279,7 @@ TEST(LoadMapHuffman, DamagedPlanes) {
     THuffTree tree = BuildHuffTree({});
     auto plane = [&](uint16_t h, std::vector<uint8_t> bytes) {
         auto stored = WordsToBytes(std::vector<uint16_t>{h});
-        auto code = HuffCompress(bytes, tree);
+        auto code = HuffCompress(bytes, tree).value();
         stored.insert(stored.end(), code.begin(), code.end());
         return stored;
     };
@@ -300,7 +300,7 @@ TEST(LoadMapHuffman, DamagedPlanes) {
         RawSet s = MakeRawSet(2, 2, {c.plane0, {}, {}});
         // Huffman-code the header where it stands: every code of this tree is 8 bits long.
         std::vector<uint8_t> header(s.map.begin() + 8, s.map.begin() + 46);
-        auto code = HuffCompress(header, tree);
+        auto code = HuffCompress(header, tree).value();
         std::copy(code.begin(), code.end(), s.map.begin() + 8);
         auto map = LoadMapHuffman(f.Write("KDREAMS.MAP", s.map), MapheadOf(s.maphead),
                                   std::make_shared<THuffTree>(tree), 0);

@@ -28,7 +28,7 @@ GraphArchiveFiles BuildGraphArchive(const std::vector<GraphChunk>& chunks) {
             continue;
         }
         putOffset(static_cast<uint32_t>(f.graph.size()));
-        auto coded = c.tile ? HuffCompress(*c.data, tree) : HuffCompressChunk(*c.data, tree);
+        auto coded = (c.tile ? HuffCompress(*c.data, tree) : HuffCompressChunk(*c.data, tree)).value();
         f.graph.insert(f.graph.end(), coded.begin(), coded.end());
     }
     putOffset(static_cast<uint32_t>(f.graph.size()));

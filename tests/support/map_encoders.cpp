@@ -1,7 +1,6 @@
 #include "map_encoders.h"
 
 #include <algorithm>
-#include <queue>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -147,87 +146,6 @@ std::vector<uint16_t> BytesToWords(std::span<const uint8_t> bytes) {
     return out;
 }
 
-THuffTree BuildHuffTree(std::span<const uint8_t> sample) {
-    std::array<uint64_t, 256> freq{};
-    for (uint8_t b : sample) ++freq[b];
-    // (weight, order, link); order breaks ties so the tree does not depend on the queue.
-    using Item = std::tuple<uint64_t, uint32_t, uint16_t>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> q;
-    uint32_t order = 0;
-    for (uint16_t s = 0; s < 256; ++s) q.emplace(freq[s] + 1, order++, s);
-    THuffTree tree;
-    for (uint16_t node = 0; node < 255; ++node) {
-        auto [w0, o0, l0] = q.top();
-        q.pop();
-        auto [w1, o1, l1] = q.top();
-        q.pop();
-        tree.Nodes[node] = {l0, l1};
-        q.emplace(w0 + w1, order++, static_cast<uint16_t>(256 + node));
-        (void)o0, (void)o1;
-    }
-    return tree;
-}
-
-std::vector<uint8_t> HuffTreeBytes(const THuffTree& tree) {
-    std::vector<uint8_t> out;
-    for (const THuffNode& n : tree.Nodes) {
-        PutU16(out, n.Bit0);
-        PutU16(out, n.Bit1);
-    }
-    return out;
-}
-
-namespace {
-// Codes of every byte reachable from the root, as bit strings (first bit first).
-std::array<std::vector<bool>, 256> HuffCodes(const THuffTree& tree) {
-    std::array<std::vector<bool>, 256> codes;
-    std::array<bool, 256> seen{};
-    std::array<bool, 255> visited{};
-    std::vector<std::pair<uint16_t, std::vector<bool>>> stack{{254, {}}};
-    visited[254] = true;
-    while (!stack.empty()) {
-        auto [node, prefix] = std::move(stack.back());
-        stack.pop_back();
-        for (int bit = 0; bit < 2; ++bit) {
-            uint16_t v = bit ? tree.Nodes[node].Bit1 : tree.Nodes[node].Bit0;
-            std::vector<bool> code = prefix;
-            code.push_back(bit != 0);
-            if (v < 256) {
-                if (!seen[v]) seen[v] = true, codes[v] = code;
-            } else if ((v & 0xFF) < 255 && !visited[v & 0xFF]) {
-                visited[v & 0xFF] = true;
-                stack.emplace_back(static_cast<uint16_t>(v & 0xFF), code);
-            }
-        }
-    }
-    return codes;
-}
-}  // namespace
-
-std::vector<uint8_t> HuffCompress(std::span<const uint8_t> data, const THuffTree& tree) {
-    auto codes = HuffCodes(tree);
-    std::vector<uint8_t> out;
-    uint8_t cur = 0;
-    int nbits = 0;
-    for (uint8_t b : data) {
-        if (codes[b].empty()) throw std::invalid_argument("byte without a Huffman code: " + std::to_string(b));
-        for (bool bit : codes[b]) {
-            if (bit) cur = static_cast<uint8_t>(cur | (1u << nbits));
-            if (++nbits == 8) out.push_back(cur), cur = 0, nbits = 0;
-        }
-    }
-    if (nbits) out.push_back(cur);
-    return out;
-}
-
-std::vector<uint8_t> HuffCompressChunk(std::span<const uint8_t> data, const THuffTree& tree) {
-    std::vector<uint8_t> out;
-    PutU32(out, static_cast<uint32_t>(data.size()));
-    auto code = HuffCompress(data, tree);
-    out.insert(out.end(), code.begin(), code.end());
-    return out;
-}
-
 std::vector<uint8_t> HuffWalkReference(std::span<const uint8_t> in, const THuffTree& tree, size_t want,
                                        size_t* consumed) {
     std::vector<uint8_t> out;
@@ -298,7 +216,7 @@ MapSetFiles BuildMapSet(const std::vector<std::optional<MapLevel>>& levels, uint
             } else {
                 auto bytes = WordsToBytes(rlew[l][p]);
                 PutU16(stored, static_cast<uint16_t>(bytes.size()));
-                auto code = HuffCompress(bytes, *tree);
+                auto code = HuffCompress(bytes, *tree).value();
                 stored.insert(stored.end(), code.begin(), code.end());
             }
             offsets[p] = static_cast<int32_t>(map.size());
@@ -313,7 +231,7 @@ MapSetFiles BuildMapSet(const std::vector<std::optional<MapLevel>>& levels, uint
         std::string name = level.Name.substr(0, 16);
         header.insert(header.end(), name.begin(), name.end());
         header.resize(38, 0);
-        if (encoding == MapEncoding::Huffman) header = HuffCompress(header, *tree);
+        if (encoding == MapEncoding::Huffman) header = HuffCompress(header, *tree).value();
         SetU32(files.Maphead, 2 + 4 * l, static_cast<uint32_t>(map.size()));
         map.insert(map.end(), header.begin(), header.end());
     }

@@ -1,7 +1,7 @@
-// Encoders for the level and chunk formats, for building synthetic game files
-// in tests, fuzz seeds and benchmarks: RLEW, Carmack, the static Huffman code
-// with a dictionary builder, and a whole map set (map header + map file) in
-// any of the three level encodings. All multi-byte values are little-endian.
+// Encoders for the level formats, for building synthetic game files in tests,
+// fuzz seeds and benchmarks: RLEW, Carmack and a whole map set (map header +
+// map file) in any of the three level encodings; the Huffman code comes from
+// maps/huffman_encoder.h. All multi-byte values are little-endian.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "maps/huffman.h"
+#include "maps/huffman_encoder.h"
 
 // --- RLEW ---------------------------------------------------------------
 // RLEW data of `words`: first the expanded length in bytes (2 × words.size()),
@@ -41,18 +42,6 @@ std::vector<uint8_t> WordsToBytes(std::span<const uint16_t> words);
 std::vector<uint16_t> BytesToWords(std::span<const uint8_t> bytes);
 
 // --- Huffman ------------------------------------------------------------
-// A dictionary in which every byte value 0..255 has a code, shorter for the
-// bytes frequent in `sample` (which may be empty). The 255 inner nodes are
-// numbered in order of creation, so the last one, the root, is node 254.
-THuffTree BuildHuffTree(std::span<const uint8_t> sample);
-// The 1020-byte dictionary file of a tree (node 0 first, Bit0 then Bit1).
-std::vector<uint8_t> HuffTreeBytes(const THuffTree& tree);
-// Coded bytes of `data`, codes packed least significant bit first, the last
-// byte padded with zero bits. Throws std::invalid_argument when a byte has no
-// code in the tree.
-std::vector<uint8_t> HuffCompress(std::span<const uint8_t> data, const THuffTree& tree);
-// A graphics-style chunk: the signed 32-bit expanded length, then the code.
-std::vector<uint8_t> HuffCompressChunk(std::span<const uint8_t> data, const THuffTree& tree);
 // The plain decoder, one tree link per bit, kept as the reference the fast
 // decoder must match: up to `want` bytes; a link to node 255 stops it.
 // `consumed`, when given, receives the input bytes whose bits were used.
