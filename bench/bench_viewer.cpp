@@ -18,6 +18,7 @@
 #include "app/level_grab.h"
 #include "app/startup.h"
 #include "app/viewer.h"
+#include "scene/level_layers.h"
 #include "config/log.h"
 #include "exe/lzexe.h"
 #include "graphics/egahead.h"
@@ -139,7 +140,7 @@ TViewerState& LargestLevel() {
         RunToFirstFrame(s);
         int32_t best = -1, bestCells = -1;
         for (int32_t n = 0; n < 100; ++n) {
-            if (s.Maphead->LevelOffsets[n] <= 0) continue;
+            if (s.Game.Maphead->LevelOffsets[n] <= 0) continue;
             s.LevelNumber = n;
             LoadLevel(s);
             const int32_t cells = s.CurrentLevel ? s.CurrentLevel->Width * s.CurrentLevel->Height : 0;
@@ -166,7 +167,7 @@ BENCHMARK(BM_F3OnLargestLevel)->Unit(benchmark::kMillisecond);
 // The yardstick: compress over the raw rows (a filter byte and the pixels).
 void BM_CompressRawLevelImage(benchmark::State& st) {
     TViewerState& state = LargestLevel();
-    TLevelLayers layers = BuildLevelLayers(state);
+    TLevelLayers layers = BuildLevelLayers(state.Game, state.Graphics, state.CurrentLevel.get());
     TBitmap& image = *layers.Layers[0];
     // The composed image that F3 writes.
     for (int layer : {1, 4}) image.Paste(layers.Layers[layer], 0, 0, image.fWidth, image.fHeight, 0, 0, layers.Transparent);

@@ -5,12 +5,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/level_grab.h"
-#include "app/object_sprites.h"
 #include "app/viewer.h"
 #include "maps/level.h"
 #include "platform/software_video.h"
 #include "resources/embedded_images.h"
+#include "scene/level_layers.h"
 #include "streams/byte_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -29,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 0; i < cells; ++i) plane.push_back(in.ok() ? in.u16le() : 0);
     state.CurrentLevel = level;
     auto tiles = CreateBitmap(16, 16 * 4, std::make_shared<TColorTable>(TColorTable{0xFF000000, 0xFFFFFFFF, 0}), 1);
-    state.UnmaskedTiles = state.MaskedTiles = tiles;
-    state.UnmaskedCount = in.u8() % 8;  // may exceed the bitmap's 4 tiles
-    state.MaskedCount = in.u8() % 8;
+    state.Graphics.UnmaskedTiles = state.Graphics.MaskedTiles = tiles;
+    state.Graphics.UnmaskedCount = in.u8() % 8;  // may exceed the bitmap's 4 tiles
+    state.Graphics.MaskedCount = in.u8() % 8;
     state.TileImage = state.MaskedImage = CreateImage(*tiles->ToPixmap(true), 16, 16, 0, 4);
     state.CollisionImage = LoadImageURL("incbin::collision.png", 16, 16, 0, 16);
     state.HexImage = LoadImageURL("incbin::hexdigits.png", 8, 8, 0, 16);
@@ -39,20 +38,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t sides = in.u8() % 8;
     for (auto* plane : {&info->TopPlane, &info->RightPlane, &info->BottomPlane, &info->LeftPlane})
         for (uint8_t i = 0; i < sides; ++i) plane->push_back(in.u8());
-    state.TileInfo = info;
-    state.Sprites = std::make_shared<TObjectSpriteInfo>();
-    state.Sprites->MaxObject = in.u8() % 4;
-    state.SpriteBitmaps.assign(state.Sprites->MaxObject + 1, tiles);
-    state.SpriteImages.assign(state.Sprites->MaxObject + 1, nullptr);
-    if (state.Sprites->MaxObject > 0) {
-        state.SpriteImages[1] = tiles->ToImage(true);
-        state.SpriteImages[1]->SetHandle(static_cast<int8_t>(in.u8()), static_cast<int8_t>(in.u8()));
-    }
+    state.Game.TileInfo = info;
+    state.Graphics.Objects.assign(in.u8() % 4 + 1u, TObjectSprite{});
+    if (state.Graphics.Objects.size() > 1)
+        state.Graphics.Objects[1] = {0, tiles, static_cast<int8_t>(in.u8()), static_cast<int8_t>(in.u8())};
+    BuildSpriteImages(state);
     SetDrawScale(state, 1 + in.u8() % 4);
     state.ScrollX = static_cast<int8_t>(in.u8());
     state.ScrollY = static_cast<int8_t>(in.u8());
     state.ObjectMode = in.u8() % 3;
     DrawViewerFrame(state);
-    BuildLevelLayers(state);
+    BuildLevelLayers(state.Game, state.Graphics, state.CurrentLevel.get());
     return 0;
 }

@@ -1,5 +1,6 @@
-// The program's main routine: start-up and data-file discovery, the kind
-// assembly, then the hand-over to the viewer.
+// The viewer's main routine: the configuration and the window settings,
+// the choice of the map file, the game loading, then the hand-over to the
+// viewer.
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@
 // args: the process arguments, the program itself first. configPath is read
 // relative to the current directory (the program's own after ProgramStart).
 // False when the program ends during start-up (each such end is decided
-// here, after its message box); true: hand state over to the viewer.
+// by the game loader, after its message box); true: hand state over to the viewer.
 bool RunStartup(const std::vector<std::string>& args, TViewerState& state,
                 const std::string& configPath = "Quillmap.INI");
 

@@ -7,14 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/view.h"
 #include "app/viewer_state.h"
 #include "platform/video.h"
-
-// Objects below this number may be shown by the masked tile of their number.
-constexpr int32_t kIconObjectLimit = 108;
-
-// The reader's palette as a colour table (empty without a reader).
-std::vector<uint32_t> ReaderColors(const TViewerState& state);
+#include "scene/overlay_icons.h"
 
 // Opens the window with the state's screen settings, loads level
 // state.LevelNumber, builds the images and runs the loop until the user
@@ -24,8 +20,6 @@ int RunViewer(TViewerState& state);
 // Decodes level LevelNumber into CurrentLevel; a level that cannot be
 // decoded keeps the previous one (and forgets pending keys). Recomputes the view.
 void LoadLevel(TViewerState& state);
-// Scale 1 to 4: the virtual resolution and the cells that fit the window.
-void SetDrawScale(TViewerState& state, int scale);
 // Four hexadecimal digits in the 16x16 cell whose top-left corner is at the
 // virtual position: bits 12-15 top-left, 8-11 top-right, 4-7 bottom-left,
 // 0-3 bottom-right. Nothing without an image.
@@ -35,6 +29,9 @@ void DrawHexNumber(const Image* image, float x, float y, uint16_t value);
 // the object table. False when there are no tile images at all (logged and
 // told to the user: the program then ends).
 bool BuildViewerImages(TViewerState& state);
+// The images of the object sprites of state.Graphics, each with its handle
+// at the sprite's offset.
+void BuildSpriteImages(TViewerState& state);
 // Clears the window and draws the visible cells and the sprites near them.
 void DrawViewerFrame(const TViewerState& state);
 // One iteration of the loop: draw or sleep, the keys, the scroll clamp.
@@ -45,9 +42,3 @@ bool ViewerIteration(TViewerState& state);
 void ChangeLevel(TViewerState& state, int step);
 // The text of the level information box.
 std::string LevelInfoText(const TViewerState& state);
-// Overlay icons of a foreground value by side, -1 for none: top 0-6,
-// right 7, bottom 8-14, left 15. None for a value outside the planes.
-struct OverlayIcons {
-    int top = -1, right = -1, bottom = -1, left = -1;
-};
-OverlayIcons OverlayIconsFor(const TTileInfo& info, uint16_t foreground);

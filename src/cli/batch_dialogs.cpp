@@ -1,7 +1,5 @@
 #include "cli/batch_dialogs.h"
 
-const char* const kTileInfoQuestion = "Do you wish to use the built-in TileInfo data?";
-
 void BatchDialogs::Print(const std::string& text) {
     std::lock_guard lock(mutex_);
     err_ << context_ << text << '\n';
@@ -22,7 +20,6 @@ int BatchDialogs::Printed() {
 void BatchDialogs::Notify(const std::string&, const std::string& text, bool) { Print(text); }
 
 bool BatchDialogs::Confirm(const std::string&, const std::string& text, bool) {
-    if (text == kTileInfoQuestion) return true;
     Print(text);
     return false;
 }

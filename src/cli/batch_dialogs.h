@@ -1,5 +1,5 @@
 // The dialogs of a run without a user: message-box texts go to a text
-// stream (standard error), questions get the answer batch work needs, and
+// stream (standard error), questions are printed and answered Cancel, and
 // requesters are cancelled.
 #pragma once
 
@@ -14,9 +14,7 @@ public:
     explicit BatchDialogs(std::ostream& err) : err_(err) {}
 
     void Notify(const std::string& caption, const std::string& text, bool serious) override;
-    // OK only for the question whether to use TileInfo found in the game's
-    // files; every other question (open a file that is no map file anyway,
-    // scan the executables) is answered Cancel, which ends the start-up.
+    // Printed and answered Cancel.
     bool Confirm(const std::string& caption, const std::string& text, bool serious) override;
     std::string RequestFile(const std::string& title, const std::string& filter, const std::string& initial,
                             bool save) override;
@@ -34,6 +32,3 @@ private:
     std::string context_;
     int printed_ = 0;
 };
-
-// The question the kind assembly asks before it uses TileInfo data.
-extern const char* const kTileInfoQuestion;

@@ -7,24 +7,22 @@
 #include <optional>
 #include <thread>
 
-#include "app/executables.h"
-#include "app/kind_assembly.h"
-#include "app/level_grab.h"
-#include "app/object_sprites.h"
-#include "app/startup.h"
-#include "app/viewer.h"
+#include "cli/batch_answers.h"
 #include "cli/batch_dialogs.h"
 #include "cli/level_list.h"
 #include "cli/text_escape.h"
 #include "cli/tiled_map.h"
 #include "config/log.h"
+#include "game/executables.h"
+#include "game/load_game.h"
 #include "image/image_module.h"
 #include "image/png_writer.h"
 #include "maps/level.h"
 #include "platform/dialogs.h"
 #include "platform/fs.h"
-#include "platform/video.h"
 #include "resources/embedded_images.h"
+#include "scene/level_layers.h"
+#include "scene/level_scene.h"
 #include "streams/hex.h"
 
 namespace {
@@ -129,54 +127,45 @@ std::string Absolute(const std::string& path) {
     return ec ? path : full.lexically_normal().string();
 }
 
-bool UsableLevel(const TViewerState& state, int n) {
-    const int32_t offset = state.Maphead->LevelOffsets[n];
-    return offset != 0 && offset != -1;
-}
+// The loaded game and its pictures.
+struct TBatchGame {
+    TLoadedGame Game;
+    TSceneGraphics Graphics;
+};
 
 struct TDecodedLevel {
     int32_t Number = 0;
     TGalaxyMapPtr Map;
 };
 
-bool HasWholePlanes(const TGalaxyMap& map) {
-    const size_t cells = static_cast<size_t>(map.Width) * map.Height;
-    for (const auto& plane : map.Planes)
-        if (plane.size() < cells) return false;
-    return true;
-}
-
 // The chosen levels as the viewer loads them, one after another (so the
 // log and the loaders' messages come in level order, each message with its
 // level's number). A level that cannot be decoded, or whose decoding had to
 // report damaged data (a plane of the wrong length), and one asked for that
 // the map file does not have, are reported and left out.
-std::vector<TDecodedLevel> DecodeLevels(TViewerState& state, const std::optional<TLevelSelection>& chosen,
+std::vector<TDecodedLevel> DecodeLevels(const TLoadedGame& game, const std::optional<TLevelSelection>& chosen,
                                         BatchDialogs& dialogs, std::ostream& err, bool& failed) {
     std::vector<TDecodedLevel> levels;
     for (int n = 0; n < 100; ++n) {
         if (chosen && !(*chosen)[n]) continue;
-        if (!UsableLevel(state, n)) {
+        if (!UsableLevel(*game.Maphead, n)) {
             if (chosen) {
                 err << "Level " << n << ": not in this map file\n";
                 failed = true;
             }
             continue;
         }
-        state.LevelNumber = n;
-        state.CurrentLevel = nullptr;
         const int before = dialogs.Printed();
         dialogs.SetContext("Level " + std::to_string(n) + ": ");
-        LoadLevel(state);
+        TGalaxyMapPtr map = DecodeLevel(game, n);
         dialogs.SetContext("");
-        if (!state.CurrentLevel || !HasWholePlanes(*state.CurrentLevel) || dialogs.Printed() != before) {
+        if (!map || !HasWholePlanes(*map) || dialogs.Printed() != before) {
             err << "Level " << n << ": damaged, skipped\n";
             failed = true;
             continue;
         }
-        levels.push_back({n, state.CurrentLevel});
+        levels.push_back({n, map});
     }
-    state.CurrentLevel = nullptr;
     return levels;
 }
 
@@ -228,11 +217,8 @@ bool WriteLevels(const std::vector<TDecodedLevel>& levels, unsigned jobs, const 
 
 // ---- levels ----
 
-bool WriteLevelImages(const TViewerState& state, const TDecodedLevel& level, bool layers, const std::string& dir) {
-    TViewerState local = state;
-    local.CurrentLevel = level.Map;
-    local.LevelNumber = level.Number;
-    TLevelLayers grab = BuildLevelLayers(local);
+bool WriteLevelImages(const TBatchGame& batch, const TDecodedLevel& level, bool layers, const std::string& dir) {
+    TLevelLayers grab = BuildLevelLayers(batch.Game, batch.Graphics, level.Map.get());
     if (!grab.Layers[0]) return false;
     SaveLevelImages(grab, level.Number, !layers, dir);
     const std::string first = layers ? LevelPlaneFileName(level.Number, 0) : LevelFileName(level.Number);
@@ -279,10 +265,10 @@ int32_t TileCount(const TBitmapPtr& tiles, int32_t count) {
 }
 
 // Writes the tilesets and their images into dir; the description the maps use.
-std::optional<TTiledTilesets> WriteTilesets(const TViewerState& state, const std::string& dir) {
+std::optional<TTiledTilesets> WriteTilesets(const TSceneGraphics& graphics, const std::string& dir) {
     TTiledTilesets sets;
-    sets.UnmaskedCount = TileCount(state.UnmaskedTiles, state.UnmaskedCount);
-    sets.MaskedCount = TileCount(state.MaskedTiles, state.MaskedCount);
+    sets.UnmaskedCount = TileCount(graphics.UnmaskedTiles, graphics.UnmaskedCount);
+    sets.MaskedCount = TileCount(graphics.MaskedTiles, graphics.MaskedCount);
     bool ok = true;
     auto tileset = [&](const TBitmapPtr& tiles, int32_t count, const std::string& tsx, bool masked) {
         if (count == 0) return;
@@ -293,18 +279,16 @@ std::optional<TTiledTilesets> WriteTilesets(const TViewerState& state, const std
         SaveBitmapPNG(TilesetGrid(*tiles, count, fill), dir + image, masked ? 1 : 0);
         ok = ok && FileSize(dir + image) > 0 && WriteText(dir + tsx, TilesetTsx(SplitPath(tsx).name, image, count));
     };
-    tileset(state.UnmaskedTiles, sets.UnmaskedCount, kUnmaskedTileset, false);
-    tileset(state.MaskedTiles, sets.MaskedCount, kMaskedTileset, true);
+    tileset(graphics.UnmaskedTiles, sets.UnmaskedCount, kUnmaskedTileset, false);
+    tileset(graphics.MaskedTiles, sets.MaskedCount, kMaskedTileset, true);
 
     // One picture per sprite the object table uses, in order of first use.
     std::vector<int32_t> tileOfSprite;
-    const auto* table = state.Sprites.get();
-    for (size_t o = 0; table && o < state.SpriteBitmaps.size() && o < state.SpriteImages.size(); ++o) {
-        if (static_cast<int32_t>(o) > table->MaxObject) break;
-        const TBitmapPtr& sprite = state.SpriteBitmaps[o];
-        const auto& image = state.SpriteImages[o];
-        if (!sprite || !image || o >= table->SpriteNumbers.size()) continue;
-        const int32_t s = table->SpriteNumbers[o];
+    for (size_t o = 0; o < graphics.Objects.size(); ++o) {
+        const TObjectSprite* picture = graphics.SpriteFor(static_cast<uint16_t>(o));
+        if (!picture) continue;
+        const TBitmapPtr& sprite = picture->Bitmap;
+        const int32_t s = picture->Sprite;
         if (static_cast<size_t>(s) >= tileOfSprite.size()) tileOfSprite.resize(s + 1, -1);
         if (tileOfSprite[s] < 0) {
             tileOfSprite[s] = static_cast<int32_t>(sets.Sprites.size());
@@ -314,8 +298,7 @@ std::optional<TTiledTilesets> WriteTilesets(const TViewerState& state, const std
             sets.Sprites.push_back({file, sprite->fWidth, sprite->fHeight});
         }
         if (sets.Objects.size() <= o) sets.Objects.resize(o + 1);
-        sets.Objects[o] = {tileOfSprite[s], -static_cast<int32_t>(image->HandleX()),
-                           -static_cast<int32_t>(image->HandleY())};
+        sets.Objects[o] = {tileOfSprite[s], picture->DX, picture->DY};
     }
     if (!sets.Sprites.empty()) ok = ok && WriteText(dir + kSpriteTileset, SpriteTilesetTsx(sets.Sprites));
     if (!ok) return std::nullopt;
@@ -341,24 +324,24 @@ TFileOrigin Origin(const std::string& name, const std::string& path) {
 
 // The section of the configuration that identifies one of the directory's
 // executables for the kind, as the extraction step chooses it.
-std::pair<std::string, std::string> IdentifiedExecutable(const TViewerState& state) {
-    const std::string group = std::string(1, KindInfo(state.Kind).letter) + state.Suffix;
-    for (const std::string& name : ListExecutables(state.MapDir)) {
-        StreamPtr exe = OpenGameExecutable(state.MapDir + name);
+std::pair<std::string, std::string> IdentifiedExecutable(const TLoadedGame& game) {
+    const std::string group = std::string(1, KindInfo(game.Kind).letter) + game.Suffix;
+    for (const std::string& name : ListExecutables(game.MapDir)) {
+        StreamPtr exe = OpenGameExecutable(game.MapDir + name);
         if (!exe) continue;
-        const std::string section = state.Config->GetString(group, std::to_string(exe->Size()), "");
+        const std::string section = game.Config->GetString(group, std::to_string(exe->Size()), "");
         exe->Close();
         if (!section.empty() && UpperCase(section) != "UNPACK_ME") return {name, section};
     }
     return {};
 }
 
-std::vector<TFileOrigin> FileOrigins(const TViewerState& state) {
-    const std::string L(1, KindInfo(state.Kind).letter);
-    const std::string& sfx = state.Suffix;
-    std::string graph = FindFileNoCase(state.MapDir, L + "GAGRAPH" + sfx);
-    if (graph.empty() && state.Kind == GraphKind::EGA && sfx == ".KDR") graph = FindFileNoCase(state.MapDir, "KDREAMS.EGA");
-    std::vector<TFileOrigin> files{Origin(FileNameOf(state.MapFile), state.MapFile), Origin(FileNameOf(graph), graph)};
+std::vector<TFileOrigin> FileOrigins(const TLoadedGame& game) {
+    const std::string L(1, KindInfo(game.Kind).letter);
+    const std::string& sfx = game.Suffix;
+    std::string graph = FindFileNoCase(game.MapDir, L + "GAGRAPH" + sfx);
+    if (graph.empty() && game.Kind == GraphKind::EGA && sfx == ".KDR") graph = FindFileNoCase(game.MapDir, "KDREAMS.EGA");
+    std::vector<TFileOrigin> files{Origin(FileNameOf(game.MapFile), game.MapFile), Origin(FileNameOf(graph), graph)};
 
     struct Companion {
         std::string name, key;
@@ -368,36 +351,36 @@ std::vector<TFileOrigin> FileOrigins(const TViewerState& state) {
         {L + "GADICT" + sfx, "xgadict", true},
         {L + "GAHEAD" + sfx, "xgahead", true},
         {"MAPHEAD" + sfx, "maphead", true},
-        {"MAPDICT" + sfx, "mapdict", state.MapDict != nullptr},
+        {"MAPDICT" + sfx, "mapdict", game.MapDict != nullptr},
         {"GFXINFO" + L + sfx, "", true},
     };
     std::pair<std::string, std::string> exe;
     bool identified = false;
     for (const Companion& c : companions) {
         if (!c.used) continue;
-        TFileOrigin f = Origin(c.name, FindFileNoCase(state.MapDir, c.name));
+        TFileOrigin f = Origin(c.name, FindFileNoCase(game.MapDir, c.name));
         if (f.Path.empty()) {
-            if (!identified) exe = IdentifiedExecutable(state), identified = true;
+            if (!identified) exe = IdentifiedExecutable(game), identified = true;
             if (exe.first.empty()) {
                 f.Note = c.key.empty() ? "not found: the layout was worked out from the archive" : "not found";
             } else if (c.key.empty()) {
                 f.Note = "read from the configuration, section \"" + exe.second + "\"";
             } else {
                 f.Executable = exe.first;
-                f.Position = state.Config->GetInt(exe.second, c.key + "_pos", -1);
-                f.Size = state.Config->GetInt(exe.second, c.key + "_siz", -1);
+                f.Position = game.Config->GetInt(exe.second, c.key + "_pos", -1);
+                f.Size = game.Config->GetInt(exe.second, c.key + "_siz", -1);
             }
         }
         files.push_back(f);
     }
-    if (state.TileInfo) {
+    if (game.TileInfo) {
         TFileOrigin f = Origin("TILEINFO", "");
-        if (!identified) exe = IdentifiedExecutable(state), identified = true;
-        const int32_t pos = exe.first.empty() ? -1 : state.Config->GetInt(exe.second, "tileinfo_pos", -1);
+        if (!identified) exe = IdentifiedExecutable(game), identified = true;
+        const int32_t pos = exe.first.empty() ? -1 : game.Config->GetInt(exe.second, "tileinfo_pos", -1);
         if (pos >= 0) {
             f.Executable = exe.first;
             f.Position = pos;
-            f.Size = state.Config->GetInt(exe.second, "tileinfo_siz", 0);
+            f.Size = game.Config->GetInt(exe.second, "tileinfo_siz", 0);
         } else {
             f.Note = "the tail of MAPHEAD" + sfx;
         }
@@ -437,13 +420,6 @@ std::string Trimmed(const std::string& s) {
     return s.substr(a, b - a);
 }
 
-// The game's name from the configuration, which the start-up puts after
-// the program's name in the title; none when no executable identified it.
-std::string GameName(const TViewerState& state) {
-    const size_t dash = state.Title.find(" - ");
-    return dash == std::string::npos ? "" : state.Title.substr(dash + 3);
-}
-
 std::string OriginText(const TFileOrigin& f) {
     if (!f.Path.empty()) return f.Path;
     if (!f.Executable.empty())
@@ -452,15 +428,15 @@ std::string OriginText(const TFileOrigin& f) {
     return f.Note;
 }
 
-void PrintInfoText(const TViewerState& state, const std::vector<TFileOrigin>& files,
+void PrintInfoText(const TLoadedGame& game, const std::vector<TFileOrigin>& files,
                    const std::vector<TLevelRow>& levels, std::ostream& out) {
-    const std::string game = GameName(state);
-    out << "Game: " << (game.empty() ? "not identified by an executable" : game) << "\nKind: " << KindInfo(state.Kind).name << "\nSuffix: " << state.Suffix
+    const std::string& name = game.GameName;
+    out << "Game: " << (name.empty() ? "not identified by an executable" : name) << "\nKind: " << KindInfo(game.Kind).name << "\nSuffix: " << game.Suffix
         << "\nFiles:\n";
     for (const auto& f : files) out << "  " << f.Name << ": " << OriginText(f) << "\n";
     out << "Graphics layout:\n";
-    if (state.Reader && state.Reader->info)
-        for (const auto& l : kLayoutFields) out << "  " << l.name << " = " << (*state.Reader->info).*l.field << "\n";
+    if (game.Reader && game.Reader->info)
+        for (const auto& l : kLayoutFields) out << "  " << l.name << " = " << (*game.Reader->info).*l.field << "\n";
     out << "Levels:\n";
     for (const auto& l : levels) {
         out << "  " << l.Number << ": ";
@@ -472,10 +448,10 @@ void PrintInfoText(const TViewerState& state, const std::vector<TFileOrigin>& fi
     }
 }
 
-void PrintInfoJson(const TViewerState& state, const std::vector<TFileOrigin>& files,
+void PrintInfoJson(const TLoadedGame& game, const std::vector<TFileOrigin>& files,
                    const std::vector<TLevelRow>& levels, std::ostream& out) {
-    out << "{\"game\":" << JsonString(GameName(state)) << ",\"kind\":" << JsonString(KindInfo(state.Kind).name)
-        << ",\"suffix\":" << JsonString(state.Suffix) << ",\n\"files\":[";
+    out << "{\"game\":" << JsonString(game.GameName) << ",\"kind\":" << JsonString(KindInfo(game.Kind).name)
+        << ",\"suffix\":" << JsonString(game.Suffix) << ",\n\"files\":[";
     for (size_t i = 0; i < files.size(); ++i) {
         const TFileOrigin& f = files[i];
         out << (i ? ",\n " : "\n ") << "{\"name\":" << JsonString(f.Name);
@@ -489,10 +465,10 @@ void PrintInfoJson(const TViewerState& state, const std::vector<TFileOrigin>& fi
         out << "}";
     }
     out << "],\n\"layout\":{";
-    if (state.Reader && state.Reader->info)
+    if (game.Reader && game.Reader->info)
         for (size_t i = 0; i < std::size(kLayoutFields); ++i)
             out << (i ? "," : "") << JsonString(kLayoutFields[i].name) << ":"
-                << (*state.Reader->info).*kLayoutFields[i].field;
+                << (*game.Reader->info).*kLayoutFields[i].field;
     out << "},\n\"levels\":[";
     for (size_t i = 0; i < levels.size(); ++i) {
         const TLevelRow& l = levels[i];
@@ -509,7 +485,8 @@ void PrintInfoJson(const TViewerState& state, const std::vector<TFileOrigin>& fi
 
 // ---- the run ----
 
-bool OpenGame(const std::string& mapFile, const TExportOptions& options, TViewerState& state, std::ostream& err) {
+bool OpenGame(const std::string& mapFile, const TExportOptions& options, BatchDialogs& dialogs, TLoadedGame& game,
+              std::ostream& err) {
     if (!IsRegularFile(mapFile)) {
         err << kProgram << ": cannot read the map file '" << mapFile << "'\n";
         return false;
@@ -524,7 +501,8 @@ bool OpenGame(const std::string& mapFile, const TExportOptions& options, TViewer
     } else if (config.empty()) {
         config = ProgramDirectory() + "/Quillmap.INI";
     }
-    if (!RunStartup({kProgram, mapFile}, state, config)) {
+    TBatchAnswers answers(dialogs, TBatchPolicy{});
+    if (!LoadGame(LoadConfiguration(config), mapFile, answers, game)) {
         err << kProgram << ": the game of '" << mapFile << "' could not be opened (log.txt says what was tried)\n";
         return false;
     }
@@ -554,15 +532,19 @@ int RunCommand(const TCommandLine& line, std::ostream& out, std::ostream& err, c
         dir += "/";
     }
     TDialogScope dialogs(err);
-    TViewerState state;
-    if (!OpenGame(mapFile, options, state, err)) return 1;
+    TBatchGame batch;
+    const TLoadedGame& game = batch.Game;
+    if (!OpenGame(mapFile, options, *dialogs.dialogs, batch.Game, err)) return 1;
     const unsigned jobs = line.jobs ? line.jobs : DefaultJobs();
     const bool needImages = name == "levels" || name == "tmx" || name == "graphics";
-    if (needImages && !BuildViewerImages(state)) return 1;
+    if (needImages && !LoadSceneGraphics(game, batch.Graphics)) {
+        dialogs.dialogs->Notify("", kNoTileGraphicsMessage, false);
+        return 1;
+    }
 
     if (name == "graphics") {
         if (options.Progress) err << "Exporting graphics into " << dir << " ..." << std::flush;
-        ExportGraphicsTo(state, dir);
+        ExportGameGraphics(game, batch.Graphics, dir);
         if (options.Progress) err << " done.\n" << std::flush;
         return 0;
     }
@@ -571,37 +553,35 @@ int RunCommand(const TCommandLine& line, std::ostream& out, std::ostream& err, c
     if (name == "info") {
         std::vector<TLevelRow> rows;
         for (int n = 0; n < 100; ++n) {
-            if (!UsableLevel(state, n)) continue;
+            if (!UsableLevel(*game.Maphead, n)) continue;
             TLevelRow row;
             row.Number = n;
-            row.Offset = state.Maphead->LevelOffsets[n];
-            state.LevelNumber = n;
-            state.CurrentLevel = nullptr;
+            row.Offset = game.Maphead->LevelOffsets[n];
             const int before = dialogs.dialogs->Printed();
             dialogs.dialogs->SetContext("Level " + std::to_string(n) + ": ");
-            LoadLevel(state);
+            TGalaxyMapPtr map = DecodeLevel(game, n);
             dialogs.dialogs->SetContext("");
-            if (dialogs.dialogs->Printed() == before) row.Map = state.CurrentLevel;
+            if (dialogs.dialogs->Printed() == before) row.Map = map;
             failed = failed || !row.Map;
             rows.push_back(row);
         }
-        const auto files = FileOrigins(state);
+        const auto files = FileOrigins(game);
         if (line.json)
-            PrintInfoJson(state, files, rows, out);
+            PrintInfoJson(game, files, rows, out);
         else
-            PrintInfoText(state, files, rows, out);
+            PrintInfoText(game, files, rows, out);
         out.flush();
         return failed ? 1 : 0;
     }
 
-    const std::vector<TDecodedLevel> levels = DecodeLevels(state, line.levels, *dialogs.dialogs, err, failed);
+    const std::vector<TDecodedLevel> levels = DecodeLevels(game, line.levels, *dialogs.dialogs, err, failed);
     std::function<bool(const TDecodedLevel&)> write;
     if (name == "levels") {
-        write = [&](const TDecodedLevel& l) { return WriteLevelImages(state, l, line.layers, dir); };
+        write = [&](const TDecodedLevel& l) { return WriteLevelImages(batch, l, line.layers, dir); };
     } else if (name == "json") {
         write = [&](const TDecodedLevel& l) { return WriteText(dir + LevelStem(l.Number) + ".json", LevelJson(l)); };
     } else {
-        const auto sets = WriteTilesets(state, dir);
+        const auto sets = WriteTilesets(batch.Graphics, dir);
         if (!sets) {
             err << kProgram << ": the tilesets could not be written into '" << dir << "'\n";
             return 1;

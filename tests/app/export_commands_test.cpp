@@ -10,6 +10,7 @@
 #include "app/viewer.h"
 #include "app/virtual_draw.h"
 #include "pagefile/vswap.h"
+#include "scene/level_layers.h"
 #include "test_support.h"
 #include "viewer_test_support.h"
 #include "vswap_writer.h"
@@ -42,12 +43,12 @@ void MakeRichLevel(ViewerHarness& h, bool withSprite = true) {
     h.SetCell(2, 1, 2, 200);
     if (withSprite) {
         h.AddSprite(3, 32, 16, 0xFF00FF00, 0, 0);
-        std::fill(h.state.SpriteBitmaps[3]->fPixels.begin(), h.state.SpriteBitmaps[3]->fPixels.end(), kSpriteIndex);
+        std::fill(h.state.Graphics.Objects[3].Bitmap->fPixels.begin(), h.state.Graphics.Objects[3].Bitmap->fPixels.end(), kSpriteIndex);
     }
     auto info = std::make_shared<TTileInfo>();
     info->TopPlane = {0, 0, 1};
     info->RightPlane = info->BottomPlane = info->LeftPlane = {0, 0, 0};
-    h.state.TileInfo = info;
+    h.state.Game.TileInfo = info;
 }
 
 TEST(LevelGrab, F2WritesEveryUsedLayerOverTheTilePalette) {
@@ -100,7 +101,7 @@ TEST(LevelGrab, F2LeavesOutLayersThatAreNotUsed) {
         InTempDir cwd;
         ViewerHarness h;
         h.SetLevel(64, 64, 1);
-        if (c.tileInfo) h.state.TileInfo = std::make_shared<TTileInfo>();
+        if (c.tileInfo) h.state.Game.TileInfo = std::make_shared<TTileInfo>();
         GrabLevel(h.state, false);
         EXPECT_EQ(FilesIn(cwd.path()), c.files);
         TBitmapPtr image = LoadBitmapURL(Source(cwd / "Level 0 Plane 0.png"));
@@ -146,18 +147,18 @@ TEST(LevelGrab, SpritesAreNotPlacedWithoutTheirImage) {
     InTempDir cwd;
     ViewerHarness h;
     MakeRichLevel(h, false);
-    TLevelLayers layers = BuildLevelLayers(h.state);
+    TLevelLayers layers = BuildLevelLayers(h.state.Game, h.state.Graphics, h.state.CurrentLevel.get());
     EXPECT_FALSE(layers.Used[4]);
     EXPECT_TRUE(layers.Used[1] && layers.Used[2] && layers.Used[3]);
     h.state.CurrentLevel = nullptr;
-    EXPECT_FALSE(BuildLevelLayers(h.state).Layers[0]);
+    EXPECT_FALSE(BuildLevelLayers(h.state.Game, h.state.Graphics, h.state.CurrentLevel.get()).Layers[0]);
 }
 
 TEST(LevelGrab, OnlyAMaskedTilesetGivesThePaletteOfTheMaskedTiles) {
     InTempDir cwd;
     ViewerHarness h;
     MakeRichLevel(h);
-    h.state.UnmaskedTiles = nullptr;
+    h.state.Graphics.UnmaskedTiles = nullptr;
     GrabLevel(h.state, true);
     TBitmapPtr image = LoadBitmapURL(Source(cwd / "Level 0.png"));
     ASSERT_TRUE(image);
@@ -170,7 +171,7 @@ TEST(ExportCommand, CancelledRequesterWritesNothingAndShowsNoNotice) {
     InTempDir cwd;
     ViewerHarness h;
     h.SetLevel(2, 2, 1);
-    h.state.Reader = std::make_shared<TEGAGraphReader>();
+    h.state.Game.Reader = std::make_shared<TEGAGraphReader>();
     ViewerIteration(h.state);
     const int flips = h.video->Flips();
     h.keys->Press(KEY_F4);
@@ -202,16 +203,16 @@ TEST(ExportCommand, IntoADirectoryWritesTheArchiveAndThePageFile) {
     LogCapture log;
     ViewerHarness h;
     h.SetLevel(2, 2, 1);
-    h.state.Reader = std::make_shared<TEGAGraphReader>();
+    h.state.Game.Reader = std::make_shared<TEGAGraphReader>();
     WriteFileBytes(cwd / "VSWAP.TST", SmallPageFile());
-    h.state.VSwap = LoadVSwap(Source(cwd / "VSWAP.TST"));
-    ASSERT_TRUE(h.state.VSwap);
+    h.state.Graphics.VSwap = LoadVSwap(Source(cwd / "VSWAP.TST"));
+    ASSERT_TRUE(h.state.Graphics.VSwap);
     h.dialogs->answers = {out.path()};
     h.keys->Press(KEY_F4);
     ViewerIteration(h.state);
 
-    h.state.Reader->ExportAll(direct.path());
-    h.state.VSwap->Export(direct.path(), ReaderColors(h.state));
+    h.state.Game.Reader->ExportAll(direct.path());
+    h.state.Graphics.VSwap->Export(direct.path(), ReaderColors(h.state.Game));
     const std::set<std::string> files = FilesIn(out.path());
     EXPECT_EQ(files, FilesIn(direct.path()));
     EXPECT_TRUE(files.count("wall3.png") && files.count("sprite0.png") && files.count("sound0.wav"));
@@ -230,11 +231,11 @@ TEST(PageFileFallback, WallsStandInForMissingTilesets) {
         LogCapture log;
         ViewerHarness h;
         h.SetLevel(2, 2, 1);
-        h.state.Reader = std::make_shared<TEGAGraphReader>();  // no layout: no tilesets
-        h.state.UnmaskedTiles = h.state.MaskedTiles = nullptr;
+        h.state.Game.Reader = std::make_shared<TEGAGraphReader>();  // no layout: no tilesets
+        h.state.Graphics.UnmaskedTiles = h.state.Graphics.MaskedTiles = nullptr;
         h.state.TileImage = h.state.MaskedImage = nullptr;
-        h.state.MapDir = game.path() + "/";
-        h.state.Suffix = ".TST";
+        h.state.Game.MapDir = game.path() + "/";
+        h.state.Game.Suffix = ".TST";
         WriteFileBytes(game / c.file, SmallPageFile());
         EXPECT_EQ(BuildViewerImages(h.state), c.found);
         if (!c.found) {
@@ -246,14 +247,14 @@ TEST(PageFileFallback, WallsStandInForMissingTilesets) {
             EXPECT_FALSE(h.dialogs->shown[0].serious);
             continue;
         }
-        ASSERT_TRUE(h.state.VSwap);
-        EXPECT_EQ(h.state.UnmaskedCount, 3);  // a blank tile and walls 0 and 2
-        EXPECT_EQ(h.state.MaskedCount, 1);
+        ASSERT_TRUE(h.state.Graphics.VSwap);
+        EXPECT_EQ(h.state.Graphics.UnmaskedCount, 3);  // a blank tile and walls 0 and 2
+        EXPECT_EQ(h.state.Graphics.MaskedCount, 1);
         ASSERT_TRUE(h.state.TileImage && h.state.MaskedImage);
         EXPECT_EQ(h.state.TileImage->Frames(), 3);
         // Tile 2 is wall page 2: index 7 in its top half, 8 in its bottom half.
-        EXPECT_EQ(h.state.UnmaskedTiles->fPixels[2 * 256 + 0], 7);
-        EXPECT_EQ(h.state.UnmaskedTiles->fPixels[2 * 256 + 15 * 16 + 15], 8);
+        EXPECT_EQ(h.state.Graphics.UnmaskedTiles->fPixels[2 * 256 + 0], 7);
+        EXPECT_EQ(h.state.Graphics.UnmaskedTiles->fPixels[2 * 256 + 15 * 16 + 15], 8);
         EXPECT_EQ(h.state.MaskedImage->Pixel(0, 3, 3) >> 24, 0u);
         EXPECT_NE(log.Body().find("Trying to read tile graphics... done.\n"), std::string::npos);
     }

@@ -1,4 +1,4 @@
-#include "app/object_sprites.h"
+#include "game/object_sprites.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // release ships separately.
 #include <gtest/gtest.h>
 
-#include "app/executables.h"
-#include "app/object_sprites.h"
+#include "game/executables.h"
+#include "game/object_sprites.h"
 #include "config/ini.h"
 #include "exe/lzexe.h"
 #include "streams/memory_stream.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/executables.h"
-#include "app/kind_assembly.h"
+#include "game/executables.h"
+#include "game/kind_assembly.h"
 #include "app/startup.h"
 #include <filesystem>
 
@@ -105,13 +105,13 @@ TEST(Startup, DiscoveryFields) {
         for (const char* other : c.others) dir.WriteText(other, "x");
         dir.WriteText("sprites.ini", "[SPRITES]\nmax_object = 1\n");
         StartupRun run = RunStartupIn(dir, {kProgram, dir / c.map}, {}, "");
-        EXPECT_EQ(run.state.Suffix, c.suffix);
-        EXPECT_EQ(run.state.MapDir, dir.path() + "/");
-        EXPECT_EQ(run.state.IsMapTemp, c.mapTemp);
-        EXPECT_EQ(run.state.GraphKinds, c.kinds);
-        ASSERT_TRUE(run.state.SpriteIni);
-        EXPECT_EQ(run.state.SpriteSection, "sprites");
-        EXPECT_EQ(run.state.SpriteIni->GetInt(run.state.SpriteSection, "max_object", -1), 1);
+        EXPECT_EQ(run.state.Game.Suffix, c.suffix);
+        EXPECT_EQ(run.state.Game.MapDir, dir.path() + "/");
+        EXPECT_EQ(run.state.Game.IsMapTemp, c.mapTemp);
+        EXPECT_EQ(run.state.Game.GraphKinds, c.kinds);
+        ASSERT_TRUE(run.state.Game.SpriteIni);
+        EXPECT_EQ(run.state.Game.SpriteSection, "sprites");
+        EXPECT_EQ(run.state.Game.SpriteIni->GetInt(run.state.Game.SpriteSection, "max_object", -1), 1);
     }
 }
 
@@ -161,7 +161,7 @@ TEST(Startup, ExtractionOutsideTheExecutableLeavesSourcesMissing) {
         "tileinfo_pos = 0\ntileinfo_siz = 2000000000\n";
     StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"cancel"}, config);
     ExpectReport(run, "extraction_outside.txt");
-    EXPECT_EQ(run.state.Title, "KESTREL Level Viewer v1.0 - Broken Game");
+    EXPECT_EQ(run.state.Game.Title, "KESTREL Level Viewer v1.0 - Broken Game");
 }
 
 TEST(Palette, Sections) {
@@ -267,11 +267,11 @@ TEST(StartupRealData, Keen4AsShippedTakesEverythingFromTheExecutable) {
     StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"ok"}, ShippedConfig());
     ASSERT_TRUE(run.handedOver);
     ExpectReport(run, "keen4_shipped.txt");
-    EXPECT_EQ(run.state.Title, "KESTREL Level Viewer v1.0 - Commander Keen 4 v1.4 (shareware)");
-    ASSERT_TRUE(run.state.TileInfo);
-    EXPECT_EQ(run.state.TileInfo->TopPlane.size(), 2916u);
-    EXPECT_EQ(run.state.SpriteIni, run.state.Config);
-    EXPECT_EQ(run.state.SpriteSection, "KEEN4_OBJECTS");
+    EXPECT_EQ(run.state.Game.Title, "KESTREL Level Viewer v1.0 - Commander Keen 4 v1.4 (shareware)");
+    ASSERT_TRUE(run.state.Game.TileInfo);
+    EXPECT_EQ(run.state.Game.TileInfo->TopPlane.size(), 2916u);
+    EXPECT_EQ(run.state.Game.SpriteIni, run.state.Game.Config);
+    EXPECT_EQ(run.state.Game.SpriteSection, "KEEN4_OBJECTS");
     EXPECT_EQ(run.state.LevelNumber, 0);
 }
 
@@ -287,9 +287,9 @@ TEST(StartupRealData, Keen4FilesWithExternalHeaders) {
     StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"cancel"}, "");
     ASSERT_TRUE(run.handedOver);
     ExpectReport(run, "keen4_files.txt");
-    EXPECT_EQ(run.state.Title, "KESTREL Level Viewer v1.0");
-    EXPECT_FALSE(run.state.TileInfo);
-    EXPECT_FALSE(run.state.SpriteIni);
+    EXPECT_EQ(run.state.Game.Title, "KESTREL Level Viewer v1.0");
+    EXPECT_FALSE(run.state.Game.TileInfo);
+    EXPECT_FALSE(run.state.Game.SpriteIni);
 }
 
 TEST(StartupRealData, CompanionFilesInLowerOrMixedCase) {
@@ -313,12 +313,12 @@ TEST(StartupRealData, KeenDreamsUsesTheKdrSuffixAndTheMapDictionary) {
     StartupRun run = RunStartupIn(dir, {kProgram, dir / "KDREAMS.MAP"}, {}, "");
     ASSERT_TRUE(run.handedOver);
     ExpectReport(run, "kdreams.txt");
-    EXPECT_EQ(run.state.Suffix, ".KDR");
-    EXPECT_TRUE(run.state.MapDict);
-    ASSERT_TRUE(run.state.Reader);
-    EXPECT_TRUE(run.state.Reader->in);
+    EXPECT_EQ(run.state.Game.Suffix, ".KDR");
+    EXPECT_TRUE(run.state.Game.MapDict);
+    ASSERT_TRUE(run.state.Game.Reader);
+    EXPECT_TRUE(run.state.Game.Reader->in);
     // No GFXINFO and no game identified: the kind is shown but no TileInfo is asked for.
-    EXPECT_FALSE(run.state.TileInfo);
+    EXPECT_FALSE(run.state.Game.TileInfo);
     EXPECT_EQ(run.dialogs, "");
 }
 }  // namespace
@@ -378,18 +378,18 @@ TEST(StartupDamaged, GameSectionExtractsTheRangesItNames) {
     ASSERT_TRUE(run.handedOver) << run.log;
     // no_tileinfo: no question, no requester.
     EXPECT_EQ(run.dialogs, "");
-    EXPECT_FALSE(run.state.TileInfo);
-    ASSERT_TRUE(run.state.Maphead);
-    EXPECT_EQ(run.state.Maphead->RLEW_Flag, 0xABCD);
-    EXPECT_EQ(run.state.SpriteIni, run.state.Config);
-    EXPECT_EQ(run.state.SpriteSection, "KEEN4SPRITES");
+    EXPECT_FALSE(run.state.Game.TileInfo);
+    ASSERT_TRUE(run.state.Game.Maphead);
+    EXPECT_EQ(run.state.Game.Maphead->RLEW_Flag, 0xABCD);
+    EXPECT_EQ(run.state.Game.SpriteIni, run.state.Game.Config);
+    EXPECT_EQ(run.state.Game.SpriteSection, "KEEN4SPRITES");
 
     // A SPRITES.INI beside the map file wins over the game's section.
     dir.WriteText("Sprites.Ini", "[sprites]\nmax_object = 1\n");
     run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {}, config);
-    ASSERT_TRUE(run.state.SpriteIni);
-    EXPECT_NE(run.state.SpriteIni, run.state.Config);
-    EXPECT_EQ(run.state.SpriteSection, "sprites");
+    ASSERT_TRUE(run.state.Game.SpriteIni);
+    EXPECT_NE(run.state.Game.SpriteIni, run.state.Game.Config);
+    EXPECT_EQ(run.state.Game.SpriteSection, "sprites");
 }
 }  // namespace
 
@@ -426,8 +426,8 @@ TEST(StartupKinds, CompleteVgaFilesAreTakenBeforeEga) {
     dir.WriteText("EGAGRAPH.TST", "never opened");
     StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.TST"}, {"cancel"}, "");
     ASSERT_TRUE(run.handedOver) << run.log;
-    EXPECT_EQ(run.state.Kind, GraphKind::VGA);
-    EXPECT_EQ(run.state.GraphKinds, 6);
+    EXPECT_EQ(run.state.Game.Kind, GraphKind::VGA);
+    EXPECT_EQ(run.state.Game.GraphKinds, 6);
     EXPECT_EQ(run.log.find("Trying EGA Graphics..."), std::string::npos) << run.log;
     EXPECT_EQ(run.dialogs, "file [KESTREL Level Viewer v1.0] Open TileInfo File... -> cancel\n");
 
@@ -437,9 +437,9 @@ TEST(StartupKinds, CompleteVgaFilesAreTakenBeforeEga) {
     run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.TST"}, {}, "");
     ASSERT_TRUE(run.handedOver) << run.log;
     EXPECT_NE(run.log.find("Trying EGA Graphics..."), std::string::npos) << run.log;
-    EXPECT_EQ(run.state.Kind, GraphKind::VGA);
-    EXPECT_TRUE(run.state.Reader);
-    EXPECT_FALSE(run.state.GfxInfo);
+    EXPECT_EQ(run.state.Game.Kind, GraphKind::VGA);
+    EXPECT_TRUE(run.state.Game.Reader);
+    EXPECT_FALSE(run.state.Game.GfxInfo);
     EXPECT_EQ(run.dialogs, "");
 }
 }  // namespace

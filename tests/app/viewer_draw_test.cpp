@@ -3,7 +3,7 @@
 // the view at every scale.
 #include <gtest/gtest.h>
 
-#include "app/object_sprites.h"
+#include "game/object_sprites.h"
 #include "app/viewer.h"
 #include "app/virtual_draw.h"
 #include "viewer_test_support.h"
@@ -174,7 +174,7 @@ TEST(ViewerDraw, OverlayLiesOnTopOfTheForegroundTile) {
     info->RightPlane = {0, 0, 0};
     info->BottomPlane = {0, 0, 8};
     info->LeftPlane = {0, 0, 1};
-    h.state.TileInfo = info;
+    h.state.Game.TileInfo = info;
     h.Draw();
     EXPECT_EQ(h.Pixel(10, 0), kYellow);           // top line of value 17
     EXPECT_EQ(h.Pixel(10, 1), MaskedColor(2));    // below it the tile

@@ -130,9 +130,9 @@ protected:
         MapSetFiles files = BuildMapSet(levels, 0xABCD, MapEncoding::Carmack);
         WriteFileBytes(dir / "GAMEMAPS.TST", files.Gamemaps);
         WriteFileBytes(dir / "MAPHEAD.TST", files.Maphead);
-        h.state.MapFile = dir / "GAMEMAPS.TST";
-        h.state.Maphead = LoadMaphead(Source(dir / "MAPHEAD.TST"));
-        h.state.Maphead->LevelOffsets[50] = -1;
+        h.state.Game.MapFile = dir / "GAMEMAPS.TST";
+        h.state.Game.Maphead = LoadMaphead(Source(dir / "MAPHEAD.TST"));
+        h.state.Game.Maphead->LevelOffsets[50] = -1;
     }
     int Width() const { return h.state.CurrentLevel ? h.state.CurrentLevel->Width : -1; }
 
@@ -170,7 +170,7 @@ TEST_F(ViewerLevels, ScrollStaysAndIsClampedToTheNewLevel) {
 TEST_F(ViewerLevels, ALevelThatFailsKeepsThePreviousOneAndItsNumber) {
     h.state.LevelNumber = 7;
     LoadLevel(h.state);
-    h.state.Maphead->LevelOffsets[20] = 0x7FFFFF00;  // beyond the file
+    h.state.Game.Maphead->LevelOffsets[20] = 0x7FFFFF00;  // beyond the file
     h.keys->Press(KEY_RIGHT);
     h.state.LevelNumber = 20;
     LoadLevel(h.state);
@@ -182,7 +182,7 @@ TEST_F(ViewerLevels, ALevelThatFailsKeepsThePreviousOneAndItsNumber) {
 TEST_F(ViewerLevels, NoUsableLevelLeavesTheLevelAlone) {
     h.state.LevelNumber = 7;
     LoadLevel(h.state);
-    h.state.Maphead->LevelOffsets.fill(0);
+    h.state.Game.Maphead->LevelOffsets.fill(0);
     ChangeLevel(h.state, -1);
     EXPECT_EQ(h.state.LevelNumber, 7);
     EXPECT_EQ(Width(), 7);

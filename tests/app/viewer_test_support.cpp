@@ -5,7 +5,6 @@
 #include <array>
 #include <filesystem>
 
-#include "app/object_sprites.h"
 #include "app/viewer.h"
 #include "platform/process.h"
 #include "platform/video.h"
@@ -40,15 +39,13 @@ ViewerHarness::ViewerHarness(int width, int height) {
     video->Open(width, height, 0, 0);
     state.ScreenWidth = width;
     state.ScreenHeight = height;
-    state.UnmaskedTiles = MakeTileset(false);
-    state.MaskedTiles = MakeTileset(true);
-    state.UnmaskedCount = state.MaskedCount = kTiles;
-    state.TileImage = CreateImage(*state.UnmaskedTiles->ToPixmap(true), 16, 16, 0, kTiles);
-    state.MaskedImage = CreateImage(*state.MaskedTiles->ToPixmap(true), 16, 16, 0, kTiles);
+    state.Graphics.UnmaskedTiles = MakeTileset(false);
+    state.Graphics.MaskedTiles = MakeTileset(true);
+    state.Graphics.UnmaskedCount = state.Graphics.MaskedCount = kTiles;
+    state.TileImage = CreateImage(*state.Graphics.UnmaskedTiles->ToPixmap(true), 16, 16, 0, kTiles);
+    state.MaskedImage = CreateImage(*state.Graphics.MaskedTiles->ToPixmap(true), 16, 16, 0, kTiles);
     state.CollisionImage = LoadImageURL("incbin::collision.png", 16, 16, 0, 16);
     state.HexImage = LoadImageURL("incbin::hexdigits.png", 8, 8, 0, 16);
-    state.Sprites = std::make_shared<TObjectSpriteInfo>();
-    state.Sprites->MaxObject = -1;
     video->SetClearColor(128, 0, 128);
     SetDrawScale(state, 1);
 }
@@ -77,20 +74,12 @@ void ViewerHarness::SetCell(int x, int y, int plane, uint16_t value) {
     state.CurrentLevel->Planes[plane][static_cast<size_t>(y) * state.CurrentLevel->Width + x] = value;
 }
 
-void ViewerHarness::AddSprite(uint16_t object, int width, int height, uint32_t argb, float hx, float hy) {
-    TObjectSpriteInfo& table = *state.Sprites;
-    if (table.MaxObject < object) {
-        table.MaxObject = object;
-        table.SpriteNumbers.resize(object + 1, -1);
-        table.SpriteXOffs.resize(object + 1, 0);
-        table.SpriteYOffs.resize(object + 1, 0);
-        state.SpriteBitmaps.resize(object + 1);
-        state.SpriteImages.resize(object + 1);
-    }
+void ViewerHarness::AddSprite(uint16_t object, int width, int height, uint32_t argb, int hx, int hy) {
+    std::vector<TObjectSprite>& objects = state.Graphics.Objects;
+    if (objects.size() <= object) objects.resize(object + 1);
     auto colors = std::make_shared<TColorTable>(TColorTable{argb, 0});
-    state.SpriteBitmaps[object] = CreateBitmap(width, height, colors, 0);
-    state.SpriteImages[object] = state.SpriteBitmaps[object]->ToImage(true);
-    state.SpriteImages[object]->SetHandle(hx, hy);
+    objects[object] = {object, CreateBitmap(width, height, colors, 0), -hx, -hy};
+    BuildSpriteImages(state);
 }
 
 void ViewerHarness::Draw() { DrawViewerFrame(state); }

@@ -31,8 +31,9 @@ public:
     // A level of w x h cells, every plane filled with the given values.
     void SetLevel(uint16_t w, uint16_t h, uint16_t background = 0, uint16_t foreground = 0, uint16_t object = 0);
     void SetCell(int x, int y, int plane, uint16_t value);
-    // Object o drawn by a sprite of the bitmap's size in colour argb.
-    void AddSprite(uint16_t object, int width, int height, uint32_t argb, float hx = 0, float hy = 0);
+    // Object o drawn by a sprite of the bitmap's size in colour argb, its
+    // top-left corner at (-hx, -hy) from the cell's.
+    void AddSprite(uint16_t object, int width, int height, uint32_t argb, int hx = 0, int hy = 0);
 
     // Draws a frame; the pixel of the window.
     void Draw();

@@ -19,6 +19,7 @@
 #include "platform/process.h"
 #include "platform/software_video.h"
 #include "platform/video.h"
+#include "scene/level_layers.h"
 #include "streams/hex.h"
 #include "test_support.h"
 
@@ -77,7 +78,7 @@ public:
     std::vector<int> Levels() const {
         std::vector<int> out;
         for (int n = 0; n < 100; ++n)
-            if (state.Maphead->LevelOffsets[n] != 0 && state.Maphead->LevelOffsets[n] != -1) out.push_back(n);
+            if (state.Game.Maphead->LevelOffsets[n] != 0 && state.Game.Maphead->LevelOffsets[n] != -1) out.push_back(n);
         return out;
     }
     // F2 or F3 on every level, written into dir (the grab writes into the
@@ -216,7 +217,7 @@ TEST_P(ExportOnGame, InfoListsEveryLevelAsTextAndJson) {
     const std::string command = "python3 -c \"" + script + "\" '" + dir.path() + "/info.json' > '" + dir.path() + "/n.txt'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadFileText(dir / "n.txt"),
-              std::to_string(viewer.Levels().size()) + " " + KindInfo(viewer.state.Kind).name + "\n");
+              std::to_string(viewer.Levels().size()) + " " + KindInfo(viewer.state.Game.Kind).name + "\n");
 }
 
 std::vector<Game> Games() {

@@ -1,4 +1,4 @@
-#include "app/executables.h"
+#include "game/executables.h"
 
 #include "config/log.h"
 #include "exe/lzexe.h"
@@ -62,9 +62,9 @@ StreamPtr ExtractKeys(TIniParser& config, const std::string& section, Stream& ex
     return Extract(exe, config.GetInt(section, key + "_pos", -1), config.GetInt(section, key + "_siz", defaultSize));
 }
 
-void RunIdentifiedGameSteps(TViewerState& state, const GraphKindInfo& kind, TKindWorkingSet& set,
+void RunIdentifiedGameSteps(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet& set,
                             const std::string& section, Stream& exe) {
-    TIniParser& config = *state.Config;
+    TIniParser& config = *game.Config;
     const std::string letter(1, kind.letter);
     LogWriteLine("okay.");
     LogWriteLine("Reading locations from INI section " + kQuote + section + kQuote + ".");
@@ -86,7 +86,8 @@ void RunIdentifiedGameSteps(TViewerState& state, const GraphKindInfo& kind, TKin
         set.MapheadSource = ExtractKeys(config, section, exe, "maphead", -1);
     }
     set.TileInfoSource = ExtractKeys(config, section, exe, "tileinfo", 0);
-    state.SetTitle("KESTREL Level Viewer v1.0 - " + config.GetString(section, "name", "UNKNOWN GAME"));
+    game.GameName = config.GetString(section, "name", "UNKNOWN GAME");
+    game.SetTitle(std::string(kProgramTitle) + " - " + game.GameName);
     set.UnmaskInfo = config.GetInt(section, "unmask_info", 0);
     set.MaskedInfo = config.GetInt(section, "masked_info", set.UnmaskInfo + 1);
     set.SpriteInfoChunk = config.GetInt(section, "sprite_info", set.MaskedInfo + 1);
@@ -96,9 +97,9 @@ void RunIdentifiedGameSteps(TViewerState& state, const GraphKindInfo& kind, TKin
         LogWriteLine("Reading GFXINFO from INI.");
         set.KindGfxInfo = MakeGraphicsInfo(ReadTileLayout(config, section, set.SpriteInfoChunk));
     }
-    if (!state.SpriteIni) {
-        state.SpriteIni = state.Config;
-        state.SpriteSection = config.GetString(section, "sprite_section", "");
+    if (!game.SpriteIni) {
+        game.SpriteIni = game.Config;
+        game.SpriteSection = config.GetString(section, "sprite_section", "");
     }
 }
 }  // namespace
@@ -143,19 +144,19 @@ std::array<uint16_t, 12> ReadTileLayout(TIniParser& config, const std::string& s
     return out;
 }
 
-void RunExecutableStep(TViewerState& state, GraphKind kind, TKindWorkingSet& set) {
+void RunExecutableStep(TLoadedGame& game, GraphKind kind, TKindWorkingSet& set) {
     const GraphKindInfo& info = KindInfo(kind);
     LogWriteLine("Gotta find the right EXE now...");
-    for (const std::string& name : ListExecutables(state.MapDir)) {
-        LogWrite("Trying " + kQuote + state.MapDir + name + kQuote + " ");
-        StreamPtr exe = OpenGameExecutable(state.MapDir + name);
+    for (const std::string& name : ListExecutables(game.MapDir)) {
+        LogWrite("Trying " + kQuote + game.MapDir + name + kQuote + " ");
+        StreamPtr exe = OpenGameExecutable(game.MapDir + name);
         if (!exe) {
             LogWriteLine("can't open it!");
             continue;
         }
         const std::string size = std::to_string(exe->Size());
         LogWrite("(" + size + " bytes) ... ");
-        const std::string section = state.Config->GetString(std::string(1, info.letter) + state.Suffix, size, "");
+        const std::string section = game.Config->GetString(std::string(1, info.letter) + game.Suffix, size, "");
         if (UpperCase(section) == "UNPACK_ME") {
             LogWriteLine("can't unpack it!");
             set.NeedUnpack = true;
@@ -168,25 +169,25 @@ void RunExecutableStep(TViewerState& state, GraphKind kind, TKindWorkingSet& set
             exe->Close();
             continue;
         }
-        RunIdentifiedGameSteps(state, info, set, section, *exe);
+        RunIdentifiedGameSteps(game, info, set, section, *exe);
         exe->Close();
         break;
     }
 }
 
-void RunExecutableScan(const TViewerState& state) {
+void RunExecutableScan(const TLoadedGame& game) {
     std::string graphFile, audioFile;
-    if (auto entries = ListDirectory(state.MapDir)) {
+    if (auto entries = ListDirectory(game.MapDir)) {
         for (const std::string& entry : *entries) {
             const std::string stem = UpperCase(SplitPath(entry).name);
             const std::string whole = UpperCase(entry);
-            if (stem == "EGAGRAPH" || stem == "CGAGRAPH" || whole == "KDREAMS.EGA") graphFile = state.MapDir + entry;
-            if (stem == "AUDIO" || whole == "KDREAMS.AUD") audioFile = state.MapDir + entry;
+            if (stem == "EGAGRAPH" || stem == "CGAGRAPH" || whole == "KDREAMS.EGA") graphFile = game.MapDir + entry;
+            if (stem == "AUDIO" || whole == "KDREAMS.AUD") audioFile = game.MapDir + entry;
         }
     }
     auto sizeOf = [](const std::string& path) -> int64_t { return path.empty() ? -1 : FileSize(path); };
-    for (const std::string& name : ListExecutables(state.MapDir)) {
-        StreamPtr exe = OpenGameExecutable(state.MapDir + name);
+    for (const std::string& name : ListExecutables(game.MapDir)) {
+        StreamPtr exe = OpenGameExecutable(game.MapDir + name);
         if (!exe) continue;
         LogWriteLine("");
         LogWriteLine("File " + kQuote + name + kQuote + " has a size of " + std::to_string(exe->Size()) + " bytes.");

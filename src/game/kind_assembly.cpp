@@ -1,16 +1,15 @@
-#include "app/kind_assembly.h"
+#include "game/kind_assembly.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "app/executables.h"
+#include "game/executables.h"
 #include "graphics/egahead.h"
 #include "graphics/graph_reader.h"
 #include "graphics/graphics_info.h"
 #include "maps/huffman.h"
 #include "maps/maphead.h"
 #include "config/log.h"
-#include "platform/dialogs.h"
 #include "platform/fs.h"
 #include "streams/hex.h"
 #include "streams/memory_stream.h"
@@ -54,42 +53,42 @@ uint8_t OffsetWidth(HeadWidthKind width) {
     return kEgaHeadDetect;
 }
 
-StreamPtr OpenArchive(const TViewerState& state, const GraphKindInfo& kind) {
-    StreamPtr in = OpenCompanion(state.MapDir, std::string(1, kind.letter) + "GAGRAPH" + state.Suffix);
-    if (!in && kind.kind == GraphKind::EGA && state.Suffix == ".KDR") in = OpenCompanion(state.MapDir, "KDREAMS.EGA");
+StreamPtr OpenArchive(const TLoadedGame& game, const GraphKindInfo& kind) {
+    StreamPtr in = OpenCompanion(game.MapDir, std::string(1, kind.letter) + "GAGRAPH" + game.Suffix);
+    if (!in && kind.kind == GraphKind::EGA && game.Suffix == ".KDR") in = OpenCompanion(game.MapDir, "KDREAMS.EGA");
     return in;
 }
 
-void ChooseTileInfo(TViewerState& state, TKindWorkingSet& set) {
+void ChooseTileInfo(TLoadedGame& game, TKindWorkingSet& set, TGameAnswers& answers) {
     const uint16_t U = set.KindGfxInfo->Tile16Count;
     const uint16_t M = set.KindGfxInfo->Tile16MCount;
-    if (set.TileInfoSource && Confirm("Do you wish to use the built-in TileInfo data?")) {
+    if (set.TileInfoSource && answers.Ask(TGameQuestion::UseBuiltInTileInfo, "Do you wish to use the built-in TileInfo data?")) {
         set.TileInfoSource->Seek(0);
         try {
-            state.TileInfo = LoadTileInfo(Source(*set.TileInfoSource), U, M);
+            game.TileInfo = LoadTileInfo(Source(*set.TileInfoSource), U, M);
         } catch (const StreamReadError&) {
-            state.TileInfo = nullptr;
+            game.TileInfo = nullptr;
         }
-        if (!state.TileInfo) LogWriteLine("ERROR: TileInfo not loaded!");
+        if (!game.TileInfo) LogWriteLine("ERROR: TileInfo not loaded!");
         set.TileInfoSource->Close();
         return;
     }
     if (set.NoTileInfo) return;
-    const std::string path = Dialogs().RequestFile("Open TileInfo File...", "", "", false);
+    const std::string path = answers.ChooseTileInfoFile("Open TileInfo File...");
     if (path.empty()) return;
     try {
-        state.TileInfo = LoadTileInfo(Source(path), U, M);
+        game.TileInfo = LoadTileInfo(Source(path), U, M);
     } catch (const StreamReadError&) {
         // A file shorter than its four planes: no overlay rather than the end of the run.
-        state.TileInfo = nullptr;
+        game.TileInfo = nullptr;
         LogWriteLine("ERROR: TileInfo not loaded!");
     }
 }
 
-// Builds the kind from its complete sources. The state takes the new map
+// Builds the kind from its complete sources. The game takes the new map
 // header, dictionary and reader only when all of them could be read, so a
 // damaged file of this kind leaves what an earlier kind set.
-void AssembleKind(TViewerState& state, const GraphKindInfo& kind, TKindWorkingSet& set) {
+void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet& set, TGameAnswers& answers) {
     const std::string L(1, kind.letter);
     THuffTreePtr mapDict;
     TMapheadPtr maphead;
@@ -124,30 +123,30 @@ void AssembleKind(TViewerState& state, const GraphKindInfo& kind, TKindWorkingSe
         LogWriteLine("ERROR: the " + L + "GA files of this game end too early (" + e.what() + ")");
         return;
     }
-    state.MapDict = mapDict;
-    state.Maphead = maphead;
-    state.Reader = reader;
-    state.Kind = kind.kind;
-    state.GfxInfo = set.KindGfxInfo;
-    reader->in = OpenArchive(state, kind);
-    const std::string palName = state.Config->GetString(L + state.Suffix, "pal", L + "GAPAL");
-    if (auto palette = LoadPaletteSection(*state.Config, palName)) reader->Palette = *palette;
+    game.MapDict = mapDict;
+    game.Maphead = maphead;
+    game.Reader = reader;
+    game.Kind = kind.kind;
+    game.GfxInfo = set.KindGfxInfo;
+    reader->in = OpenArchive(game, kind);
+    const std::string palName = game.Config->GetString(L + game.Suffix, "pal", L + "GAPAL");
+    if (auto palette = LoadPaletteSection(*game.Config, palName)) reader->Palette = *palette;
     // A header of illegal size has already been reported by its loader; the
     // layout cannot be worked out without it and the dictionary.
     if (!reader->head || !reader->dict) return;
     if (reader->Init(set.UnmaskInfo, set.MaskedInfo, set.SpriteInfoChunk) && set.KindGfxInfo &&
         set.KindGfxInfo->Tile16Count > 0 && set.KindGfxInfo->Tile16MCount > 0) {
-        ChooseTileInfo(state, set);
+        ChooseTileInfo(game, set, answers);
         set.Finished = true;
     }
 }
 
-void LogHeaderSummary(const TViewerState& state) {
+void LogHeaderSummary(const TLoadedGame& game) {
     LogBlankLine();
     LogWriteLine("MAPHEAD sez:");
-    LogWriteLine("RLEW flag: $" + HexString(state.Maphead->RLEW_Flag, 4));
+    LogWriteLine("RLEW flag: $" + HexString(game.Maphead->RLEW_Flag, 4));
     for (int i = 0; i < 100; ++i) {
-        const int32_t offset = state.Maphead->LevelOffsets[static_cast<size_t>(i)];
+        const int32_t offset = game.Maphead->LevelOffsets[static_cast<size_t>(i)];
         if (offset > 0) LogWriteLine("Map " + std::to_string(i) + " starts at position $" + HexString(offset, 8));
     }
 }
@@ -157,11 +156,11 @@ void LogMissing(const StreamPtr& source, const std::string& name, const std::str
 }
 
 // One kind: returns true when it is finished.
-bool TryKind(TViewerState& state, const GraphKindInfo& kind) {
+bool TryKind(TLoadedGame& game, const GraphKindInfo& kind, TGameAnswers& answers) {
     TKindWorkingSet set;
     const std::string L(1, kind.letter);
-    const std::string& dir = state.MapDir;
-    const std::string& sfx = state.Suffix;
+    const std::string& dir = game.MapDir;
+    const std::string& sfx = game.Suffix;
     LogWriteLine("");
     LogWriteLine("Trying " + L + "GA Graphics...");
     set.DictSource = OpenCompanion(dir, L + "GADICT" + sfx);
@@ -175,22 +174,23 @@ bool TryKind(TViewerState& state, const GraphKindInfo& kind) {
     LogMissing(set.MapheadSource, "MAPHEAD" + sfx);
     if (!set.KindGfxInfo) LogWriteLine("Couldn't find " + kQuote + "GFXINFO" + L + sfx + kQuote);
     if (!set.DictSource || !set.HeadSource || !set.MapheadSource || !set.KindGfxInfo)
-        RunExecutableStep(state, kind.kind, set);
-    if (set.DictSource && set.HeadSource && set.MapheadSource) AssembleKind(state, kind, set);
+        RunExecutableStep(game, kind.kind, set);
+    if (set.DictSource && set.HeadSource && set.MapheadSource) AssembleKind(game, kind, set, answers);
     if (set.Finished) return true;
     if (set.NeedUnpack)
-        Notify("I need to read something from this game's executable, but I can't decompress it myself!\n"
+        answers.Tell("I need to read something from this game's executable, but I can't decompress it myself!\n"
                "Please use UNP or PKLITE to decompress one of the following files:\n" +
-               set.UnpackList + "\n\nREMEMBER TO CREATE A BACKUP OF THE EXE BEFORE YOU DECOMPRESS THEM!!!");
+               set.UnpackList + "\n\nREMEMBER TO CREATE A BACKUP OF THE EXE BEFORE YOU DECOMPRESS THEM!!!",
+                     false);
     return false;
 }
 
 // Ends the program in every case: false.
-bool RunMissingHeaderPath(TViewerState& state) {
+bool RunMissingHeaderPath(TLoadedGame& game, TGameAnswers& answers) {
     LogWriteLine("MAPHEAD was NOT loaded!");
-    if (!Confirm(kMissingHeaderText)) return false;
-    RunExecutableScan(state);
-    Notify("Done. Please read \"log.txt\" to see what I found.");
+    if (!answers.Ask(TGameQuestion::ScanExecutables, kMissingHeaderText)) return false;
+    RunExecutableScan(game);
+    answers.Tell("Done. Please read \"log.txt\" to see what I found.", false);
     return false;
 }
 }  // namespace
@@ -211,12 +211,12 @@ std::optional<std::vector<int32_t>> LoadPaletteSection(TIniParser& config, const
     return palette;
 }
 
-bool AssembleKinds(TViewerState& state) {
+bool AssembleKinds(TLoadedGame& game, TGameAnswers& answers) {
     for (const GraphKindInfo& kind : GraphKindTable()) {
-        if (!state.HasKind(kind.kind)) continue;
-        if (TryKind(state, kind)) break;
+        if (!game.HasKind(kind.kind)) continue;
+        if (TryKind(game, kind, answers)) break;
     }
-    if (!state.Maphead) return RunMissingHeaderPath(state);
-    LogHeaderSummary(state);
+    if (!game.Maphead) return RunMissingHeaderPath(game, answers);
+    LogHeaderSummary(game);
     return true;
 }

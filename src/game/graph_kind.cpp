@@ -1,6 +1,4 @@
-#include "app/viewer_state.h"
-
-#include "platform/dialogs.h"
+#include "game/graph_kind.h"
 
 const std::array<GraphKindInfo, 3>& GraphKindTable() {
     static const std::array<GraphKindInfo, 3> table = {{
@@ -15,9 +13,4 @@ const GraphKindInfo& KindInfo(GraphKind kind) {
     for (const GraphKindInfo& info : GraphKindTable())
         if (info.kind == kind) return info;
     return GraphKindTable()[1];
-}
-
-void TViewerState::SetTitle(const std::string& title) {
-    Title = title;
-    SetAppTitle(title);
 }

@@ -10,7 +10,8 @@
 #include <vector>
 #include <string>
 
-#include "app/viewer_state.h"
+#include "game/answers.h"
+#include "game/loaded_game.h"
 #include "platform/stream.h"
 
 enum class HeadWidthKind { NotSet, FourByte, ThreeByte };
@@ -35,8 +36,8 @@ struct TKindWorkingSet {
 
 // Tries the kinds in the order VGA, EGA, CGA until one is finished, then,
 // when no map header was loaded, runs the missing-header path (which ends the
-// program: false), else logs the header summary. True: hand over to the viewer.
-bool AssembleKinds(TViewerState& state);
+// program: false), else logs the header summary. True: the game is loaded.
+bool AssembleKinds(TLoadedGame& game, TGameAnswers& answers);
 
 // The colour table of a palette section: "colors" entries (cut to 0..255),
 // entry i from key i with its alpha forced opaque. None without a name or

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/kind_assembly.h"
-#include "app/viewer_state.h"
+#include "game/kind_assembly.h"
+#include "game/loaded_game.h"
 
 // Names (without directory) of the directory's entries whose extension is
 // "EXE" in any case, in listing order.
@@ -20,10 +20,10 @@ std::vector<std::string> ListExecutables(const std::string& directory);
 StreamPtr OpenGameExecutable(const std::string& path);
 
 // Fills the missing sources of one kind from the identified executable.
-void RunExecutableStep(TViewerState& state, GraphKind kind, TKindWorkingSet& set);
+void RunExecutableStep(TLoadedGame& game, GraphKind kind, TKindWorkingSet& set);
 
 // Logs what the executable scanner finds in every executable of MapDir.
-void RunExecutableScan(const TViewerState& state);
+void RunExecutableScan(const TLoadedGame& game);
 
 // The game-section keys of the twelve tile values, in the order of the
 // layout record's fields: six counts, then six starts.

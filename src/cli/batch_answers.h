@@ -1,0 +1,29 @@
+// The batch tool's answers to the game loader: its messages and questions
+// are printed like message boxes, and every question is answered by the
+// run's policy.
+#pragma once
+
+#include "cli/batch_dialogs.h"
+#include "game/answers.h"
+
+struct TBatchPolicy {
+    // Use TileInfo data that came with the game (beside it or inside its executable).
+    bool UseBuiltInTileInfo = true;
+};
+
+class TBatchAnswers : public TGameAnswers {
+public:
+    TBatchAnswers(BatchDialogs& dialogs, TBatchPolicy policy) : dialogs_(dialogs), policy_(policy) {}
+
+    void Tell(const std::string& text, bool serious) override;
+    // UseBuiltInTileInfo by the policy, unprinted; every other question (open
+    // a file that is no map file, scan the executables) is printed and
+    // answered no, which ends the start-up.
+    bool Ask(TGameQuestion question, const std::string& text) override;
+    // None: a batch run asks for no file.
+    std::string ChooseTileInfoFile(const std::string& title) override;
+
+private:
+    BatchDialogs& dialogs_;
+    TBatchPolicy policy_;
+};

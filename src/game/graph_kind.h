@@ -1,0 +1,20 @@
+// The graphics kinds a game directory may hold, each with the letter that
+// starts the names of its files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// The graphics kinds, always tried in the order of GraphKindTable().
+enum class GraphKind { VGA, EGA, CGA };
+
+struct GraphKindInfo {
+    GraphKind kind;
+    char letter;       // prefixes the kind's file names: L + "GADICT", "GFXINFO" + L, ...
+    const char* name;  // "VGA", "EGA", "CGA"
+    uint8_t bit;       // bit of the kind in TLoadedGame::GraphKinds
+};
+
+// VGA, EGA, CGA.
+const std::array<GraphKindInfo, 3>& GraphKindTable();
+const GraphKindInfo& KindInfo(GraphKind kind);

@@ -1,0 +1,89 @@
+#include "game/load_game.h"
+
+#include "config/log.h"
+#include "game/kind_assembly.h"
+#include "game/object_sprites.h"
+#include "platform/fs.h"
+#include "platform/stream.h"
+
+namespace {
+const std::string kQuote = "\"";
+
+// The first 8 bytes of the map file, one character a byte; fewer when the
+// file is shorter or cannot be read (such a header never matches).
+std::string ReadMapHeader(const std::string& path) {
+    std::string header;
+    auto in = FileStream::Open(path, OpenMode::Read);
+    if (!in) return header;
+    char bytes[8];
+    int64_t got = in->Read(bytes, sizeof bytes);
+    in->Close();
+    if (got > 0) header.assign(bytes, static_cast<size_t>(got));
+    return header;
+}
+
+bool DetectKinds(TLoadedGame& game, TGameAnswers& answers) {
+    const std::string& dir = game.MapDir;
+    auto exists = [&](const std::string& name) { return !FindFileNoCase(dir, name).empty(); };
+    if (exists("VGAGRAPH" + game.Suffix)) {
+        game.GraphKinds |= KindInfo(GraphKind::VGA).bit;
+        LogWriteLine("VGA graphics found.");
+    }
+    if (exists("EGAGRAPH" + game.Suffix) || exists("KDREAMS.EGA")) {
+        game.GraphKinds |= KindInfo(GraphKind::EGA).bit;
+        LogWriteLine("EGA graphics found.");
+    }
+    if (exists("CGAGRAPH" + game.Suffix)) {
+        game.GraphKinds |= KindInfo(GraphKind::CGA).bit;
+        LogWriteLine("CGA graphics found.");
+    }
+    if (game.GraphKinds != 0) return true;
+    LogWriteLine("NO graphics found!");
+    answers.Tell("ERROR: Couldn't find any xGAGRAPH files!", true);
+    return false;
+}
+}  // namespace
+
+TIniParserPtr LoadConfiguration(const std::string& path) {
+    auto config = std::make_shared<TIniParser>();
+    config->LoadIniFile(Source(path), true);
+    return config;
+}
+
+bool LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAnswers& answers, TLoadedGame& game) {
+    game.SetTitle(kProgramTitle);
+    game.Config = config ? config : std::make_shared<TIniParser>();
+    game.MapFile = mapFile;
+
+    LogWriteLine("GAMEMAPS file is " + kQuote + game.MapFile + kQuote);
+    const std::string header = ReadMapHeader(game.MapFile);
+    LogWriteLine("GAMEMAPS header is " + kQuote + header + kQuote);
+    const std::string upper = UpperCase(header);
+    if (upper != "TED5V1.0" && upper != "TOMV1.0 " &&
+        !answers.Ask(TGameQuestion::OpenUnrecognisedMap,
+                     "The file you opened doesn't seem to be a valid GAMEMAPS file!\n\n"
+                     "Click OK if you want to open it anyway."))
+        return false;
+
+    const PathParts parts = SplitPath(game.MapFile);
+    game.Suffix = "." + UpperCase(parts.ext);
+    // A bare file name has no directory part; "./" keeps companion paths
+    // relative to the current directory instead of the file-system root.
+    game.MapDir = (parts.dir.empty() ? std::string(".") : parts.dir) + "/";
+    if (!DetectKinds(game, answers)) return false;
+    if (game.Suffix == ".MAP") game.Suffix = ".KDR";
+    game.IsMapTemp = UpperCase(parts.name) == "MAPTEMP";
+
+    game.SpriteIni = nullptr;
+    game.SpriteSection = "";
+    const std::string spritesIni = FindFileNoCase(game.MapDir, "SPRITES.INI");
+    if (!spritesIni.empty()) {
+        game.SpriteIni = std::make_shared<TIniParser>();
+        game.SpriteIni->LoadIniFile(Source(spritesIni), true);
+        game.SpriteSection = "sprites";
+    }
+
+    if (!AssembleKinds(game, answers)) return false;
+    game.Sprites = LoadObjectSprites(game.SpriteIni.get(), game.SpriteSection);
+    return true;
+}

@@ -1,0 +1,17 @@
+// Loading a game from its map file: the header check, the graphics kinds
+// found beside it, the sprite table, then the kind assembly.
+#pragma once
+
+#include <string>
+
+#include "config/ini.h"
+#include "game/answers.h"
+#include "game/loaded_game.h"
+
+// The configuration read from path (an empty one when it cannot be read).
+TIniParserPtr LoadConfiguration(const std::string& path);
+
+// Everything from the map file's header check to the kind assembly, logged
+// step by step. False when the start-up ends (each such end is decided
+// here, after its message); true: the game is ready for its levels.
+bool LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAnswers& answers, TLoadedGame& game);

@@ -1,0 +1,17 @@
+#include "game/loaded_game.h"
+
+#include "platform/dialogs.h"
+
+const char* const kProgramTitle = "KESTREL Level Viewer v1.0";
+
+void TLoadedGame::SetTitle(const std::string& title) {
+    Title = title;
+    SetAppTitle(title);
+}
+
+std::vector<uint32_t> ReaderColors(const TLoadedGame& game) {
+    std::vector<uint32_t> colors;
+    if (game.Reader)
+        for (int32_t c : game.Reader->Palette) colors.push_back(static_cast<uint32_t>(c));
+    return colors;
+}

@@ -1,0 +1,51 @@
+// The loaded game: one per run, filled by the start-up discovery and the
+// kind assembly, then only read by the level scenes and the programs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/ini.h"
+#include "game/graph_kind.h"
+#include "game/object_sprites.h"
+#include "graphics/graph_reader.h"
+#include "graphics/graphics_info.h"
+#include "maps/huffman.h"
+#include "maps/maphead.h"
+
+// The program's name, first in every caption and at the head of the log.
+extern const char* const kProgramTitle;
+
+struct TLoadedGame {
+    // Start-up and data-file discovery.
+    TIniParserPtr Config;
+    std::string Title;
+    std::string GameName;  // the configuration's name of the identified executable's game; "" for none
+    std::string MapFile;
+    std::string MapDir;  // directory of MapFile followed by "/"
+    std::string Suffix;  // "." + upper-case extension; ".KDR" for ".MAP"
+    bool IsMapTemp = false;
+    uint8_t GraphKinds = 0;  // GraphKindInfo::bit of every kind found
+    TIniParserPtr SpriteIni;
+    std::string SpriteSection;
+
+    // Kind assembly.
+    GraphKind Kind = GraphKind::EGA;
+    TMapheadPtr Maphead;
+    THuffTreePtr MapDict;
+    TEGAGraphReaderPtr Reader;
+    TGraphicsInfoPtr GfxInfo;
+    TTileInfoPtr TileInfo;
+
+    // Which sprite, moved by which offset, stands for each object number.
+    TObjectSpriteInfoPtr Sprites;
+
+    bool HasKind(GraphKind kind) const { return (GraphKinds & KindInfo(kind).bit) != 0; }
+    // Title is also the caption of every message box and the log's first line.
+    void SetTitle(const std::string& title);
+};
+
+// The reader's palette as a colour table (empty without a reader).
+std::vector<uint32_t> ReaderColors(const TLoadedGame& game);

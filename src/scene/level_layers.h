@@ -1,0 +1,33 @@
+// A level as indexed images over the tiles' palette, one per layer or one
+// composed picture, and the PNG files the viewer's grab and the batch tool
+// write from them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "game/loaded_game.h"
+#include "image/bitmap.h"
+#include "maps/level.h"
+#include "scene/scene_graphics.h"
+
+// The level as five images of 16 x Width by 16 x Height pixels over one
+// palette: background, foreground, object icons and numbers, overlay icons,
+// sprites. Index Transparent (the last palette entry) is transparent.
+struct TLevelLayers {
+    std::array<TBitmapPtr, 5> Layers;
+    std::array<bool, 5> Used{};
+    uint8_t Transparent = 0;
+};
+
+// Empty layers (all null) without a level or for one whose planes are short.
+// The overlay uses the game's TileInfo.
+TLevelLayers BuildLevelLayers(const TLoadedGame& game, const TSceneGraphics& graphics, const TGalaxyMap* level);
+// The names of the files SaveLevelImages writes.
+std::string LevelPlaneFileName(int32_t level, int layer);
+std::string LevelFileName(int32_t level);
+// composed false: every used layer as "Level n Plane l.png"; composed true:
+// background, foreground and sprites as "Level n.png" (pasted onto layer 0).
+// dir is a path ending in "/", or "" for the current directory.
+void SaveLevelImages(TLevelLayers& grab, int32_t level, bool composed, const std::string& dir);

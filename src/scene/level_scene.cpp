@@ -1,0 +1,41 @@
+#include "scene/level_scene.h"
+
+#include "platform/stream.h"
+
+bool UsableLevel(const TMaphead& head, int32_t level) {
+    if (level < 0 || static_cast<size_t>(level) >= head.LevelOffsets.size()) return false;
+    const int32_t offset = head.LevelOffsets[static_cast<size_t>(level)];
+    return offset != 0 && offset != -1;
+}
+
+bool HasWholePlanes(const TGalaxyMap& map) {
+    const size_t cells = static_cast<size_t>(map.Width) * map.Height;
+    for (const auto& plane : map.Planes)
+        if (plane.size() < cells) return false;
+    return true;
+}
+
+TGalaxyMapPtr DecodeLevel(const TLoadedGame& game, int32_t level) {
+    if (level < 0 || level >= 100) return nullptr;
+    const auto n = static_cast<uint8_t>(level);
+    if (game.MapDict) return LoadMapHuffman(Source(game.MapFile), game.Maphead, game.MapDict, n);
+    return LoadMap(Source(game.MapFile), game.Maphead, n, !game.IsMapTemp);
+}
+
+std::vector<TSceneObject> LevelObjects(const TGalaxyMap& map, const TSceneGraphics& graphics) {
+    std::vector<TSceneObject> objects;
+    if (!HasWholePlanes(map)) return objects;
+    for (int32_t y = 0; y < map.Height; ++y)
+        for (int32_t x = 0; x < map.Width; ++x) {
+            const uint16_t o = map.Planes[2][static_cast<size_t>(y) * map.Width + x];
+            if (o == 0) continue;
+            TSceneObject object{x, y, o};
+            if (const TObjectSprite* sprite = graphics.SpriteFor(o)) {
+                object.Sprite = sprite->Sprite;
+                object.DX = sprite->DX;
+                object.DY = sprite->DY;
+            }
+            objects.push_back(object);
+        }
+    return objects;
+}

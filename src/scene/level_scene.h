@@ -1,0 +1,32 @@
+// One level of a loaded game as plain data: its planes and its objects, each
+// object with the sprite that stands for it and where that sprite goes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/loaded_game.h"
+#include "maps/level.h"
+#include "scene/scene_graphics.h"
+
+// A level slot of the map header that holds a level (neither 0 nor -1).
+bool UsableLevel(const TMaphead& head, int32_t level);
+// Every plane holds Width x Height values.
+bool HasWholePlanes(const TGalaxyMap& map);
+
+// Decodes level `level` of the game's map file the way its header says
+// (Huffman with a map dictionary, RLEW only for MAPTEMP, else Carmack and
+// RLEW); null when it cannot be decoded or lies outside 0..99.
+TGalaxyMapPtr DecodeLevel(const TLoadedGame& game, int32_t level);
+
+// An object of plane 2 (a non-zero value) at cell (X, Y).
+struct TSceneObject {
+    int32_t X = 0, Y = 0;
+    uint16_t Value = 0;
+    int32_t Sprite = -1;  // the archive sprite drawn for it, -1 for none
+    // With a sprite: its top-left corner from the cell's top-left corner.
+    int32_t DX = 0, DY = 0;
+};
+
+// The objects of a level with whole planes, row by row; none otherwise.
+std::vector<TSceneObject> LevelObjects(const TGalaxyMap& map, const TSceneGraphics& graphics);

@@ -1,0 +1,120 @@
+#include "scene/scene_graphics.h"
+
+#include <algorithm>
+
+#include "config/log.h"
+#include "pagefile/vswap.h"
+#include "platform/fs.h"
+#include "streams/memory_stream.h"
+
+const char* const kNoTileGraphicsMessage = "ERROR: Couldn't load tile graphics!";
+
+namespace {
+// Archives up to this size are read into memory once.
+constexpr int64_t kArchiveInMemoryLimit = int64_t{64} << 20;
+
+// The tilesets are read one small chunk at a time, each with its own seeks;
+// from a copy in memory (the same bytes) these cost no system calls.
+void KeepArchiveInMemory(TEGAGraphReader& reader) {
+    if (!reader.in || dynamic_cast<TMemoryStream*>(reader.in.get())) return;
+    const int64_t size = reader.in->Size();
+    if (size <= 0 || size > kArchiveInMemoryLimit) return;
+    auto copy = std::make_shared<TMemoryStream>();
+    copy->FBuffer.resize(static_cast<size_t>(size));
+    const int64_t here = reader.in->Pos();
+    reader.in->Seek(0);
+    const bool whole = reader.in->Read(copy->FBuffer.data(), size) == size;
+    reader.in->Seek(here);
+    if (!whole) return;
+    copy->FSize = static_cast<int32_t>(size);
+    copy->Seek(here);
+    reader.in = copy;
+}
+
+// The page-file fallback: the walls of VSWAP (or GFXTILES) become the tilesets.
+void TryPageFile(const TLoadedGame& game, TSceneGraphics& graphics) {
+    for (const char* stem : {"VSWAP", "GFXTILES"}) {
+        std::string path = FindPathNoCase(game.MapDir + stem + game.Suffix);
+        if (path.empty()) path = game.MapDir + stem + game.Suffix;
+        if ((graphics.VSwap = LoadVSwap(path))) break;
+    }
+    if (!graphics.VSwap) return;
+    TPageFileTilesets tiles = BuildPageFileTilesets(*graphics.VSwap, ReaderColors(game));
+    graphics.UnmaskedTiles = tiles.UnmaskedTiles;
+    graphics.UnmaskedCount = tiles.UnmaskedCount;
+    graphics.MaskedTiles = tiles.MaskedTiles;
+    graphics.MaskedCount = tiles.MaskedCount;
+}
+
+bool Drawable(const TBitmapPtr& bitmap) {
+    return bitmap && bitmap->HasValidPixels() && bitmap->fWidth > 0 && bitmap->fHeight > 0;
+}
+
+void LoadObjectSpritePictures(const TLoadedGame& game, TSceneGraphics& graphics) {
+    graphics.Objects.clear();
+    if (!game.Sprites) return;
+    const TObjectSpriteInfo& table = *game.Sprites;
+    const size_t entries = table.MaxObject >= 0 ? static_cast<size_t>(table.MaxObject) + 1 : 0;
+    graphics.Objects.assign(entries, TObjectSprite{});
+    if (!game.Reader) return;
+    TEGAGraphReader& reader = *game.Reader;
+    for (size_t o = 0; o < entries && o < table.SpriteNumbers.size(); ++o) {
+        const int32_t s = table.SpriteNumbers[o];
+        if (s < 0 || s >= reader.SpriteCount) continue;
+        LogWriteLine("Loading sprite " + std::to_string(s) + " for object " + std::to_string(o));
+        TBitmapPtr bitmap = reader.GetSpriteBitmap(s);
+        if (!Drawable(bitmap)) continue;
+        int32_t xoff = 0, yoff = 0;
+        if (static_cast<size_t>(s) < reader.SpriteInfo.size()) {
+            xoff = static_cast<int16_t>(reader.SpriteInfo[s].XOff) / 16;
+            yoff = static_cast<int16_t>(reader.SpriteInfo[s].YOff) / 16;
+        }
+        const int32_t dx = o < table.SpriteXOffs.size() ? table.SpriteXOffs[o] : 0;
+        const int32_t dy = o < table.SpriteYOffs.size() ? table.SpriteYOffs[o] : 0;
+        graphics.Objects[o] = {s, bitmap, xoff + dx, yoff + dy};
+    }
+}
+}  // namespace
+
+const TObjectSprite* TSceneGraphics::SpriteFor(uint16_t o) const {
+    if (o == 0 || o >= Objects.size() || !Objects[o].Bitmap) return nullptr;
+    return &Objects[o];
+}
+
+int32_t UsableTileCount(const TBitmapPtr& tiles, int32_t count) {
+    if (!tiles || count <= 0 || !tiles->HasValidPixels() || tiles->fWidth < 16) return 0;
+    return std::min(count, tiles->fHeight / 16);
+}
+
+bool LoadSceneGraphics(const TLoadedGame& game, TSceneGraphics& graphics) {
+    LogBlankLine();
+    LogWrite("Trying to read tile graphics... ");
+    if (game.Reader) {
+        KeepArchiveInMemory(*game.Reader);
+        if (game.Reader->info) {
+            graphics.UnmaskedCount = game.Reader->info->Tile16Count;
+            graphics.MaskedCount = game.Reader->info->Tile16MCount;
+        }
+        graphics.UnmaskedTiles = game.Reader->GetTilesetBitmap(Tile16);
+        graphics.MaskedTiles = game.Reader->GetTilesetBitmap(Tile16M);
+    }
+    if (!graphics.UnmaskedTiles || !graphics.MaskedTiles) TryPageFile(game, graphics);
+    if (UsableTileCount(graphics.UnmaskedTiles, graphics.UnmaskedCount) <= 0 &&
+        UsableTileCount(graphics.MaskedTiles, graphics.MaskedCount) <= 0) {
+        LogWriteLine("ERROR!");
+        LogWriteLine("No tile graphics? Displaying maps without them is pointless. Goodbye!");
+        return false;
+    }
+    LogWriteLine("done.");
+
+    LogBlankLine();
+    LogWriteLine("Preparing sprite display...");
+    LogWriteLine("Sprite section = " + game.SpriteSection);
+    LoadObjectSpritePictures(game, graphics);
+    return true;
+}
+
+void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir) {
+    if (game.Reader) game.Reader->ExportAll(dir);
+    if (graphics.VSwap) graphics.VSwap->Export(dir, ReaderColors(game));
+}

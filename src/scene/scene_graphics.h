@@ -1,0 +1,49 @@
+// The pictures a game's levels are made of, read once per run: the 16x16
+// tilesets (or, for a page-file game, the shrunk walls of its page file) and
+// one sprite picture per object number of the object sprite table, with the
+// offset at which it is drawn. Plain bitmaps: no window is needed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/loaded_game.h"
+#include "image/bitmap.h"
+
+class TVSwap;
+
+// The picture of one object number.
+struct TObjectSprite {
+    int32_t Sprite = -1;  // the sprite's index among the archive's sprites
+    TBitmapPtr Bitmap;    // null when the sprite could not be read or has no pixels
+    // The picture's top-left corner from the top-left corner of the object's cell.
+    int32_t DX = 0, DY = 0;
+};
+
+struct TSceneGraphics {
+    TBitmapPtr UnmaskedTiles, MaskedTiles;  // one column of 16x16 cells
+    int32_t UnmaskedCount = 0, MaskedCount = 0;
+    std::shared_ptr<TVSwap> VSwap;  // the page file whose walls stand in for the tilesets
+    std::vector<TObjectSprite> Objects;  // by object number, up to the table's largest
+
+    // The picture of object o; null for object 0 and for one without a picture.
+    const TObjectSprite* SpriteFor(uint16_t o) const;
+};
+
+// The message of a game without any tile graphics.
+extern const char* const kNoTileGraphicsMessage;
+
+// The cells of a tileset that can be drawn: count, cut to the bitmap's cells;
+// 0 without a bitmap with pixels.
+int32_t UsableTileCount(const TBitmapPtr& tiles, int32_t count);
+
+// Reads the tilesets (falling back on the page file) and the object sprites,
+// logging each step. False when there are no tile graphics at all (logged;
+// the caller tells the user kNoTileGraphicsMessage and ends).
+bool LoadSceneGraphics(const TLoadedGame& game, TSceneGraphics& graphics);
+
+// Every graphic of the archive into dir, and the page file's walls, sprites
+// and sounds when one is loaded.
+void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir);
