@@ -71,99 +71,140 @@ void EndPNGChunk(Stream& out) {
 namespace {
 
 // The IDAT data: the raw image (each row a filter-type byte 0, no filter,
-// then its indices) compressed by zlib at its default level, into a buffer
-// of zlib's bound for the input size, so that compression cannot run out of
-// room.
-std::vector<uint8_t> CompressImage(const TBitmap& bitmap) {
-    const uint32_t w = bitmap.HasValidPixels() ? static_cast<uint32_t>(bitmap.fWidth) : 0;
-    const uint32_t h = bitmap.HasValidPixels() ? static_cast<uint32_t>(bitmap.fHeight) : 0;
-    const size_t rawSize = (size_t{w} + 1) * h;
+// then its bytes) compressed by zlib at its default level, into a buffer of
+// zlib's bound for the input size, so that compression cannot run out of
+// room. rowBytes(y) gives row y's bytes.
+template <typename RowBytes>
+std::vector<uint8_t> CompressRows(uint32_t h, size_t rowSize, RowBytes rowBytes) {
+    const size_t rawSize = (rowSize + 1) * h;
     std::vector<uint8_t> raw(rawSize);
     for (uint32_t y = 0; y < h; ++y) {
-        raw[y * (size_t{w} + 1)] = 0;
-        CopyPixelRun(&raw[y * (size_t{w} + 1) + 1], bitmap.fPixels.data() + size_t{y} * w, w);
+        raw[y * (rowSize + 1)] = 0;
+        CopyPixelRun(&raw[y * (rowSize + 1) + 1], rowBytes(y), rowSize);
     }
     uLongf packedSize = compressBound(static_cast<uLong>(rawSize));
     std::vector<uint8_t> packed(packedSize);
-    compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(rawSize));
+    if (compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(rawSize)) != Z_OK) packedSize = 0;
     packed.resize(packedSize);
     return packed;
 }
 
-int64_t PngFileSize(const TBitmap& bitmap, size_t packedSize, bool transparency) {
-    const int64_t n = bitmap.fColorTable ? static_cast<int64_t>(bitmap.fColorTable->size()) : 0;
-    return 8 + 25 + (12 + 3 * n) + (transparency ? 12 + n : 0) + (12 + static_cast<int64_t>(packedSize)) + 12;
+// What a file holds: an indexed image has a colour table (PLTE, and tRNS
+// when asked for); a true-colour one has none.
+struct PngImage {
+    uint32_t Width = 0, Height = 0;
+    uint8_t ColourType = 3;              // 3 palette, 2 RGB, 6 RGBA
+    const TColorTable* Palette = nullptr;
+    bool Transparency = false;
+    std::vector<uint8_t> Packed;  // the IDAT data
+
+    int64_t FileSize() const {
+        const int64_t n = Palette ? static_cast<int64_t>(Palette->size()) : 0;
+        return 8 + 25 + (Palette ? 12 + 3 * n : 0) + (Transparency ? 12 + n : 0) +
+               (12 + static_cast<int64_t>(Packed.size())) + 12;
+    }
+};
+
+PngImage IndexedImage(const TBitmap& bitmap, bool transparency) {
+    static const TColorTable kEmpty;
+    PngImage png;
+    png.Width = bitmap.HasValidPixels() ? static_cast<uint32_t>(bitmap.fWidth) : 0;
+    png.Height = bitmap.HasValidPixels() ? static_cast<uint32_t>(bitmap.fHeight) : 0;
+    png.Palette = bitmap.fColorTable ? bitmap.fColorTable.get() : &kEmpty;
+    png.Transparency = transparency;
+    png.Packed = CompressRows(png.Height, png.Width,
+                              [&](uint32_t y) { return bitmap.fPixels.data() + size_t{y} * png.Width; });
+    return png;
 }
 
-void WriteChunks(const TBitmap& bitmap, const std::vector<uint8_t>& packed, Stream& out, bool transparency) {
-    const TColorTable empty;
-    const TColorTable& table = bitmap.fColorTable ? *bitmap.fColorTable : empty;
-    const uint32_t w = bitmap.HasValidPixels() ? static_cast<uint32_t>(bitmap.fWidth) : 0;
-    const uint32_t h = bitmap.HasValidPixels() ? static_cast<uint32_t>(bitmap.fHeight) : 0;
+PngImage TrueColourImage(const Pixmap& pixmap) {
+    PngImage png;
+    png.Width = static_cast<uint32_t>(std::max(pixmap.Width(), 0));
+    png.Height = static_cast<uint32_t>(std::max(pixmap.Height(), 0));
+    png.ColourType = pixmap.BytesPerPixel() == 4 ? 6 : 2;
+    png.Packed = CompressRows(png.Height, size_t{png.Width} * static_cast<size_t>(pixmap.BytesPerPixel()),
+                              [&](uint32_t y) { return pixmap.Row(static_cast<int>(y)); });
+    return png;
+}
 
+void WriteChunks(const PngImage& png, Stream& out) {
     out.Write(kPngSignature.data(), kPngSignature.size());
 
     BeginPNGChunk(out, PngChunkType("IHDR"));
-    PutU32(out, w);
-    PutU32(out, h);
-    const uint8_t format[5] = {8, 3, 0, 0, 0};  // depth 8, palette, deflate, no filter, no interlace
+    PutU32(out, png.Width);
+    PutU32(out, png.Height);
+    // depth 8, colour type, deflate, no filter, no interlace
+    const uint8_t format[5] = {8, png.ColourType, 0, 0, 0};
     out.Write(format, 5);
     EndPNGChunk(out);
 
-    BeginPNGChunk(out, PngChunkType("PLTE"));
     std::vector<uint8_t> bytes;
-    bytes.reserve(table.size() * 3);
-    for (uint32_t c : table) {
-        bytes.push_back(static_cast<uint8_t>(c >> 16));
-        bytes.push_back(static_cast<uint8_t>(c >> 8));
-        bytes.push_back(static_cast<uint8_t>(c));
+    if (png.Palette) {
+        BeginPNGChunk(out, PngChunkType("PLTE"));
+        bytes.reserve(png.Palette->size() * 3);
+        for (uint32_t c : *png.Palette) {
+            bytes.push_back(static_cast<uint8_t>(c >> 16));
+            bytes.push_back(static_cast<uint8_t>(c >> 8));
+            bytes.push_back(static_cast<uint8_t>(c));
+        }
+        out.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+        EndPNGChunk(out);
     }
-    out.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-    EndPNGChunk(out);
 
-    if (transparency) {
+    if (png.Palette && png.Transparency) {
+        // The alpha of every entry, even when all are opaque.
         BeginPNGChunk(out, PngChunkType("tRNS"));
         bytes.clear();
-        for (uint32_t c : table) bytes.push_back(static_cast<uint8_t>(c >> 24));
+        for (uint32_t c : *png.Palette) bytes.push_back(static_cast<uint8_t>(c >> 24));
         out.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
         EndPNGChunk(out);
     }
 
     BeginPNGChunk(out, PngChunkType("IDAT"));
-    out.Write(packed.data(), static_cast<int64_t>(packed.size()));
+    out.Write(png.Packed.data(), static_cast<int64_t>(png.Packed.size()));
     EndPNGChunk(out);
 
     BeginPNGChunk(out, PngChunkType("IEND"));
     EndPNGChunk(out);
 }
 
-}  // namespace
-
-void WriteBitmapPNG(const TBitmap& bitmap, Stream& out, bool transparency) {
-    WriteChunks(bitmap, CompressImage(bitmap), out, transparency);
-}
-
-int SaveBitmapPNG(const TBitmapPtr& bitmap, const std::string& path, uint8_t transparency) {
-    if (!bitmap) return 0;
+// The file is put together in memory, where the chunk CRCs are read back
+// from, and written in one piece: the same bytes as writing and reading back
+// chunk by chunk in the file, without a seek and a flush per chunk. False
+// when the file cannot be written.
+bool SavePNGFile(const PngImage& png, const std::string& path) {
     auto file = FileStream::Open(path, OpenMode::Write);
-    if (!file) return 0;
-    // The file is put together in memory, where the chunk CRCs are read back
-    // from, and written in one piece: the same bytes as writing and reading
-    // back chunk by chunk in the file, without a seek and a flush per chunk.
-    const auto packed = CompressImage(*bitmap);
-    const int64_t size = PngFileSize(*bitmap, packed.size(), transparency != 0);
+    if (!file) return false;
+    const int64_t size = png.FileSize();
     if (size <= INT32_MAX) {
         TMemoryStreamPtr mem = CreateMemoryStream(static_cast<int32_t>(size));
-        WriteChunks(*bitmap, packed, *mem, transparency != 0);
-        file->Write(mem->FBuffer.data(), mem->FSize);
+        WriteChunks(png, *mem);
+        const bool ok = file->Write(mem->FBuffer.data(), mem->FSize) == mem->FSize;
         file->Close();
-        return 0;
+        return ok;
     }
     // Beyond what a memory stream holds: straight into the file, read back there.
     file->Close();
     file = FileStream::Open(path, OpenMode::ReadWrite);
-    if (!file) return 0;
-    WriteChunks(*bitmap, packed, *file, transparency != 0);
+    if (!file) return false;
+    WriteChunks(png, *file);
     file->Close();
+    return true;
+}
+
+}  // namespace
+
+void WriteBitmapPNG(const TBitmap& bitmap, Stream& out, bool transparency) {
+    WriteChunks(IndexedImage(bitmap, transparency), out);
+}
+
+int SaveBitmapPNG(const TBitmapPtr& bitmap, const std::string& path, uint8_t transparency) {
+    if (bitmap) SavePNGFile(IndexedImage(*bitmap, transparency != 0), path);
     return 0;
+}
+
+bool SavePixmapPNG(const Pixmap& pixmap, const std::string& path) {
+    const PngImage png = TrueColourImage(pixmap);
+    if (png.Packed.empty()) return false;
+    return SavePNGFile(png, path);
 }

@@ -1,12 +1,16 @@
-// Writes indexed bitmaps as 8-bit palette PNG files: signature, IHDR, PLTE,
-// tRNS when asked for, one IDAT of unfiltered rows compressed by zlib at its
-// default level, IEND. Nothing else, no interlacing.
+// The PNG writer. Indexed bitmaps become 8-bit palette files: signature,
+// IHDR, PLTE, tRNS when asked for, one IDAT of unfiltered rows compressed by
+// zlib at its default level, IEND. Pixmaps (screenshots of the frame) become
+// true-colour files, 8 bits a channel, RGB for a 24-bit pixmap and RGBA for a
+// 32-bit one, the same chunks without PLTE and tRNS. Nothing else, no
+// interlacing.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "image/bitmap.h"
+#include "platform/pixmap.h"
 #include "platform/stream.h"
 
 // Writes the bitmap at path; transparency adds a tRNS chunk with the alpha of
@@ -16,6 +20,10 @@ int SaveBitmapPNG(const TBitmapPtr& bitmap, const std::string& path, uint8_t tra
 // The same file layout into any readable, seekable stream at its position
 // (the CRCs are read back from it).
 void WriteBitmapPNG(const TBitmap& bitmap, Stream& out, bool transparency);
+// A pixmap as a true-colour file; false when the file cannot be written.
+// The program's libraries register it as the scripted platform's screenshot
+// writer (platform/screenshot.h).
+bool SavePixmapPNG(const Pixmap& pixmap, const std::string& path);
 
 // Chunk framing: BeginPNGChunk writes a zero length and the type (four
 // letters as a big-endian value) and remembers where the chunk starts;

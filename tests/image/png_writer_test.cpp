@@ -196,3 +196,58 @@ TEST(PngWriter, StreamCRC32) {
     fixed.Seek(199990);
     EXPECT_EQ(StreamCRC32(fixed, 100), crc32(0, big.data() + 199990, 10));
 }
+
+// An indexed file with transparency carries the alpha of every entry of the
+// colour table, even when all of them are opaque.
+TEST(PngWriter, TransparencyListsEveryEntryEvenWhenAllOpaque) {
+    TempDir dir;
+    auto table = std::make_shared<TColorTable>(TColorTable{0xFF000000u, 0xFF123456u, 0xFFFFFFFFu});
+    auto b = CreateBitmap(3, 1, table, 0);
+    b->fPixels = {0, 1, 2};
+    SaveBitmapPNG(b, dir / "opaque.png", 1);
+    auto chunks = Chunks(ReadFileBytes(dir / "opaque.png"));
+    ASSERT_EQ(chunks.size(), 5u);
+    EXPECT_EQ(chunks[2].type, "tRNS");
+    EXPECT_EQ(chunks[2].data, (std::vector<uint8_t>{255, 255, 255}));
+}
+
+// Screenshots: a 24-bit pixmap as an RGB file, a 32-bit one as RGBA, no
+// colour table; libpng reads back the pixels.
+TEST(PngWriter, PixmapsAsTrueColour) {
+    TempDir dir;
+    const uint32_t colours[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x00000000u};
+    for (int bpp : {3, 4}) {
+        SCOPED_TRACE(bpp);
+        auto p = Pixmap::Create(2, 2, bpp);
+        for (int i = 0; i < 4; ++i) p->SetPixel(i % 2, i / 2, colours[i]);
+        const std::string path = dir / "frame.png";
+        ASSERT_TRUE(SavePixmapPNG(*p, path));
+        const auto file = ReadFileBytes(path);
+        auto chunks = Chunks(file);
+        std::vector<std::string> types;
+        for (const auto& ch : chunks) types.push_back(ch.type);
+        EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+        EXPECT_EQ(chunks[0].data, IhdrData(2, 2, 8, bpp == 4 ? 6 : 2));
+        // The rows unfiltered, compressed at zlib's default level.
+        std::vector<uint8_t> raw;
+        for (int y = 0; y < 2; ++y) {
+            raw.push_back(0);
+            raw.insert(raw.end(), p->Row(y), p->Row(y) + 2 * bpp);
+        }
+        EXPECT_EQ(chunks[1].data, Deflate(raw));
+        png_uint_32 w = 0, h = 0;
+        auto rgba = LibpngRGBA(file, w, h);
+        ASSERT_EQ(rgba.size(), 16u);
+        for (int i = 0; i < 4; ++i) {
+            const uint32_t c = colours[i];
+            const uint8_t alpha = bpp == 4 ? uint8_t(c >> 24) : 255;
+            EXPECT_EQ(rgba[4 * i + 3], alpha) << i;
+            if (alpha != 0) {
+                EXPECT_EQ(rgba[4 * i], uint8_t(c >> 16)) << i;
+                EXPECT_EQ(rgba[4 * i + 1], uint8_t(c >> 8)) << i;
+                EXPECT_EQ(rgba[4 * i + 2], uint8_t(c)) << i;
+            }
+        }
+    }
+    EXPECT_FALSE(SavePixmapPNG(*Pixmap::Create(2, 2, 4), dir / "missing/q.png"));
+}

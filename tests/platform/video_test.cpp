@@ -4,7 +4,6 @@
 
 #include "platform/embedded.h"
 #include "platform/font.h"
-#include "platform/pixmap_png.h"
 #include "platform/software_video.h"
 #include "platform/stream.h"
 #include "test_support.h"
@@ -148,62 +147,6 @@ TEST(SoftwareVideo, FlipKeepsTheShownFrame) {
     EXPECT_EQ(v.ShownFrame()->GetPixel(1, 0), kRed);
     EXPECT_EQ(v.BackBuffer()->GetPixel(1, 0), kBlue);
     EXPECT_EQ(v.Flips(), 1);
-}
-
-namespace {
-// Reads back what SavePixmapPNG writes: signature, IHDR, one IDAT, IEND.
-struct PngParts {
-    uint32_t width = 0, height = 0;
-    int colourType = -1;
-    std::vector<uint8_t> raw;  // filter byte + row, per row
-};
-
-uint32_t BE32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
-
-PngParts ReadOwnPng(const std::vector<uint8_t>& f) {
-    PngParts out;
-    size_t pos = 8;
-    while (pos + 12 <= f.size()) {
-        uint32_t len = BE32(&f[pos]);
-        std::string type(f.begin() + pos + 4, f.begin() + pos + 8);
-        const uint8_t* data = &f[pos + 8];
-        EXPECT_EQ(crc32(0, &f[pos + 4], len + 4), BE32(data + len)) << type;
-        if (type == "IHDR") {
-            out.width = BE32(data);
-            out.height = BE32(data + 4);
-            out.colourType = data[9];
-        } else if (type == "IDAT") {
-            out.raw.resize(out.height * (1 + out.width * (out.colourType == 6 ? 4 : 3)));
-            uLongf size = out.raw.size();
-            EXPECT_EQ(uncompress(out.raw.data(), &size, data, len), Z_OK);
-        }
-        pos += 12 + len;
-    }
-    return out;
-}
-}  // namespace
-
-TEST(PixmapPng, WritesRgbAndRgba) {
-    TempDir dir;
-    for (int bpp : {3, 4}) {
-        auto p = Quad();
-        auto q = Pixmap::Create(2, 2, bpp);
-        q->Paste(*p, 0, 0);
-        ASSERT_TRUE(SavePixmapPNG(*q, dir / "q.png"));
-        auto bytes = ReadFileBytes(dir / "q.png");
-        ASSERT_GT(bytes.size(), 8u);
-        EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
-        PngParts png = ReadOwnPng(bytes);
-        EXPECT_EQ(png.width, 2u);
-        EXPECT_EQ(png.height, 2u);
-        EXPECT_EQ(png.colourType, bpp == 4 ? 6 : 2);
-        std::vector<uint8_t> expect = bpp == 4 ? std::vector<uint8_t>{0, 255, 0, 0, 255, 0, 255, 0, 255,
-                                                                      0, 0, 0, 255, 255, 0, 0, 0, 0}
-                                               : std::vector<uint8_t>{0, 255, 0, 0, 0, 255, 0,
-                                                                      0, 0, 0, 255, 0, 0, 0};
-        EXPECT_EQ(png.raw, expect) << bpp;
-    }
-    EXPECT_FALSE(SavePixmapPNG(*Quad(), dir / "missing/q.png"));
 }
 
 namespace {

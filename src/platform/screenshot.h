@@ -1,0 +1,15 @@
+// The file writer of screenshots. The platform draws frames but knows no
+// image file format; the image library registers its PNG writer here for
+// every program and test that links it (image/register/), so the scripted
+// platform's "screenshot" command writes PNG files without the platform
+// depending on the image library.
+#pragma once
+
+#include <string>
+
+#include "platform/pixmap.h"
+
+using ScreenshotWriter = bool (*)(const Pixmap& frame, const std::string& path);
+void SetScreenshotWriter(ScreenshotWriter writer);
+// False when no writer is registered or the file cannot be written.
+bool SaveScreenshot(const Pixmap& frame, const std::string& path);
