@@ -18,6 +18,7 @@ struct LogState {
 // The program is single-threaded; the lock only keeps the worker threads of
 // batch exports from interleaving bytes of two lines.
 std::recursive_mutex g_mutex;
+thread_local int t_silenced = 0;
 LogState& State() {
     static LogState s;
     return s;
@@ -63,7 +64,11 @@ void InitLogModule() {
     AddExitHandler([] { CloseLog(); });
 }
 
+LogSilence::LogSilence() { ++t_silenced; }
+LogSilence::~LogSilence() { --t_silenced; }
+
 void LogWriteLine(const std::string& text) {
+    if (t_silenced) return;
     std::lock_guard lock(g_mutex);
     OpenLog();
     LogState& s = State();
@@ -75,6 +80,7 @@ void LogWriteLine(const std::string& text) {
 }
 
 void LogWrite(const std::string& text) {
+    if (t_silenced) return;
     std::lock_guard lock(g_mutex);
     OpenLog();
     LogState& s = State();
@@ -86,6 +92,7 @@ void LogWrite(const std::string& text) {
 }
 
 void LogBlankLine() {
+    if (t_silenced) return;
     std::lock_guard lock(g_mutex);
     if (!State().stream) return;
     while (!State().lastLineBlank) LogWriteLine("");

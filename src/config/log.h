@@ -10,6 +10,16 @@ void LogWrite(const std::string& text);
 // Ends a pending partial line, then leaves exactly one empty line; does not open the log.
 void LogBlankLine();
 
+// While one lives on a thread, that thread's log writes are dropped: for
+// trial decodes whose own report would only repeat what the caller logs.
+class LogSilence {
+public:
+    LogSilence();
+    ~LogSilence();
+    LogSilence(const LogSilence&) = delete;
+    LogSilence& operator=(const LogSilence&) = delete;
+};
+
 // Registers the closing handler; run once at start-up (the first write does it too).
 void InitLogModule();
 

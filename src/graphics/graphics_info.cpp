@@ -29,3 +29,7 @@ TGraphicsInfoPtr LoadGraphicsInfo(const Source& source) {
     for (int i = 0; i < kGraphicsInfoValues && r.has(2); ++i) (*info).*fields[i] = r.u16le();
     return info;
 }
+
+const std::array<const char*, 12> kTileValueNames = {
+    "tile_8_count", "tile_8M_count", "tile_16_count", "tile_16M_count", "tile_32_count", "tile_32M_count",
+    "tile_8_start", "tile_8M_start", "tile_16_start", "tile_16M_start", "tile_32_start", "tile_32M_start"};

@@ -3,6 +3,7 @@
 // reader checks them against the archive and corrects them in place.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -38,6 +39,10 @@ public:
 using TGraphicsInfoPtr = std::shared_ptr<TGraphicsInfo>;
 
 constexpr int kGraphicsInfoValues = 23;
+
+// The names of the twelve tile values in log lines and configuration keys,
+// in the order Tile8Count .. Tile32MCount, then Tile8Start .. Tile32MStart.
+extern const std::array<const char*, 12> kTileValueNames;
 
 // The fields in file order, for loaders and writers of the 46 bytes.
 uint16_t TGraphicsInfo::*const* GraphicsInfoFields();

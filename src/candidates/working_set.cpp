@@ -1,0 +1,164 @@
+#include "candidates/working_set.h"
+
+#include <algorithm>
+#include <functional>
+#include <tuple>
+
+#include "candidates/dictionary_check.h"
+#include "candidates/graph_head_check.h"
+#include "candidates/maphead_check.h"
+#include "config/log.h"
+#include "streams/memory_stream.h"
+
+namespace {
+std::string Num(int64_t v) { return std::to_string(v); }
+
+std::string HeadName(const GraphHeadCandidate& h) {
+    return Num(h.Width) + "-byte xGAHEAD at " + Num(h.Start) + " (" + Num(h.Size) + " bytes)";
+}
+
+struct GraphicsPair {
+    GraphHeadCandidate head;
+    int64_t dict = 0;
+    TEGAHEADPtr loaded;
+    THuffTree tree;
+};
+
+// The tile layout that detection finds for the pair, with every start of a
+// kind without tiles chained on from the kind before it (as a game section's
+// defaults are), and the table chunks. Nothing is logged.
+bool DetectLayout(const ScanInputs& in, const GraphicsPair& pair, FoundGame& game, std::string& why) {
+    TEGAGraphReaderPtr reader = in.NewReader();
+    reader->head = pair.loaded;
+    reader->dict = std::make_shared<THuffTree>(pair.tree);
+    auto archive = CreateMemoryStream(static_cast<int32_t>(std::max<size_t>(in.Archive.size(), 1)));
+    archive->Write(in.Archive.data(), static_cast<int64_t>(in.Archive.size()));
+    archive->Seek(0);
+    reader->in = archive;
+    bool usable = false;
+    {
+        LogSilence quiet;
+        usable = reader->Init(game.UnmaskInfo, game.MaskedInfo, game.SpriteInfo);
+    }
+    const TGraphicsInfo& g = *reader->info;
+    if (!usable || g.Tile16Count == 0 || g.Tile16MCount == 0) {
+        why = "its layout has no unmasked or no masked 16x16 tiles";
+        return false;
+    }
+    const uint16_t counts[6] = {g.Tile8Count, g.Tile8MCount, g.Tile16Count, g.Tile16MCount, g.Tile32Count,
+                                g.Tile32MCount};
+    const uint16_t starts[6] = {g.Tile8Start, g.Tile8MStart, g.Tile16Start, g.Tile16MStart, g.Tile32Start,
+                                g.Tile32MStart};
+    for (size_t k = 0; k < 6; ++k) {
+        game.Tiles[k] = counts[k];
+        game.Tiles[6 + k] = starts[k];
+    }
+    // 16x16 and 32x32 kinds take one chunk a tile: an empty kind starts where
+    // the kind before it ends.
+    for (size_t k = 3; k < 6; ++k)
+        if (counts[k] == 0) game.Tiles[6 + k] = static_cast<uint16_t>(game.Tiles[6 + k - 1] + game.Tiles[k - 1]);
+    return true;
+}
+}  // namespace
+
+ExeRange TileInfoAfterMaphead(int64_t exeSize, int64_t mapheadPos, uint16_t unmasked, uint16_t masked) {
+    const int64_t pos = mapheadPos + kMapheadBytes;
+    for (int64_t planes : {6, 4}) {
+        const int64_t size = 2 * int64_t{unmasked} + planes * masked;
+        if (pos + size <= exeSize) return {pos, size};
+    }
+    return {};
+}
+
+WorkingSetResult FindWorkingSet(const ScanInputs& input) {
+    // A place reported twice (by two matching size values, say) is one candidate.
+    ScanInputs in = input;
+    auto unique = [](auto& v, auto less, auto same) {
+        std::sort(v.begin(), v.end(), less);
+        v.erase(std::unique(v.begin(), v.end(), same), v.end());
+    };
+    unique(in.Candidates.Mapheads, std::less<>(), std::equal_to<>());
+    unique(in.Candidates.Dictionaries, std::less<>(), std::equal_to<>());
+    unique(
+        in.Candidates.GraphHeads,
+        [](const GraphHeadCandidate& a, const GraphHeadCandidate& b) {
+            return std::tie(a.Start, a.Width, a.Size) < std::tie(b.Start, b.Width, b.Size);
+        },
+        [](const GraphHeadCandidate& a, const GraphHeadCandidate& b) {
+            return a.Start == b.Start && a.Width == b.Width && a.Size == b.Size;
+        });
+    WorkingSetResult out;
+    auto& lines = out.Lines;
+    lines.push_back("Trying the candidates the scan found:");
+
+    // Map headers: the valid ones with the most clean levels.
+    std::vector<int64_t> mapheads;
+    int best = 0;
+    for (int64_t pos : in.Candidates.Mapheads) {
+        CandidateVerdict v = CheckMapheadCandidate(in.Exe, pos, in.MapFile, in.Carmackized);
+        lines.push_back("  MAPHEAD at " + Num(pos) + ": " + (v.Valid ? "" : "refused, ") + v.Reason + ".");
+        if (!v.Valid || v.Score < best) continue;
+        if (v.Score > best) mapheads.clear();
+        best = v.Score;
+        mapheads.push_back(pos);
+    }
+
+    // Graphics headers, and each valid one with every dictionary.
+    std::vector<GraphicsPair> pairs;
+    for (const GraphHeadCandidate& h : in.Candidates.GraphHeads) {
+        CandidateVerdict v = CheckGraphHeadCandidate(in.Exe, h, static_cast<int64_t>(in.Archive.size()));
+        lines.push_back("  " + HeadName(h) + ": " + (v.Valid ? "" : "refused, ") + v.Reason + ".");
+        if (!v.Valid) continue;
+        TEGAHEADPtr loaded = LoadGraphHeadCandidate(in.Exe, h);
+        for (int64_t d : in.Candidates.Dictionaries) {
+            GraphicsPair pair{h, d, loaded, {}};
+            CandidateVerdict dv;
+            if (!ReadHuffTree(in.Exe, d, pair.tree)) dv.Reason = "it runs past the end of the executable";
+            else dv = CheckDictionaryCandidate(pair.tree, loaded, in.Archive);
+            lines.push_back("  DICT at " + Num(d) + " with the xGAHEAD at " + Num(h.Start) + ": " +
+                            (dv.Valid ? "" : "refused, ") + dv.Reason + ".");
+            if (dv.Valid) pairs.push_back(pair);
+        }
+    }
+    if (in.Candidates.Mapheads.empty()) lines.push_back("  No MAPHEAD candidate was found.");
+    if (in.Candidates.GraphHeads.empty()) lines.push_back("  No xGAHEAD candidate was found.");
+    if (in.Candidates.Dictionaries.empty()) lines.push_back("  No DICT candidate was found.");
+
+    // The combinations of the candidates that hold on their own.
+    std::vector<FoundGame> working;
+    for (const GraphicsPair& pair : pairs) {
+        FoundGame game;
+        std::string why;
+        const bool layout = DetectLayout(in, pair, game, why);
+        for (int64_t m : mapheads) {
+            std::string name = "  xGAHEAD " + Num(pair.head.Start) + ", DICT " + Num(pair.dict) + ", MAPHEAD " +
+                               Num(m) + ": ";
+            if (!layout) {
+                lines.push_back(name + "fails, " + why + ".");
+                continue;
+            }
+            game.Head = {pair.head.Start, pair.head.Size};
+            game.FourByteHead = pair.head.Width == 4;
+            const int64_t dictEnd = pair.dict + kDictionaryFileBytes;
+            game.Dict = {pair.dict, dictEnd <= static_cast<int64_t>(in.Exe.size()) ? kDictionaryFileBytes
+                                                                                    : kDictionaryNodeBytes};
+            game.Maphead = {m, kMapheadBytes};
+            game.TileInfo = TileInfoAfterMaphead(static_cast<int64_t>(in.Exe.size()), m, game.Tiles[2], game.Tiles[3]);
+            std::string tileInfo = game.TileInfo.Size > 0 ? "TileInfo at " + Num(game.TileInfo.Pos) + " (" +
+                                                                Num(game.TileInfo.Size) + " bytes)"
+                                                          : "no room for TileInfo after the MAPHEAD";
+            lines.push_back(name + "works: " + Num(game.Tiles[2]) + " unmasked and " + Num(game.Tiles[3]) +
+                            " masked 16x16 tiles, " + tileInfo + ".");
+            working.push_back(game);
+        }
+    }
+    if (working.size() == 1) {
+        lines.push_back("Exactly one combination works.");
+        out.Game = working.front();
+    } else if (working.empty()) {
+        lines.push_back("No combination works.");
+    } else {
+        lines.push_back(Num(static_cast<int64_t>(working.size())) + " combinations work equally well; none is chosen.");
+    }
+    return out;
+}

@@ -1,0 +1,47 @@
+// Trying the scan's candidates together: every graphics header with every
+// dictionary, the map headers that decode best, and the layout detection of
+// each pair for the tile counts that size the TileInfo. Exactly one working
+// combination is a game that can be opened as if it were configured.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "candidates/candidate_types.h"
+#include "graphics/graph_reader.h"
+
+struct ScanInputs {
+    std::span<const uint8_t> Exe;      // the executable as read (unpacked)
+    std::span<const uint8_t> Archive;  // the graphics archive
+    std::span<const uint8_t> MapFile;
+    bool Carmackized = true;  // false for MAPTEMP files (RLEW only)
+    ScanCandidates Candidates;
+    // A new reader of the archive's class (its tile sizes).
+    std::function<TEGAGraphReaderPtr()> NewReader;
+};
+
+// Everything a game section holds for a found game.
+struct FoundGame {
+    ExeRange Dict, Head, Maphead, TileInfo;
+    bool FourByteHead = false;
+    int32_t UnmaskInfo = 0, MaskedInfo = 1, SpriteInfo = 2;
+    // Tile8Count .. Tile32MCount, then Tile8Start .. Tile32MStart.
+    std::array<uint16_t, 12> Tiles{};
+};
+
+struct WorkingSetResult {
+    std::vector<std::string> Lines;  // one per candidate and per combination, for the log
+    std::optional<FoundGame> Game;   // set when exactly one combination works
+};
+
+WorkingSetResult FindWorkingSet(const ScanInputs& in);
+
+// The TileInfo after a map header at mapheadPos: two bytes for each unmasked
+// and six for each masked 16x16 tile, or, where the executable ends before
+// that, the four sides of each masked tile; none when even they do not fit.
+ExeRange TileInfoAfterMaphead(int64_t exeSize, int64_t mapheadPos, uint16_t unmasked, uint16_t masked);

@@ -1,0 +1,107 @@
+#include "config/user_config.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string Reason(const std::string& what, const std::string& path, int err) {
+    return what + " \"" + path + "\" (" + std::strerror(err) + ")";
+}
+
+// The file's bytes; false (with errno set) when it exists but cannot be read.
+bool ReadAll(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+// A file without any read permission counts as unreadable, even where the
+// system would let this program through.
+bool Readable(const std::string& path, const fs::file_status& st) {
+    const fs::perms any = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    return (st.permissions() & any) != fs::perms::none && access(path.c_str(), R_OK) == 0;
+}
+}  // namespace
+
+std::string UserConfigPath() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    std::string base;
+    if (xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || !home[0]) return "";
+        base = std::string(home) + "/.config";
+    }
+    return base + "/quillmap/Quillmap.INI";
+}
+
+std::string LoadUserConfig(TIniParser& config, const std::string& path) {
+    if (path.empty()) return "";
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (!fs::exists(st)) return "";
+    if (!fs::is_regular_file(st)) return "Can't read the user configuration \"" + path + "\" (not a file)";
+    if (!Readable(path, st)) return Reason("Can't read the user configuration", path, errno ? errno : EACCES);
+    config.LoadIniFile(Source(path), false);
+    return "";
+}
+
+std::string AppendToUserConfig(const std::string& path, const std::string& text) {
+    if (path.empty()) return "There is no directory for a user configuration (neither XDG_CONFIG_HOME nor HOME is set)";
+    std::error_code ec;
+    // A link is followed: the file it names is the one extended.
+    fs::path target = fs::is_symlink(path, ec) ? fs::weakly_canonical(path, ec) : fs::path(path);
+    const std::string file = target.string();
+    const fs::path dir = target.parent_path();
+    if (!dir.empty()) {
+        fs::create_directories(dir, ec);
+        if (!fs::is_directory(dir)) return Reason("Can't create the directory", dir.string(), ec.value());
+    }
+    std::string bytes;
+    const bool exists = fs::exists(target, ec);
+    fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    if (exists) {
+        if (!fs::is_regular_file(target, ec)) return "Can't write the user configuration \"" + file + "\" (not a file)";
+        mode = fs::status(target, ec).permissions();
+        // A file without any write permission is read-only for this program
+        // too, even where the system would let it through.
+        if ((mode & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) == fs::perms::none)
+            return "Can't write the user configuration \"" + file + "\" (it is read-only)";
+        if (access(file.c_str(), W_OK) != 0) return Reason("Can't write the user configuration", file, errno);
+        if (!Readable(file, fs::status(target, ec)) || !ReadAll(file, bytes)) return Reason("Can't read the user configuration", file, errno ? errno : EACCES);
+    }
+    if (!bytes.empty() && bytes.back() != '\n') bytes += "\r\n";
+    if (!bytes.empty()) bytes += "\r\n";
+    bytes += text;
+
+    const std::string temp = file + ".part" + std::to_string(getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) return Reason("Can't write the user configuration", temp, errno);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            const int err = errno;
+            out.close();
+            fs::remove(temp, ec);
+            return Reason("Can't write the user configuration", temp, err);
+        }
+    }
+    fs::permissions(temp, mode, ec);
+    fs::rename(temp, target, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        return "Can't write the user configuration \"" + file + "\" (" + ec.message() + ")";
+    }
+    return "";
+}

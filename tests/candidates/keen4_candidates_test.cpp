@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "candidates/dictionary_check.h"
+#include "candidates/game_section.h"
+#include "candidates/graph_head_check.h"
+#include "candidates/maphead_check.h"
+#include "candidates/working_set.h"
+#include "config/ini.h"
+#include "exe/lzexe.h"
+#include "streams/memory_stream.h"
+#include "test_support.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes UnpackedKeen4() {
+    StreamPtr s = OpenExecutable(DataPath("keen4/KEEN4E.EXE"));
+    Bytes b(static_cast<size_t>(s->Size()));
+    s->Seek(0);
+    s->Read(b.data(), static_cast<int64_t>(b.size()));
+    return b;
+}
+
+struct Keen4 {
+    Bytes exe = UnpackedKeen4();
+    Bytes archive = ReadFileBytes(DataPath("keen4/EGAGRAPH.CK4"));
+    Bytes maps = ReadFileBytes(DataPath("keen4/GAMEMAPS.CK4"));
+};
+
+const Keen4& Game() {
+    static Keen4 k;
+    return k;
+}
+
+// What the scan of the unpacked executable reports.
+ScanCandidates ScanReport() {
+    ScanCandidates c;
+    c.GraphHeads = {{147072, 14256, 3}};
+    c.Mapheads = {161328};
+    c.Dictionaries = {230134, 231158};
+    return c;
+}
+
+ScanInputs Inputs(const ScanCandidates& c) {
+    ScanInputs in;
+    in.Exe = Game().exe;
+    in.Archive = Game().archive;
+    in.MapFile = Game().maps;
+    in.Candidates = c;
+    in.NewReader = [] { return std::make_shared<TEGAGraphReader>(); };
+    return in;
+}
+
+TEST(Keen4Candidates, TheRealDictionaryDecodesAndTheFalseOneDoesNot) {
+    const Keen4& k = Game();
+    TEGAHEADPtr head = LoadGraphHeadCandidate(k.exe, {147072, 14256, 3});
+    ASSERT_NE(head, nullptr);
+    THuffTree real, fake;
+    ASSERT_TRUE(ReadHuffTree(k.exe, 231158, real));
+    ASSERT_TRUE(ReadHuffTree(k.exe, 230134, fake));
+    CandidateVerdict good = CheckDictionaryCandidate(real, head, k.archive);
+    CandidateVerdict bad = CheckDictionaryCandidate(fake, head, k.archive);
+    EXPECT_TRUE(good.Valid) << good.Reason;
+    EXPECT_FALSE(bad.Valid) << bad.Reason;
+    EXPECT_FALSE(bad.Reason.empty());
+}
+
+TEST(Keen4Candidates, MapheadDecodesEveryLevel) {
+    CandidateVerdict v = CheckMapheadCandidate(Game().exe, 161328, Game().maps, true);
+    EXPECT_TRUE(v.Valid) << v.Reason;
+    EXPECT_EQ(v.Score, 20);
+    EXPECT_EQ(v.Reason, "20 of 20 levels decode without a warning");
+}
+
+TEST(Keen4Candidates, GraphicsHeaderEndsAtTheArchiveSize) {
+    CandidateVerdict v = CheckGraphHeadCandidate(Game().exe, {147072, 14256, 3}, 520581);
+    EXPECT_TRUE(v.Valid) << v.Reason;
+    EXPECT_EQ(v.Score, 4751);
+    EXPECT_FALSE(CheckGraphHeadCandidate(Game().exe, {147072, 14256, 3}, 520580).Valid);
+    EXPECT_FALSE(CheckGraphHeadCandidate(Game().exe, {147072, 14256, 4}, 520581).Valid);
+}
+
+TEST(Keen4Candidates, TheWorkingSetIsTheShippedSection) {
+    WorkingSetResult r = FindWorkingSet(Inputs(ScanReport()));
+    ASSERT_TRUE(r.Game.has_value());
+    TIniParser shipped;
+    shipped.LoadIniFile(Source(std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI"), true);
+    TIniParser found;
+    found.Init();
+    for (const auto& [key, value] : FoundGameKeys(*r.Game, "KEEN4E.EXE")) found.SetString("S", key, value);
+    // Every position, size and layout value of the shipped section; only
+    // the name and the (empty) sprite section differ.
+    const auto& keys = shipped.SectionMap->at("KEEN4E_V14");
+    for (const auto& [key, value] : keys) {
+        if (key == "NAME" || key == "SPRITE_SECTION") continue;
+        EXPECT_EQ(found.GetString("S", key, "(missing)"), value) << key;
+    }
+    EXPECT_EQ(found.SectionMap->at("S").size(), keys.size() - 1);
+    const std::vector<std::string> expected = {
+        "Trying the candidates the scan found:",
+        "  MAPHEAD at 161328: 20 of 20 levels decode without a warning.",
+        "  3-byte xGAHEAD at 147072 (14256 bytes): 4751 chunks in order, ending at the archive's size.",
+        "  DICT at 230134 with the xGAHEAD at 147072: refused, chunk 0 does not expand to the length it states.",
+        "  DICT at 231158 with the xGAHEAD at 147072: 8 chunks expand to their stated lengths; chunk 0 holds 115 "
+        "picture sizes.",
+        "  xGAHEAD 147072, DICT 231158, MAPHEAD 161328: works: 1296 unmasked and 2916 masked 16x16 tiles, TileInfo at "
+        "161730 (20088 bytes).",
+        "Exactly one combination works."};
+    EXPECT_EQ(r.Lines, expected);
+}
+
+// Candidates that cannot be the game's data: each refused with its reason,
+// and no combination is chosen.
+TEST(Keen4Candidates, DamagedCandidatesAreRefused) {
+    Bytes exe = Game().exe;
+    Bytes wrongTag = exe;
+    wrongTag[161328] = 0xCE;  // levels RLEW-coded with another tag no longer expand
+    Bytes levelOutside = exe;
+    levelOutside[161328 + 2 + 3] = 0x7F;  // level 0 far past the map file
+    Bytes brokenLink = exe;
+    brokenLink[231158 + 4 * 254 + 1] = 0x02;  // the root's first link past every node
+    Bytes headOrder = exe;
+    headOrder[147072 + 3 * 10 + 2] = 0x7F;  // entry 10 beyond all that follow
+    struct Case {
+        const char* name;
+        const Bytes* bytes;
+        std::string line;
+    } cases[] = {
+        {"wrong tag", &wrongTag, "  MAPHEAD at 161328: refused, no level decodes without a warning."},
+        {"level outside", &levelOutside,
+         "  MAPHEAD at 161328: refused, level 0: its header lies outside the map file."},
+        {"dictionary link", &brokenLink,
+         "  DICT at 231158 with the xGAHEAD at 147072: refused, node 254 links to 512, which is neither a leaf nor a "
+         "node."},
+        {"header order", &headOrder,
+         "  3-byte xGAHEAD at 147072 (14256 bytes): refused, entry 11 lies before the one preceding it."},
+    };
+    for (const Case& c : cases) {
+        ScanInputs in = Inputs(ScanReport());
+        in.Exe = *c.bytes;
+        WorkingSetResult r = FindWorkingSet(in);
+        EXPECT_FALSE(r.Game.has_value()) << c.name;
+        EXPECT_NE(std::find(r.Lines.begin(), r.Lines.end(), c.line), r.Lines.end()) << c.name << "\n" << ::testing::PrintToString(r.Lines);
+        EXPECT_EQ(r.Lines.back(), "No combination works.") << c.name;
+    }
+}
+
+// Two map headers that decode equally well leave the choice open.
+TEST(Keen4Candidates, TwoEqualMapheadsChooseNothing) {
+    Bytes exe = Game().exe;
+    const size_t copyAt = 120000;
+    std::copy(exe.begin() + 161328, exe.begin() + 161328 + 402, exe.begin() + copyAt);
+    ScanCandidates c = ScanReport();
+    c.Mapheads.push_back(copyAt);
+    ScanInputs in = Inputs(c);
+    in.Exe = exe;
+    WorkingSetResult r = FindWorkingSet(in);
+    EXPECT_FALSE(r.Game.has_value());
+    EXPECT_EQ(r.Lines.back(), "2 combinations work equally well; none is chosen.");
+}
+
+}  // namespace
