@@ -10,6 +10,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/atomic_file.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -69,7 +71,7 @@ std::string AppendToUserConfig(const std::string& path, const std::string& text)
     }
     std::string bytes;
     const bool exists = fs::exists(target, ec);
-    fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    fs::perms mode = fs::perms::none;
     if (exists) {
         if (!fs::is_regular_file(target, ec)) return "Can't write the user configuration \"" + file + "\" (not a file)";
         mode = fs::status(target, ec).permissions();
@@ -78,30 +80,15 @@ std::string AppendToUserConfig(const std::string& path, const std::string& text)
         if ((mode & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) == fs::perms::none)
             return "Can't write the user configuration \"" + file + "\" (it is read-only)";
         if (access(file.c_str(), W_OK) != 0) return Reason("Can't write the user configuration", file, errno);
-        if (!Readable(file, fs::status(target, ec)) || !ReadAll(file, bytes)) return Reason("Can't read the user configuration", file, errno ? errno : EACCES);
+        if (!Readable(file, fs::status(target, ec)) || !ReadAll(file, bytes))
+            return Reason("Can't read the user configuration", file, errno ? errno : EACCES);
     }
     if (!bytes.empty() && bytes.back() != '\n') bytes += "\r\n";
     if (!bytes.empty()) bytes += "\r\n";
     bytes += text;
 
-    const std::string temp = file + ".part" + std::to_string(getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return Reason("Can't write the user configuration", temp, errno);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            const int err = errno;
-            out.close();
-            fs::remove(temp, ec);
-            return Reason("Can't write the user configuration", temp, err);
-        }
-    }
-    fs::permissions(temp, mode, ec);
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return "Can't write the user configuration \"" + file + "\" (" + ec.message() + ")";
-    }
+    if (FileWriteResult failed = WriteFileAtomic(file, bytes))
+        return "Can't write the user configuration \"" + file + "\" (" + failed->Reason + ")";
+    if (exists) fs::permissions(target, mode, ec);
     return "";
 }

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "config/ini.h"
+#include "config/user_config.h"
+#include "test_support.h"
+
+namespace {
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+void WriteFileText(const std::string& path, const std::string& text) {
+    WriteFileBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+const char* const kSection = "[E.CK4]\r\n263488 = FOUND\r\n\r\n[FOUND]\r\nmaphead_pos = 161328\r\n";
+
+TEST(UserConfig, PathFollowsXdgConfigHomeOrHome) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        std::string path;
+    } cases[] = {
+        {"/x/conf", "/home/u", "/x/conf/quillmap/Quillmap.INI"},
+        {nullptr, "/home/u", "/home/u/.config/quillmap/Quillmap.INI"},
+        {"", "/home/u", "/home/u/.config/quillmap/Quillmap.INI"},
+        {"relative/conf", "/home/u", "/home/u/.config/quillmap/Quillmap.INI"},  // not absolute: ignored
+        {nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(UserConfigPath(), c.path) << (c.xdg ? c.xdg : "(unset)");
+    }
+}
+
+TEST(UserConfig, CreatedWithItsDirectoryWhenMissing) {
+    TempDir dir;
+    ScopedEnv xdg("XDG_CONFIG_HOME", dir.path().c_str());
+    const std::string path = UserConfigPath();
+    EXPECT_EQ(AppendToUserConfig(path, kSection), "");
+    EXPECT_EQ(ReadFileText(path), kSection);
+}
+
+TEST(UserConfig, AppendingKeepsEveryByteAlreadyThere) {
+    TempDir dir;
+    const std::string path = dir / "quillmap/Quillmap.INI";
+    std::filesystem::create_directories(dir / "quillmap");
+    // The user's own text, without a final line end, comments and odd spacing kept.
+    const std::string mine = "; my games\n[viewer]\nwidth=800\n[E.CK4]\n999 = MINE";
+    WriteFileBytes(path, std::vector<uint8_t>(mine.begin(), mine.end()));
+    ASSERT_EQ(AppendToUserConfig(path, kSection), "");
+    EXPECT_EQ(ReadFileText(path), mine + "\r\n\r\n" + kSection);
+    // Both kind keys of E.CK4 survive: the later header adds to the section.
+    TIniParser ini;
+    ini.LoadIniFile(Source(path), true);
+    EXPECT_EQ(ini.GetString("E.CK4", "999", ""), "MINE");
+    EXPECT_EQ(ini.GetString("E.CK4", "263488", ""), "FOUND");
+    EXPECT_EQ(ini.GetInt("viewer", "width", 0), 800);
+}
+
+TEST(UserConfig, ReadAfterTheShippedOneAndOverridingIt) {
+    TempDir dir;
+    WriteFileText(dir / "shipped.ini", "[viewer]\nwidth = 640\nheight = 480\n[E.CK4]\n263488 = KEEN4E_V14\n");
+    WriteFileText(dir / "user.ini", "[viewer]\nwidth = 1024\n[E.CK4]\n111 = OTHER\n");
+    TIniParser ini;
+    ini.LoadIniFile(Source(dir / "shipped.ini"), true);
+    EXPECT_EQ(LoadUserConfig(ini, dir / "user.ini"), "");
+    EXPECT_EQ(ini.GetInt("viewer", "width", 0), 1024);
+    EXPECT_EQ(ini.GetInt("viewer", "height", 0), 480);
+    EXPECT_EQ(ini.GetString("E.CK4", "263488", ""), "KEEN4E_V14");
+    EXPECT_EQ(ini.GetString("E.CK4", "111", ""), "OTHER");
+    // No file at all is no error.
+    EXPECT_EQ(LoadUserConfig(ini, dir / "absent.ini"), "");
+    EXPECT_EQ(LoadUserConfig(ini, ""), "");
+}
+
+TEST(UserConfig, UnreadableOrReadOnlyFilesAreReportedAndKept) {
+    TempDir dir;
+    const std::string path = dir / "Quillmap.INI";
+    const std::string before = "[viewer]\nwidth = 800\n";
+    WriteFileText(path, before);
+
+    chmod(path.c_str(), 0444);
+    std::string error = AppendToUserConfig(path, kSection);
+    EXPECT_NE(error.find("Can't write the user configuration \"" + path + "\""), std::string::npos) << error;
+    EXPECT_EQ(ReadFileText(path), before);
+
+    chmod(path.c_str(), 0000);
+    TIniParser ini;
+    ini.Init();
+    error = LoadUserConfig(ini, path);
+    EXPECT_NE(error.find("Can't read the user configuration \"" + path + "\""), std::string::npos) << error;
+    EXPECT_FALSE(ini.SectionExists("viewer"));
+    error = AppendToUserConfig(path, kSection);
+    EXPECT_NE(error.find("Can't"), std::string::npos) << error;
+    chmod(path.c_str(), 0644);
+    EXPECT_EQ(ReadFileText(path), before);
+
+    // A directory where the file should be is reported as well.
+    std::filesystem::create_directories(dir / "asdir/Quillmap.INI");
+    EXPECT_NE(AppendToUserConfig(dir / "asdir/Quillmap.INI", kSection), "");
+    EXPECT_NE(LoadUserConfig(ini, dir / "asdir/Quillmap.INI"), "");
+}
+
+}  // namespace
