@@ -321,3 +321,12 @@ StreamPtr OpenExecutable(const std::string& path) {
     }
     return OpenStream(path, OpenMode::Read);
 }
+
+std::span<const uint8_t> LzexeStub(LzexeVersion version) {
+    switch (version) {
+        case LzexeVersion::V090: return kStub090;
+        case LzexeVersion::V091: return kStub091;
+        case LzexeVersion::None: break;
+    }
+    return {};
+}

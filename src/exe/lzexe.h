@@ -39,3 +39,5 @@ int GetBit(TBitstream& bits);
 // The 232 bytes found at the entry point of a packed file, per packer version.
 enum class LzexeVersion { None, V090, V091 };
 LzexeVersion LzexeStubVersion(std::span<const uint8_t> entry);
+// The 232 stub bytes of a packer version (empty for None).
+std::span<const uint8_t> LzexeStub(LzexeVersion version);

@@ -7,6 +7,7 @@
 #include "exe/lzexe.h"
 #include "streams/byte_reader.h"
 #include "streams/memory_stream.h"
+#include "lzexe_packer.h"
 #include "test_support.h"
 
 namespace {
@@ -29,105 +30,6 @@ std::pair<int, Bytes> Unpack(const Bytes& packed) {
     int status = UnpackLZEXE(Source(src), Source(dest));
     auto v = dest->Bytes();
     return {status, Bytes(v.begin(), v.end())};
-}
-
-// The packer's 232-byte stub as it stands at the entry point of a real sample.
-Bytes StubOf(const char* sample) {
-    Bytes f = ReadFileBytes(DataPath(sample));
-    size_t entry = (size_t{Word(f, 4)} + Word(f, 11)) * 16 + Word(f, 10);
-    return Bytes(f.begin() + static_cast<std::ptrdiff_t>(entry), f.begin() + static_cast<std::ptrdiff_t>(entry + 232));
-}
-
-// Writes LZEXE compressed data: control words of 16 bits, low bit first,
-// each reserved in the byte stream as soon as the previous one is full, so
-// data bytes follow the control word that was current when they were coded.
-class TokenWriter {
-public:
-    TokenWriter() { Reserve(); }
-    TokenWriter& Bit(int b) {
-        if (b) out_[word_] |= static_cast<uint8_t>(1 << (bits_ & 7));
-        if (bits_ == 7) word_++;
-        if (++bits_ == 16) Reserve();
-        return *this;
-    }
-    TokenWriter& Byte(uint8_t v) {
-        out_.push_back(v);
-        return *this;
-    }
-    TokenWriter& Literal(uint8_t v) { return Bit(1).Byte(v); }
-    // Length 2..5, displacement -256..-1.
-    TokenWriter& Short(int length, int displacement) {
-        int l = length - 2;
-        return Bit(0).Bit(0).Bit(l >> 1).Bit(l & 1).Byte(static_cast<uint8_t>(displacement + 256));
-    }
-    // Length 3..9 packed with a displacement -8192..-1.
-    TokenWriter& Long(int length, int displacement) {
-        auto d = static_cast<uint16_t>(displacement);
-        return Bit(0).Bit(1).Byte(static_cast<uint8_t>(d)).Byte(static_cast<uint8_t>(((d >> 5) & 0xF8) | (length - 2)));
-    }
-    // Length 3..256 with a count byte; the count byte 1 codes no copy.
-    TokenWriter& LongCount(int countByte, int displacement) {
-        auto d = static_cast<uint16_t>(displacement);
-        return Bit(0).Bit(1).Byte(static_cast<uint8_t>(d)).Byte(static_cast<uint8_t>((d >> 5) & 0xF8)).Byte(
-            static_cast<uint8_t>(countByte));
-    }
-    TokenWriter& End() { return LongCount(0, -1); }
-    const Bytes& Data() const { return out_; }
-
-private:
-    void Reserve() {
-        word_ = out_.size();
-        out_.push_back(0);
-        out_.push_back(0);
-        bits_ = 0;
-    }
-    Bytes out_;
-    size_t word_ = 0;
-    int bits_ = 0;
-};
-
-struct PackedParts {
-    const char* stubSample = "exe/lzexe91.bin";
-    uint16_t ip = 14;               // entry point within the stub's segment
-    uint16_t relocAt = 0x158;       // relocation table within the stub's segment
-    Bytes data;                     // compressed data
-    Bytes relocs = {0x00, 0x01, 0x00};  // 0.91: an empty table
-    std::array<uint16_t, 8> info = {0x100, 0x10, 0x80, 0x20, 0, 0, 0, 0};
-    uint16_t minExtra = 0x40, maxExtra = 0xFFFF;
-};
-
-PackedParts Parts090(Bytes data) {
-    PackedParts p;
-    p.stubSample = "exe/lzexe90.bin";
-    p.ip = 18;
-    p.relocAt = 0x19D;
-    p.relocs.assign(32, 0);  // sixteen empty groups
-    p.data = std::move(data);
-    return p;
-}
-PackedParts Parts091(Bytes data) {
-    PackedParts p;
-    p.data = std::move(data);
-    return p;
-}
-
-// A packed file: 32-byte header (2 paragraphs), the compressed data padded to
-// a paragraph, then the stub's segment: info block, stub, relocation table.
-Bytes BuildPacked(const PackedParts& p) {
-    Bytes f(32, 0);
-    f.insert(f.end(), p.data.begin(), p.data.end());
-    f.resize((f.size() + 15) / 16 * 16, 0);
-    const size_t stub = f.size();
-    const auto dataParas = static_cast<uint16_t>((stub - 32) / 16);
-    f.resize(stub + p.relocAt, 0);
-    for (size_t i = 0; i < 8; ++i) StoreU16LE(f.data() + stub + 2 * i, i == 4 ? dataParas : p.info[i]);
-    Bytes sig = StubOf(p.stubSample);
-    std::copy(sig.begin(), sig.end(), f.begin() + static_cast<std::ptrdiff_t>(stub + p.ip));
-    f.insert(f.end(), p.relocs.begin(), p.relocs.end());
-    const uint16_t header[16] = {0x5A4D, 0, 0, 0, 2, p.minExtra, p.maxExtra, 0, 0x80, 0, p.ip,
-                                 static_cast<uint16_t>(stub / 16 - 2), 0x1C, 0, 0, 0};
-    for (size_t i = 0; i < 16; ++i) StoreU16LE(f.data() + 2 * i, header[i]);
-    return f;
 }
 
 // The load image of an unpacked file.
@@ -428,4 +330,16 @@ TEST(OpenExecutable, PackedUnpackedAndMissing) {
     EXPECT_EQ(OpenExecutable(dir / "NONE.EXE"), nullptr);
 }
 
+}  // namespace
+
+namespace {
+// The test support's packer writes what the unpacker reads back.
+TEST(UnpackLZEXE, LiteralPackerRoundTrips) {
+    Bytes image(70000);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
+    auto [status, out] = Unpack(PackLzexeLiterals(image));
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(out.size(), static_cast<size_t>(kPackedImageStart) + image.size());
+    EXPECT_TRUE(ImageOf(out) == image);
+}
 }  // namespace
