@@ -8,6 +8,7 @@
 #include "graphics/graph_reader.h"
 #include "graphics/tile_kinds.h"
 #include "image/png_writer.h"
+#include "platform/atomic_file.h"
 #include "platform/dialogs.h"
 #include "streams/memory_stream.h"
 
@@ -34,12 +35,6 @@ namespace {
 std::string JoinPath(const std::string& dir, const std::string& name) {
     if (dir.empty() || dir.back() == '/') return dir + name;
     return dir + "/" + name;
-}
-
-std::vector<uint8_t> ExpandChunk(TEGAGraphReader& reader, int32_t index) {
-    TDynamicMemoryStream stream;
-    reader.ReadNormalChunk(Source(stream), index);
-    return stream.ToVector();
 }
 
 // Every chunk read seeks the archive and asks for its size; on a file each
@@ -82,22 +77,23 @@ private:
 // the decoding waits for room beyond it.
 constexpr uint64_t kMaxQueuedBytes = uint64_t{16} << 20;
 
-// The pool's jobs: each one whole file, owning its data and its path.
-void SubmitPNG(TJobPool& pool, TBitmapPtr bitmap, std::string path, bool transparency) {
+// The pool's jobs: each one whole file, owning its data and its path,
+// written under a temporary name and renamed when complete; the report
+// learns whether it was.
+void SubmitPNG(TJobPool& pool, WriteReport& report, TBitmapPtr bitmap, std::string path, bool transparency) {
     if (!bitmap) return;
     const uint64_t size = bitmap->fPixels.size() + 1;
-    pool.Submit(size, [bitmap = std::move(bitmap), path = std::move(path), transparency] {
-        SaveBitmapPNG(bitmap, path, transparency);
+    pool.Submit(size, [&report, bitmap = std::move(bitmap), path = std::move(path), transparency] {
+        TDynamicMemoryStream png;
+        WriteBitmapPNG(*bitmap, png, transparency);
+        report.Add(WriteFileAtomic(path, png.ToVector()));
     });
 }
 
-void SubmitBytes(TJobPool& pool, std::vector<uint8_t> bytes, std::string path) {
+void SubmitBytes(TJobPool& pool, WriteReport& report, std::vector<uint8_t> bytes, std::string path) {
     const uint64_t size = bytes.size() + 1;
-    pool.Submit(size, [bytes = std::move(bytes), path = std::move(path)] {
-        auto file = FileStream::Open(path, OpenMode::Write);
-        if (!file) return;
-        if (!bytes.empty()) file->Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-        file->Close();
+    pool.Submit(size, [&report, bytes = std::move(bytes), path = std::move(path)] {
+        report.Add(WriteFileAtomic(path, bytes));
     });
 }
 
@@ -105,43 +101,94 @@ void SubmitBytes(TJobPool& pool, std::vector<uint8_t> bytes, std::string path) {
 // most 4: beside one decoding thread, more find nothing to do).
 unsigned ExportWorkers() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
 
+// Which chunks the export puts into a file or reads as a table, so that the
+// chunks no part of the layout claims can be reported: an archive whose
+// layout could not be worked out (a damaged header) would otherwise export
+// a fraction of itself and say nothing.
+class ChunkCoverage {
+public:
+    explicit ChunkCoverage(const TEGAHEAD* head) : head_(head) {
+        if (head_) claimed_.assign(static_cast<size_t>(std::max(head_->EntryCount, 0)), false);
+    }
+    void Claim(int64_t first, int64_t count = 1) {
+        for (int64_t c = std::max<int64_t>(first, 0); c < first + count && c < Size(); ++c)
+            claimed_[static_cast<size_t>(c)] = true;
+    }
+    // A chunk that exists: not sparse and holding coded bytes.
+    bool Exists(int64_t c) const {
+        return c >= 0 && c < Size() && head_->Offsets[static_cast<size_t>(c)] >= 0 && head_->SizeOf(c) > 0;
+    }
+    void ReportUnclaimed(WriteReport& report) const {
+        // The last entry is the end of the coded data, not a chunk.
+        for (int64_t c = 0; c + 1 < Size(); ++c)
+            if (!claimed_[static_cast<size_t>(c)] && Exists(c)) report.Skipped(c);
+    }
+
+private:
+    int64_t Size() const { return static_cast<int64_t>(claimed_.size()); }
+    const TEGAHEAD* head_;
+    std::vector<bool> claimed_;
+};
+
 }  // namespace
 
 int TEGAGraphReader::ExportAll(const std::string& directory) {
-    TJobPool pool(ExportWorkers(), kMaxQueuedBytes);
-    const int status = ExportAll(directory, pool);
-    pool.Wait();
-    return status;
+    WriteReport report;
+    return ExportAll(directory, report);
 }
 
-int TEGAGraphReader::ExportAll(const std::string& directory, TJobPool& pool) {
+int TEGAGraphReader::ExportAll(const std::string& directory, WriteReport& report) {
+    {
+        TJobPool pool(ExportWorkers(), kMaxQueuedBytes);
+        ExportAll(directory, pool, report);
+        pool.Wait();
+    }
+    return report.Ok() ? 0 : 1;
+}
+
+void TEGAGraphReader::ExportAll(const std::string& directory, TJobPool& pool, WriteReport& report) {
     // Decoding stays on this thread, in the order below (so the message
     // boxes come in that order); encoding and writing the files go to the
     // pool.
     ArchiveInMemory archive(in);
     auto path = [&](const std::string& name) { return JoinPath(directory, name); };
     auto number = [](const char* stem, int64_t i, const char* ext) { return stem + std::to_string(i) + ext; };
+    ChunkCoverage chunks(head.get());
+    for (int32_t table : TableChunks) chunks.Claim(table);
+    // A picture that exists in the header but gives no bitmap was damaged;
+    // a sparse one is simply absent from the game.
+    auto picture = [&](TBitmapPtr bitmap, int32_t chunk, std::string file, bool transparency) {
+        chunks.Claim(chunk);
+        if (!bitmap && chunks.Exists(chunk)) report.Skipped(chunk);
+        SubmitPNG(pool, report, std::move(bitmap), std::move(file), transparency);
+    };
 
     for (int32_t i = 0; i < UnmaskCount; ++i)
-        SubmitPNG(pool, GetUnMaskedBitmap(i), path(number("UNMASKED ", i, ".PNG")), false);
+        picture(GetUnMaskedBitmap(i), UnmaskStart + i, path(number("UNMASKED ", i, ".PNG")), false);
     for (int32_t i = 0; i < MaskedCount; ++i)
-        SubmitPNG(pool, GetMaskedBitmap(i), path(number("MASKED ", i, ".PNG")), true);
+        picture(GetMaskedBitmap(i), MaskedStart + i, path(number("MASKED ", i, ".PNG")), true);
     for (int32_t i = 0; i < SpriteCount; ++i)
-        SubmitPNG(pool, GetSpriteBitmap(i), path(number("SPRITE ", i, ".PNG")), true);
+        picture(GetSpriteBitmap(i), SpriteStart + i, path(number("SPRITE ", i, ".PNG")), true);
 
     // A font is expanded once: the raw file and the sheet come from the same
     // bytes that a second expansion would give.
     const TColorTable palette(Palette.begin(), Palette.end());
     for (int32_t i = 0; i < FontCount; ++i) {
-        std::vector<uint8_t> chunk = ExpandChunk(*this, FontStart + i);
+        chunks.Claim(FontStart + i);
+        TDynamicMemoryStream expanded;
+        if (ReadNormalChunk(Source(expanded), FontStart + i) != 0) {
+            if (chunks.Exists(FontStart + i)) report.Skipped(FontStart + i);
+            continue;
+        }
+        std::vector<uint8_t> chunk = expanded.ToVector();
         TMemoryStream stream;
         stream.FBuffer = chunk;
         stream.FSize = static_cast<int32_t>(chunk.size());
-        SubmitBytes(pool, std::move(chunk), path(number("FONT ", i, ".BIN")));
+        SubmitBytes(pool, report, std::move(chunk), path(number("FONT ", i, ".BIN")));
         TxGAFont font;
         font.LoadHeader(Source(stream));
         if (PixmapPtr sheet = font.GetFont())
-            SubmitPNG(pool, PixmapToMaskedBitmap(*sheet, palette), path(number("FONT ", i, ".PNG")), false);
+            SubmitPNG(pool, report, PixmapToMaskedBitmap(*sheet, palette), path(number("FONT ", i, ".PNG")), false);
     }
 
     static const char* const kTileFiles[6] = {"TILE8.PNG", "TILE8M.PNG", "TILE16.PNG",
@@ -149,6 +196,8 @@ int TEGAGraphReader::ExportAll(const std::string& directory, TJobPool& pool) {
     for (uint8_t kind = 0; kind < 6 && info; ++kind) {
         const uint16_t count = (*info).*kTileKinds[kind].count;
         if (count == 0) continue;
+        const int32_t start = (*info).*kTileKinds[kind].start;
+        chunks.Claim(start, kTileKinds[kind].oneChunk ? 1 : count);
         TBitmapPtr tiles;
         if (kind == Tile16 || kind == Tile16M) {
             if (count % 18 != 0)
@@ -158,18 +207,26 @@ int TEGAGraphReader::ExportAll(const std::string& directory, TJobPool& pool) {
         } else {
             tiles = GetTilesetBitmap(kind);
         }
-        SubmitPNG(pool, std::move(tiles), path(kTileFiles[kind]), kTileKinds[kind].masked);
+        if (!tiles) report.Skipped(start);
+        SubmitPNG(pool, report, std::move(tiles), path(kTileFiles[kind]), kTileKinds[kind].masked);
     }
 
     // The remaining chunks: text when every byte is a text byte. One
-    // expansion serves both the test and the file.
+    // expansion serves both the test and the file; a chunk that cannot be
+    // expanded whole gives no file.
     if (head && info) {
+        chunks.Claim(info->ExternStart, int64_t{head->EntryCount} - 1 - info->ExternStart);
         for (int64_t c = info->ExternStart; c < int64_t{head->EntryCount} - 1; ++c) {
             if (static_cast<size_t>(c) >= head->Offsets.size() || head->Offsets[static_cast<size_t>(c)] < 0) continue;
-            std::vector<uint8_t> chunk = ExpandChunk(*this, static_cast<int32_t>(c));
+            TDynamicMemoryStream expanded;
+            if (ReadNormalChunk(Source(expanded), static_cast<int32_t>(c)) != 0) {
+                report.Skipped(c);
+                continue;
+            }
+            std::vector<uint8_t> chunk = expanded.ToVector();
             const char* ext = IsTextBytes(chunk) ? ".TXT" : ".BIN";
-            SubmitBytes(pool, std::move(chunk), path(number("CHUNK ", c, ext)));
+            SubmitBytes(pool, report, std::move(chunk), path(number("CHUNK ", c, ext)));
         }
     }
-    return 0;
+    chunks.ReportUnclaimed(report);
 }

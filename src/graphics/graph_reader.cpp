@@ -103,19 +103,21 @@ TSpriteInfoPtr TCGAGraphReader::ReadSpriteInfo(const Source& source) {
 // chunk's stored bytes can produce, one byte per coded bit (8 x its stored
 // size less the 4 length bytes; a chunk whose size is unknown, the last one
 // before a sparse end entry, counts to the archive's end). A sound chunk
-// always lies within the cap, so its bytes are unchanged.
+// always lies within the cap, so its bytes are unchanged; a length beyond it
+// or below 0 marks the chunk as damaged (status 1).
 int TEGAGraphReader::ReadNormalChunk(const Source& target, int32_t index) {
-    if (!head || !dict || !in || index < 0 || index >= head->EntryCount) return 0;
+    if (!head || !dict || !in || index < 0 || index >= head->EntryCount) return 1;
     int64_t cap = NormalChunkCap(index);
-    if (cap < 0) return 0;
+    if (cap < 0) return 1;
     int32_t offset = head->Offsets[static_cast<size_t>(index)];
     uint8_t b[4];
     in->Seek(offset);
-    if (in->Read(b, 4) != 4) return 0;
-    int32_t length = static_cast<int32_t>(std::min<int64_t>(static_cast<int32_t>(LoadU32LE(b)), cap));
-    if (length <= 0) return 0;
-    HuffDecompress(Source(*in), target, *dict, length);
-    return 0;
+    if (in->Read(b, 4) != 4) return 1;
+    const int32_t stated = static_cast<int32_t>(LoadU32LE(b));
+    if (stated < 0) return 1;
+    int32_t length = static_cast<int32_t>(std::min<int64_t>(stated, cap));
+    if (length > 0) HuffDecompress(Source(*in), target, *dict, length);
+    return stated > cap ? 1 : 0;
 }
 
 int64_t TEGAGraphReader::NormalChunkCap(int32_t index) const {

@@ -22,6 +22,7 @@
 #include "maps/huffman.h"
 #include "platform/pixmap.h"
 #include "platform/stream.h"
+#include "platform/write_report.h"
 
 // The six tile sets. The 8x8 kinds keep all their tiles in one chunk; the
 // others one tile a chunk.
@@ -83,6 +84,9 @@ public:
     std::vector<TSpriteInfo> SpriteInfo;
     int32_t FontCount = 0;
     int32_t FontStart = 0;
+    // The chunks the picture, masked picture and sprite tables were read
+    // from by Init; -1 for a table not found.
+    int32_t TableChunks[3] = {-1, -1, -1};
 
     // The open archive; every chunk operation seeks it first.
     StreamPtr in;
@@ -105,7 +109,10 @@ public:
     virtual TPictureInfoPtr ReadPictureInfo(const Source& source, uint8_t masked);
     virtual TSpriteInfoPtr ReadSpriteInfo(const Source& source);
 
-    // Expands explicit-length chunk `index` into target. Returns 0.
+    // Expands explicit-length chunk `index` into target. Returns 0, or 1 when
+    // the chunk does not exist, cannot be read, or states a length below 0 or
+    // beyond what its stored bytes can hold (then at most that much is
+    // expanded).
     virtual int ReadNormalChunk(const Source& target, int32_t index);
     // Expands tile chunk `index` as `kind` (TileKind) into target. Returns 0.
     virtual int ReadTileChunk(const Source& target, int32_t index, uint8_t kind);
@@ -127,9 +134,14 @@ public:
     virtual PixmapPtr GetTileset(uint8_t kind);
     // Every graphic into one directory, the files encoded and written on a
     // pool of its own (or on the given one, which has not necessarily
-    // finished writing them on return).
+    // finished writing them on return). The report counts the files written
+    // whole, names those that could not be, and lists the chunks that gave
+    // no file: chunks that could not be decoded, and chunks of the archive
+    // that no part of the layout claims. Returns 0 when the report is clean,
+    // otherwise 1.
     int ExportAll(const std::string& directory);
-    virtual int ExportAll(const std::string& directory, TJobPool& pool);
+    int ExportAll(const std::string& directory, WriteReport& report);
+    virtual void ExportAll(const std::string& directory, TJobPool& pool, WriteReport& report);
 
     // The size of the archive stream (0 without one).
     int64_t ArchiveSize() const;

@@ -28,7 +28,9 @@ namespace {
 
 // One picture or sprite: its chunk expanded into a stream of the entry's
 // size (bytes beyond it are dropped) and decoded. Entries whose pixels
-// RawToBitmap would refuse are refused before their stream is allocated.
+// RawToBitmap would refuse are refused before their stream is allocated; a
+// damaged chunk (a stated length below 0 or beyond its stored bytes) gives
+// none rather than a picture of whatever part could be expanded.
 template <typename Entry>
 TBitmapPtr DecodeEntry(TEGAGraphReader& reader, int32_t count, const std::vector<Entry>& table, int32_t start,
                        int32_t index, uint8_t flags) {
@@ -38,7 +40,7 @@ TBitmapPtr DecodeEntry(TEGAGraphReader& reader, int32_t count, const std::vector
     if (int64_t{e.Width} * std::max(reader.PPB, 1) * e.Height > kMaxRawPixels) return nullptr;
     TMemoryStreamPtr stream = CreateMemoryStream(e.size);
     if (!stream) return nullptr;
-    reader.ReadNormalChunk(Source(*stream), start + index);
+    if (reader.ReadNormalChunk(Source(*stream), start + index) != 0) return nullptr;
     return reader.RawToBitmap(stream.get(), flags, e.Width, e.Height, 0);
 }
 

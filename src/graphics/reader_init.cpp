@@ -378,6 +378,7 @@ int32_t LayoutDetection::FindTable(Table table, int32_t from, int32_t fallback) 
     LogWriteLine(text.tableLine + Num(found));
     LogWriteLine(text.reading + Num(found));
     LogBlankLine();
+    r_.TableChunks[static_cast<int>(table)] = found;
     ReadTable(table, found, *count);
     return found;
 }
@@ -388,6 +389,7 @@ bool LayoutDetection::Run(int32_t picTable, int32_t maskedTable, int32_t spriteT
     LogWriteLine("===============================");
     LogBlankLine();
     LogWriteLine("Chunks total: " + Num(Entries()));
+    std::fill(std::begin(r_.TableChunks), std::end(r_.TableChunks), -1);
 
     FindTileRuns();
 

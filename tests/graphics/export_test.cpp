@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <functional>
 #include <map>
 
 #include "config/log.h"
@@ -12,6 +14,8 @@
 #include "platform/dialogs.h"
 #include "platform/fs.h"
 #include "streams/memory_stream.h"
+#include "platform/write_report.h"
+#include "scratch_disk.h"
 #include "test_support.h"
 
 namespace {
@@ -19,10 +23,12 @@ namespace {
 // A reader set up the way the shell does it: header, dictionary, layout
 // (when given), archive, then Init with the default table chunks.
 struct OpenedArchive {
-    std::shared_ptr<TEGAGraphReader> reader = std::make_shared<TEGAGraphReader>();
+    std::shared_ptr<TEGAGraphReader> reader;
     bool ok = false;
     OpenedArchive(const std::string& graph, const std::string& head, const std::string& dict,
-                  const std::string& gfxinfo) {
+                  const std::string& gfxinfo,
+                  std::shared_ptr<TEGAGraphReader> kind = std::make_shared<TEGAGraphReader>())
+        : reader(std::move(kind)) {
         reader->head = LoadEGAHead(Source(head), 0);
         reader->dict = LoadHuffTree(Source(dict));
         if (!gfxinfo.empty()) reader->info = LoadGraphicsInfo(Source(gfxinfo));
@@ -98,7 +104,10 @@ TEST(ExportAll, Keen4WritesEveryFileSet) {
     ASSERT_TRUE(k.ok);
     TempDir dir;
     RecordedDialogs shown;
-    EXPECT_EQ(k.reader->ExportAll(dir.path()), 0);
+    WriteReport report;
+    EXPECT_EQ(k.reader->ExportAll(dir.path(), report), 0);
+    EXPECT_TRUE(report.Ok());
+    EXPECT_EQ(report.Written(), 541u);
     EXPECT_EQ(FileSets(dir.path()), (std::map<std::string, int>{{"CHUNK .BIN", 9},
                                                                 {"CHUNK .TXT", 7},
                                                                 {"FONT .BIN", 3},
@@ -171,7 +180,10 @@ TEST(ExportAll, KeenDreamsTilesetsInRowsOf18) {
     auto d = Dreams();
     TempDir dir;
     RecordedDialogs shown;
-    d.reader->ExportAll(dir.path());
+    WriteReport report;
+    EXPECT_EQ(d.reader->ExportAll(dir.path(), report), 0);
+    EXPECT_TRUE(report.Ok()) << report.SkippedSummary("chunk", 50) << report.UnwrittenSummary();
+    EXPECT_EQ(report.Written(), 1u + 1 + 2 + 297 + 4 + 65);
     EXPECT_EQ(FileSets(dir.path()), (std::map<std::string, int>{{"FONT .BIN", 1},
                                                                 {"FONT .PNG", 1},
                                                                 {"MASKED .PNG", 2},
@@ -186,6 +198,125 @@ TEST(ExportAll, KeenDreamsTilesetsInRowsOf18) {
     EXPECT_EQ(PngSize(dir / "TILE16.PNG"), std::pair(288, 16 * 80));
     EXPECT_EQ(PngSize(dir / "TILE16M.PNG"), std::pair(288, 16 * 67));
     EXPECT_EQ(PngSize(dir / "SPRITE 296.PNG"), std::pair(96, 103));
+}
+
+// Keen 4's archive made unusable in the ways a damaged or hostile copy is,
+// and a directory that takes no file: the export says what it could not do
+// (files by name, chunks by number), writes no empty or partial file and
+// returns 1.
+TEST(ExportAll, DamageAndUnwritableDirectoriesAreReported) {
+    const auto graph = ReadFileBytes(DataPath("keen4-files/EGAGRAPH.CK4"));
+    const auto head = ReadFileBytes(DataPath("keen4-files/EGAHEAD.CK4"));
+    auto offset = [&](size_t chunk) {
+        return static_cast<size_t>(head[3 * chunk] | head[3 * chunk + 1] << 8 | head[3 * chunk + 2] << 16);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>& graph, std::vector<uint8_t>& head)> damage;
+        int failAt;  // an injected failure at this step of every file write, -1 for none
+        size_t written;
+        std::vector<int64_t> skipped;  // all of them, or with layoutLost some of them
+        size_t unwritten;
+        // Damage that misleads the layout detection as well: fewer files, and
+        // at least this many chunks listed as left out.
+        size_t layoutLost = 0;
+    };
+    auto stateLength = [&](std::vector<uint8_t>& g, size_t chunk) { g[offset(chunk) + 3] = 0x80; };
+    const Case cases[] = {
+        {"sound", [](auto&, auto&) {}, -1, 541, {}, 0},
+        // Three text and data chunks state 2^31 expanded bytes (the layout
+        // detection then takes them for tiles and ends the extern chunks later).
+        {"lengths of 2^31 in chunks",
+         [&](std::vector<uint8_t>& g, std::vector<uint8_t>&) {
+             for (size_t c : {4740u, 4741u, 4746u}) stateLength(g, c);
+         },
+         -1, 0, {4740, 4741, 4746}, 0, 3},
+        // The same in sprites: the sprite table no longer matches them.
+        {"lengths of 2^31 in sprites",
+         [&](std::vector<uint8_t>& g, std::vector<uint8_t>&) {
+             for (size_t c = 124; c < 134; ++c) stateLength(g, c);
+         },
+         -1, 0, {124, 125, 126}, 0, 10},
+        // The picture chunks' offsets swapped pairwise.
+        {"offsets that decrease",
+         [&](std::vector<uint8_t>&, std::vector<uint8_t>& h) {
+             for (size_t k = 10; k < 100; k += 2)
+                 for (size_t b = 0; b < 3; ++b) std::swap(h[3 * k + b], h[3 * (k + 1) + b]);
+         },
+         -1, 0, {}, 0, 100},
+        {"unwritable directory", [](auto&, auto&) {}, static_cast<int>(FileWriteStep::Open), 0, {}, 541},
+        {"disk full at close", [](auto&, auto&) {}, static_cast<int>(FileWriteStep::Close), 0, {}, 541},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir game, out;
+        auto g = graph;
+        auto h = head;
+        c.damage(g, h);
+        WriteFileBytes(game / "EGAGRAPH.CK4", g);
+        WriteFileBytes(game / "EGAHEAD.CK4", h);
+        OpenedArchive a(game / "EGAGRAPH.CK4", game / "EGAHEAD.CK4", DataPath("keen4-files/EGADICT.CK4"),
+                        DataPath("keen4-files/GFXINFOE.CK4"));
+        RecordedDialogs shown;
+        WriteReport report;
+        int status;
+        {
+            WriteFaultScope fault([&](const std::string&, FileWriteStep step) {
+                return static_cast<int>(step) == c.failAt ? ENOSPC : 0;
+            });
+            status = a.reader->ExportAll(out.path(), report);
+        }
+        EXPECT_EQ(status, report.Ok() ? 0 : 1);
+        EXPECT_EQ(report.Ok(), std::string(c.what) == "sound");
+        const auto skipped = report.SkippedItems();
+        if (c.layoutLost) {
+            EXPECT_GE(skipped.size(), c.layoutLost);
+            EXPECT_LT(report.Written(), 541u);
+            for (int64_t chunk : c.skipped)
+                EXPECT_TRUE(std::binary_search(skipped.begin(), skipped.end(), chunk)) << chunk;
+        } else {
+            EXPECT_EQ(report.Written(), c.written);
+            EXPECT_EQ(skipped, c.skipped);
+        }
+        EXPECT_EQ(report.Unwritten().size(), c.unwritten);
+        const std::vector<std::string> files = ListDirectory(out.path()).value_or(std::vector<std::string>{});
+        if (c.unwritten) {
+            EXPECT_EQ(report.UnwrittenSummary(), "541 files could not be written");
+        }
+        EXPECT_EQ(files.size(), report.Written());
+        for (const auto& name : files) EXPECT_GT(FileSize(out / name), 0) << name;
+    }
+}
+
+// Every chunk of the real archives goes into a file or is a table.
+TEST(ExportAll, RealArchivesExportCleanly) {
+    OpenedArchive wolf(DataPath("wolf3d/VGAGRAPH.WL1"), DataPath("wolf3d/VGAHEAD.WL1"),
+                       DataPath("wolf3d/VGADICT.WL1"), "", std::make_shared<TVGAGraphReader>());
+    auto keen = Keen4();
+    auto dreams = Dreams();
+    for (OpenedArchive* a : {&wolf, &keen, &dreams}) {
+        TempDir out;
+        RecordedDialogs shown;
+        WriteReport report;
+        EXPECT_EQ(a->reader->ExportAll(out.path(), report), 0);
+        EXPECT_EQ(report.SkippedSummary("chunk"), "");
+        EXPECT_EQ(report.Written(), ListDirectory(out.path()).value_or(std::vector<std::string>{}).size());
+    }
+}
+
+TEST(WriteReport, Summaries) {
+    WriteReport r;
+    EXPECT_EQ(r.UnwrittenSummary(), "");
+    EXPECT_EQ(r.SkippedSummary("chunk"), "");
+    r.Add(FileWriteError{"a.png", "No space left on device"});
+    r.Add(std::nullopt);
+    for (int64_t c : {40, 17, 40}) r.Skipped(c);
+    EXPECT_EQ(r.UnwrittenSummary(), "1 file could not be written");
+    EXPECT_EQ(r.SkippedSummary("chunk"), "2 chunks skipped (17, 40)");
+    for (int64_t c = 100; c < 120; ++c) r.Skipped(c);
+    EXPECT_EQ(r.SkippedSummary("chunk", 3), "22 chunks skipped (the first: 17, 40, 100)");
+    EXPECT_EQ(r.Written(), 1u);
+    EXPECT_FALSE(r.Ok());
 }
 
 TEST(RealDecoding, PinnedRowsOfKeen4TilesAndSprites) {

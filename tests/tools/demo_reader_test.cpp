@@ -167,7 +167,7 @@ TEST_F(DemoReader, ExportAllWritesEveryKindOfFile) {
     auto dialogs = std::make_shared<RecordingDialogs>();
     SetDialogService(dialogs);
     TempDir out;
-    reader.ExportAll(out.path());
+    EXPECT_EQ(reader.ExportAll(out.path()), 0);
     SetDialogService(nullptr);
     EXPECT_TRUE(dialogs->shown.empty());
 

@@ -1,0 +1,41 @@
+// The outcome of an export that writes many files, possibly from several
+// threads: how many files were written whole, which could not be (with the
+// reason), and which numbered items (chunks of an archive, pages of a page
+// file) gave no file although the data lists them. Callers turn it into one
+// message rather than one per file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/atomic_file.h"
+
+class WriteReport {
+public:
+    // Every call may come from any thread.
+    void Add(const FileWriteResult& result);
+    void Skipped(int64_t item);
+
+    size_t Written() const;
+    // In the order the writes finished.
+    std::vector<FileWriteError> Unwritten() const;
+    // Ascending, each once.
+    std::vector<int64_t> SkippedItems() const;
+    bool Ok() const;
+
+    // "3 files could not be written", "1 file could not be written"; "" when
+    // none failed.
+    std::string UnwrittenSummary() const;
+    // "2 chunks skipped (the first: 17, 40)": the count and up to `shown`
+    // first numbers; "" when none. noun is the singular ("chunk", "page").
+    std::string SkippedSummary(const std::string& noun, size_t shown = 10) const;
+
+private:
+    mutable std::mutex mutex_;
+    size_t written_ = 0;
+    std::vector<FileWriteError> unwritten_;
+    std::vector<int64_t> skipped_;
+};
