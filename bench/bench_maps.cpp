@@ -9,6 +9,7 @@
 #include "maps/level.h"
 #include "maps/level_codecs.h"
 #include "streams/byte_reader.h"
+#include "huff_walk_reference.h"
 #include "test_support.h"
 
 namespace {
@@ -77,26 +78,6 @@ const std::vector<Span>& K4Chunks() {
     return spans;
 }
 
-// The yardstick: one tree link per bit, straight into the output.
-size_t BitWalk(const uint8_t* in, size_t n, uint8_t* out, size_t want, const THuffTree& t) {
-    size_t o = 0;
-    uint16_t node = 254;
-    for (size_t i = 0; i < n && o < want; ++i) {
-        uint8_t b = in[i];
-        for (unsigned mask = 1; mask < 256 && o < want; mask <<= 1) {
-            uint16_t v = (b & mask) ? t.Nodes[node].Bit1 : t.Nodes[node].Bit0;
-            if (v < 256) {
-                out[o++] = static_cast<uint8_t>(v);
-                node = 254;
-            } else {
-                node = v & 0xFF;
-                if (node == 255) return o;
-            }
-        }
-    }
-    return o;
-}
-
 template <bool Fast>
 void Huffman(benchmark::State& state, const std::vector<uint8_t>& file, const std::vector<Span>& spans,
              const THuffTree& tree) {
@@ -105,8 +86,9 @@ void Huffman(benchmark::State& state, const std::vector<uint8_t>& file, const st
     for (auto _ : state) {
         for (const Span& s : spans) {
             std::span<const uint8_t> in(file.data() + s.offset, file.size() - s.offset);
+            // The yardstick: the plain walk, one tree link per bit.
             size_t got = Fast ? HuffExpand(in, std::span(out.data(), s.length), tree)
-                              : BitWalk(in.data(), in.size(), out.data(), s.length, tree);
+                              : HuffWalkReference(in, tree, s.length).size();
             bytes += got;
         }
         benchmark::DoNotOptimize(out.data());

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "huff_walk_reference.h"
 #include "maps/huffman.h"
 #include "streams/memory_stream.h"
 
@@ -19,16 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* code = data + 1022;
     size_t n = size - 1022;
 
-    std::vector<uint8_t> walk;
-    uint16_t node = 254;
-    bool stop = false;  // a link to the missing node 255
-    for (size_t i = 0; i < n && walk.size() < want && !stop; ++i)
-        for (unsigned mask = 1; mask < 256 && walk.size() < want && !stop; mask <<= 1) {
-            uint16_t v = (code[i] & mask) ? tree->Nodes[node].Bit1 : tree->Nodes[node].Bit0;
-            if (v < 256) walk.push_back(static_cast<uint8_t>(v)), node = 254;
-            else if ((v & 0xFF) == 255) stop = true;
-            else node = v & 0xFF;
-        }
+    const std::vector<uint8_t> walk = HuffWalkReference({code, n}, *tree, want);
 
     std::vector<uint8_t> out(want);
     out.resize(HuffExpand({code, n}, out, *tree));

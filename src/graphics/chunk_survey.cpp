@@ -8,61 +8,10 @@
 
 namespace {
 
-constexpr uint16_t kRoot = 254;
 constexpr int64_t kFontHeader = 770;
 // Cached leaf counts above this many entries are dropped and rebuilt on
 // demand, which keeps damaged headers (overlapping chunks) from piling up memory.
 constexpr size_t kLeafCacheLimit = size_t{1} << 24;
-
-// The walk of 4 bits from every node, then every byte as its low nibble
-// followed by its high one (bits are taken least significant first).
-std::shared_ptr<const std::vector<TChunkSurveyStep>> BuildSteps(const THuffTree& tree) {
-    std::array<TChunkSurveyStep, 255 * 16> nibble{};
-    for (int node = 0; node < 255; ++node) {
-        for (int bits = 0; bits < 16; ++bits) {
-            TChunkSurveyStep s;
-            uint16_t at = static_cast<uint16_t>(node);
-            for (int bit = 0; bit < 4; ++bit) {
-                const THuffNode& n = tree.Nodes[at];
-                uint16_t v = (bits >> bit) & 1 ? n.Bit1 : n.Bit0;
-                if (v < 256) {
-                    ++s.leaves;
-                    at = kRoot;
-                } else if ((v & 0xFF) == 255) {
-                    s.stop = true;  // a link past the 255 nodes ends the walk
-                    break;
-                } else {
-                    at = static_cast<uint16_t>(v & 0xFF);
-                }
-            }
-            s.node = static_cast<uint8_t>(at);
-            nibble[static_cast<size_t>(node) * 16 + static_cast<size_t>(bits)] = s;
-        }
-    }
-    auto steps = std::make_shared<std::vector<TChunkSurveyStep>>(255 * 256);
-    for (size_t node = 0; node < 255; ++node) {
-        for (size_t byte = 0; byte < 256; ++byte) {
-            TChunkSurveyStep s = nibble[node * 16 + (byte & 15)];
-            if (!s.stop) {
-                const TChunkSurveyStep& high = nibble[size_t{s.node} * 16 + (byte >> 4)];
-                s = {static_cast<uint8_t>(s.leaves + high.leaves), high.node, high.stop};
-            }
-            (*steps)[node * 256 + byte] = s;
-        }
-    }
-    return steps;
-}
-
-// The steps of the last dictionary seen: a program reads one archive.
-std::shared_ptr<const std::vector<TChunkSurveyStep>> StepsFor(const THuffTree& tree) {
-    thread_local THuffTree cachedTree;
-    thread_local std::shared_ptr<const std::vector<TChunkSurveyStep>> cached;
-    if (!cached || std::memcmp(&cachedTree.Nodes, &tree.Nodes, sizeof tree.Nodes) != 0) {
-        cached = BuildSteps(tree);
-        cachedTree = tree;
-    }
-    return cached;
-}
 
 }  // namespace
 
@@ -95,7 +44,6 @@ TChunkSurvey::TChunkSurvey(const TEGAGraphReader& reader) : head_(reader.head), 
         reader.in->Seek(0);
         archive_.resize(static_cast<size_t>(reader.in->ReadAvailable(archive_.data(), size)));
     }
-    if (dict_) steps_ = StepsFor(*dict_);
     int32_t entries = head_ ? std::max(head_->EntryCount, 0) : 0;
     regular_.assign(static_cast<size_t>(entries), -1);
     tileLeaves_.resize(static_cast<size_t>(entries));
@@ -110,17 +58,11 @@ bool TChunkSurvey::Decodable(int32_t c) const {
 }
 
 int64_t TChunkSurvey::BytesFor(int64_t from, int64_t stored, int64_t want) const {
-    int64_t end = std::min<int64_t>(from + stored, static_cast<int64_t>(archive_.size()));
-    int64_t leaves = 0;
-    uint16_t node = kRoot;
-    for (int64_t p = from; p < end; ++p) {
-        const TChunkSurveyStep& s = (*steps_)[static_cast<size_t>(node) * 256 + archive_[static_cast<size_t>(p)]];
-        leaves += s.leaves;
-        if (leaves >= want) return p + 1 - from;
-        if (s.stop) return -1;
-        node = s.node;
-    }
-    return -1;
+    const int64_t size = static_cast<int64_t>(archive_.size());
+    const int64_t end = std::min<int64_t>(from + stored, size);
+    if (from >= end) return -1;
+    return HuffCodedSize(std::span(archive_).subspan(static_cast<size_t>(from), static_cast<size_t>(end - from)),
+                         *dict_, want);
 }
 
 const std::vector<int32_t>& TChunkSurvey::TileLeaves(int32_t c) {
@@ -130,23 +72,12 @@ const std::vector<int32_t>& TChunkSurvey::TileLeaves(int32_t c) {
         for (auto& v : tileLeaves_) std::vector<int32_t>().swap(v);
         cachedLeaves_ = 0;
     }
-    int64_t from = head_->Offsets[static_cast<size_t>(c)];
-    int64_t stored = head_->Sizes[static_cast<size_t>(c)];
-    int64_t end = std::min<int64_t>(from + std::max<int64_t>(stored, 0), static_cast<int64_t>(archive_.size()));
-    cum.reserve(static_cast<size_t>(end - from + 1));
-    cum.push_back(0);
-    int32_t leaves = 0;
-    uint16_t node = kRoot;
-    bool stopped = false;
-    for (int64_t p = from; p < end; ++p) {
-        if (!stopped) {
-            const TChunkSurveyStep& s = (*steps_)[static_cast<size_t>(node) * 256 + archive_[static_cast<size_t>(p)]];
-            leaves += s.leaves;
-            node = s.node;
-            stopped = s.stop;
-        }
-        cum.push_back(leaves);
-    }
+    const int64_t from = head_->Offsets[static_cast<size_t>(c)];
+    const int64_t stored = head_->Sizes[static_cast<size_t>(c)];
+    const int64_t end = std::min<int64_t>(from + std::max<int64_t>(stored, 0), static_cast<int64_t>(archive_.size()));
+    cum = HuffCountsPerByte(
+        std::span(archive_).subspan(static_cast<size_t>(from), static_cast<size_t>(std::max<int64_t>(end - from, 0))),
+        *dict_);
     cachedLeaves_ += cum.size();
     return cum;
 }

@@ -42,14 +42,6 @@ private:
     TEGAGraphReader& reader_;
 };
 
-// Per start node and input byte: the leaves its 8 bits complete and the node
-// the walk stands on after them.
-struct TChunkSurveyStep {
-    uint8_t leaves = 0;
-    uint8_t node = 0;
-    bool stop = false;  // a link past the 255 nodes ends the walk
-};
-
 class TChunkSurvey : public TChunkQuestions {
 public:
     // Copies the reader's archive and its header's view of it; the reader is
@@ -74,7 +66,6 @@ private:
     TEGAHEADPtr head_;
     THuffTreePtr dict_;
     std::vector<uint8_t> archive_;
-    std::shared_ptr<const std::vector<TChunkSurveyStep>> steps_;  // 255 x 256
     std::vector<int8_t> regular_;  // -1 unknown, 0, 1
     std::vector<std::vector<int32_t>> tileLeaves_;
     size_t cachedLeaves_ = 0;

@@ -222,6 +222,65 @@ bool ReadLength(Stream& in, int32_t& length) {
     return true;
 }
 
+// The counting walk goes a whole input byte at a time: per start node and
+// byte, the leaves its 8 bits complete and the node the walk stands on after
+// them. Built from the walk of 4 bits from every node, then every byte as its
+// low nibble followed by its high one.
+struct ByteStep {
+    uint8_t leaves = 0;
+    uint8_t node = 0;
+    bool stop = false;  // a link past the 255 nodes ends the walk
+};
+
+std::shared_ptr<const std::vector<ByteStep>> BuildByteSteps(const THuffTree& tree) {
+    std::array<ByteStep, 255 * 16> nibble{};
+    for (int node = 0; node < 255; ++node) {
+        for (int bits = 0; bits < 16; ++bits) {
+            ByteStep s;
+            uint16_t at = static_cast<uint16_t>(node);
+            for (int bit = 0; bit < 4; ++bit) {
+                const THuffNode& n = tree.Nodes[at];
+                uint16_t v = (bits >> bit) & 1 ? n.Bit1 : n.Bit0;
+                if (v < 256) {
+                    ++s.leaves;
+                    at = kRoot;
+                } else if ((v & 0xFF) == 255) {
+                    s.stop = true;
+                    break;
+                } else {
+                    at = static_cast<uint16_t>(v & 0xFF);
+                }
+            }
+            s.node = static_cast<uint8_t>(at);
+            nibble[static_cast<size_t>(node) * 16 + static_cast<size_t>(bits)] = s;
+        }
+    }
+    auto steps = std::make_shared<std::vector<ByteStep>>(255 * 256);
+    for (size_t node = 0; node < 255; ++node) {
+        for (size_t byte = 0; byte < 256; ++byte) {
+            ByteStep s = nibble[node * 16 + (byte & 15)];
+            if (!s.stop) {
+                const ByteStep& high = nibble[size_t{s.node} * 16 + (byte >> 4)];
+                s = {static_cast<uint8_t>(s.leaves + high.leaves), high.node, high.stop};
+            }
+            (*steps)[node * 256 + byte] = s;
+        }
+    }
+    return steps;
+}
+
+// The steps of the last dictionary counted with: layout detection reads one
+// archive.
+std::shared_ptr<const std::vector<ByteStep>> ByteStepsFor(const THuffTree& tree) {
+    thread_local THuffTree cachedTree;
+    thread_local std::shared_ptr<const std::vector<ByteStep>> cached;
+    if (!cached || std::memcmp(&cachedTree.Nodes, &tree.Nodes, sizeof tree.Nodes) != 0) {
+        cached = BuildByteSteps(tree);
+        cachedTree = tree;
+    }
+    return cached;
+}
+
 }  // namespace
 
 THuffTreePtr LoadHuffTree(const Source& source) {
@@ -274,4 +333,39 @@ size_t HuffExpand(std::span<const uint8_t> in, std::span<uint8_t> out, const THu
     if (n) std::memcpy(out.data(), scratch.data(), n);
     if (scratch.size() > (1u << 20)) std::vector<uint8_t>().swap(scratch);  // keep no large buffer
     return n;
+}
+
+int64_t HuffCodedSize(std::span<const uint8_t> in, const THuffTree& tree, int64_t want) {
+    if (want <= 0) return 0;
+    const auto steps = ByteStepsFor(tree);
+    int64_t leaves = 0;
+    uint16_t node = kRoot;
+    for (size_t p = 0; p < in.size(); ++p) {
+        const ByteStep& s = (*steps)[size_t{node} * 256 + in[p]];
+        leaves += s.leaves;
+        if (leaves >= want) return static_cast<int64_t>(p + 1);
+        if (s.stop) return -1;
+        node = s.node;
+    }
+    return -1;
+}
+
+std::vector<int32_t> HuffCountsPerByte(std::span<const uint8_t> in, const THuffTree& tree) {
+    const auto steps = ByteStepsFor(tree);
+    std::vector<int32_t> counts;
+    counts.reserve(in.size() + 1);
+    counts.push_back(0);
+    int32_t leaves = 0;
+    uint16_t node = kRoot;
+    bool stopped = false;
+    for (uint8_t byte : in) {
+        if (!stopped) {
+            const ByteStep& s = (*steps)[size_t{node} * 256 + byte];
+            leaves += s.leaves;
+            node = s.node;
+            stopped = s.stop;
+        }
+        counts.push_back(leaves);
+    }
+    return counts;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "platform/stream.h"
 
@@ -43,3 +44,12 @@ int32_t HuffCheckSize(Stream* source, int32_t stored, const THuffTree& tree, int
 // Span form of the expansion for decoders working on byte views: decodes from
 // `in` into `out` until out is full or in runs out; returns the bytes produced.
 size_t HuffExpand(std::span<const uint8_t> in, std::span<uint8_t> out, const THuffTree& tree);
+
+// Counting without decoding, for the many size questions layout detection
+// asks of one archive's chunks. The coded bytes of `in` that decode to
+// `want` bytes (the last of them perhaps used in part), or -1 when the input
+// ends or a stop link comes first; 0 for want 0 or less.
+int64_t HuffCodedSize(std::span<const uint8_t> in, const THuffTree& tree, int64_t want);
+// The bytes decoded after each whole byte of `in`: in.size() + 1 counts, the
+// first 0; after a stop link the count stays.
+std::vector<int32_t> HuffCountsPerByte(std::span<const uint8_t> in, const THuffTree& tree);

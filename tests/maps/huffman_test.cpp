@@ -206,6 +206,17 @@ TEST(Huffman, MatchesThePlainWalk) {
             HuffDecompress(Source(*src), Source(*dest), trees[t], static_cast<int32_t>(want));
             ASSERT_EQ(Drain(*dest), expected) << "tree " << t << " round " << round;
             ASSERT_EQ(src->Pos(), static_cast<int64_t>(consumed)) << "tree " << t << " round " << round;
+
+            // The counting forms: the input bytes that give `want` bytes,
+            // and the bytes decoded after any whole number of input bytes.
+            const int64_t coded = want == 0 ? 0 : expected.size() == want ? static_cast<int64_t>(consumed) : -1;
+            ASSERT_EQ(HuffCodedSize(in, trees[t], static_cast<int64_t>(want)), coded) << "tree " << t;
+            const std::vector<int32_t> counts = HuffCountsPerByte(in, trees[t]);
+            ASSERT_EQ(counts.size(), in.size() + 1);
+            for (size_t k : {size_t{0}, in.size() / 3, in.size()}) {
+                const auto prefix = HuffWalkReference(std::span(in).first(k), trees[t], SIZE_MAX);
+                ASSERT_EQ(counts[k], static_cast<int32_t>(prefix.size())) << "tree " << t << " after " << k;
+            }
         }
     }
 }

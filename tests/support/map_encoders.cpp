@@ -146,31 +146,6 @@ std::vector<uint16_t> BytesToWords(std::span<const uint8_t> bytes) {
     return out;
 }
 
-std::vector<uint8_t> HuffWalkReference(std::span<const uint8_t> in, const THuffTree& tree, size_t want,
-                                       size_t* consumed) {
-    std::vector<uint8_t> out;
-    uint16_t node = 254;
-    size_t i = 0;
-    bool stop = false;
-    while (out.size() < want && i < in.size() && !stop) {
-        uint8_t b = in[i++];
-        for (unsigned mask = 1; mask < 256 && out.size() < want; mask <<= 1) {
-            uint16_t v = (b & mask) ? tree.Nodes[node].Bit1 : tree.Nodes[node].Bit0;
-            if (v < 256) {
-                out.push_back(static_cast<uint8_t>(v));
-                node = 254;
-            } else if ((v & 0xFF) == 255) {
-                stop = true;
-                break;
-            } else {
-                node = v & 0xFF;
-            }
-        }
-    }
-    if (consumed) *consumed = i;
-    return out;
-}
-
 MapSetFiles BuildMapSet(const std::vector<std::optional<MapLevel>>& levels, uint16_t tag, MapEncoding encoding,
                         const THuffTree* tree) {
     MapSetFiles files;

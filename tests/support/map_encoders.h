@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "huff_walk_reference.h"
 #include "maps/huffman.h"
 #include "maps/huffman_encoder.h"
 
@@ -40,13 +41,6 @@ std::vector<uint16_t> RlewExpandReference(std::span<const uint16_t> code, uint16
 // Little-endian bytes of 16-bit words and back.
 std::vector<uint8_t> WordsToBytes(std::span<const uint16_t> words);
 std::vector<uint16_t> BytesToWords(std::span<const uint8_t> bytes);
-
-// --- Huffman ------------------------------------------------------------
-// The plain decoder, one tree link per bit, kept as the reference the fast
-// decoder must match: up to `want` bytes; a link to node 255 stops it.
-// `consumed`, when given, receives the input bytes whose bits were used.
-std::vector<uint8_t> HuffWalkReference(std::span<const uint8_t> in, const THuffTree& tree, size_t want,
-                                       size_t* consumed = nullptr);
 
 // --- Map sets -----------------------------------------------------------
 struct MapLevel {
