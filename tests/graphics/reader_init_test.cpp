@@ -41,6 +41,7 @@ std::string Layout(const TEGAGraphReader& r) {
     add("fonts", r.FontCount), add("font0", r.FontStart);
     add("pics", r.UnmaskCount), add("pic0", r.UnmaskStart), add("picm", r.MaskedCount), add("picm0", r.MaskedStart);
     add("spr", r.SpriteCount), add("spr0", r.SpriteStart);
+    add("tables", r.TableChunks[0]), add("", r.TableChunks[1]), add("", r.TableChunks[2]);
     return s;
 }
 
@@ -61,13 +62,13 @@ struct RealCase {
 const RealCase kRealCases[] = {
     {"Keen 4 with GFXINFOE", kKeen4, "keen4_gfxinfo.log",
      "t8=104 t8s=521 t8m=20 t8ms=522 t16=1296 t16s=523 t16m=2916 t16ms=1819 t32=0 t32s=4735 t32m=0 t32ms=4735 "
-     "ext=16 exts=4735 fonts=3 font0=3 pics=115 pic0=6 picm=3 picm0=121 spr=397 spr0=124 "},
+     "ext=16 exts=4735 fonts=3 font0=3 pics=115 pic0=6 picm=3 picm0=121 spr=397 spr0=124 tables=0 =1 =2 "},
     {"Keen 4 without GFXINFO", kKeen4NoInfo, "keen4_no_gfxinfo.log",
      "t8=104 t8s=521 t8m=20 t8ms=522 t16=1296 t16s=523 t16m=2916 t16ms=1819 t32=0 t32s=0 t32m=0 t32ms=0 "
-     "ext=16 exts=4735 fonts=3 font0=3 pics=115 pic0=6 picm=3 picm0=121 spr=397 spr0=124 "},
+     "ext=16 exts=4735 fonts=3 font0=3 pics=115 pic0=6 picm=3 picm0=121 spr=397 spr0=124 tables=0 =1 =2 "},
     {"Keen Dreams", kDreams, "kdreams_no_gfxinfo.log",
      "t8=40 t8s=368 t8m=30 t8ms=369 t16=1440 t16s=370 t16m=1206 t16ms=1810 t32=0 t32s=0 t32m=0 t32ms=0 "
-     "ext=0 exts=3016 fonts=1 font0=3 pics=65 pic0=4 picm=2 picm0=69 spr=297 spr0=71 "},
+     "ext=0 exts=3016 fonts=1 font0=3 pics=65 pic0=4 picm=2 picm0=69 spr=297 spr0=71 tables=0 =1 =2 "},
 };
 
 TEST(RealArchives, InitLogsAndLayouts) {

@@ -1,6 +1,7 @@
 #include "graph_builders.h"
 
-#include "map_encoders.h"
+#include "graphics/archive_writer.h"
+#include "maps/huffman_encoder.h"
 #include "test_support.h"
 
 namespace {
@@ -12,27 +13,14 @@ void PutU16(std::vector<uint8_t>& out, uint16_t v) {
 
 GraphArchiveFiles BuildGraphArchive(const std::vector<GraphChunk>& chunks) {
     std::vector<uint8_t> sample;
-    for (const auto& c : chunks)
-        if (c.data) sample.insert(sample.end(), c.data->begin(), c.data->end());
-    const THuffTree tree = BuildHuffTree(sample);
-    GraphArchiveFiles f;
-    f.dict = HuffTreeBytes(tree);
-    auto putOffset = [&](uint32_t v) {
-        f.head.push_back(static_cast<uint8_t>(v));
-        f.head.push_back(static_cast<uint8_t>(v >> 8));
-        f.head.push_back(static_cast<uint8_t>(v >> 16));
-    };
+    std::vector<std::optional<TChunkReplacement>> content;
     for (const auto& c : chunks) {
-        if (!c.data) {
-            putOffset(0xFFFFFF);
-            continue;
-        }
-        putOffset(static_cast<uint32_t>(f.graph.size()));
-        auto coded = (c.tile ? HuffCompress(*c.data, tree) : HuffCompressChunk(*c.data, tree)).value();
-        f.graph.insert(f.graph.end(), coded.begin(), coded.end());
+        if (c.data) sample.insert(sample.end(), c.data->begin(), c.data->end());
+        content.push_back(c.data ? std::optional<TChunkReplacement>({*c.data, c.tile}) : std::nullopt);
     }
-    putOffset(static_cast<uint32_t>(f.graph.size()));
-    return f;
+    const THuffTree tree = BuildHuffTree(sample);
+    TRebuiltArchive archive = WriteNewArchive(content, tree, 3).value();
+    return {std::move(archive.Graph), std::move(archive.Head), HuffTreeBytes(tree)};
 }
 
 std::vector<uint8_t> GraphicsInfoBytes(const std::vector<uint16_t>& values) {

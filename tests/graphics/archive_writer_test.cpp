@@ -1,0 +1,171 @@
+// Rebuilding a graphics archive: untouched archives come back byte for
+// byte, a replaced chunk is coded with the game's dictionary and expands to
+// its new bytes, and everything else keeps its stored bytes.
+#include <gtest/gtest.h>
+
+#include "graph_builders.h"
+#include "graphics/archive_writer.h"
+#include "graphics/egahead.h"
+#include "maps/huffman.h"
+#include "maps/huffman_encoder.h"
+#include "streams/memory_stream.h"
+#include "test_support.h"
+
+namespace {
+
+struct Archive {
+    std::vector<uint8_t> graph, headBytes;
+    TEGAHEADPtr head;
+    THuffTreePtr dict;
+    int width = 3;
+
+    TArchiveSource Source() const {
+        TArchiveSource s;
+        s.Graph = graph;
+        s.Head = head.get();
+        s.EntryWidth = width;
+        s.HeadTrailer = std::span<const uint8_t>(headBytes).subspan(static_cast<size_t>(head->EntryCount) * width);
+        s.Dict = dict.get();
+        return s;
+    }
+};
+
+Archive Load(const std::vector<uint8_t>& graph, const std::vector<uint8_t>& headBytes,
+             const std::vector<uint8_t>& dictBytes, uint8_t headWidth = kEgaHeadDetect) {
+    Archive a;
+    a.graph = graph;
+    a.headBytes = headBytes;
+    TMemoryStream h;
+    h.FBuffer = headBytes;
+    h.FSize = static_cast<int32_t>(headBytes.size());
+    a.head = LoadEGAHead(::Source(h), headWidth);
+    TMemoryStream d;
+    d.FBuffer = dictBytes;
+    d.FSize = static_cast<int32_t>(dictBytes.size());
+    a.dict = LoadHuffTree(::Source(d));
+    a.width = HeadEntryWidth(static_cast<int64_t>(headBytes.size()), a.head->EntryCount);
+    return a;
+}
+
+Archive LoadReal(const std::string& dir, const std::string& graph, const std::string& head, const std::string& dict) {
+    return Load(ReadFileBytes(DataPath(dir + "/" + graph)), ReadFileBytes(DataPath(dir + "/" + head)),
+                ReadFileBytes(DataPath(dir + "/" + dict)));
+}
+
+// The expanded bytes of chunk i of an archive (explicit-length form).
+std::vector<uint8_t> Expand(const TRebuiltArchive& a, const THuffTree& dict, int32_t i, int width) {
+    const size_t at = static_cast<size_t>(i) * width;
+    uint32_t offset = 0;
+    for (int b = 0; b < width; ++b) offset |= uint32_t{a.Head[at + b]} << (8 * b);
+    const uint8_t* p = a.Graph.data() + offset;
+    const uint32_t length = p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24;
+    std::vector<uint8_t> out(length);
+    HuffExpand(std::span<const uint8_t>(p + 4, a.Graph.size() - offset - 4), out, dict);
+    return out;
+}
+
+TEST(RebuildArchive, UntouchedArchivesComeBackByteForByte) {
+    const Archive archives[] = {
+        LoadReal("keen4-files", "EGAGRAPH.CK4", "EGAHEAD.CK4", "EGADICT.CK4"),
+        LoadReal("kdreams", "KDREAMS.EGA", "EGAHEAD.KDR", "EGADICT.KDR"),
+        LoadReal("wolf3d", "VGAGRAPH.WL1", "VGAHEAD.WL1", "VGADICT.WL1"),
+    };
+    const int widths[] = {3, 4, 3};
+    for (size_t k = 0; k < std::size(archives); ++k) {
+        const Archive& a = archives[k];
+        EXPECT_EQ(a.width, widths[k]);
+        TRebuiltArchive r = RebuildArchive(a.Source(), {}).value();
+        EXPECT_TRUE(r.Graph == a.graph) << k;
+        EXPECT_TRUE(r.Head == a.headBytes) << k;
+    }
+}
+
+TEST(RebuildArchive, ReplacedChunkIsCodedAndTheRestKeepsItsBytes) {
+    const Archive a = LoadReal("keen4-files", "EGAGRAPH.CK4", "EGAHEAD.CK4", "EGADICT.CK4");
+    // Chunk 6 is Keen 4's first picture; give it other content of another length.
+    std::vector<uint8_t> picture(4 * 5 * 7);
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 13);
+    TRebuiltArchive r = RebuildArchive(a.Source(), {{6, {picture, false}}}).value();
+    EXPECT_EQ(Expand(r, *a.dict, 6, 3), picture);
+    ASSERT_EQ(r.Head.size(), a.headBytes.size());
+
+    // Every other chunk: the same stored bytes, moved by the change in length.
+    const TEGAHEADPtr& old = a.head;
+    TMemoryStream h;
+    h.FBuffer = r.Head;
+    h.FSize = static_cast<int32_t>(r.Head.size());
+    TEGAHEADPtr now = LoadEGAHead(Source(h), kEgaHeadThreeBytes);
+    ASSERT_EQ(now->EntryCount, old->EntryCount);
+    for (int32_t i = 0; i < old->EntryCount - 1; ++i) {
+        if (i == 6) continue;
+        ASSERT_EQ(now->Offsets[i] < 0, old->Offsets[i] < 0) << i;
+        if (old->Offsets[i] < 0) continue;
+        ASSERT_EQ(now->Sizes[i], old->Sizes[i]) << i;
+        ASSERT_TRUE(std::equal(a.graph.begin() + old->Offsets[i], a.graph.begin() + old->Offsets[i] + old->Sizes[i],
+                               r.Graph.begin() + now->Offsets[i]))
+            << i;
+    }
+    EXPECT_EQ(now->Offsets.back(), static_cast<int32_t>(r.Graph.size()));
+}
+
+TEST(RebuildArchive, FormsSparseChunksAndHeaderShape) {
+    // Chunks: an explicit-length chunk, a sparse one, a tile chunk.
+    const std::vector<GraphChunk> chunks = {{std::vector<uint8_t>{1, 2, 3}, false}, {std::nullopt, true},
+                                            {std::vector<uint8_t>{4, 5, 6, 7}, true}};
+    const GraphArchiveFiles files = BuildGraphArchive(chunks);
+    Archive a = Load(files.graph, files.head, files.dict);
+    // Replace the tile and fill the sparse chunk: the tile keeps its form
+    // (no length), the sparse chunk becomes a real explicit-length chunk.
+    TRebuiltArchive r = RebuildArchive(a.Source(), {{1, {{9, 9}, false}}, {2, {{7, 6, 5, 4}, true}}}).value();
+    TMemoryStream h;
+    h.FBuffer = r.Head;
+    h.FSize = static_cast<int32_t>(r.Head.size());
+    TEGAHEADPtr now = LoadEGAHead(Source(h), kEgaHeadThreeBytes);
+    ASSERT_EQ(now->EntryCount, 4);
+    EXPECT_EQ(Expand(r, *a.dict, 1, 3), (std::vector<uint8_t>{9, 9}));
+    std::vector<uint8_t> tile(4);
+    HuffExpand(std::span<const uint8_t>(r.Graph).subspan(static_cast<size_t>(now->Offsets[2])), tile, *a.dict);
+    EXPECT_EQ(tile, (std::vector<uint8_t>{7, 6, 5, 4}));
+    EXPECT_EQ(now->Sizes[2], static_cast<int32_t>(HuffCompress(tile, *a.dict)->size()));
+
+    // Untouched, a sparse chunk stays sparse; 4-byte entries and the bytes
+    // past the header's last whole entry are kept.
+    std::vector<uint8_t> wide;
+    for (int32_t o : a.head->Offsets)
+        for (int b = 0; b < 4; ++b) wide.push_back(static_cast<uint8_t>(static_cast<uint32_t>(o) >> (8 * b)));
+    wide.push_back(0xEE);
+    Archive w = Load(files.graph, wide, files.dict, kEgaHeadFourBytes);
+    EXPECT_EQ(w.width, 4);
+    r = RebuildArchive(w.Source(), {{0, {{8}, false}}}).value();
+    EXPECT_EQ(r.Head.size(), wide.size());
+    EXPECT_EQ(r.Head.back(), 0xEE);
+    EXPECT_EQ(std::vector<uint8_t>(r.Head.begin() + 4, r.Head.begin() + 8), (std::vector<uint8_t>(4, 0xFF)));
+}
+
+TEST(RebuildArchive, Refusals) {
+    const GraphArchiveFiles files = BuildGraphArchive({{std::vector<uint8_t>{1, 2, 3}, false},
+                                                       {std::vector<uint8_t>{4, 5}, false}});
+    Archive a = Load(files.graph, files.head, files.dict);
+    EXPECT_EQ(RebuildArchive(a.Source(), {{2, {{1}, false}}}).error(), "there is no chunk 2 in the archive");
+
+    Archive swapped = a;
+    swapped.head = std::make_shared<TEGAHEAD>(*a.head);
+    std::swap(swapped.head->Offsets[0], swapped.head->Offsets[1]);
+    EXPECT_EQ(RebuildArchive(swapped.Source(), {}).error(),
+              "the archive's chunks are not stored in header order (chunk 1)");
+
+    Archive beyond = a;
+    beyond.head = std::make_shared<TEGAHEAD>(*a.head);
+    beyond.head->Offsets[1] = static_cast<int32_t>(a.graph.size()) + 1;
+    EXPECT_EQ(RebuildArchive(beyond.Source(), {}).error(), "the header names chunk 1 past the archive's end");
+
+    // A dictionary whose root leads to the bytes 0 and 1 only.
+    THuffTree small;
+    small.Nodes[254] = {0, 1};
+    Archive narrow = a;
+    narrow.dict = std::make_shared<THuffTree>(small);
+    const std::string error = RebuildArchive(narrow.Source(), {{0, {{0, 1, 2}, false}}}).error();
+    EXPECT_EQ(error.rfind("chunk 0: ", 0), 0u) << error;
+}
+
+}  // namespace
