@@ -20,4 +20,8 @@ function(quill_test name)
     QUILLMAP_DATA_DIR="${QUILLMAP_DATA_DIR}"
     QUILLMAP_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND test_${name} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  # No test reads the configuration of the user running it: the user's
+  # configuration directory is one no test writes to (tests that save set
+  # their own).
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/no-user-config")
 endfunction()

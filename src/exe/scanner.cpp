@@ -117,7 +117,8 @@ constexpr OffsetHeaderSearch kGraph4{4, "Found xGAGRAPH size at position ",
                                      "4-byte xGAHEAD (Keen Dreams) probably starts at "};
 constexpr OffsetHeaderSearch kAudio{4, "Found AUDIO size at position ", "AUDIOHED probably starts at "};
 
-void FindOffsetHeader(const Source& exe, int64_t size, const OffsetHeaderSearch& how) {
+void FindOffsetHeader(const Source& exe, int64_t size, const OffsetHeaderSearch& how,
+                      std::vector<OffsetHeaderFinding>* found) {
     if (size < 0) return;
     // A 3-byte entry cannot hold 2^24 or more, a signed 4-byte one 2^31 or more.
     if (size >= (int64_t{1} << (8 * how.width - (how.width == 4 ? 1 : 0)))) return;
@@ -168,6 +169,7 @@ void FindOffsetHeader(const Source& exe, int64_t size, const OffsetHeaderSearch&
             LogWriteLine(how.found + std::to_string(i));
             LogWriteLine(how.starts + std::to_string(s) + ", giving a file size of " + std::to_string(i + w - s) +
                          " bytes.");
+            if (found) found->push_back({s, i + w - s});
         }
         return i + 1;
     });
@@ -175,20 +177,27 @@ void FindOffsetHeader(const Source& exe, int64_t size, const OffsetHeaderSearch&
 
 }  // namespace
 
-void FindGraphHeader3(const Source& exe, int64_t size) { FindOffsetHeader(exe, size, kGraph3); }
-void FindGraphHeader4(const Source& exe, int64_t size) { FindOffsetHeader(exe, size, kGraph4); }
-void FindAudioHeader(const Source& exe, int64_t size) { FindOffsetHeader(exe, size, kAudio); }
+void FindGraphHeader3(const Source& exe, int64_t size, std::vector<OffsetHeaderFinding>* found) {
+    FindOffsetHeader(exe, size, kGraph3, found);
+}
+void FindGraphHeader4(const Source& exe, int64_t size, std::vector<OffsetHeaderFinding>* found) {
+    FindOffsetHeader(exe, size, kGraph4, found);
+}
+void FindAudioHeader(const Source& exe, int64_t size) { FindOffsetHeader(exe, size, kAudio, nullptr); }
 
-void FindMaphead(const Source& exe) {
+void FindMaphead(const Source& exe, std::vector<int64_t>* found) {
     static constexpr uint8_t kTag[2] = {0xCD, 0xAB};
     CandidateLog candidates;
     ScanFor(exe, kTag, 2, 0, [&](ScanView&, int64_t p) {
-        if (candidates.Next()) LogWriteLine("This might be the start of a MAPHEAD: " + std::to_string(p));
+        if (candidates.Next()) {
+            LogWriteLine("This might be the start of a MAPHEAD: " + std::to_string(p));
+            if (found) found->push_back(p);
+        }
         return p + 2;
     });
 }
 
-void FindDictionary(const Source& exe) {
+void FindDictionary(const Source& exe, std::vector<int64_t>* found) {
     constexpr int64_t kDictBytes = 1020;
     static constexpr uint8_t kLastLink[2] = {0xFD, 0x01};
     // Per word alignment (even or odd positions), a stretch [from, to) known
@@ -217,8 +226,10 @@ void FindDictionary(const Source& exe) {
                 }
         }
         run.to = c;
-        if (run.from <= lo && candidates.Next())
+        if (run.from <= lo && candidates.Next()) {
             LogWriteLine("This might be the start of a a DICT: " + std::to_string(lo));
+            if (found) found->push_back(lo);
+        }
         return c;
     });
 }

@@ -8,6 +8,7 @@ enum class TGameQuestion {
     OpenUnrecognisedMap,  // the map file's header is not a TED5 one: open it anyway?
     UseBuiltInTileInfo,   // TileInfo data came with the game: use it?
     ScanExecutables,      // no map header: scan the executables for embedded files?
+    OpenFoundGame,        // the scan found one working set: open the game with it (and remember it)?
 };
 
 class TGameAnswers {
@@ -19,4 +20,7 @@ public:
     virtual bool Ask(TGameQuestion question, const std::string& text) = 0;
     // A TileInfo file to read, "" for none; title is the requester's title.
     virtual std::string ChooseTileInfoFile(const std::string& title) = 0;
+    // Whether a found game that was accepted is saved to the user's
+    // configuration, so that the next start opens it without the scan.
+    virtual bool RememberFoundGame() { return true; }
 };

@@ -18,16 +18,29 @@ TGraphicsInfoPtr MakeGraphicsInfo(const std::array<uint16_t, 12>& tiles) {
     return info;
 }
 
-void ScanExecutable(Stream& exe, int64_t graphSize, int64_t audioSize) {
+void ScanExecutable(Stream& exe, int64_t graphSize, int64_t audioSize, ScanCandidates& found) {
+    std::vector<OffsetHeaderFinding> heads3, heads4;
     // A damaged executable ends its own scan, not the program's.
     try {
-        FindGraphHeader3(exe, graphSize);
-        FindGraphHeader4(exe, graphSize);
+        FindGraphHeader3(exe, graphSize, &heads3);
+        FindGraphHeader4(exe, graphSize, &heads4);
         FindAudioHeader(exe, audioSize);
-        FindMaphead(exe);
-        FindDictionary(exe);
+        FindMaphead(exe, &found.Mapheads);
+        FindDictionary(exe, &found.Dictionaries);
     } catch (const StreamReadError&) {
     }
+    for (const auto& h : heads3) found.GraphHeads.push_back({h.Start, h.Size, 3});
+    for (const auto& h : heads4) found.GraphHeads.push_back({h.Start, h.Size, 4});
+}
+
+// The whole stream's bytes from its start; empty when it cannot be read.
+std::vector<uint8_t> AllBytes(Stream& s) {
+    std::vector<uint8_t> bytes;
+    const int64_t size = s.Size();
+    if (size <= 0 || s.Seek(0) != 0) return bytes;
+    bytes.resize(static_cast<size_t>(size));
+    if (s.Read(bytes.data(), size) != size) bytes.clear();
+    return bytes;
 }
 
 }  // namespace
@@ -175,7 +188,8 @@ void RunExecutableStep(TLoadedGame& game, GraphKind kind, TKindWorkingSet& set) 
     }
 }
 
-void RunExecutableScan(const TLoadedGame& game) {
+void RunExecutableScan(const TLoadedGame& game, const std::function<void(const TScannedExecutable&)>& scanned,
+                       std::string* graphFileOut) {
     std::string graphFile, audioFile;
     if (auto entries = ListDirectory(game.MapDir)) {
         for (const std::string& entry : *entries) {
@@ -186,12 +200,18 @@ void RunExecutableScan(const TLoadedGame& game) {
         }
     }
     auto sizeOf = [](const std::string& path) -> int64_t { return path.empty() ? -1 : FileSize(path); };
+    if (graphFileOut) *graphFileOut = graphFile;
     for (const std::string& name : ListExecutables(game.MapDir)) {
         StreamPtr exe = OpenGameExecutable(game.MapDir + name);
         if (!exe) continue;
         LogWriteLine("");
         LogWriteLine("File " + kQuote + name + kQuote + " has a size of " + std::to_string(exe->Size()) + " bytes.");
-        ScanExecutable(*exe, sizeOf(graphFile), sizeOf(audioFile));
+        TScannedExecutable found{name, {}, {}};
+        ScanExecutable(*exe, sizeOf(graphFile), sizeOf(audioFile), found.Candidates);
+        if (scanned) {
+            found.Bytes = AllBytes(*exe);
+            scanned(found);
+        }
         exe->Close();
     }
 }

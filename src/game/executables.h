@@ -5,9 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "candidates/candidate_types.h"
 #include "game/kind_assembly.h"
 #include "game/loaded_game.h"
 
@@ -22,8 +24,19 @@ StreamPtr OpenGameExecutable(const std::string& path);
 // Fills the missing sources of one kind from the identified executable.
 void RunExecutableStep(TLoadedGame& game, GraphKind kind, TKindWorkingSet& set);
 
-// Logs what the executable scanner finds in every executable of MapDir.
-void RunExecutableScan(const TLoadedGame& game);
+// One executable the scan searched: its name, its bytes as read (unpacked
+// when packed) and the candidates the searches listed.
+struct TScannedExecutable {
+    std::string Name;
+    std::vector<uint8_t> Bytes;
+    ScanCandidates Candidates;
+};
+
+// Logs what the executable scanner finds in every executable of MapDir;
+// each executable, once searched, is handed to `scanned` when given.
+// graphFile receives the graphics file the size searches used ("" for none).
+void RunExecutableScan(const TLoadedGame& game, const std::function<void(const TScannedExecutable&)>& scanned = {},
+                       std::string* graphFile = nullptr);
 
 // The game-section keys of the twelve tile values, in the order of the
 // layout record's fields: six counts, then six starts.

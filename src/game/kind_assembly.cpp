@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/executables.h"
+#include "game/found_game.h"
 #include "graphics/egahead.h"
 #include "graphics/graph_reader.h"
 #include "graphics/graphics_info.h"
@@ -33,15 +34,6 @@ TGraphicsInfoPtr LoadKindGfxInfo(const std::string& dir, const std::string& name
         // the reader's own detection makes up for it.
         return nullptr;
     }
-}
-
-TEGAGraphReaderPtr NewReader(GraphKind kind) {
-    switch (kind) {
-        case GraphKind::VGA: return std::make_shared<TVGAGraphReader>();
-        case GraphKind::CGA: return std::make_shared<TCGAGraphReader>();
-        case GraphKind::EGA: break;
-    }
-    return std::make_shared<TEGAGraphReader>();
 }
 
 uint8_t OffsetWidth(HeadWidthKind width) {
@@ -185,12 +177,30 @@ bool TryKind(TLoadedGame& game, const GraphKindInfo& kind, TGameAnswers& answers
     return false;
 }
 
-// Ends the program in every case: false.
+// Tries the kinds until one is finished.
+void TryKinds(TLoadedGame& game, TGameAnswers& answers) {
+    for (const GraphKindInfo& kind : GraphKindTable()) {
+        if (!game.HasKind(kind.kind)) continue;
+        if (TryKind(game, kind, answers)) break;
+    }
+}
+
+// The scan, and when it finds exactly one working set and the user accepts
+// it, the game opened with it as if it had been configured: true. Otherwise
+// the start-up ends: false.
 bool RunMissingHeaderPath(TLoadedGame& game, TGameAnswers& answers) {
     LogWriteLine("MAPHEAD was NOT loaded!");
     if (!answers.Ask(TGameQuestion::ScanExecutables, kMissingHeaderText)) return false;
-    RunExecutableScan(game);
-    answers.Tell("Done. Please read \"log.txt\" to see what I found.", false);
+    std::optional<TFoundGameOffer> offer = ScanForWorkingSet(game);
+    if (!offer) {
+        answers.Tell("Done. Please read \"log.txt\" to see what I found.", false);
+        return false;
+    }
+    if (!answers.Ask(TGameQuestion::OpenFoundGame, FoundGameQuestion(*offer))) return false;
+    AdoptFoundGame(game, *offer, answers.RememberFoundGame());
+    TryKinds(game, answers);
+    if (game.Maphead) return true;
+    LogWriteLine("MAPHEAD was NOT loaded!");
     return false;
 }
 }  // namespace
@@ -211,12 +221,18 @@ std::optional<std::vector<int32_t>> LoadPaletteSection(TIniParser& config, const
     return palette;
 }
 
-bool AssembleKinds(TLoadedGame& game, TGameAnswers& answers) {
-    for (const GraphKindInfo& kind : GraphKindTable()) {
-        if (!game.HasKind(kind.kind)) continue;
-        if (TryKind(game, kind, answers)) break;
+TEGAGraphReaderPtr NewReader(GraphKind kind) {
+    switch (kind) {
+        case GraphKind::VGA: return std::make_shared<TVGAGraphReader>();
+        case GraphKind::CGA: return std::make_shared<TCGAGraphReader>();
+        case GraphKind::EGA: break;
     }
-    if (!game.Maphead) return RunMissingHeaderPath(game, answers);
+    return std::make_shared<TEGAGraphReader>();
+}
+
+bool AssembleKinds(TLoadedGame& game, TGameAnswers& answers) {
+    TryKinds(game, answers);
+    if (!game.Maphead && !RunMissingHeaderPath(game, answers)) return false;
     LogHeaderSummary(game);
     return true;
 }

@@ -42,6 +42,9 @@ bool AssembleKinds(TLoadedGame& game, TGameAnswers& answers);
 // The colour table of a palette section: "colors" entries (cut to 0..255),
 // entry i from key i with its alpha forced opaque. None without a name or
 // without the section.
+// A new reader of the kind's class.
+TEGAGraphReaderPtr NewReader(GraphKind kind);
+
 std::optional<std::vector<int32_t>> LoadPaletteSection(TIniParser& config, const std::string& name);
 
 // Opens MapDir + name for reading, whatever the case of the name on disk;

@@ -1,6 +1,7 @@
 #include "game/load_game.h"
 
 #include "config/log.h"
+#include "config/user_config.h"
 #include "game/kind_assembly.h"
 #include "game/object_sprites.h"
 #include "platform/fs.h"
@@ -47,6 +48,10 @@ bool DetectKinds(TLoadedGame& game, TGameAnswers& answers) {
 TIniParserPtr LoadConfiguration(const std::string& path) {
     auto config = std::make_shared<TIniParser>();
     config->LoadIniFile(Source(path), true);
+    // The user's own file adds games (those the scan found among them) and
+    // overrides the shipped settings.
+    const std::string error = LoadUserConfig(*config, UserConfigPath());
+    if (!error.empty()) LogWriteLine(error + ".");
     return config;
 }
 

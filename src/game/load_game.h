@@ -8,7 +8,8 @@
 #include "game/answers.h"
 #include "game/loaded_game.h"
 
-// The configuration read from path (an empty one when it cannot be read).
+// The configuration read from path (an empty one when it cannot be read),
+// then the user's configuration file over it.
 TIniParserPtr LoadConfiguration(const std::string& path);
 
 // Everything from the map file's header check to the kind assembly, logged

@@ -96,7 +96,7 @@ TEST(Program, RequesterAnswerAndMissingHeaderScan) {
     ProgramRun run;
     {
         ConfigAside aside;
-        run = RunProgram(game, "answer-file " + game / "GAMEMAPS.CK4" + "\nanswer ok\nanswer ok\n", "");
+        run = RunProgram(game, "answer-file " + game / "GAMEMAPS.CK4" + "\nanswer ok\nanswer cancel\n", "");
     }
     EXPECT_EQ(DiffWithExpectedFile(run.Report(), kExpected + "program_scan.txt"), "");
 }

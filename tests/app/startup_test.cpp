@@ -252,8 +252,10 @@ TEST(Startup, MissingHeaderPathScansTheExecutables) {
     // Keen 4 as shipped, with a configuration that does not know its executable.
     GameDir dir;
     dir.CopyFrom("keen4", {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "AUDIO.CK4", "KEEN4E.EXE"});
-    StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"ok", "ok"}, "[viewer]\n");
+    // The scan finds the game's data; declining to open it ends the start-up.
+    StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"ok", "cancel"}, "[viewer]\n");
     EXPECT_FALSE(run.handedOver);
+    EXPECT_EQ(run.userConfig, "");
     ExpectReport(run, "missing_header_scan.txt");
 }
 }  // namespace

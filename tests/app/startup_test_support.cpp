@@ -1,6 +1,7 @@
 #include "startup_test_support.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -35,8 +36,13 @@ void GameDir::WriteText(const std::string& name, const std::string& text) {
 }
 
 StartupRun RunStartupIn(const GameDir& dir, const std::vector<std::string>& args,
-                        const std::vector<std::string>& answers, const std::string& configText) {
+                        const std::vector<std::string>& answers, const std::string& configText,
+                        const std::string& userConfigHome) {
     TempDir configDir;
+    const std::string home = userConfigHome.empty() ? configDir / "user" : userConfigHome;
+    const char* before = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = before ? before : "";
+    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
     WriteFileBytes(configDir / "Quillmap.INI", std::vector<uint8_t>(configText.begin(), configText.end()));
     auto dialogs = std::make_shared<RecordingDialogs>();
     dialogs->answers = answers;
@@ -48,6 +54,9 @@ StartupRun RunStartupIn(const GameDir& dir, const std::vector<std::string>& args
         run.log = capture.Text();
     }
     SetDialogService(nullptr);
+    if (before) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    if (std::filesystem::exists(home + "/quillmap/Quillmap.INI")) run.userConfig = ReadFileText(home + "/quillmap/Quillmap.INI");
     for (const auto& d : dialogs->shown)
         run.dialogs += d.kind + (d.serious ? " (serious)" : "") + " [" + d.caption + "] " + Escape(d.text) +
                        " -> " + (d.answer.empty() ? "cancel" : d.answer) + "\n";

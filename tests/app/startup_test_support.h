@@ -14,6 +14,7 @@ struct StartupRun {
     std::string log;      // complete log.txt, "" when none was written
     std::string dialogs;  // one line per dialog shown
     TViewerState state;
+    std::string userConfig;  // the user's configuration file after the run, "" when none
     // log and dialogs with the game directory written as <dir>.
     std::string Report() const;
 };
@@ -33,9 +34,12 @@ private:
     TempDir dir_;
 };
 
-// configText: the Quillmap.INI of the run (written beside the game).
+// configText: the Quillmap.INI of the run (written beside the game). The
+// user's configuration directory (XDG_CONFIG_HOME) is userConfigHome, or a
+// fresh empty one when that is "".
 StartupRun RunStartupIn(const GameDir& dir, const std::vector<std::string>& args,
-                        const std::vector<std::string>& answers, const std::string& configText);
+                        const std::vector<std::string>& answers, const std::string& configText,
+                        const std::string& userConfigHome = "");
 
 // Sorts each run of consecutive lines that start with prefix: the listing
 // order of a directory is the file system's and not fixed.

@@ -1,0 +1,111 @@
+#include "game/found_game.h"
+
+#include <vector>
+
+#include "config/log.h"
+#include "config/user_config.h"
+#include "game/executables.h"
+#include "game/kind_assembly.h"
+#include "platform/fs.h"
+#include "platform/stream.h"
+
+namespace {
+const std::string kQuote = "\"";
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    auto in = FileStream::Open(path, OpenMode::Read);
+    if (!in) return bytes;
+    const int64_t size = in->Size();
+    if (size > 0) {
+        bytes.resize(static_cast<size_t>(size));
+        if (in->Read(bytes.data(), size) != size) bytes.clear();
+    }
+    in->Close();
+    return bytes;
+}
+
+bool SameGame(const TFoundGameOffer& a, const TFoundGameOffer& b) {
+    return a.ExeSize == b.ExeSize && a.Keys == b.Keys;
+}
+
+std::string Range(const char* what, const ExeRange& r) {
+    return std::string(what) + " at " + std::to_string(r.Pos) + " (" + std::to_string(r.Size) + " bytes)";
+}
+}  // namespace
+
+std::optional<TFoundGameOffer> ScanForWorkingSet(const TLoadedGame& game) {
+    std::vector<TFoundGameOffer> offers;
+    std::vector<uint8_t> archive, maps;
+    std::string graphFile;
+    bool loaded = false;
+    RunExecutableScan(
+        game,
+        [&](const TScannedExecutable& exe) {
+            if (graphFile.empty() || exe.Bytes.empty()) return;
+            if (!loaded) {
+                archive = FileBytes(graphFile);
+                maps = FileBytes(game.MapFile);
+                loaded = true;
+            }
+            const bool cga = UpperCase(SplitPath(graphFile).name) == "CGAGRAPH";
+            ScanInputs in;
+            in.Exe = exe.Bytes;
+            in.Archive = archive;
+            in.MapFile = maps;
+            in.Carmackized = !game.IsMapTemp;
+            in.Candidates = exe.Candidates;
+            in.NewReader = [cga] { return NewReader(cga ? GraphKind::CGA : GraphKind::EGA); };
+            WorkingSetResult r = FindWorkingSet(in);
+            for (const std::string& line : r.Lines) LogWriteLine(line);
+            if (!r.Game) return;
+            TFoundGameOffer offer;
+            offer.ExeName = exe.Name;
+            offer.ExeSize = static_cast<int64_t>(exe.Bytes.size());
+            offer.KindSection = std::string(cga ? "C" : "E") + game.Suffix;
+            offer.Section = FoundGameSectionName(exe.Name, offer.ExeSize);
+            offer.Keys = FoundGameKeys(*r.Game, exe.Name);
+            offer.Game = *r.Game;
+            for (const TFoundGameOffer& o : offers)
+                if (SameGame(o, offer)) return;
+            offers.push_back(offer);
+        },
+        &graphFile);
+    LogBlankLine();
+    if (graphFile.empty()) LogWriteLine("Without an EGAGRAPH or CGAGRAPH file the candidates cannot be tried.");
+    if (offers.size() == 1) {
+        LogWriteLine("The game's data was found in " + kQuote + offers.front().ExeName + kQuote + ".");
+        return offers.front();
+    }
+    if (offers.size() > 1)
+        LogWriteLine(std::to_string(offers.size()) + " executables give a working set; none is chosen.");
+    return std::nullopt;
+}
+
+std::string FoundGameQuestion(const TFoundGameOffer& offer) {
+    const FoundGame& g = offer.Game;
+    std::string text = "The scan found this game's data in the executable " + kQuote + offer.ExeName + kQuote +
+                       ":\n" + Range("graphics dictionary", g.Dict) + "\n" +
+                       Range(g.FourByteHead ? "graphics header (4-byte)" : "graphics header", g.Head) + "\n" +
+                       Range("map header", g.Maphead) + "\n";
+    if (g.TileInfo.Size > 0) text += Range("TileInfo", g.TileInfo) + "\n";
+    text += "\nClick OK to open the game now and remember it, or CANCEL to quit.";
+    return text;
+}
+
+std::string FoundGameText(const TFoundGameOffer& offer) {
+    return FoundGameIniText(offer.KindSection, offer.ExeSize, offer.Section, offer.Keys);
+}
+
+void AdoptFoundGame(TLoadedGame& game, const TFoundGameOffer& offer, bool save) {
+    TIniParser& config = *game.Config;
+    config.SetString(offer.KindSection, std::to_string(offer.ExeSize), offer.Section);
+    for (const auto& [key, value] : offer.Keys) config.SetString(offer.Section, key, value);
+    if (!save) return;
+    const std::string path = UserConfigPath();
+    const std::string error = AppendToUserConfig(path, FoundGameText(offer));
+    if (error.empty())
+        LogWriteLine("Saved the game section " + kQuote + offer.Section + kQuote + " to " + kQuote + path + kQuote + ".");
+    else
+        LogWriteLine("Couldn't save the game section " + kQuote + offer.Section + kQuote + ": " + error + ".");
+}

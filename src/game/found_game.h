@@ -1,0 +1,39 @@
+// After the executable scan: the candidates of every executable tried
+// together, and a game found that way taken into the configuration as an
+// ordinary game section (and saved to the user's configuration file).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "candidates/game_section.h"
+#include "candidates/working_set.h"
+#include "game/loaded_game.h"
+
+struct TFoundGameOffer {
+    std::string ExeName;      // without directory
+    int64_t ExeSize = 0;      // as read (unpacked)
+    std::string KindSection;  // e.g. "E.CK4"
+    std::string Section;      // the game section's name
+    IniKeys Keys;             // the game section's keys
+    FoundGame Game;
+};
+
+// Runs the executable scan (its log as before), then tries the candidates of
+// each executable, logging every candidate and combination. The offer when
+// exactly one working set was found (the same set in several copies of one
+// executable counts once).
+std::optional<TFoundGameOffer> ScanForWorkingSet(const TLoadedGame& game);
+
+// The question that offers to open the found game.
+std::string FoundGameQuestion(const TFoundGameOffer& offer);
+
+// The offer's kind key and game section as INI text, ready to paste.
+std::string FoundGameText(const TFoundGameOffer& offer);
+
+// Puts the offer's kind key and section into the game's configuration, so
+// that the kinds can be tried again as if it had been configured; with
+// `save`, appends them to the user's configuration file and logs where (or
+// why that failed: the game opens all the same).
+void AdoptFoundGame(TLoadedGame& game, const TFoundGameOffer& offer, bool save);
