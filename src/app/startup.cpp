@@ -1,5 +1,8 @@
 #include "app/startup.h"
 
+#include <algorithm>
+#include <string>
+
 #include "app/dialog_answers.h"
 #include "app/viewer.h"
 #include "config/log.h"
@@ -11,6 +14,16 @@
 #include "resources/embedded_images.h"
 
 namespace {
+// The loop waits 1000 / hz ms after each frame it shows: a rate of 0 or below
+// would never let its clock advance (held keys would repeat at every
+// iteration, a script would never end) and one above 1000 waits 0 ms.
+int32_t ScreenRate(int32_t hz) {
+    const int32_t rate = std::clamp(hz, 1, 1000);
+    if (rate != hz)
+        LogWriteLine("[viewer] hz = " + std::to_string(hz) + " is outside 1 to 1000; using " + std::to_string(rate));
+    return rate;
+}
+
 std::string ChooseMapFile(const std::vector<std::string>& args) {
     if (args.size() == 2 && IsRegularFile(args[1])) return args[1];
     return Dialogs().RequestFile("Open a GAMEMAPS or MAPTEMP file ...", "", "", false);
@@ -24,7 +37,7 @@ bool RunStartup(const std::vector<std::string>& args, TViewerState& state, const
     state.ScreenWidth = config->GetInt("viewer", "width", 640);
     state.ScreenHeight = config->GetInt("viewer", "height", 480);
     state.ScreenDepth = config->GetInt("viewer", "bpp", 0);
-    state.ScreenHz = config->GetInt("viewer", "hz", 60);
+    state.ScreenHz = ScreenRate(config->GetInt("viewer", "hz", 60));
 
     const std::string mapFile = ChooseMapFile(args);
     if (mapFile.empty()) return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <map>
 #include <typeinfo>
 
 #include "app/key_repeat.h"
@@ -115,15 +116,17 @@ bool BuildViewerImages(TViewerState& state) {
     return true;
 }
 
+// One image per sprite picture, shared by the objects that show it (they
+// share the bitmap); each object's offset is applied where it is drawn.
 void BuildSpriteImages(TViewerState& state) {
     const std::vector<TObjectSprite>& objects = state.Graphics.Objects;
     state.SpriteImages.assign(objects.size(), nullptr);
+    std::map<const TBitmap*, ImagePtr> made;
     for (size_t o = 0; o < objects.size(); ++o) {
         if (!objects[o].Bitmap) continue;
-        ImagePtr image = objects[o].Bitmap->ToImage(true);
-        if (!image) continue;
-        image->SetHandle(static_cast<float>(-objects[o].DX), static_cast<float>(-objects[o].DY));
-        state.SpriteImages[o] = image;
+        auto [at, fresh] = made.try_emplace(objects[o].Bitmap.get());
+        if (fresh) at->second = objects[o].Bitmap->ToImage(true);
+        state.SpriteImages[o] = at->second;
     }
 }
 
@@ -142,9 +145,14 @@ void DrawViewerFrame(const TViewerState& state) {
     const int32_t sy1 = std::min<int32_t>(state.ScrollY + state.ViewTilesH + 8, level.Height);
     const int32_t sx1 = std::min<int32_t>(state.ScrollX + state.ViewTilesW + 8, level.Width);
     for (int32_t y = std::max(0, state.ScrollY - 8); y < sy1; ++y)
-        for (int32_t x = std::max(0, state.ScrollX - 8); x < sx1; ++x)
-            if (const Image* sprite = ObjectSprite(state, level.Planes[2][static_cast<size_t>(y) * level.Width + x]))
-                DrawImageVirtual(*sprite, 16.0f * (x - state.ScrollX), 16.0f * (y - state.ScrollY));
+        for (int32_t x = std::max(0, state.ScrollX - 8); x < sx1; ++x) {
+            const uint16_t o = level.Planes[2][static_cast<size_t>(y) * level.Width + x];
+            if (const Image* sprite = ObjectSprite(state, o)) {
+                const TObjectSprite& at = *state.Graphics.SpriteFor(o);
+                DrawImageVirtual(*sprite, static_cast<float>(16 * (x - state.ScrollX) + at.DX),
+                                 static_cast<float>(16 * (y - state.ScrollY) + at.DY));
+            }
+        }
 }
 
 void ChangeLevel(TViewerState& state, int step) {

@@ -1,8 +1,21 @@
 #include "game/object_sprites.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int32_t kMaxObjectNumber = 65535;
+
+// A level is at most 65,535 cells of 16 pixels across, about 2^20 pixels; a
+// sprite moved further than that lies outside every level. Offsets are held
+// within that distance when read, so that every position computed from them
+// (cell corner + the sprite's own origin + this offset, in the viewer, the
+// level images and the Tiled maps) stays far inside 32 bits.
+constexpr int32_t kMaxSpriteOffset = 1 << 20;
+
+int32_t SpriteOffset(TIniParser& ini, const std::string& section, const std::string& key) {
+    return std::clamp(ini.GetInt(section, key, 0), -kMaxSpriteOffset, kMaxSpriteOffset);
 }
+}  // namespace
 
 TObjectSpriteInfoPtr LoadObjectSprites(TIniParser* ini, const std::string& section) {
     auto info = std::make_shared<TObjectSpriteInfo>();
@@ -21,8 +34,8 @@ TObjectSpriteInfoPtr LoadObjectSprites(TIniParser* ini, const std::string& secti
     for (size_t i = 0; i < count; ++i) {
         const std::string key = "object" + std::to_string(i);
         info->SpriteNumbers[i] = ini->GetInt(section, key + ".sprite", -1);
-        info->SpriteXOffs[i] = ini->GetInt(section, key + ".xoff", 0);
-        info->SpriteYOffs[i] = ini->GetInt(section, key + ".yoff", 0);
+        info->SpriteXOffs[i] = SpriteOffset(*ini, section, key + ".xoff");
+        info->SpriteYOffs[i] = SpriteOffset(*ini, section, key + ".yoff");
     }
     return info;
 }

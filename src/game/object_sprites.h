@@ -22,5 +22,6 @@ using TObjectSpriteInfoPtr = std::shared_ptr<TObjectSpriteInfo>;
 
 // ini may be null (empty table). An empty or missing section gives MaxObject
 // -1; a negative "max_object" is kept and gives no entries; a value above 65535 (the largest object
-// number a plane can hold) is cut down to 65535.
+// number a plane can hold) is cut down to 65535. Offsets are held within
+// ±2^20 pixels (beyond any level).
 TObjectSpriteInfoPtr LoadObjectSprites(TIniParser* ini, const std::string& section);

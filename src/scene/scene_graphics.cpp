@@ -58,12 +58,23 @@ void LoadObjectSpritePictures(const TLoadedGame& game, TSceneGraphics& graphics)
     graphics.Objects.assign(entries, TObjectSprite{});
     if (!game.Reader) return;
     TEGAGraphReader& reader = *game.Reader;
+    // Each sprite is decoded once and its picture shared by every object
+    // showing it: a table may give thousands of objects the same sprite.
+    std::vector<TBitmapPtr> decoded(static_cast<size_t>(std::max(reader.SpriteCount, 0)));
+    std::vector<bool> tried(decoded.size(), false);
     for (size_t o = 0; o < entries && o < table.SpriteNumbers.size(); ++o) {
         const int32_t s = table.SpriteNumbers[o];
         if (s < 0 || s >= reader.SpriteCount) continue;
         LogWriteLine("Loading sprite " + std::to_string(s) + " for object " + std::to_string(o));
-        TBitmapPtr bitmap = reader.GetSpriteBitmap(s);
-        if (!Drawable(bitmap)) continue;
+        const auto k = static_cast<size_t>(s);
+        if (!tried[k]) {
+            tried[k] = true;
+            decoded[k] = reader.GetSpriteBitmap(s);
+            if (!Drawable(decoded[k])) decoded[k] = nullptr;
+            ++graphics.DecodedSprites;
+        }
+        const TBitmapPtr& bitmap = decoded[k];
+        if (!bitmap) continue;
         int32_t xoff = 0, yoff = 0;
         if (static_cast<size_t>(s) < reader.SpriteInfo.size()) {
             xoff = static_cast<int16_t>(reader.SpriteInfo[s].XOff) / 16;

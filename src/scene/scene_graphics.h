@@ -27,6 +27,9 @@ struct TSceneGraphics {
     int32_t UnmaskedCount = 0, MaskedCount = 0;
     std::shared_ptr<TVSwap> VSwap;  // the page file whose walls stand in for the tilesets
     std::vector<TObjectSprite> Objects;  // by object number, up to the table's largest
+    // Sprites decoded for Objects: each once, its bitmap shared by every
+    // object that shows it.
+    int32_t DecodedSprites = 0;
 
     // The picture of object o; null for object 0 and for one without a picture.
     const TObjectSprite* SpriteFor(uint16_t o) const;

@@ -32,6 +32,10 @@ const SpriteCase kCases[] = {
      "[KEEN4SPRITES]\nMAX_OBJECT = 3\nobject1.sprite = 0\nobject1.yoff = -8\nobject3.sprite = $C\nobject3.xoff = -$10\n",
      "keen4sprites", 3, {-1, 0, -1, 12}, {0, 0, 0, -16}, {0, -8, 0, 0}},
     {"object 0 is stored like any other", "[s]\nmax_object = 0\nobject0.sprite = 9\n", "s", 0, {9}, {0}, {0}},
+    // Offsets beyond any level (2^20 pixels) are held there, so that no sum
+    // with a cell position can leave 32 bits.
+    {"offsets at the ends of 32 bits", "[s]\nmax_object = 1\nobject1.xoff = -2147483648\nobject1.yoff = 2147483647\n"
+     "object0.xoff = 1048577\nobject0.yoff = -1048576\n", "s", 1, {-1, -1}, {1048576, -1048576}, {-1048576, 1048576}},
 };
 
 TEST(ObjectSprites, TableCases) {
