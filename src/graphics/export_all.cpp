@@ -3,6 +3,7 @@
 #include <string>
 #include <thread>
 
+#include "graphics/archive_in_memory.h"
 #include "graphics/export_all.h"
 #include "graphics/font.h"
 #include "graphics/graph_reader.h"
@@ -36,42 +37,6 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
     if (dir.empty() || dir.back() == '/') return dir + name;
     return dir + "/" + name;
 }
-
-// Every chunk read seeks the archive and asks for its size; on a file each
-// of those is a system call, which costs more than decoding a small tile.
-// The export reads every chunk, so it decodes from a copy of the archive in
-// memory (the same bytes, so the same results) and puts the file back after.
-class ArchiveInMemory {
-public:
-    static constexpr int64_t kMaxCopy = int64_t{64} << 20;
-
-    explicit ArchiveInMemory(StreamPtr& in) : in_(in), saved_(in) {
-        if (!in || dynamic_cast<TMemoryStream*>(in.get())) return;
-        const int64_t size = in->Size();
-        if (size <= 0 || size > kMaxCopy) return;
-        auto copy = std::make_shared<TMemoryStream>();
-        copy->FBuffer.resize(static_cast<size_t>(size));
-        const int64_t pos = in->Pos();
-        in->Seek(0);
-        int64_t got = 0;
-        while (got < size) {
-            int64_t n = in->Read(copy->FBuffer.data() + got, size - got);
-            if (n <= 0) break;
-            got += n;
-        }
-        in->Seek(pos);
-        if (got != size) return;
-        copy->FSize = static_cast<int32_t>(size);
-        in_ = copy;
-    }
-    ~ArchiveInMemory() { in_ = saved_; }
-    ArchiveInMemory(const ArchiveInMemory&) = delete;
-    ArchiveInMemory& operator=(const ArchiveInMemory&) = delete;
-
-private:
-    StreamPtr& in_;
-    StreamPtr saved_;
-};
 
 // Decoded pictures waiting for the workers are held up to this many bytes;
 // the decoding waits for room beyond it.

@@ -1,0 +1,338 @@
+#include "graphics/graphics_import.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "graphics/archive_in_memory.h"
+#include "graphics/export_all.h"
+#include "graphics/planar_encode.h"
+#include "graphics/tile_kinds.h"
+#include "image/palette_match.h"
+#include "image/png_import.h"
+#include "platform/fs.h"
+#include "streams/memory_stream.h"
+
+namespace {
+
+// Raw chunk files larger than this are not chunks of a game.
+constexpr int64_t kMaxChunkFileBytes = int64_t{16} << 20;
+
+constexpr const char* kTileFiles[6] = {"TILE8.PNG", "TILE8M.PNG", "TILE16.PNG",
+                                       "TILE16M.PNG", "TILE32.PNG", "TILE32M.PNG"};
+
+VideoLayout LayoutOf(const TEGAGraphReader& reader) {
+    return reader.PPB == 8 ? VideoLayout::EGA : reader.PPB == 4 ? VideoLayout::CGA : VideoLayout::VGA;
+}
+
+class Collector {
+public:
+    Collector(TEGAGraphReader& reader, std::string directory, const TGraphicsImportOptions& options)
+        : r_(reader), dir_(std::move(directory)), options_(options), layout_(LayoutOf(reader)) {
+        if (!dir_.empty() && dir_.back() != '/') dir_ += '/';
+    }
+
+    TGraphicsImport Run() {
+        ArchiveInMemory archive(r_.in);
+        (void)(Pictures(0, "UNMASKED ", r_.UnmaskCount, r_.UnmaskStart, false) &&
+               Pictures(1, "MASKED ", r_.MaskedCount, r_.MaskedStart, true) &&
+               Pictures(2, "SPRITE ", r_.SpriteCount, r_.SpriteStart, true) && Fonts() && Tiles() && Chunks() &&
+               Tables());
+        if (!result_.Error.empty()) {
+            result_.Chunks.clear();
+            result_.ChangedFiles.clear();
+        }
+        return std::move(result_);
+    }
+
+private:
+    bool Refuse(const std::string& file, const std::string& why) {
+        result_.Error = file + ": " + why;
+        return false;
+    }
+
+    // The export file `name` in the directory, in any case; "" (with the
+    // refusal set) when it is missing.
+    std::string Find(const std::string& name) {
+        const std::string path = FindFileNoCase(dir_, name);
+        if (path.empty()) Refuse(name, "missing from " + dir_ + " (the archive needs it)");
+        return path;
+    }
+
+    bool Replace(int32_t chunk, std::vector<uint8_t> bytes, bool tile) {
+        auto [at, added] = result_.Chunks.try_emplace(chunk, TChunkReplacement{std::move(bytes), tile});
+        (void)at;
+        if (!added) return Refuse("chunk " + std::to_string(chunk), "changed twice, by two files of the export");
+        return true;
+    }
+
+    std::vector<uint8_t> Expanded(int32_t chunk) {
+        TDynamicMemoryStream stream;
+        r_.ReadNormalChunk(Source(stream), chunk);
+        return stream.ToVector();
+    }
+
+    std::vector<uint8_t> ExpandedTile(int32_t chunk, uint8_t kind) {
+        TDynamicMemoryStream stream;
+        r_.ReadTileChunk(Source(stream), chunk, kind);
+        return stream.ToVector();
+    }
+
+    // The colour table the reader gives graphics decoded with these flags.
+    TColorTable TableFor(uint8_t flags) {
+        TMemoryStream empty;
+        TBitmapPtr b = r_.RawToBitmap(&empty, flags, 1, 1, 0);
+        return b ? *b->fColorTable : TColorTable();
+    }
+
+    bool HasMask(bool masked) const { return masked && layout_ != VideoLayout::VGA; }
+
+    // The image file mapped onto the table; false with the refusal set.
+    bool Load(const std::string& name, const std::string& path, const TColorTable& table,
+              std::span<const uint8_t> reference, bool masked, TImportedPng& image, std::vector<uint8_t>& pixels) {
+        std::string error;
+        if (!LoadImportedPng(path, image, error)) return Refuse(name, error);
+        TPaletteMatchOptions match;
+        match.Nearest = options_.Nearest;
+        match.Masked = HasMask(masked);
+        // A transparent pixel of unknown colour: the full mask over colour 0.
+        match.TransparentIndex = layout_ == VideoLayout::EGA ? 16 : 12;
+        if (static_cast<int64_t>(reference.size()) != int64_t{image.Width} * image.Height) reference = {};
+        TPaletteMatch m = MatchToPalette(image, table, reference, match);
+        if (!m.Error.empty()) return Refuse(name, m.Error);
+        result_.NearestPixels += m.Changed;
+        pixels = std::move(m.Pixels);
+        return true;
+    }
+
+    PlanarShape Shape(int32_t rowWidth, int32_t height, bool masked) const {
+        PlanarShape s;
+        s.layout = layout_;
+        s.rowWidth = rowWidth;
+        s.height = height;
+        s.masked = HasMask(masked);
+        return s;
+    }
+
+    // Pictures, masked pictures or sprites (table k).
+    bool Pictures(int k, const char* stem, int32_t count, int32_t start, bool masked) {
+        const uint8_t flags = masked ? 3 : 0;
+        const TColorTable table = TableFor(flags);
+        for (int32_t i = 0; i < count; ++i) {
+            TBitmapPtr original = k == 0 ? r_.GetUnMaskedBitmap(i) : k == 1 ? r_.GetMaskedBitmap(i) : r_.GetSpriteBitmap(i);
+            if (!original) continue;  // the export writes no file for it
+            const std::string name = stem + std::to_string(i) + ".PNG";
+            const std::string path = Find(name);
+            if (path.empty()) return false;
+            TImportedPng image;
+            std::vector<uint8_t> pixels;
+            if (!Load(name, path, table, original->fPixels, masked, image, pixels)) return false;
+            const bool sameSize = image.Width == original->fWidth && image.Height == original->fHeight;
+            if (sameSize && pixels == original->fPixels) continue;
+            result_.ChangedFiles.push_back(name);
+
+            int32_t rowWidth = 0;
+            if (sameSize) {
+                rowWidth = k == 2 ? r_.SpriteInfo[static_cast<size_t>(i)].Width : (k == 0 ? r_.UnmaskInfo : r_.MaskedInfo)[static_cast<size_t>(i)].Width;
+            } else {
+                // The table stores EGA bytes of a plane row, CGA bytes of a
+                // row or VGA pixels; VGA rows are kept whole planes of 4.
+                const int unit = layout_ == VideoLayout::VGA ? 4 : r_.PPB;
+                const int32_t perUnit = layout_ == VideoLayout::VGA ? 1 : r_.PPB;
+                if (image.Width % unit != 0 || image.Width / perUnit > 0xFFFF || image.Height > 0xFFFF)
+                    return Refuse(name, "a width of " + std::to_string(image.Width) +
+                                            " pixels cannot be stored; the archive needs a multiple of " +
+                                            std::to_string(unit));
+                if (TableChunkOf(k) < 0)
+                    return Refuse(name, "its size changed, but the archive's table of these sizes was not found");
+                rowWidth = image.Width / perUnit;
+            }
+            const std::vector<uint8_t> encoded = EncodePlanar(Shape(rowWidth, image.Height, masked), pixels);
+            std::vector<uint8_t> bytes;
+            if (sameSize) {
+                bytes = Expanded(start + i);
+                if (bytes.size() < encoded.size()) bytes.resize(encoded.size());
+                std::copy(encoded.begin(), encoded.end(), bytes.begin());
+            } else {
+                // The new table entry; its size rule gives the chunk's length.
+                std::vector<uint8_t>& t = TableBytes(k);
+                const size_t entry = static_cast<size_t>(i) * (k == 2 ? kSpriteEntryBytes : kPictureEntryBytes);
+                if (t.size() < entry + 4) t.resize(entry + (k == 2 ? kSpriteEntryBytes : kPictureEntryBytes), 0);
+                PutU16(t, entry, static_cast<uint16_t>(rowWidth));
+                PutU16(t, entry + 2, static_cast<uint16_t>(image.Height));
+                tableChanged_[k] = true;
+                bytes = encoded;
+                bytes.resize(std::max(bytes.size(), static_cast<size_t>(SizeRule(k, t, entry))), 0);
+            }
+            if (!Replace(start + i, std::move(bytes), false)) return false;
+        }
+        return true;
+    }
+
+    static void PutU16(std::vector<uint8_t>& t, size_t at, uint16_t v) {
+        t[at] = static_cast<uint8_t>(v);
+        t[at + 1] = static_cast<uint8_t>(v >> 8);
+    }
+
+    int32_t TableChunkOf(int k) const { return r_.TableChunks[k]; }
+
+    std::vector<uint8_t>& TableBytes(int k) {
+        if (!tableLoaded_[k]) {
+            tables_[k] = Expanded(TableChunkOf(k));
+            tableLoaded_[k] = true;
+        }
+        return tables_[k];
+    }
+
+    // The expanded size the reader's table rule gives the entry at `entry`.
+    int32_t SizeRule(int k, const std::vector<uint8_t>& t, size_t entry) {
+        TMemoryStream one;
+        const size_t n = k == 2 ? kSpriteEntryBytes : kPictureEntryBytes;
+        one.FBuffer.assign(t.begin() + static_cast<long>(entry), t.begin() + static_cast<long>(entry + n));
+        one.FSize = static_cast<int32_t>(n);
+        if (k == 2) {
+            TSpriteInfoPtr e = r_.ReadSpriteInfo(Source(one));
+            return e ? e->size : 0;
+        }
+        TPictureInfoPtr e = r_.ReadPictureInfo(Source(one), k == 1 ? 1 : 0);
+        return e ? e->size : 0;
+    }
+
+    bool Tables() {
+        for (int k = 0; k < 3; ++k)
+            if (tableChanged_[k] && !Replace(TableChunkOf(k), tables_[k], false)) return false;
+        return true;
+    }
+
+    // Whole files of at most kMaxChunkFileBytes.
+    bool ReadBytes(const std::string& name, const std::string& path, std::vector<uint8_t>& bytes) {
+        auto in = FileStream::Open(path, OpenMode::Read);
+        if (!in) return Refuse(name, "cannot be read");
+        const int64_t size = in->Size();
+        if (size < 0 || size > kMaxChunkFileBytes) return Refuse(name, "too large for a chunk of the archive");
+        bytes.resize(static_cast<size_t>(size));
+        const bool ok = in->ReadAvailable(bytes.data(), size) == size;
+        in->Close();
+        return ok || Refuse(name, "cannot be read");
+    }
+
+    // A raw chunk file against the chunk's expanded bytes.
+    bool RawChunk(int32_t chunk, const std::string& name, const std::string& path, const std::vector<uint8_t>& now) {
+        std::vector<uint8_t> bytes;
+        if (!ReadBytes(name, path, bytes)) return false;
+        if (bytes == now) return true;
+        result_.ChangedFiles.push_back(name);
+        return Replace(chunk, std::move(bytes), false);
+    }
+
+    bool Fonts() {
+        for (int32_t i = 0; i < r_.FontCount; ++i) {
+            TDynamicMemoryStream stream;
+            if (r_.ReadNormalChunk(Source(stream), r_.FontStart + i) != 0) continue;
+            const std::string name = "FONT " + std::to_string(i) + ".BIN";
+            const std::string path = Find(name);
+            if (path.empty() || !RawChunk(r_.FontStart + i, name, path, stream.ToVector())) return false;
+        }
+        return true;
+    }
+
+    bool Chunks() {
+        if (!r_.head || !r_.info) return true;
+        for (int64_t c = r_.info->ExternStart; c < int64_t{r_.head->EntryCount} - 1; ++c) {
+            if (r_.head->Offsets[static_cast<size_t>(c)] < 0) continue;
+            const int32_t chunk = static_cast<int32_t>(c);
+            TDynamicMemoryStream stream;
+            if (r_.ReadNormalChunk(Source(stream), chunk) != 0) continue;
+            const std::vector<uint8_t> now = stream.ToVector();
+            const std::string stem = "CHUNK " + std::to_string(c);
+            const bool text = IsTextBytes(now);
+            // An edited text chunk may have become binary, or the other way round.
+            std::string name = stem + (text ? ".TXT" : ".BIN");
+            std::string path = FindFileNoCase(dir_, name);
+            if (path.empty()) {
+                const std::string other = stem + (text ? ".BIN" : ".TXT");
+                path = FindFileNoCase(dir_, other);
+                if (!path.empty()) name = other;
+            }
+            if (path.empty()) return Refuse(name, "missing from " + dir_ + " (the archive needs it)");
+            if (!RawChunk(chunk, name, path, now)) return false;
+        }
+        return true;
+    }
+
+    bool Tiles() {
+        for (uint8_t kind = 0; kind < 6 && r_.info; ++kind) {
+            const TTileKindParams& k = kTileKinds[kind];
+            const int32_t count = (*r_.info).*k.count;
+            const int32_t start = (*r_.info).*k.start;
+            const int32_t tileBytes = r_.*k.bytes;
+            if (count == 0 || tileBytes <= 0 || r_.PPB <= 0) continue;
+            TBitmapPtr column = r_.GetTilesetBitmap(kind);
+            if (!column) continue;
+            const int32_t size = k.pixels;
+            const size_t tilePixels = static_cast<size_t>(size) * size;
+            if (column->fPixels.size() != tilePixels * static_cast<size_t>(count)) continue;
+            // The sheet as the export lays it out.
+            TBitmapPtr sheet = column->Clone();
+            if (kind == Tile16 || kind == Tile16M) sheet->RearrangeTiles(16, 16, 18);
+
+            const std::string name = kTileFiles[kind];
+            const std::string path = Find(name);
+            if (path.empty()) return false;
+            TImportedPng image;
+            std::vector<uint8_t> pixels;
+            if (!Load(name, path, TableFor(k.flags), sheet->fPixels, k.masked, image, pixels)) return false;
+            if (image.Width != sheet->fWidth || image.Height != sheet->fHeight)
+                return Refuse(name, "is " + std::to_string(image.Width) + " x " + std::to_string(image.Height) +
+                                        " pixels; a tile sheet must keep its size (" + std::to_string(sheet->fWidth) +
+                                        " x " + std::to_string(sheet->fHeight) + ")");
+            if (pixels == sheet->fPixels) continue;
+            result_.ChangedFiles.push_back(name);
+            TBitmap edited;
+            edited.fWidth = sheet->fWidth;
+            edited.fHeight = sheet->fHeight;
+            edited.fPixels = std::move(pixels);
+            edited.RearrangeTiles(size, size, 1);
+
+            const PlanarShape shape = Shape(size / r_.PPB, size, k.masked);
+            std::vector<uint8_t> all;
+            if (k.oneChunk) {
+                all = ExpandedTile(start, kind);
+                all.resize(static_cast<size_t>(count) * tileBytes, 0);
+            }
+            for (int32_t i = 0; i < count; ++i) {
+                const uint8_t* now = edited.fPixels.data() + static_cast<size_t>(i) * tilePixels;
+                if (std::memcmp(now, column->fPixels.data() + static_cast<size_t>(i) * tilePixels, tilePixels) == 0)
+                    continue;
+                const std::vector<uint8_t> encoded = EncodePlanar(shape, std::span<const uint8_t>(now, tilePixels));
+                if (k.oneChunk) {
+                    std::copy(encoded.begin(), encoded.end(), all.begin() + static_cast<long>(i) * tileBytes);
+                    continue;
+                }
+                // A tile chunk keeps whatever its stored bytes hold past the
+                // layout; a tile that had no chunk gets one.
+                std::vector<uint8_t> bytes = ExpandedTile(start + i, kind);
+                bytes.resize(static_cast<size_t>(tileBytes), 0);
+                std::copy(encoded.begin(), encoded.end(), bytes.begin());
+                if (!Replace(start + i, std::move(bytes), true)) return false;
+            }
+            if (k.oneChunk && !Replace(start, std::move(all), true)) return false;
+        }
+        return true;
+    }
+
+    TEGAGraphReader& r_;
+    std::string dir_;
+    const TGraphicsImportOptions& options_;
+    VideoLayout layout_;
+    TGraphicsImport result_;
+    std::vector<uint8_t> tables_[3];
+    bool tableLoaded_[3] = {false, false, false};
+    bool tableChanged_[3] = {false, false, false};
+};
+
+}  // namespace
+
+TGraphicsImport CollectGraphicsImport(TEGAGraphReader& reader, const std::string& directory,
+                                      const TGraphicsImportOptions& options) {
+    return Collector(reader, directory, options).Run();
+}

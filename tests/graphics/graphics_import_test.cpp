@@ -1,0 +1,175 @@
+// The import of an export of all graphics: an untouched export gives no
+// replacement (the archive is rebuilt byte for byte), and pictures, sprites
+// and tiles edited in another program's form (true-colour PNG written by
+// libpng) come back into the archive as exactly those changes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "graphics/archive_writer.h"
+#include "graphics/graphics_import.h"
+#include "image/png_import.h"
+#include "libpng_writer.h"
+#include "maps/huffman.h"
+#include "streams/memory_stream.h"
+#include "test_support.h"
+
+namespace {
+
+struct Game {
+    std::vector<uint8_t> graph, head, dict, gfxinfo;
+};
+
+Game Keen4() {
+    const std::string d = "keen4-files/";
+    return {ReadFileBytes(DataPath(d + "EGAGRAPH.CK4")), ReadFileBytes(DataPath(d + "EGAHEAD.CK4")),
+            ReadFileBytes(DataPath(d + "EGADICT.CK4")), ReadFileBytes(DataPath(d + "GFXINFOE.CK4"))};
+}
+
+StreamPtr Memory(const std::vector<uint8_t>& bytes) {
+    auto s = std::make_shared<TMemoryStream>();
+    s->FBuffer = bytes;
+    s->FSize = static_cast<int32_t>(bytes.size());
+    return s;
+}
+
+std::shared_ptr<TEGAGraphReader> Open(const Game& g) {
+    auto r = std::make_shared<TEGAGraphReader>();
+    r->head = LoadEGAHead(Source(Memory(g.head)), kEgaHeadDetect);
+    r->dict = LoadHuffTree(Source(Memory(g.dict)));
+    r->info = LoadGraphicsInfo(Source(Memory(g.gfxinfo)));
+    r->in = Memory(g.graph);
+    LogCapture quiet;
+    r->Init(0, 1, 2);
+    return r;
+}
+
+Game Rebuild(const Game& g, TEGAGraphReader& r, const TChunkReplacements& chunks) {
+    TArchiveSource s;
+    s.Graph = g.graph;
+    s.Head = r.head.get();
+    s.EntryWidth = HeadEntryWidth(static_cast<int64_t>(g.head.size()), r.head->EntryCount);
+    s.Dict = r.dict.get();
+    TRebuiltArchive out = RebuildArchive(s, chunks).value();
+    return {out.Graph, out.Head, g.dict, g.gfxinfo};
+}
+
+// Every file of an export directory by name.
+std::map<std::string, std::vector<uint8_t>> Files(const std::string& dir) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        files[e.path().filename().string()] = ReadFileBytes(e.path().string());
+    return files;
+}
+
+TImportedPng Png(const std::string& path) {
+    TImportedPng image;
+    std::string error;
+    EXPECT_TRUE(LoadImportedPng(path, image, error)) << path << ": " << error;
+    return image;
+}
+
+// The image as an editor saves it: true colour with alpha.
+std::vector<uint32_t> Argb(const TImportedPng& image) {
+    std::vector<uint32_t> argb(static_cast<size_t>(image.Width) * image.Height);
+    for (size_t i = 0; i < argb.size(); ++i) argb[i] = image.ColourAt(i);
+    return argb;
+}
+
+TEST(GraphicsImport, UntouchedExportChangesNothing) {
+    const Game g = Keen4();
+    auto r = Open(g);
+    TempDir dir;
+    ASSERT_EQ(r->ExportAll(dir.path()), 0);
+    const TGraphicsImport import = CollectGraphicsImport(*r, dir.path(), {});
+    EXPECT_EQ(import.Error, "");
+    EXPECT_TRUE(import.Chunks.empty());
+    EXPECT_TRUE(import.ChangedFiles.empty());
+    const Game again = Rebuild(g, *r, import.Chunks);
+    EXPECT_TRUE(again.graph == g.graph);
+    EXPECT_TRUE(again.head == g.head);
+}
+
+TEST(GraphicsImport, EditedSpritePictureAndTileComeBack) {
+    const Game g = Keen4();
+    auto r = Open(g);
+    TempDir before, after;
+    ASSERT_EQ(r->ExportAll(before.path()), 0);
+
+    // Resave three images as an editor would, each with a few pixels painted
+    // in other palette colours (and, in the sprite, a transparent pixel made
+    // opaque).
+    struct Edit {
+        std::string file;
+        std::vector<std::pair<int, int>> pixels;
+        uint32_t colour;
+    };
+    const Edit edits[] = {
+        {"SPRITE 10.PNG", {{0, 0}, {1, 0}, {2, 1}}, 0xFFFFFF55},
+        {"UNMASKED 3.PNG", {{5, 5}, {6, 5}}, 0xFFAA0000},
+        {"TILE16.PNG", {{16 * 5 + 3, 4}, {16 * 5 + 4, 4}}, 0xFF55FF55},  // tile 5
+    };
+    std::map<std::string, std::vector<uint32_t>> originals;
+    for (const Edit& e : edits) {
+        const TImportedPng image = Png(before / e.file);
+        originals[e.file] = Argb(image);
+        std::vector<uint32_t> argb = Argb(image);
+        for (auto [x, y] : e.pixels) argb[static_cast<size_t>(y) * image.Width + x] = e.colour;
+        ASSERT_TRUE(LibpngWriteFile(before / e.file, LibpngRgba(image.Width, image.Height, argb)));
+    }
+    const std::map<std::string, std::vector<uint8_t>> edited = Files(before.path());
+
+    const TGraphicsImport import = CollectGraphicsImport(*r, before.path(), {});
+    ASSERT_EQ(import.Error, "");
+    EXPECT_EQ(import.ChangedFiles, (std::vector<std::string>{"UNMASKED 3.PNG", "SPRITE 10.PNG", "TILE16.PNG"}));
+    // One chunk each: picture 3 (chunk 6 + 3), sprite 10 (124 + 10), tile 5 (523 + 5).
+    std::vector<int32_t> chunks;
+    for (const auto& [c, replacement] : import.Chunks) chunks.push_back(c);
+    EXPECT_EQ(chunks, (std::vector<int32_t>{9, 134, 528}));
+
+    const Game rebuilt = Rebuild(g, *r, import.Chunks);
+    auto again = Open(rebuilt);
+    ASSERT_EQ(again->ExportAll(after.path()), 0);
+    const auto exported = Files(after.path());
+    ASSERT_EQ(exported.size(), edited.size());
+    for (const auto& [name, bytes] : exported) {
+        const bool isEdit = name == "SPRITE 10.PNG" || name == "UNMASKED 3.PNG" || name == "TILE16.PNG";
+        if (!isEdit) {
+            EXPECT_TRUE(bytes == edited.at(name)) << name;
+            continue;
+        }
+        // The edited image and the new export show the same colours.
+        EXPECT_EQ(Argb(Png(after / name)), Argb(Png(before / name))) << name;
+        EXPECT_NE(Argb(Png(after / name)), originals.at(name)) << name;
+    }
+}
+
+TEST(GraphicsImport, PictureOfANewSizeTakesItsTableEntry) {
+    const Game g = Keen4();
+    auto r = Open(g);
+    TempDir dir;
+    ASSERT_EQ(r->ExportAll(dir.path()), 0);
+    // Picture 2 becomes 24 x 10 pixels of colour 4 (red).
+    ASSERT_TRUE(LibpngWriteFile(dir / "UNMASKED 2.PNG", LibpngRgba(24, 10, std::vector<uint32_t>(240, 0xFFAA0000))));
+    const TGraphicsImport import = CollectGraphicsImport(*r, dir.path(), {});
+    ASSERT_EQ(import.Error, "");
+    // The picture's chunk and the picture table (chunk 0).
+    ASSERT_EQ(import.Chunks.size(), 2u);
+    auto again = Open(Rebuild(g, *r, import.Chunks));
+    ASSERT_EQ(again->UnmaskCount, r->UnmaskCount);
+    EXPECT_EQ(again->UnmaskInfo[2].Width, 3);
+    EXPECT_EQ(again->UnmaskInfo[2].Height, 10);
+    TBitmapPtr picture = again->GetUnMaskedBitmap(2);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->fPixels, std::vector<uint8_t>(240, 4));
+    for (int32_t i = 0; i < r->UnmaskCount; ++i) {
+        if (i == 2) continue;
+        EXPECT_EQ(again->UnmaskInfo[i].Width, r->UnmaskInfo[i].Width) << i;
+        EXPECT_EQ(again->GetUnMaskedBitmap(i)->fPixels, r->GetUnMaskedBitmap(i)->fPixels) << i;
+    }
+    EXPECT_EQ(again->MaskedCount, r->MaskedCount);
+    EXPECT_EQ(again->SpriteCount, r->SpriteCount);
+}
+
+}  // namespace
