@@ -42,7 +42,7 @@ void BM_ExpandEveryChunk(benchmark::State& state) {
             else if (c >= g.Tile16Start && c < g.Tile16MStart) length = 128;
             else if (c >= g.Tile16MStart && c < g.Tile16MStart + g.Tile16MCount) length = 160;
             else {
-                length = std::min<size_t>(LoadU32LE(coded.data()), static_cast<size_t>(stored) * 8);
+                length = std::min<size_t>(ByteReader(coded).u32le(), static_cast<size_t>(stored) * 8);
                 coded = coded.subspan(4);
             }
             out.resize(length);

@@ -44,8 +44,8 @@ const std::vector<Span>& KdPlanes() {
             uint8_t h[38];
             HuffExpand(std::span(KdMap()).subspan(static_cast<size_t>(off)), h, KdDict());
             for (int p = 0; p < 3; ++p) {
-                int32_t po = static_cast<int32_t>(LoadU32LE(h + 4 * p));
-                if (po > 0) s.push_back({static_cast<size_t>(po) + 2, LoadU16LE(KdMap().data() + po)});
+                int32_t po = ByteReader(h, 4 * static_cast<size_t>(p)).s32le();
+                if (po > 0) s.push_back({static_cast<size_t>(po) + 2, ByteReader(KdMap(), static_cast<size_t>(po)).u16le()});
             }
         }
         return s;
@@ -70,7 +70,7 @@ const std::vector<Span>& K4Chunks() {
         for (size_t i = 0; i + 3 <= head.size() && i < 3 * 521; i += 3) {
             uint32_t off = head[i] | (head[i + 1] << 8) | (head[i + 2] << 16);
             if (off == 0xFFFFFF || off + 4 > K4Graph().size()) continue;
-            uint32_t len = LoadU32LE(K4Graph().data() + off);
+            uint32_t len = ByteReader(K4Graph(), off).u32le();
             if (len > 0 && len < 100000) s.push_back({off + 4, len});
         }
         return s;
@@ -122,7 +122,7 @@ const std::vector<CarmackPlane>& K4Planes() {
             r.skip(6);
             size_t cells = size_t{r.u16le()} * r.u16le();
             for (int32_t p : po)
-                if (p > 0) v.push_back({static_cast<size_t>(p) + 2, LoadU16LE(K4Map().data() + p) / 2u, cells});
+                if (p > 0) v.push_back({static_cast<size_t>(p) + 2, ByteReader(K4Map(), static_cast<size_t>(p)).u16le() / 2u, cells});
         }
         return v;
     }();

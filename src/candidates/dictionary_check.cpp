@@ -24,7 +24,8 @@ bool PlausiblePictureTable(std::span<const uint8_t> table, std::string& why) {
         return false;
     }
     for (size_t at = 0; at + 4 <= table.size(); at += 4) {
-        const uint16_t w = LoadU16LE(table.data() + at), h = LoadU16LE(table.data() + at + 2);
+        ByteReader r(table, at);
+        const uint16_t w = r.u16le(), h = r.u16le();
         if (w == 0 || h == 0 || w > kMaxPictureSide || h > kMaxPictureSide) {
             why = "picture " + Num(static_cast<int64_t>(at / 4)) + " of chunk 0 has the implausible size " + Num(w) +
                   " x " + Num(h);

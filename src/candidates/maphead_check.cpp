@@ -25,12 +25,13 @@ bool PlaneDecodes(std::span<const uint8_t> stored, uint32_t cells, uint16_t tag,
     std::vector<uint16_t> rlew;
     if (carmackized) {
         if (stored.size() < 2) return false;
-        const uint16_t length = LoadU16LE(stored.data());
+        const uint16_t length = ByteReader(stored).u16le();
         rlew.assign(length / 2, 0);
         if (CarmackExpand(stored.subspan(2), rlew).status != CarmackStatus::Complete) return false;
     } else {
         rlew.resize(stored.size() / 2);
-        for (size_t k = 0; k < rlew.size(); ++k) rlew[k] = LoadU16LE(stored.data() + 2 * k);
+        ByteReader r(stored);
+        for (uint16_t& w : rlew) w = r.u16le();
     }
     if (rlew.empty() || rlew[0] != 2 * cells) return false;
     std::vector<uint16_t> plane(cells, 0);

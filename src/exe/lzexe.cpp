@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "streams/byte_reader.h"
 #include "streams/memory_stream.h"
 
 namespace {
@@ -98,7 +99,8 @@ int64_t StubOffset(const UnpackRun& run) { return (int64_t{run.in[kHeaderParas]}
 bool SignatureTest(Stream& src, UnpackRun& run) {
     uint8_t raw[kHeaderWords * 2];
     if (!ReadAt(src, 0, raw, sizeof raw)) return false;
-    for (int i = 0; i < kHeaderWords; ++i) run.in[i] = LoadU16LE(raw + 2 * i);
+    ByteReader words(raw);
+    for (int i = 0; i < kHeaderWords; ++i) run.in[i] = words.u16le();
     run.out = run.in;
     if (run.in[kSignature] != 0x5A4D && run.in[kSignature] != 0x4D5A) return false;
     if (run.in[kOverlay] != 0 || run.in[kRelocTable] != 0x1C) return false;

@@ -155,7 +155,7 @@ void FindOffsetHeader(const Source& exe, int64_t size, const OffsetHeaderSearch&
             }
             uint8_t v[4] = {};
             if (!view.Get(s, v, how.width)) break;
-            const uint32_t value = LoadU32LE(v) & empty;
+            const uint32_t value = ByteReader(v).u32le() & empty;
             if (value == 0) break;
             if (value == empty) continue;
             if (value > size) {

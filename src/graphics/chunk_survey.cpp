@@ -33,7 +33,7 @@ bool TReaderChunkQuestions::StoredLength(int32_t c, int32_t& length) {
     uint8_t b[4];
     reader_.in->Seek(offset);
     if (reader_.in->Read(b, 4) != 4) return false;
-    length = static_cast<int32_t>(LoadU32LE(b));
+    length = ByteReader(b).s32le();
     return true;
 }
 
@@ -100,7 +100,7 @@ bool TChunkSurvey::Regular(int32_t c) {
     int64_t stored = head_->Sizes[static_cast<size_t>(c)];
     int64_t left = -1;
     if (static_cast<int64_t>(archive_.size()) - offset >= 4) {
-        int32_t length = static_cast<int32_t>(LoadU32LE(archive_.data() + offset));
+        int32_t length = ByteReader(archive_, static_cast<size_t>(offset)).s32le();
         stored -= 4;
         if (length <= 0 || stored <= 0) {
             left = length == 0 ? stored : -1;
@@ -143,7 +143,7 @@ bool TChunkSurvey::StoredLength(int32_t c, int32_t& length) {
     if (!head_ || c < 0 || c >= head_->EntryCount - 1) return false;
     int64_t offset = head_->Offsets[static_cast<size_t>(c)];
     if (offset < 0 || static_cast<int64_t>(archive_.size()) - offset < 4) return false;
-    length = static_cast<int32_t>(LoadU32LE(archive_.data() + offset));
+    length = ByteReader(archive_, static_cast<size_t>(offset)).s32le();
     return true;
 }
 
@@ -156,7 +156,7 @@ bool TChunkSurvey::Font(int32_t c) {
     int64_t offset = head_->Offsets[static_cast<size_t>(c)];
     int64_t size = static_cast<int64_t>(archive_.size());
     if (offset < 0 || size - offset < 4) return false;
-    int32_t length = static_cast<int32_t>(LoadU32LE(archive_.data() + offset));
+    int32_t length = ByteReader(archive_, static_cast<size_t>(offset)).s32le();
     if (length < kFontHeader || NormalChunkLimit(*head_, c, size) < kFontHeader) return false;
     std::array<uint8_t, kFontHeader> header{};
     std::span<const uint8_t> coded(archive_.data() + offset + 4, static_cast<size_t>(size - offset - 4));

@@ -113,7 +113,7 @@ int TEGAGraphReader::ReadNormalChunk(const Source& target, int32_t index) {
     uint8_t b[4];
     in->Seek(offset);
     if (in->Read(b, 4) != 4) return 1;
-    const int32_t stated = static_cast<int32_t>(LoadU32LE(b));
+    const int32_t stated = ByteReader(b).s32le();
     if (stated < 0) return 1;
     int32_t length = static_cast<int32_t>(std::min<int64_t>(stated, cap));
     if (length > 0) HuffDecompress(Source(*in), target, *dict, length);

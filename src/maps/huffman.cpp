@@ -218,7 +218,7 @@ int64_t RunStream(Stream& in, const THuffTree& tree, int64_t want, int64_t limit
 bool ReadLength(Stream& in, int32_t& length) {
     uint8_t b[4];
     if (in.Size() - in.Pos() < 4 || in.Read(b, 4) != 4) return false;
-    length = static_cast<int32_t>(LoadU32LE(b));
+    length = ByteReader(b).s32le();
     return true;
 }
 
@@ -286,10 +286,13 @@ std::shared_ptr<const std::vector<ByteStep>> ByteStepsFor(const THuffTree& tree)
 THuffTreePtr LoadHuffTree(const Source& source) {
     OpenedSource in(source, OpenMode::Read);
     if (!in) return nullptr;
+    std::array<uint8_t, sizeof(THuffTree::Nodes) / sizeof(THuffNode) * 4> bytes;
+    in->ReadExact(bytes.data(), static_cast<int64_t>(bytes.size()));
     auto tree = std::make_shared<THuffTree>();
+    ByteReader r(bytes);
     for (THuffNode& n : tree->Nodes) {
-        n.Bit0 = in->ReadU16();
-        n.Bit1 = in->ReadU16();
+        n.Bit0 = r.u16le();
+        n.Bit1 = r.u16le();
     }
     return tree;
 }

@@ -27,7 +27,8 @@ struct LevelHeader {
 
 std::vector<uint16_t> Words(std::span<const uint8_t> bytes) {
     std::vector<uint16_t> words(bytes.size() / 2);  // an odd last byte is no word
-    for (size_t k = 0; k < words.size(); ++k) words[k] = LoadU16LE(bytes.data() + 2 * k);
+    ByteReader r(bytes);
+    for (uint16_t& w : words) w = r.u16le();
     return words;
 }
 
@@ -74,7 +75,7 @@ void RlewPlane(std::span<const uint16_t> rlew, uint16_t tag, int p, TGalaxyMap& 
 // a plane whose offset lies at or past the end of the file has length 0.
 uint16_t ReadLength(Stream& in) {
     auto b = ReadUpTo(in, 2);
-    return b.size() == 2 ? LoadU16LE(b.data()) : 0;
+    return ByteReader(b).u16le();  // 0 when fewer than 2 bytes
 }
 
 void DecodePlane(Stream& in, const LevelHeader& h, int p, Encoding enc, uint16_t tag, const THuffTree* dict,

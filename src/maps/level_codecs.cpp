@@ -7,11 +7,10 @@
 #include "streams/byte_reader.h"
 
 CarmackResult CarmackExpand(std::span<const uint8_t> code, std::span<uint16_t> out) {
-    const uint8_t* c = code.data();
-    const size_t len = code.size();
+    ByteReader r(code);
     const size_t n = out.size();
     uint16_t* o = out.data();
-    size_t pos = 0, i = 0;
+    size_t i = 0;
     // Short copies move a fixed 8 words, so the 8 words from i on may hold
     // what such a copy carried past its end (i only grows, and every other
     // write ends where it should); they are zeroed again before anything
@@ -24,25 +23,23 @@ CarmackResult CarmackExpand(std::span<const uint8_t> code, std::span<uint16_t> o
     };
     auto finish = [&](CarmackStatus s) {
         clean();
-        return CarmackResult{i, pos, s};
+        return CarmackResult{i, r.pos(), s};
     };
     while (i < n) {
-        if (len - pos < 2) return finish(CarmackStatus::CodeEnded);
-        uint16_t w = LoadU16LE(c + pos);
+        if (r.remaining() < 2) return finish(CarmackStatus::CodeEnded);
+        uint16_t w = r.u16le();
         uint8_t tag = static_cast<uint8_t>(w >> 8);
         if (tag != 0xA7 && tag != 0xA8) {
             o[i++] = w;
-            pos += 2;
             continue;
         }
         size_t count = w & 0xFF;
         size_t argBytes = count == 0 || tag == 0xA7 ? 1 : 2;
-        if (len - pos < 2 + argBytes) {
-            pos = len;  // the code ends inside this item
+        if (r.remaining() < argBytes) {
+            r.skip(r.remaining());  // the code ends inside this item
             return finish(CarmackStatus::CodeEnded);
         }
-        size_t arg = argBytes == 1 ? c[pos + 2] : LoadU16LE(c + pos + 2);
-        pos += 2 + argBytes;
+        size_t arg = argBytes == 1 ? r.u8() : r.u16le();
         if (count == 0) {
             o[i++] = static_cast<uint16_t>((tag << 8) | arg);
             continue;

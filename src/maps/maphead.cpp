@@ -1,6 +1,9 @@
 #include "maps/maphead.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
+#include <tuple>
 
 #include "config/log.h"
 #include "streams/byte_reader.h"
@@ -17,10 +20,14 @@ TMapheadPtr LoadMaphead(const Source& source) {
     // last partial offset are left unread rather than ending the program.
     if (in->Size() - in->Pos() < 2) return nullptr;
     auto head = std::make_shared<TMaphead>();
-    head->RLEW_Flag = in->ReadU16();
+    std::array<uint8_t, 2 + 4 * std::tuple_size_v<decltype(head->LevelOffsets)>> bytes{};
+    const int64_t count = std::min<int64_t>(in->Size() - in->Pos(), static_cast<int64_t>(bytes.size()));
+    in->ReadExact(bytes.data(), count);
+    ByteReader r(std::span<const uint8_t>(bytes.data(), static_cast<size_t>(count)));
+    head->RLEW_Flag = r.u16le();
     for (int32_t& offset : head->LevelOffsets) {
-        if (in->Size() - in->Pos() < 4) break;
-        offset = in->ReadS32();
+        if (!r.has(4)) break;
+        offset = r.s32le();
     }
     return head;
 }

@@ -6,6 +6,7 @@
 #include "pagefile/page_tiles.h"
 #include "pagefile/wav.h"
 #include "platform/fs.h"
+#include "streams/byte_reader.h"
 
 namespace {
 
@@ -142,14 +143,20 @@ TVSwapPtr LoadVSwap(const Source& source) {
         if (bytes > available) throw VSwapError(kTooShort);
     };
     need(6);
-    v->ChunksTotal = in->ReadU16();
-    v->SpriteStart = in->ReadU16();
-    v->SoundStart = in->ReadU16();
+    uint8_t counts[6];
+    in->ReadExact(counts, 6);
+    ByteReader head(counts);
+    v->ChunksTotal = head.u16le();
+    v->SpriteStart = head.u16le();
+    v->SoundStart = head.u16le();
     need(6 + 6 * int64_t{v->ChunksTotal});
+    std::vector<uint8_t> table(6 * size_t{v->ChunksTotal});
+    in->ReadExact(table.data(), static_cast<int64_t>(table.size()));
+    ByteReader r(table);
     v->PageOffsets.resize(v->ChunksTotal);
     v->PageLengths.resize(v->ChunksTotal);
-    for (auto& o : v->PageOffsets) o = in->ReadS32();
-    for (auto& l : v->PageLengths) l = in->ReadU16();
+    for (auto& o : v->PageOffsets) o = r.s32le();
+    for (auto& l : v->PageLengths) l = r.u16le();
     // A file without pages has no sound table and no data.
     if (v->ChunksTotal == 0) return v;
     v->LastChunk = static_cast<uint16_t>(v->ChunksTotal - 1);

@@ -49,22 +49,6 @@ void Stream::WriteExact(const void* src, int64_t count) {
 
 namespace {
 template <typename T>
-T ReadLE(Stream& s) {
-    uint8_t b[sizeof(T)];
-    s.ReadExact(b, sizeof(T));
-    T v = 0;
-    for (size_t i = sizeof(T); i-- > 0;) v = static_cast<T>((v << 8) | b[i]);
-    return v;
-}
-template <typename T>
-T ReadBE(Stream& s) {
-    uint8_t b[sizeof(T)];
-    s.ReadExact(b, sizeof(T));
-    T v = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) v = static_cast<T>((v << 8) | b[i]);
-    return v;
-}
-template <typename T>
 void WriteLE(Stream& s, T v) {
     uint8_t b[sizeof(T)];
     for (size_t i = 0; i < sizeof(T); ++i) b[i] = static_cast<uint8_t>(v >> (8 * i));
@@ -83,11 +67,6 @@ uint8_t Stream::ReadU8() {
     ReadExact(&b, 1);
     return b;
 }
-uint16_t Stream::ReadU16() { return ReadLE<uint16_t>(*this); }
-uint32_t Stream::ReadU32() { return ReadLE<uint32_t>(*this); }
-uint64_t Stream::ReadU64() { return ReadLE<uint64_t>(*this); }
-float Stream::ReadF32() { return std::bit_cast<float>(ReadU32()); }
-double Stream::ReadF64() { return std::bit_cast<double>(ReadU64()); }
 void Stream::WriteU8(uint8_t v) { WriteExact(&v, 1); }
 void Stream::WriteU16(uint16_t v) { WriteLE(*this, v); }
 void Stream::WriteU32(uint32_t v) { WriteLE(*this, v); }
@@ -95,11 +74,6 @@ void Stream::WriteU64(uint64_t v) { WriteLE(*this, v); }
 void Stream::WriteF32(float v) { WriteU32(std::bit_cast<uint32_t>(v)); }
 void Stream::WriteF64(double v) { WriteU64(std::bit_cast<uint64_t>(v)); }
 
-uint16_t BigEndianStream::ReadU16() { return ReadBE<uint16_t>(*this); }
-uint32_t BigEndianStream::ReadU32() { return ReadBE<uint32_t>(*this); }
-uint64_t BigEndianStream::ReadU64() { return ReadBE<uint64_t>(*this); }
-float BigEndianStream::ReadF32() { return std::bit_cast<float>(ReadU32()); }
-double BigEndianStream::ReadF64() { return std::bit_cast<double>(ReadU64()); }
 void BigEndianStream::WriteU16(uint16_t v) { WriteBE(*this, v); }
 void BigEndianStream::WriteU32(uint32_t v) { WriteBE(*this, v); }
 void BigEndianStream::WriteU64(uint64_t v) { WriteBE(*this, v); }

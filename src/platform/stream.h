@@ -1,6 +1,8 @@
-// The seekable byte stream every loader reads and writes, with typed reads
-// whose names give their width. The base is little-endian; BigEndianStream
-// swaps the order of the multi-byte values for formats such as PNG.
+// The seekable byte stream every loader reads and writes, with typed writes
+// whose names give their width. The base writes little-endian;
+// BigEndianStream swaps the order of the multi-byte values for formats such
+// as PNG. Multi-byte values are read one way only: the bytes are read, then
+// taken apart by ByteReader (streams/byte_reader.h).
 #pragma once
 
 #include <cstddef>
@@ -40,15 +42,7 @@ public:
     void WriteExact(const void* src, int64_t count);
 
     uint8_t ReadU8();
-    virtual uint16_t ReadU16();
-    virtual uint32_t ReadU32();
-    virtual uint64_t ReadU64();
-    virtual float ReadF32();
-    virtual double ReadF64();
     int8_t ReadS8() { return static_cast<int8_t>(ReadU8()); }
-    int16_t ReadS16() { return static_cast<int16_t>(ReadU16()); }
-    int32_t ReadS32() { return static_cast<int32_t>(ReadU32()); }
-    int64_t ReadS64() { return static_cast<int64_t>(ReadU64()); }
 
     void WriteU8(uint8_t v);
     virtual void WriteU16(uint16_t v);
@@ -107,15 +101,10 @@ protected:
     StreamPtr inner_;
 };
 
-// Reads and writes the 16-, 32- and 64-bit values and floats big-endian.
+// Writes the 16-, 32- and 64-bit values and floats big-endian.
 class BigEndianStream : public StreamWrapper {
 public:
     using StreamWrapper::StreamWrapper;
-    uint16_t ReadU16() override;
-    uint32_t ReadU32() override;
-    uint64_t ReadU64() override;
-    float ReadF32() override;
-    double ReadF64() override;
     void WriteU16(uint16_t v) override;
     void WriteU32(uint32_t v) override;
     void WriteU64(uint64_t v) override;

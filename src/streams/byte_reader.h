@@ -80,11 +80,8 @@ private:
     bool ok_ = true;
 };
 
-// Little-endian reads at an absolute offset of a buffer whose length the caller checked.
-inline uint16_t LoadU16LE(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline uint32_t LoadU32LE(const uint8_t* p) {
-    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
+// Little-endian store into a buffer whose length the caller checked (the
+// writing side; reads go through ByteReader).
 inline void StoreU16LE(uint8_t* p, uint16_t v) {
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);

@@ -29,10 +29,11 @@ TEST(SyntheticExeGame, PackedExecutableUnpacksToTheKnownImage) {
     EXPECT_EQ(out->Size(), g.UnpackedSize);
     EXPECT_LT(packed.size(), static_cast<size_t>(g.UnpackedSize) * 9 / 8 + 2048);
     auto b = out->Bytes();
-    EXPECT_EQ(LoadU16LE(b.data() + g.MapheadPos), 0xABCD);
-    EXPECT_EQ(LoadU16LE(b.data() + g.DecoyMapheadPos), 0xABCD);
-    EXPECT_EQ(LoadU16LE(b.data() + g.DictPos + 1018), 0x01FD);
-    EXPECT_EQ(LoadU16LE(b.data() + g.DecoyDictPos + 1018), 0x01FD);
+    auto word = [&](int64_t at) { return ByteReader(b, static_cast<size_t>(at)).u16le(); };
+    EXPECT_EQ(word(g.MapheadPos), 0xABCD);
+    EXPECT_EQ(word(g.DecoyMapheadPos), 0xABCD);
+    EXPECT_EQ(word(g.DictPos + 1018), 0x01FD);
+    EXPECT_EQ(word(g.DecoyDictPos + 1018), 0x01FD);
 }
 
 TEST(SyntheticExeGame, DecoysAreRefusedAndTheHeadersFound) {

@@ -14,7 +14,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-uint16_t Word(const Bytes& b, size_t i) { return LoadU16LE(b.data() + 2 * i); }
+uint16_t Word(const Bytes& b, size_t i) { return ByteReader(b, 2 * i).u16le(); }
 
 TMemoryStreamPtr StreamOf(const Bytes& b) {
     auto s = CreateMemoryStream(static_cast<int32_t>(std::max<size_t>(b.size(), 1)));
@@ -319,7 +319,7 @@ TEST(OpenExecutable, PackedUnpackedAndMissing) {
         ASSERT_TRUE(s) << c.file;
         EXPECT_EQ(s->Size(), c.size) << c.file;
         EXPECT_EQ(s->Pos(), 0) << c.file;
-        EXPECT_EQ(s->ReadU16(), 0x5A4D) << c.file;
+        EXPECT_EQ(NextU16(*s), 0x5A4D) << c.file;
     }
     auto plain = OpenExecutable(DataPath("exe/pklite105.exe"));
     Bytes head(16);

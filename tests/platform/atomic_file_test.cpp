@@ -109,7 +109,7 @@ TEST(AtomicFile, StreamWriterSeeksReadsBackAndCommits) {
         out.WriteU32(0x11223344);
         out.WriteU32(0);
         out.Seek(0);
-        EXPECT_EQ(out.ReadU32(), 0x11223344u);
+        EXPECT_EQ(NextU32(out), 0x11223344u);
         out.Seek(4);
         out.WriteU32(0xAABBCCDD);
         EXPECT_EQ(out.Size(), 8);

@@ -7,26 +7,25 @@
 #include "streams/memory_stream.h"
 #include "test_support.h"
 
-TEST(Stream, TypedReadsBothOrders) {
+TEST(Stream, TypedWritesBothOrders) {
     auto mem = std::make_shared<TDynamicMemoryStream>();
     mem->WriteU16(0x1234);
     mem->WriteU32(0xA1B2C3D4);
     mem->WriteF32(1.5f);
     mem->WriteU64(0x0102030405060708ULL);
+    BigEndianStream be(mem);
+    be.WriteU16(0x1234);
+    be.WriteU32(0xA1B2C3D4);
+    const std::vector<uint8_t> want = {0x34, 0x12, 0xD4, 0xC3, 0xB2, 0xA1, 0x00, 0x00, 0xC0, 0x3F, 8,    7,    6,
+                                       5,    4,    3,    2,    1,    0x12, 0x34, 0xA1, 0xB2, 0xC3, 0xD4};
+    EXPECT_EQ(mem->ToVector(), want);
     mem->Seek(0);
     EXPECT_EQ(mem->ReadU8(), 0x34);
-    mem->Seek(0);
-    BigEndianStream be(mem);
-    EXPECT_EQ(be.ReadU16(), 0x3412);
-    EXPECT_EQ(be.ReadU32(), 0xD4C3B2A1u);
-    mem->Seek(2);
-    EXPECT_EQ(mem->ReadS32(), static_cast<int32_t>(0xA1B2C3D4));
-    EXPECT_FLOAT_EQ(mem->ReadF32(), 1.5f);
-    EXPECT_EQ(mem->ReadU64(), 0x0102030405060708ULL);
+    EXPECT_EQ(mem->ReadS8(), 0x12);
     auto fixed = CreateMemoryStream(1);
     fixed->WriteU8(1);
     fixed->Seek(0);
-    EXPECT_THROW(fixed->ReadU16(), StreamReadError);
+    EXPECT_THROW(NextU16(*fixed), StreamReadError);
 }
 
 TEST(FileStream, ModesAndSource) {
@@ -41,14 +40,14 @@ TEST(FileStream, ModesAndSource) {
         OpenedSource src(Source(dir / "a.bin"), OpenMode::Read);
         ASSERT_TRUE(src);
         EXPECT_TRUE(src.Owned());
-        EXPECT_EQ(src->ReadU32(), 7u);
+        EXPECT_EQ(NextU32(*src), 7u);
         EXPECT_TRUE(src->Eof());
     }
     auto rw = FileStream::Open(dir / "a.bin", OpenMode::ReadWrite);
     rw->Seek(1);
     rw->WriteU8(1);
     rw->Seek(0);
-    EXPECT_EQ(rw->ReadU32(), 0x107u);
+    EXPECT_EQ(NextU32(*rw), 0x107u);
     {
         OpenedSource borrowed{Source(*rw), OpenMode::Read};
         EXPECT_FALSE(borrowed.Owned());

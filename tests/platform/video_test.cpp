@@ -167,7 +167,7 @@ class ThrowingLoader : public PixmapLoader {
 public:
     PixmapPtr LoadPixmap(Stream& s) override {
         s.Seek(s.Size());
-        s.ReadU32();
+        NextU32(s);
         return nullptr;
     }
 };

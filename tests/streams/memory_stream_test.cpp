@@ -48,7 +48,7 @@ TEST(DynamicMemoryStream, BlocksAndPositions) {
     EXPECT_EQ(s.Seek(-1), 0);
     s.WriteU16(0xBEEF);
     s.Seek(0);
-    EXPECT_EQ(s.ReadU16(), 0xBEEF);
+    EXPECT_EQ(NextU16(s), 0xBEEF);
     EXPECT_EQ(s.ReadU8(), 7);
 }
 

@@ -1,13 +1,34 @@
 // Helpers shared by all test binaries.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/stream.h"
+#include "streams/byte_reader.h"
+
 // Path of a file of the real game data sets, e.g. DataPath("keen4/GAMEMAPS.CK4").
 std::string DataPath(const std::string& relative);
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
+
+// The next N bytes of a stream taken apart by a ByteReader (an exact read:
+// StreamReadError when fewer remain), for tests that check written values.
+template <size_t N>
+ByteReader NextBytes(Stream& s, std::array<uint8_t, N>& buffer) {
+    s.ReadExact(buffer.data(), N);
+    return ByteReader(buffer);
+}
+inline uint16_t NextU16(Stream& s) {
+    std::array<uint8_t, 2> b;
+    return NextBytes(s, b).u16le();
+}
+inline uint32_t NextU32(Stream& s) {
+    std::array<uint8_t, 4> b;
+    return NextBytes(s, b).u32le();
+}
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::string ReadFileText(const std::string& path);
 
