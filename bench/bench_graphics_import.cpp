@@ -1,0 +1,100 @@
+// Re-importing all of Keen 4's graphics, with every picture changed in an
+// editor's form (true-colour PNG written by libpng), against exporting them:
+// the import reads every file of the export, compares it with the archive,
+// encodes and codes the changed chunks and writes the new archive.
+#include <benchmark/benchmark.h>
+
+#include "graphics/archive_writer.h"
+#include "graphics/graph_reader.h"
+#include "graphics/graphics_import.h"
+#include "image/png_import.h"
+#include "libpng_writer.h"
+#include "platform/atomic_file.h"
+#include "platform/dialogs.h"
+#include "test_support.h"
+
+namespace {
+
+std::shared_ptr<TEGAGraphReader> OpenKeen4() {
+    static std::shared_ptr<TEGAGraphReader> reader = [] {
+        auto r = std::make_shared<TEGAGraphReader>();
+        r->head = LoadEGAHead(Source(DataPath("keen4-files/EGAHEAD.CK4")), 0);
+        r->dict = LoadHuffTree(Source(DataPath("keen4-files/EGADICT.CK4")));
+        r->info = LoadGraphicsInfo(Source(DataPath("keen4-files/GFXINFOE.CK4")));
+        r->in = FileStream::Open(DataPath("keen4-files/EGAGRAPH.CK4"), OpenMode::Read);
+        LogCapture log;
+        r->Init(0, 1, 2);
+        return r;
+    }();
+    return reader;
+}
+
+// One export whose every unmasked picture has one pixel changed, resaved as
+// true colour with alpha.
+const TempDir& EditedExport() {
+    static TempDir dir;
+    static const bool made = [] {
+        auto r = OpenKeen4();
+        r->ExportAll(dir.path());
+        for (int i = 0; i < r->UnmaskCount; ++i) {
+            const std::string path = dir / ("UNMASKED " + std::to_string(i) + ".PNG");
+            TImportedPng image;
+            std::string error;
+            if (!LoadImportedPng(path, image, error)) continue;
+            std::vector<uint32_t> argb(static_cast<size_t>(image.Width) * image.Height);
+            for (size_t p = 0; p < argb.size(); ++p) argb[p] = image.ColourAt(p);
+            argb[0] = argb[0] == 0xFFFFFFFF ? 0xFF000000 : 0xFFFFFFFF;
+            LibpngWriteFile(path, LibpngRgba(image.Width, image.Height, argb));
+        }
+        return true;
+    }();
+    (void)made;
+    return dir;
+}
+
+void BM_ExportAll(benchmark::State& state) {
+    auto r = OpenKeen4();
+    SetDialogService(std::make_shared<RecordingDialogs>());
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            TempDir dir;
+            state.ResumeTiming();
+            r->ExportAll(dir.path());
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ExportAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ImportAllPicturesChanged(benchmark::State& state) {
+    auto r = OpenKeen4();
+    const TempDir& edited = EditedExport();
+    const std::vector<uint8_t> graph = ReadFileBytes(DataPath("keen4-files/EGAGRAPH.CK4"));
+    size_t changed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            TempDir out;
+            state.ResumeTiming();
+            const TGraphicsImport import = CollectGraphicsImport(*r, edited.path(), {});
+            TArchiveSource source;
+            source.Graph = graph;
+            source.Head = r->head.get();
+            source.Dict = r->dict.get();
+            TRebuiltArchive rebuilt = RebuildArchive(source, import.Chunks).value();
+            WriteFileAtomic(out / "EGAGRAPH.CK4", rebuilt.Graph);
+            WriteFileAtomic(out / "EGAHEAD.CK4", rebuilt.Head);
+            changed = import.ChangedFiles.size();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["changed"] = static_cast<double>(changed);
+}
+BENCHMARK(BM_ImportAllPicturesChanged)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
