@@ -82,8 +82,10 @@ void DrawCell(const TViewerState& state, const TGalaxyMap& level, size_t at, flo
 }  // namespace
 
 void LoadLevel(TViewerState& state) {
-    if (TGalaxyMapPtr level = DecodeLevel(state.Game, state.LevelNumber))
-        state.CurrentLevel = level;
+    TLevelLoad load = DecodeLevel(state.Game, state.LevelNumber);
+    for (const TLevelMessage& message : load.Messages) Notify(message.Text, message.Serious);
+    if (load.Map)
+        state.CurrentLevel = load.Map;
     else
         FlushAllKeys();
     SetDrawScale(state, state.Scale);

@@ -2,19 +2,8 @@
 
 void BatchDialogs::Print(const std::string& text) {
     std::lock_guard lock(mutex_);
-    err_ << context_ << text << '\n';
+    err_ << text << '\n';
     err_.flush();
-    ++printed_;
-}
-
-void BatchDialogs::SetContext(const std::string& context) {
-    std::lock_guard lock(mutex_);
-    context_ = context;
-}
-
-int BatchDialogs::Printed() {
-    std::lock_guard lock(mutex_);
-    return printed_;
 }
 
 void BatchDialogs::Notify(const std::string&, const std::string& text, bool) { Print(text); }

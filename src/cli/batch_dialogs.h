@@ -20,15 +20,8 @@ public:
                             bool save) override;
     std::string RequestDir(const std::string& title, const std::string& initial) override;
 
-    // Printed before every text from now on (say "Level 3: "), "" for none.
-    void SetContext(const std::string& context);
-    // The number of texts printed so far.
-    int Printed();
-
 private:
     void Print(const std::string& text);
     std::ostream& err_;
     std::mutex mutex_;
-    std::string context_;
-    int printed_ = 0;
 };

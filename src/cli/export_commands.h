@@ -1,10 +1,9 @@
-// quillmap-export: the viewer's start-up without a window or a dialog,
+// quillmap-export: the viewer's game loading without a window or a dialog,
 // then one batch command: every level as the viewer's level images, the
 // graphics export, a summary of the game found, levels as JSON or as Tiled
 // maps.
 #pragma once
 
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,10 +24,3 @@ struct TExportOptions {
 // command line.
 int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               const TExportOptions& options = {});
-
-// One worker per core (at least one).
-unsigned DefaultJobs();
-// Runs job(0) .. job(count - 1) on up to `jobs` threads (1: on the caller's
-// thread, in order); done(finished) after each job, one call at a time.
-void RunJobs(size_t count, unsigned jobs, const std::function<void(size_t)>& job,
-             const std::function<void(size_t)>& done);

@@ -3,6 +3,7 @@
 #include "config/log.h"
 #include "exe/lzexe.h"
 #include "exe/scanner.h"
+#include "game/companion_files.h"
 #include "graphics/graphics_info.h"
 #include "platform/fs.h"
 #include "streams/memory_stream.h"
@@ -70,13 +71,25 @@ StreamPtr Extract(Stream& exe, int32_t pos, int32_t size) {
     }
 }
 
-StreamPtr ExtractKeys(TIniParser& config, const std::string& section, Stream& exe, const std::string& key,
-                      int32_t defaultSize) {
-    return Extract(exe, config.GetInt(section, key + "_pos", -1), config.GetInt(section, key + "_siz", defaultSize));
+// The exe's bytes at the section's key + "_pos" and key + "_siz"; origin
+// tells where they came from when they could be read.
+StreamPtr ExtractKeys(TIniParser& config, const std::string& section, const std::string& exeName, Stream& exe,
+                      const std::string& key, int32_t defaultSize, TFileOrigin& origin) {
+    const int32_t pos = config.GetInt(section, key + "_pos", -1);
+    const int32_t size = config.GetInt(section, key + "_siz", defaultSize);
+    StreamPtr bytes = Extract(exe, pos, size);
+    if (bytes) {
+        origin.From = TOrigin::Executable;
+        origin.Executable = exeName;
+        origin.Position = pos;
+        origin.Size = size;
+        origin.Section = section;
+    }
+    return bytes;
 }
 
 void RunIdentifiedGameSteps(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet& set,
-                            const std::string& section, Stream& exe) {
+                            const std::string& section, const std::string& exeName, Stream& exe) {
     TIniParser& config = *game.Config;
     const std::string letter(1, kind.letter);
     LogWriteLine("okay.");
@@ -84,21 +97,21 @@ void RunIdentifiedGameSteps(TLoadedGame& game, const GraphKindInfo& kind, TKindW
     LogWriteLine("Game is: " + config.GetString(section, "name", "not given a name in the INI"));
     if (!set.DictSource) {
         LogWriteLine("Extracting " + letter + "GADICT from executable.");
-        set.DictSource = ExtractKeys(config, section, exe, "xgadict", -1);
+        set.DictSource = ExtractKeys(config, section, exeName, exe, "xgadict", -1, set.DictOrigin);
     }
     if (!set.HeadSource) {
         LogWriteLine("Extracting " + letter + "GAHEAD from executable.");
-        set.HeadSource = ExtractKeys(config, section, exe, "xgahead", -1);
+        set.HeadSource = ExtractKeys(config, section, exeName, exe, "xgahead", -1, set.HeadOrigin);
     }
     if (!set.MapDictSource && config.GetInt(section, "mapdict_siz", -1) > 0) {
         LogWriteLine("Extracting MAPDICT from executable.");
-        set.MapDictSource = ExtractKeys(config, section, exe, "mapdict", -1);
+        set.MapDictSource = ExtractKeys(config, section, exeName, exe, "mapdict", -1, set.MapDictOrigin);
     }
     if (!set.MapheadSource) {
         LogWriteLine("Extracting MAPHEAD from executable.");
-        set.MapheadSource = ExtractKeys(config, section, exe, "maphead", -1);
+        set.MapheadSource = ExtractKeys(config, section, exeName, exe, "maphead", -1, set.MapheadOrigin);
     }
-    set.TileInfoSource = ExtractKeys(config, section, exe, "tileinfo", 0);
+    set.TileInfoSource = ExtractKeys(config, section, exeName, exe, "tileinfo", 0, set.TileInfoOrigin);
     game.GameName = config.GetString(section, "name", "UNKNOWN GAME");
     game.SetTitle(std::string(kProgramTitle) + " - " + game.GameName);
     set.UnmaskInfo = config.GetInt(section, "unmask_info", 0);
@@ -109,6 +122,8 @@ void RunIdentifiedGameSteps(TLoadedGame& game, const GraphKindInfo& kind, TKindW
     if (!set.KindGfxInfo) {
         LogWriteLine("Reading GFXINFO from INI.");
         set.KindGfxInfo = MakeGraphicsInfo(ReadTileLayout(config, section, set.SpriteInfoChunk));
+        set.GfxInfoOrigin.From = TOrigin::Configuration;
+        set.GfxInfoOrigin.Section = section;
     }
     if (!game.SpriteIni) {
         game.SpriteIni = game.Config;
@@ -182,7 +197,7 @@ void RunExecutableStep(TLoadedGame& game, GraphKind kind, TKindWorkingSet& set) 
             exe->Close();
             continue;
         }
-        RunIdentifiedGameSteps(game, info, set, section, *exe);
+        RunIdentifiedGameSteps(game, info, set, section, name, *exe);
         exe->Close();
         break;
     }
@@ -193,10 +208,15 @@ void RunExecutableScan(const TLoadedGame& game, const std::function<void(const T
     std::string graphFile, audioFile;
     if (auto entries = ListDirectory(game.MapDir)) {
         for (const std::string& entry : *entries) {
+            // The files of any suffix: the scan may run for a map file of another name.
             const std::string stem = UpperCase(SplitPath(entry).name);
             const std::string whole = UpperCase(entry);
-            if (stem == "EGAGRAPH" || stem == "CGAGRAPH" || whole == "KDREAMS.EGA") graphFile = game.MapDir + entry;
-            if (stem == "AUDIO" || whole == "KDREAMS.AUD") audioFile = game.MapDir + entry;
+            auto is = [&](TCompanion file, GraphKind kind) {
+                return stem == CompanionName(file, kind, "") || whole == KeenDreamsName(file, kind);
+            };
+            if (is(TCompanion::Graph, GraphKind::EGA) || is(TCompanion::Graph, GraphKind::CGA))
+                graphFile = game.MapDir + entry;
+            if (is(TCompanion::Audio, GraphKind::EGA)) audioFile = game.MapDir + entry;
         }
     }
     auto sizeOf = [](const std::string& path) -> int64_t { return path.empty() ? -1 : FileSize(path); };

@@ -17,6 +17,7 @@
 
 namespace {
 const std::string kQuote = "\"";
+const char* const kTileInfoName = "TILEINFO";
 
 const char* const kMissingHeaderText =
     "I couldn't load the MAPHEAD file. This might be because the MAPHEAD\n"
@@ -24,11 +25,15 @@ const char* const kMissingHeaderText =
     "This program can scan all the executables and see if there are any files included in there.\n\n"
     "Click OK to scan the files or CANCEL to quit.";
 
-TGraphicsInfoPtr LoadKindGfxInfo(const std::string& dir, const std::string& name) {
-    const std::string path = FindFileNoCase(dir, name);
+TGraphicsInfoPtr LoadKindGfxInfo(const std::string& dir, GraphKind kind, const std::string& suffix,
+                                 TFileOrigin& origin) {
+    origin.Name = CompanionName(TCompanion::GfxInfo, kind, suffix);
+    const std::string path = FindCompanion(dir, TCompanion::GfxInfo, kind, suffix);
     if (path.empty()) return nullptr;
     try {
-        return LoadGraphicsInfo(Source(path));
+        TGraphicsInfoPtr info = LoadGraphicsInfo(Source(path));
+        if (info) origin = BesideMapFile(origin.Name, path);
+        return info;
     } catch (const StreamReadError&) {
         // A layout file cut short is as good as none: the configuration or
         // the reader's own detection makes up for it.
@@ -45,9 +50,9 @@ uint8_t OffsetWidth(HeadWidthKind width) {
     return kEgaHeadDetect;
 }
 
-StreamPtr OpenArchive(const TLoadedGame& game, const GraphKindInfo& kind) {
-    StreamPtr in = OpenCompanion(game.MapDir, std::string(1, kind.letter) + "GAGRAPH" + game.Suffix);
-    if (!in && kind.kind == GraphKind::EGA && game.Suffix == ".KDR") in = OpenCompanion(game.MapDir, "KDREAMS.EGA");
+StreamPtr OpenArchive(const TLoadedGame& game, const GraphKindInfo& kind, TFileOrigin& origin) {
+    StreamPtr in = OpenCompanion(game.MapDir, TCompanion::Graph, kind.kind, game.Suffix, origin);
+    if (in) origin.Name = FileNameOf(origin.Path);
     return in;
 }
 
@@ -62,6 +67,7 @@ void ChooseTileInfo(TLoadedGame& game, TKindWorkingSet& set, TGameAnswers& answe
             game.TileInfo = nullptr;
         }
         if (!game.TileInfo) LogWriteLine("ERROR: TileInfo not loaded!");
+        else game.Files.push_back(set.TileInfoOrigin);
         set.TileInfoSource->Close();
         return;
     }
@@ -75,6 +81,7 @@ void ChooseTileInfo(TLoadedGame& game, TKindWorkingSet& set, TGameAnswers& answe
         game.TileInfo = nullptr;
         LogWriteLine("ERROR: TileInfo not loaded!");
     }
+    if (game.TileInfo) game.Files.push_back(BesideMapFile(kTileInfoName, path));
 }
 
 // Builds the kind from its complete sources. The game takes the new map
@@ -97,6 +104,7 @@ void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet&
             // Memory streams hold at most 2 GiB; no TileInfo comes near that.
             const int64_t length = std::min<int64_t>(mapheadSize - 402, INT32_MAX);
             set.TileInfoSource = CopyToMemoryStream(*set.MapheadSource, 402, static_cast<int32_t>(length));
+            set.TileInfoOrigin.From = TOrigin::MapheadTail;
             LogWriteLine("Size of TileInfo is " + std::to_string(set.TileInfoSource ? set.TileInfoSource->Size() : 0) +
                          " bytes.");
         }
@@ -120,7 +128,12 @@ void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet&
     game.Reader = reader;
     game.Kind = kind.kind;
     game.GfxInfo = set.KindGfxInfo;
-    reader->in = OpenArchive(game, kind);
+    TFileOrigin archive;
+    reader->in = OpenArchive(game, kind, archive);
+    game.Files = {BesideMapFile(FileNameOf(game.MapFile), game.MapFile), archive, set.DictOrigin, set.HeadOrigin,
+                  set.MapheadOrigin};
+    if (mapDict) game.Files.push_back(set.MapDictOrigin);
+    game.Files.push_back(set.GfxInfoOrigin);
     const std::string palName = game.Config->GetString(L + game.Suffix, "pal", L + "GAPAL");
     if (auto palette = LoadPaletteSection(*game.Config, palName)) reader->Palette = *palette;
     // A header of illegal size has already been reported by its loader; the
@@ -155,16 +168,17 @@ bool TryKind(TLoadedGame& game, const GraphKindInfo& kind, TGameAnswers& answers
     const std::string& sfx = game.Suffix;
     LogWriteLine("");
     LogWriteLine("Trying " + L + "GA Graphics...");
-    set.DictSource = OpenCompanion(dir, L + "GADICT" + sfx);
-    set.HeadSource = OpenCompanion(dir, L + "GAHEAD" + sfx);
-    set.KindGfxInfo = LoadKindGfxInfo(dir, "GFXINFO" + L + sfx);
-    set.MapDictSource = OpenCompanion(dir, "MAPDICT" + sfx);
-    set.MapheadSource = OpenCompanion(dir, "MAPHEAD" + sfx);
-    LogMissing(set.DictSource, L + "GADICT" + sfx);
-    LogMissing(set.HeadSource, L + "GAHEAD" + sfx);
-    LogMissing(set.MapDictSource, "MAPDICT" + sfx, " (most games don't need this file)");
-    LogMissing(set.MapheadSource, "MAPHEAD" + sfx);
-    if (!set.KindGfxInfo) LogWriteLine("Couldn't find " + kQuote + "GFXINFO" + L + sfx + kQuote);
+    set.DictSource = OpenCompanion(dir, TCompanion::Dict, kind.kind, sfx, set.DictOrigin);
+    set.HeadSource = OpenCompanion(dir, TCompanion::Head, kind.kind, sfx, set.HeadOrigin);
+    set.KindGfxInfo = LoadKindGfxInfo(dir, kind.kind, sfx, set.GfxInfoOrigin);
+    set.MapDictSource = OpenCompanion(dir, TCompanion::MapDict, kind.kind, sfx, set.MapDictOrigin);
+    set.MapheadSource = OpenCompanion(dir, TCompanion::MapHead, kind.kind, sfx, set.MapheadOrigin);
+    set.TileInfoOrigin.Name = kTileInfoName;
+    LogMissing(set.DictSource, set.DictOrigin.Name);
+    LogMissing(set.HeadSource, set.HeadOrigin.Name);
+    LogMissing(set.MapDictSource, set.MapDictOrigin.Name, " (most games don't need this file)");
+    LogMissing(set.MapheadSource, set.MapheadOrigin.Name);
+    if (!set.KindGfxInfo) LogWriteLine("Couldn't find " + kQuote + set.GfxInfoOrigin.Name + kQuote);
     if (!set.DictSource || !set.HeadSource || !set.MapheadSource || !set.KindGfxInfo)
         RunExecutableStep(game, kind.kind, set);
     if (set.DictSource && set.HeadSource && set.MapheadSource) AssembleKind(game, kind, set, answers);
@@ -205,10 +219,14 @@ bool RunMissingHeaderPath(TLoadedGame& game, TGameAnswers& answers) {
 }
 }  // namespace
 
-StreamPtr OpenCompanion(const std::string& dir, const std::string& name) {
-    const std::string path = FindFileNoCase(dir, name);
+StreamPtr OpenCompanion(const std::string& dir, TCompanion file, GraphKind kind, const std::string& suffix,
+                        TFileOrigin& origin) {
+    origin.Name = CompanionName(file, kind, suffix);
+    const std::string path = FindCompanion(dir, file, kind, suffix);
     if (path.empty()) return nullptr;
-    return FileStream::Open(path, OpenMode::Read);
+    StreamPtr in = FileStream::Open(path, OpenMode::Read);
+    if (in) origin = BesideMapFile(origin.Name, path);
+    return in;
 }
 
 std::optional<std::vector<int32_t>> LoadPaletteSection(TIniParser& config, const std::string& name) {

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "game/answers.h"
+#include "game/companion_files.h"
+#include "game/file_origins.h"
 #include "game/loaded_game.h"
 #include "platform/stream.h"
 
@@ -24,6 +26,8 @@ struct TKindWorkingSet {
     StreamPtr MapheadSource;
     TGraphicsInfoPtr KindGfxInfo;
     StreamPtr TileInfoSource;
+    // Where each source came from; the name is set for every one.
+    TFileOrigin DictOrigin, HeadOrigin, MapDictOrigin, MapheadOrigin, GfxInfoOrigin, TileInfoOrigin;
     int32_t UnmaskInfo = 0;
     int32_t MaskedInfo = 1;
     int32_t SpriteInfoChunk = 2;
@@ -47,6 +51,7 @@ TEGAGraphReaderPtr NewReader(GraphKind kind);
 
 std::optional<std::vector<int32_t>> LoadPaletteSection(TIniParser& config, const std::string& name);
 
-// Opens MapDir + name for reading, whatever the case of the name on disk;
-// null when there is no such file.
-StreamPtr OpenCompanion(const std::string& dir, const std::string& name);
+// Opens the companion file for reading; null when there is no such file.
+// origin gets the file's name, and its path when it is found.
+StreamPtr OpenCompanion(const std::string& dir, TCompanion file, GraphKind kind, const std::string& suffix,
+                        TFileOrigin& origin);

@@ -1,6 +1,7 @@
 #include "game/load_game.h"
 
 #include "config/log.h"
+#include "game/companion_files.h"
 #include "config/user_config.h"
 #include "game/kind_assembly.h"
 #include "game/object_sprites.h"
@@ -24,19 +25,11 @@ std::string ReadMapHeader(const std::string& path) {
 }
 
 bool DetectKinds(TLoadedGame& game, TGameAnswers& answers) {
-    const std::string& dir = game.MapDir;
-    auto exists = [&](const std::string& name) { return !FindFileNoCase(dir, name).empty(); };
-    if (exists("VGAGRAPH" + game.Suffix)) {
-        game.GraphKinds |= KindInfo(GraphKind::VGA).bit;
-        LogWriteLine("VGA graphics found.");
-    }
-    if (exists("EGAGRAPH" + game.Suffix) || exists("KDREAMS.EGA")) {
-        game.GraphKinds |= KindInfo(GraphKind::EGA).bit;
-        LogWriteLine("EGA graphics found.");
-    }
-    if (exists("CGAGRAPH" + game.Suffix)) {
-        game.GraphKinds |= KindInfo(GraphKind::CGA).bit;
-        LogWriteLine("CGA graphics found.");
+    // Listed VGA, EGA, CGA, whatever the order the kinds are tried in.
+    for (GraphKind kind : {GraphKind::VGA, GraphKind::EGA, GraphKind::CGA}) {
+        if (FindCompanion(game.MapDir, TCompanion::Graph, kind, game.Suffix).empty()) continue;
+        game.GraphKinds |= KindInfo(kind).bit;
+        LogWriteLine(std::string(KindInfo(kind).name) + " graphics found.");
     }
     if (game.GraphKinds != 0) return true;
     LogWriteLine("NO graphics found!");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/ini.h"
+#include "game/file_origins.h"
 #include "game/graph_kind.h"
 #include "game/object_sprites.h"
 #include "graphics/graph_reader.h"
@@ -38,6 +39,10 @@ struct TLoadedGame {
     TEGAGraphReaderPtr Reader;
     TGraphicsInfoPtr GfxInfo;
     TTileInfoPtr TileInfo;
+    // Where the files of the kind came from: the map file, the archive, the
+    // dictionary, the archive header, the map header, the map dictionary
+    // (when there is one), the layout, and TileInfo (when it was loaded).
+    std::vector<TFileOrigin> Files;
 
     // Which sprite, moved by which offset, stands for each object number.
     TObjectSpriteInfoPtr Sprites;

@@ -4,7 +4,6 @@
 
 #include "config/log.h"
 #include "maps/level_codecs.h"
-#include "platform/dialogs.h"
 #include "platform/process.h"
 #include "streams/byte_reader.h"
 #include "streams/hex.h"
@@ -60,13 +59,14 @@ void LogHeader(const LevelHeader& h) {
 
 // RLEW data (its length word first) into plane p; a source without even the
 // length word counts as length 0.
-void RlewPlane(std::span<const uint16_t> rlew, uint16_t tag, int p, TGalaxyMap& map) {
+void RlewPlane(std::span<const uint16_t> rlew, uint16_t tag, int p, TGalaxyMap& map, TLevelLoad& load) {
     uint32_t expected = 2u * map.Width * map.Height;
     uint16_t r = rlew.empty() ? 0 : rlew[0];
     LogWriteLine("un-RLEW'd size: " + std::to_string(r) + " bytes");
     if (r != expected) {
         LogWriteLine("Hey, this can't be good: plane size should have been " + std::to_string(expected) + " bytes!");
-        Notify("Warning: Length of un-RLEW'd data for plane " + std::to_string(p) + " doesn't match map size!", false);
+        load.Messages.push_back(
+            {"Warning: Length of un-RLEW'd data for plane " + std::to_string(p) + " doesn't match map size!", false});
     }
     if (!rlew.empty()) RlewExpand(rlew.subspan(1), tag, map.Planes[static_cast<size_t>(p)]);
 }
@@ -78,11 +78,21 @@ uint16_t ReadLength(Stream& in) {
     return ByteReader(b).u16le();  // 0 when fewer than 2 bytes
 }
 
+const char* CarmackStop(CarmackStatus status) {
+    switch (status) {
+        case CarmackStatus::CodeEnded: return "the data ends";
+        case CarmackStatus::Overrun: return "a copy runs past the plane's end";
+        case CarmackStatus::BadCopy: return "a copy reaches outside the plane";
+        case CarmackStatus::Complete: break;
+    }
+    return "";
+}
+
 void DecodePlane(Stream& in, const LevelHeader& h, int p, Encoding enc, uint16_t tag, const THuffTree* dict,
-                 TGalaxyMap& map) {
+                 TGalaxyMap& map, TLevelLoad& load) {
     if (enc == Encoding::RlewOnly) {
         auto bytes = ReadUpTo(in, h.sizes[static_cast<size_t>(p)] / 2 * 2);
-        RlewPlane(Words(bytes), tag, p, map);
+        RlewPlane(Words(bytes), tag, p, map, load);
         return;
     }
     uint32_t start = Millisecs();
@@ -92,9 +102,17 @@ void DecodePlane(Stream& in, const LevelHeader& h, int p, Encoding enc, uint16_t
         std::vector<uint16_t> buffer(length / 2, 0);
         // The code is read as far as it needs, not bounded by the stored size.
         auto code = ReadUpTo(in, static_cast<int64_t>(CarmackMaxCodeBytes(buffer.size())));
-        CarmackExpand(code, buffer);
+        const CarmackResult carmack = CarmackExpand(code, buffer);
         LogWriteLine("un-carmackizing took " + std::to_string(Millisecs() - start) + " ms.");
-        RlewPlane(buffer, tag, p, map);
+        if (carmack.status != CarmackStatus::Complete) {
+            // The words after the stop stay 0: the plane is cut short there.
+            LogWriteLine("Hey, this can't be good: un-carmackizing stopped after " + std::to_string(carmack.words) +
+                         " of " + std::to_string(buffer.size()) + " words (" + CarmackStop(carmack.status) + ")!");
+            load.Messages.push_back(
+                {"Warning: Carmack data for plane " + std::to_string(p) + " is damaged, the plane is cut short!",
+                 false});
+        }
+        RlewPlane(buffer, tag, p, map, load);
         return;
     }
     LogWriteLine("un-huffmanized size: " + std::to_string(length) + " bytes");
@@ -104,16 +122,15 @@ void DecodePlane(Stream& in, const LevelHeader& h, int p, Encoding enc, uint16_t
         words = Words(out->Bytes());
     }
     LogWriteLine("un-huffmanizing took " + std::to_string(Millisecs() - start) + " ms.");
-    RlewPlane(words, tag, p, map);
+    RlewPlane(words, tag, p, map, load);
 }
 
-TGalaxyMapPtr Load(const Source& source, const TMapheadPtr& maphead, const THuffTree* dict, uint8_t level,
-                   Encoding enc) {
+TLevelLoad Error(const std::string& text) { return {nullptr, {{text, true}}}; }
+
+TLevelLoad Load(const Source& source, const TMapheadPtr& maphead, const THuffTree* dict, uint8_t level,
+                Encoding enc) {
     OpenedSource in(source, OpenMode::Read);
-    if (!in) {
-        Notify("ERROR: Gamemaps not readable.\n" + source.Location(), true);
-        return nullptr;
-    }
+    if (!in) return Error("ERROR: Gamemaps not readable.\n" + source.Location());
     LogWriteLine("");
     LogWriteLine("Reading map entry " + std::to_string(level) + " from \"" + source.Location() + "\"...");
 
@@ -132,7 +149,7 @@ TGalaxyMapPtr Load(const Source& source, const TMapheadPtr& maphead, const THuff
     LevelHeader h;
     if (!ParseHeader(headerBytes, h)) {
         LogWriteLine("ERROR: No level header at position $" + HexString(offset, 8) + ", map not loaded!");
-        return nullptr;
+        return {};
     }
     LogHeader(h);
     // A header read from the wrong place (the offset of a missing level)
@@ -141,9 +158,10 @@ TGalaxyMapPtr Load(const Source& source, const TMapheadPtr& maphead, const THuff
     if (cells == 0 || cells > kMaxLevelCells) {
         LogWriteLine("ERROR: Map size " + std::to_string(h.width) + " x " + std::to_string(h.height) +
                      " is implausible, map not loaded!");
-        return nullptr;
+        return {};
     }
 
+    TLevelLoad load;
     auto map = std::make_shared<TGalaxyMap>();
     map->Width = h.width;
     map->Height = h.height;
@@ -154,31 +172,23 @@ TGalaxyMapPtr Load(const Source& source, const TMapheadPtr& maphead, const THuff
         if (planeOffset < 1) continue;
         LogWriteLine("Reading plane " + std::to_string(p) + "...");
         in->Seek(planeOffset);
-        DecodePlane(*in, h, p, enc, maphead->RLEW_Flag, dict, *map);
+        DecodePlane(*in, h, p, enc, maphead->RLEW_Flag, dict, *map, load);
     }
     LogWriteLine("Done. Map is loaded.");
-    return map;
+    load.Map = map;
+    return load;
 }
 
 }  // namespace
 
-TGalaxyMapPtr LoadMap(const Source& source, const TMapheadPtr& maphead, uint8_t level, bool carmackized) {
-    if (!maphead) {
-        Notify("ERROR: MapHead not loaded!", true);
-        return nullptr;
-    }
+TLevelLoad LoadMap(const Source& source, const TMapheadPtr& maphead, uint8_t level, bool carmackized) {
+    if (!maphead) return Error("ERROR: MapHead not loaded!");
     return Load(source, maphead, nullptr, level, carmackized ? Encoding::Carmack : Encoding::RlewOnly);
 }
 
-TGalaxyMapPtr LoadMapHuffman(const Source& source, const TMapheadPtr& maphead, const THuffTreePtr& dict,
-                             uint8_t level) {
-    if (!maphead) {
-        Notify("ERROR: MapHead not loaded!", true);
-        return nullptr;
-    }
-    if (!dict) {
-        Notify("ERROR: MapDict not loaded!", true);
-        return nullptr;
-    }
+TLevelLoad LoadMapHuffman(const Source& source, const TMapheadPtr& maphead, const THuffTreePtr& dict,
+                          uint8_t level) {
+    if (!maphead) return Error("ERROR: MapHead not loaded!");
+    if (!dict) return Error("ERROR: MapDict not loaded!");
     return Load(source, maphead, dict.get(), level, Encoding::Huffman);
 }

@@ -31,13 +31,29 @@ using TGalaxyMapPtr = std::shared_ptr<TGalaxyMap>;
 // bytes is stored in a 16-bit word.
 constexpr uint32_t kMaxLevelCells = 32767;
 
+// What decoding a level has to tell its user, in the words of a message box.
+struct TLevelMessage {
+    std::string Text;
+    bool Serious = false;  // an error: no level came of it
+};
+
+// A decoded level (null when none could be decoded) and its messages: the
+// errors that left no level, and the warnings about damaged planes of one
+// that was decoded all the same.
+struct TLevelLoad {
+    TGalaxyMapPtr Map;
+    std::vector<TLevelMessage> Messages;
+};
+
 // Decodes level `level` (Carmack + RLEW when carmackized, else RLEW only),
-// logging every step. Null, after a message box, for a null header or an
-// unreadable source; null, after a log line, for a level header that lies
-// outside the file or gives an implausible size.
-TGalaxyMapPtr LoadMap(const Source& source, const TMapheadPtr& maphead, uint8_t level, bool carmackized);
+// logging every step. No level, with an error, for a null header or an
+// unreadable source; no level, after a log line, for a level header that
+// lies outside the file or gives an implausible size. A plane whose RLEW
+// length does not match the level's size, or whose Carmack code stops
+// before the plane is full, gives a warning.
+TLevelLoad LoadMap(const Source& source, const TMapheadPtr& maphead, uint8_t level, bool carmackized);
 
 // The same for a map file whose level headers and planes are Huffman-coded
 // with the map dictionary `dict`, then RLEW-coded.
-TGalaxyMapPtr LoadMapHuffman(const Source& source, const TMapheadPtr& maphead, const THuffTreePtr& dict,
-                             uint8_t level);
+TLevelLoad LoadMapHuffman(const Source& source, const TMapheadPtr& maphead, const THuffTreePtr& dict,
+                          uint8_t level);

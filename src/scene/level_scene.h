@@ -16,8 +16,9 @@ bool HasWholePlanes(const TGalaxyMap& map);
 
 // Decodes level `level` of the game's map file the way its header says
 // (Huffman with a map dictionary, RLEW only for MAPTEMP, else Carmack and
-// RLEW); null when it cannot be decoded or lies outside 0..99.
-TGalaxyMapPtr DecodeLevel(const TLoadedGame& game, int32_t level);
+// RLEW), with the decoder's messages; no level when it cannot be decoded or
+// lies outside 0..99.
+TLevelLoad DecodeLevel(const TLoadedGame& game, int32_t level);
 
 // An object of plane 2 (a non-zero value) at cell (X, Y).
 struct TSceneObject {

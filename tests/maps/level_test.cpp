@@ -35,7 +35,7 @@ MapLevel MakeLevel(uint16_t w, uint16_t h, const std::string& name) {
     return l;
 }
 
-// Collects dialogs and log for one test, with the clock standing still so
+// Collects dialogs (the decoder shows none) and log for one test, with the clock standing still so
 // timing lines read 0 ms.
 struct Fixture {
     LogCapture log;
@@ -108,9 +108,11 @@ TEST(LoadMap, RoundTripInEveryEncoding) {
         auto head = MapheadOf(files.Maphead);
         auto dict = enc == MapEncoding::Huffman ? LoadHuffTree(f.Write("MAPDICT.TST", files.Mapdict)) : nullptr;
         for (uint8_t l : {0, 2, 3, 5}) {
-            auto map = enc == MapEncoding::Huffman ? LoadMapHuffman(path, head, dict, l)
-                                                   : LoadMap(path, head, l, enc == MapEncoding::Carmack);
+            TLevelLoad load = enc == MapEncoding::Huffman ? LoadMapHuffman(path, head, dict, l)
+                                                          : LoadMap(path, head, l, enc == MapEncoding::Carmack);
+            auto map = load.Map;
             ASSERT_TRUE(map) << int(l);
+            EXPECT_TRUE(load.Messages.empty());
             EXPECT_EQ(map->Width, levels[l]->Width);
             EXPECT_EQ(map->Height, levels[l]->Height);
             EXPECT_EQ(map->Name, levels[l]->Name);
@@ -133,7 +135,7 @@ TEST(LoadMap, LogsEveryStep) {
     RawSet s = MakeRawSet(2, 2, {plane0, {}, {}});
     s.SetU32(s.header + 4, 0xFFFFFFFF);
     std::string path = f.Write("GAMEMAPS.TST", s.map);
-    auto map = LoadMap(path, MapheadOf(s.maphead), 0, true);
+    auto map = LoadMap(path, MapheadOf(s.maphead), 0, true).Map;
     ASSERT_TRUE(map);
     EXPECT_EQ(map->Planes[0], (std::vector<uint16_t>{1, 2, 3, 4}));
     EXPECT_EQ(map->Planes[1], std::vector<uint16_t>(4, 0));
@@ -156,23 +158,27 @@ TEST(LoadMap, LogsEveryStep) {
               "Done. Map is loaded.\n");
 }
 
-TEST(LoadMap, MessageBoxesForWhatIsMissing) {
+TEST(LoadMap, ErrorsForWhatIsMissing) {
     Fixture f;
     MapSetFiles files = BuildMapSet({MakeLevel(4, 4, "x")}, kTag, MapEncoding::Huffman);
     std::string path = f.Write("KDREAMS.MAP", files.Gamemaps);
     auto head = MapheadOf(files.Maphead);
     auto dict = std::make_shared<THuffTree>(BuildHuffTree({}));
-    EXPECT_EQ(LoadMap(path, nullptr, 0, true), nullptr);
-    EXPECT_EQ(LoadMapHuffman(path, nullptr, dict, 0), nullptr);
-    EXPECT_EQ(LoadMapHuffman(path, head, nullptr, 0), nullptr);
-    EXPECT_EQ(LoadMap(f.dir / "missing", head, 0, true), nullptr);
-    EXPECT_EQ(LoadMapHuffman(f.dir / "missing", head, dict, 0), nullptr);
+    const TLevelLoad loads[] = {
+        LoadMap(path, nullptr, 0, true),
+        LoadMapHuffman(path, nullptr, dict, 0),
+        LoadMapHuffman(path, head, nullptr, 0),
+        LoadMap(f.dir / "missing", head, 0, true),
+        LoadMapHuffman(f.dir / "missing", head, dict, 0),
+    };
     std::vector<std::string> texts;
-    for (const auto& d : f.dialogs->shown) {
-        EXPECT_EQ(d.kind, "notify");
-        EXPECT_TRUE(d.serious) << d.text;
-        texts.push_back(d.text);
+    for (const TLevelLoad& load : loads) {
+        EXPECT_EQ(load.Map, nullptr);
+        ASSERT_EQ(load.Messages.size(), 1u);
+        EXPECT_TRUE(load.Messages[0].Serious) << load.Messages[0].Text;
+        texts.push_back(load.Messages[0].Text);
     }
+    EXPECT_TRUE(f.dialogs->shown.empty());
     const std::string unreadable = "ERROR: Gamemaps not readable.\n" + f.dir / "missing";
     EXPECT_EQ(texts, (std::vector<std::string>{"ERROR: MapHead not loaded!", "ERROR: MapHead not loaded!",
                                                "ERROR: MapDict not loaded!", unreadable, unreadable}));
@@ -185,7 +191,8 @@ TEST(LoadMap, WrongRlewLengthIsReportedAndDecodingGoesOn) {
     std::vector<uint16_t> rlew = {8190};
     for (uint16_t k = 0; k < 4095; ++k) rlew.push_back(static_cast<uint16_t>(k + 1));
     RawSet s = MakeRawSet(64, 64, {Bytes(rlew), {}, {}});
-    auto map = LoadMap(f.Write("MAPTEMP.TST", s.map), MapheadOf(s.maphead), 0, false);
+    TLevelLoad load = LoadMap(f.Write("MAPTEMP.TST", s.map), MapheadOf(s.maphead), 0, false);
+    auto map = load.Map;
     ASSERT_TRUE(map);
     EXPECT_EQ(map->Planes[0][4094], 4095);
     EXPECT_EQ(map->Planes[0][4095], 0);
@@ -195,9 +202,10 @@ TEST(LoadMap, WrongRlewLengthIsReportedAndDecodingGoesOn) {
               std::string::npos)
         << log;
     EXPECT_EQ(log.find("un-carmackized"), std::string::npos) << "RLEW only logs no timing";
-    ASSERT_EQ(f.dialogs->shown.size(), 1u);
-    EXPECT_EQ(f.dialogs->shown[0].text, "Warning: Length of un-RLEW'd data for plane 0 doesn't match map size!");
-    EXPECT_FALSE(f.dialogs->shown[0].serious);
+    ASSERT_EQ(load.Messages.size(), 1u);
+    EXPECT_EQ(load.Messages[0].Text, "Warning: Length of un-RLEW'd data for plane 0 doesn't match map size!");
+    EXPECT_FALSE(load.Messages[0].Serious);
+    EXPECT_TRUE(f.dialogs->shown.empty());
 }
 
 // Damaged planes decode as far as their data goes; the rest stays zero.
@@ -208,7 +216,7 @@ TEST(LoadMap, DamagedPlanes) {
         std::vector<uint8_t> plane0;
         bool carmack;
         std::vector<uint16_t> expected;
-        int warnings;  // RLEW length warnings
+        int warnings;  // RLEW length and Carmack damage warnings
     };
     // Stored Carmack plane: the expanded length E, then code words and bytes.
     auto carmack = [](uint16_t e, std::vector<uint16_t> words, std::vector<uint8_t> extra = {}) {
@@ -224,10 +232,10 @@ TEST(LoadMap, DamagedPlanes) {
         {"RLEW data of one byte", {8}, false, {0, 0, 0, 0}, 1},
         {"run cut off", Bytes({8, 1, kTag, 3}), false, {1, 0, 0, 0}, 0},
         // A buffer of 5 words: R, 1, then a copy that does not fit.
-        {"Carmack copy overruns", carmack(10, {8, 1}, {0x04, 0xA7, 0x01}), true, {1, 0, 0, 0}, 0},
-        {"Carmack near copy before the start", carmack(10, {8, 1}, {0x02, 0xA7, 0x05}), true, {1, 0, 0, 0}, 0},
-        {"Carmack far copy past the end", carmack(10, {8, 1}, {0x02, 0xA8, 0x04, 0x00}), true, {1, 0, 0, 0}, 0},
-        {"Carmack code ends early", carmack(10, {8}, {1}), true, {0, 0, 0, 0}, 0},
+        {"Carmack copy overruns", carmack(10, {8, 1}, {0x04, 0xA7, 0x01}), true, {1, 0, 0, 0}, 1},
+        {"Carmack near copy before the start", carmack(10, {8, 1}, {0x02, 0xA7, 0x05}), true, {1, 0, 0, 0}, 1},
+        {"Carmack far copy past the end", carmack(10, {8, 1}, {0x02, 0xA8, 0x04, 0x00}), true, {1, 0, 0, 0}, 1},
+        {"Carmack code ends early", carmack(10, {8}, {1}), true, {0, 0, 0, 0}, 1},
         {"Carmack length 1", carmack(1, {8}), true, {0, 0, 0, 0}, 1},
         {"Carmack length odd", carmack(11, {8, 1, 2, 3, 4}), true, four, 0},
     };
@@ -235,10 +243,10 @@ TEST(LoadMap, DamagedPlanes) {
         Fixture f;
         RawSet s = MakeRawSet(2, 2, {c.plane0, {}, {}});
         // The Carmack copies need a buffer of 5 words; lengths below are what the case holds.
-        auto map = LoadMap(f.Write("GAMEMAPS.TST", s.map), MapheadOf(s.maphead), 0, c.carmack);
-        ASSERT_TRUE(map) << c.what;
-        EXPECT_EQ(map->Planes[0], c.expected) << c.what;
-        EXPECT_EQ(static_cast<int>(f.dialogs->shown.size()), c.warnings) << c.what << "\n" << f.Log();
+        TLevelLoad load = LoadMap(f.Write("GAMEMAPS.TST", s.map), MapheadOf(s.maphead), 0, c.carmack);
+        ASSERT_TRUE(load.Map) << c.what;
+        EXPECT_EQ(load.Map->Planes[0], c.expected) << c.what;
+        EXPECT_EQ(static_cast<int>(load.Messages.size()), c.warnings) << c.what << "\n" << f.Log();
     }
 }
 
@@ -264,13 +272,14 @@ TEST(LoadMap, PlanesBeyondTheFile) {
         }
         std::string path = f.Write("GAMEMAPS", files.Gamemaps);
         auto head = MapheadOf(files.Maphead);
-        auto map = dict ? LoadMapHuffman(path, head, dict, 0) : LoadMap(path, head, 0, enc == MapEncoding::Carmack);
+        TLevelLoad load = dict ? LoadMapHuffman(path, head, dict, 0) : LoadMap(path, head, 0, enc == MapEncoding::Carmack);
+        auto map = load.Map;
         ASSERT_TRUE(map);
         EXPECT_EQ(map->Planes[0], MakeLevel(3, 3, "").Planes[0]);
         EXPECT_EQ(map->Planes[1], std::vector<uint16_t>(9, 0));
         EXPECT_EQ(map->Planes[2], MakeLevel(3, 3, "").Planes[2]);
-        ASSERT_EQ(f.dialogs->shown.size(), 1u) << f.Log();
-        EXPECT_EQ(f.dialogs->shown[0].text, "Warning: Length of un-RLEW'd data for plane 1 doesn't match map size!");
+        ASSERT_EQ(load.Messages.size(), 1u) << f.Log();
+        EXPECT_EQ(load.Messages[0].Text, "Warning: Length of un-RLEW'd data for plane 1 doesn't match map size!");
         EXPECT_NE(f.Log().find("un-RLEW'd size: 0 bytes\n"), std::string::npos);
     }
 }
@@ -302,11 +311,11 @@ TEST(LoadMapHuffman, DamagedPlanes) {
         std::vector<uint8_t> header(s.map.begin() + 8, s.map.begin() + 46);
         auto code = HuffCompress(header, tree).value();
         std::copy(code.begin(), code.end(), s.map.begin() + 8);
-        auto map = LoadMapHuffman(f.Write("KDREAMS.MAP", s.map), MapheadOf(s.maphead),
-                                  std::make_shared<THuffTree>(tree), 0);
-        ASSERT_TRUE(map) << c.what;
-        EXPECT_EQ(map->Planes[0], c.expected) << c.what;
-        EXPECT_EQ(static_cast<int>(f.dialogs->shown.size()), c.warnings) << c.what << "\n" << f.Log();
+        TLevelLoad load = LoadMapHuffman(f.Write("KDREAMS.MAP", s.map), MapheadOf(s.maphead),
+                                         std::make_shared<THuffTree>(tree), 0);
+        ASSERT_TRUE(load.Map) << c.what;
+        EXPECT_EQ(load.Map->Planes[0], c.expected) << c.what;
+        EXPECT_EQ(static_cast<int>(load.Messages.size()), c.warnings) << c.what << "\n" << f.Log();
     }
 }
 
@@ -336,7 +345,9 @@ TEST(LoadMap, RefusesWhatCannotBeALevel) {
         if (c.keep) s.map.resize(c.keep);
         auto head = MapheadOf(s.maphead);
         if (c.levelOffset != -2) head->LevelOffsets[0] = c.levelOffset;
-        EXPECT_EQ(LoadMap(f.Write("GAMEMAPS", s.map), head, 0, false), nullptr) << c.what;
+        TLevelLoad load = LoadMap(f.Write("GAMEMAPS", s.map), head, 0, false);
+        EXPECT_EQ(load.Map, nullptr) << c.what;
+        EXPECT_TRUE(load.Messages.empty()) << c.what;
         std::string log = f.Log();
         EXPECT_NE(log.find(c.line + "\n"), std::string::npos) << c.what << "\n" << log;
         EXPECT_EQ(log.find("Done."), std::string::npos) << c.what;
@@ -346,7 +357,7 @@ TEST(LoadMap, RefusesWhatCannotBeALevel) {
     Fixture f;
     RawSet s = MakeRawSet(2, 2, {Bytes({8, 1, 2, 3, 4}), {}, {}});
     s.map.resize(8 + 30);
-    auto map = LoadMap(f.Write("GAMEMAPS", s.map), MapheadOf(s.maphead), 0, false);
+    auto map = LoadMap(f.Write("GAMEMAPS", s.map), MapheadOf(s.maphead), 0, false).Map;
     ASSERT_TRUE(map);
     EXPECT_EQ(map->Name, "");
     EXPECT_EQ(map->Planes[0], std::vector<uint16_t>(4, 0));
@@ -358,7 +369,7 @@ TEST(LoadMap, FromAnOpenStream) {
     TMemoryStream s;
     s.FBuffer = files.Gamemaps;
     s.FSize = static_cast<int32_t>(files.Gamemaps.size());
-    auto map = LoadMap(Source(s), MapheadOf(files.Maphead), 0, true);
+    auto map = LoadMap(Source(s), MapheadOf(files.Maphead), 0, true).Map;
     ASSERT_TRUE(map);
     EXPECT_EQ(map->Planes[1], MakeLevel(5, 4, "").Planes[1]);
     EXPECT_EQ(s.FBuffer.size(), files.Gamemaps.size()) << "left open";
@@ -379,8 +390,9 @@ TEST(LoadMap, SurvivesDamageAnywhere) {
             TMemoryStream s;
             s.FBuffer = bytes;
             s.FSize = static_cast<int32_t>(bytes.size());
-            return enc == MapEncoding::Huffman ? LoadMapHuffman(Source(s), head, dict, 0)
-                                               : LoadMap(Source(s), head, 0, enc == MapEncoding::Carmack);
+            return (enc == MapEncoding::Huffman ? LoadMapHuffman(Source(s), head, dict, 0)
+                                                : LoadMap(Source(s), head, 0, enc == MapEncoding::Carmack))
+                .Map;
         };
         for (size_t bit = 0; bit < files.Gamemaps.size() * 8; ++bit) {
             auto bytes = files.Gamemaps;

@@ -34,8 +34,12 @@ struct Quiet {
     }
 };
 
-TGalaxyMapPtr Load(const RealSet& set, const TMapheadPtr& head, const THuffTreePtr& dict, uint8_t level) {
+TLevelLoad LoadWithMessages(const RealSet& set, const TMapheadPtr& head, const THuffTreePtr& dict, uint8_t level) {
     return dict ? LoadMapHuffman(set.map, head, dict, level) : LoadMap(set.map, head, level, true);
+}
+
+TGalaxyMapPtr Load(const RealSet& set, const TMapheadPtr& head, const THuffTreePtr& dict, uint8_t level) {
+    return LoadWithMessages(set, head, dict, level).Map;
 }
 
 std::string WithoutDataDir(std::string text) {
@@ -54,10 +58,13 @@ TEST(RealLevels, EveryLevelDecodes) {
         EXPECT_EQ(head->RLEW_Flag, 0xABCD);
         THuffTreePtr dict = set->mapdict.empty() ? nullptr : LoadHuffTree(set->mapdict);
         int levels = 0;
+        size_t messages = 0;
         for (uint8_t l = 0; l < 100; ++l) {
             if (head->LevelOffsets[l] <= 0) continue;
             ++levels;
-            auto map = Load(*set, head, dict, l);
+            TLevelLoad load = LoadWithMessages(*set, head, dict, l);
+            messages += load.Messages.size();
+            auto map = load.Map;
             ASSERT_TRUE(map) << set->name << " " << int(l);
             EXPECT_FALSE(map->Name.empty());
             size_t cells = size_t{map->Width} * map->Height;
@@ -69,7 +76,9 @@ TEST(RealLevels, EveryLevelDecodes) {
             EXPECT_EQ(badTiles, 0u) << set->name << " level " << int(l);
         }
         EXPECT_EQ(levels, set->levels) << set->name;
-        // Every plane's RLEW length equals 2 x Width x Height: no warning at all.
+        // Every plane's Carmack code is whole and its RLEW length equals
+        // 2 x Width x Height: no warning at all.
+        EXPECT_EQ(messages, 0u) << set->name;
         EXPECT_TRUE(quiet.dialogs->shown.empty()) << set->name;
         std::string text = log.Body();
         EXPECT_EQ(text.find("Hey"), std::string::npos) << set->name;
@@ -81,7 +90,7 @@ TEST(RealLevels, EveryLevelDecodes) {
 // first plane; Keen Dreams: its first RLEW runs after the Huffman decode).
 TEST(RealLevels, PinnedValues) {
     Quiet quiet;
-    auto k4 = LoadMap(kKeen4.map, LoadMaphead(kKeen4.maphead), 0, true);
+    auto k4 = LoadMap(kKeen4.map, LoadMaphead(kKeen4.maphead), 0, true).Map;
     ASSERT_TRUE(k4);
     EXPECT_EQ(k4->Name, "ShadowLands");
     EXPECT_EQ(k4->Width, 61);
@@ -92,7 +101,7 @@ TEST(RealLevels, PinnedValues) {
     const std::vector<uint16_t> row0(k4->Planes[0].begin() + 124, k4->Planes[0].begin() + 132);
     EXPECT_EQ(row0, (std::vector<uint16_t>{74, 73, 74, 73, 74, 73, 190, 191}));
 
-    auto kd = LoadMapHuffman(kDreams.map, LoadMaphead(kDreams.maphead), LoadHuffTree(kDreams.mapdict), 0);
+    auto kd = LoadMapHuffman(kDreams.map, LoadMaphead(kDreams.maphead), LoadHuffTree(kDreams.mapdict), 0).Map;
     ASSERT_TRUE(kd);
     EXPECT_EQ(kd->Name, "LAND OF TUBERIA");
     EXPECT_EQ(kd->Width, 85);
@@ -101,7 +110,7 @@ TEST(RealLevels, PinnedValues) {
     EXPECT_EQ(kd->Planes[0][172], 3);
     EXPECT_EQ(kd->Planes[0][252], 3);
     EXPECT_EQ(kd->Planes[0][253], 0);
-    auto title = LoadMapHuffman(kDreams.map, LoadMaphead(kDreams.maphead), LoadHuffTree(kDreams.mapdict), 20);
+    auto title = LoadMapHuffman(kDreams.map, LoadMaphead(kDreams.maphead), LoadHuffTree(kDreams.mapdict), 20).Map;
     ASSERT_TRUE(title);
     EXPECT_EQ(title->Name, "TITLE SCREEN");  // the bytes after its zero are not part of it
     EXPECT_EQ(title->Width, 37);

@@ -57,7 +57,7 @@ TEST_F(DemoMaps, EveryLevelDecodesToItsLayoutWithoutWarnings) {
     for (size_t n = 0; n < levels.size(); ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
         LogCapture log;
-        TGalaxyMapPtr map = LoadMap(dir / "GAMEMAPS.DMO", head, static_cast<uint8_t>(n), true);
+        TGalaxyMapPtr map = LoadMap(dir / "GAMEMAPS.DMO", head, static_cast<uint8_t>(n), true).Map;
         ASSERT_TRUE(map);
         EXPECT_EQ(map->Width, levels[n].Width);
         EXPECT_EQ(map->Height, levels[n].Height);

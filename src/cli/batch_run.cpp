@@ -1,0 +1,86 @@
+#include "cli/batch_run.h"
+
+#include "jobs/job_pool.h"
+#include "platform/stream.h"
+#include "scene/level_scene.h"
+
+const char* const kProgram = "quillmap-export";
+
+namespace {
+class TProgress {
+public:
+    TProgress(std::ostream& err, bool on, std::string what, size_t total)
+        : err_(err), on_(on), what_(std::move(what)), total_(total) {}
+    void Show(size_t done) {
+        if (on_) err_ << "\r" << what_ << " " << done << "/" << total_ << std::flush;
+    }
+    void End() {
+        if (on_) err_ << "\n" << std::flush;
+    }
+
+private:
+    std::ostream& err_;
+    bool on_;
+    std::string what_;
+    size_t total_;
+};
+}  // namespace
+
+void PrintLevelMessages(TBatchRun& run, int32_t level, const TLevelLoad& load) {
+    for (const TLevelMessage& message : load.Messages)
+        run.Dialogs.Notify("", "Level " + std::to_string(level) + ": " + message.Text, message.Serious);
+}
+
+std::vector<TDecodedLevel> DecodeLevels(TBatchRun& run, bool& failed) {
+    const std::optional<TLevelSelection>& chosen = run.Line.levels;
+    std::vector<TDecodedLevel> levels;
+    for (int n = 0; n < 100; ++n) {
+        if (chosen && !(*chosen)[n]) continue;
+        if (!UsableLevel(*run.Game.Maphead, n)) {
+            if (chosen) {
+                run.Err << "Level " << n << ": not in this map file\n";
+                failed = true;
+            }
+            continue;
+        }
+        const TLevelLoad load = DecodeLevel(run.Game, n);
+        PrintLevelMessages(run, n, load);
+        if (!load.Map || !HasWholePlanes(*load.Map) || !load.Messages.empty()) {
+            run.Err << "Level " << n << ": damaged, skipped\n";
+            failed = true;
+            continue;
+        }
+        levels.push_back({n, load.Map});
+    }
+    return levels;
+}
+
+bool WriteLevels(TBatchRun& run, const std::vector<TDecodedLevel>& levels,
+                 const std::function<bool(const TDecodedLevel&)>& write) {
+    std::vector<char> ok(levels.size(), 0);
+    std::vector<uint64_t> sizes;
+    for (const TDecodedLevel& level : levels) sizes.push_back(uint64_t{level.Map->Width} * level.Map->Height);
+    TProgress progress(run.Err, run.Options.Progress, "Writing levels:", levels.size());
+    const unsigned jobs = run.Line.jobs ? run.Line.jobs : TJobPool::DefaultWorkers();
+    RunJobs(
+        levels.size(), jobs, [&](size_t i) { ok[i] = write(levels[i]) ? 1 : 0; },
+        [&](size_t done) { progress.Show(done); }, sizes);
+    progress.End();
+    bool all = true;
+    for (size_t i = 0; i < levels.size(); ++i)
+        if (!ok[i]) {
+            run.Err << "Level " << levels[i].Number << ": could not be written\n";
+            all = false;
+        }
+    return all;
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+    auto out = FileStream::Open(path, OpenMode::Write);
+    if (!out) return false;
+    const bool ok = out->Write(text.data(), static_cast<int64_t>(text.size())) == static_cast<int64_t>(text.size());
+    out->Close();
+    return ok;
+}
+
+std::string LevelStem(int32_t level) { return "Level " + std::to_string(level); }

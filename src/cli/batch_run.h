@@ -1,0 +1,56 @@
+// One run of a quillmap-export command: the command line, the output
+// streams, the loaded game with its pictures, and the steps the level
+// commands share (decoding the chosen levels in order, writing their files
+// on the worker pool).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/batch_dialogs.h"
+#include "cli/command_line.h"
+#include "cli/export_commands.h"
+#include "game/loaded_game.h"
+#include "maps/level.h"
+#include "scene/scene_graphics.h"
+
+extern const char* const kProgram;  // "quillmap-export"
+
+struct TBatchRun {
+    const TCommandLine& Line;
+    std::ostream& Out;
+    std::ostream& Err;
+    const TExportOptions& Options;
+    BatchDialogs& Dialogs;
+    TLoadedGame Game;
+    TSceneGraphics Graphics;  // loaded for the commands that need pictures
+    std::string Dir;          // OUTDIR ending in "/", "" for a command without one
+};
+
+struct TDecodedLevel {
+    int32_t Number = 0;
+    TGalaxyMapPtr Map;
+};
+
+// Prints the level decoder's messages on the error stream, each after "Level n: ".
+void PrintLevelMessages(TBatchRun& run, int32_t level, const TLevelLoad& load);
+
+// The chosen levels (every level of the map file without a choice) decoded
+// one after another, so the log and the messages come in level order. A
+// level that cannot be decoded or had to report damaged data, and one asked
+// for that the map file does not have, are reported and left out (failed).
+std::vector<TDecodedLevel> DecodeLevels(TBatchRun& run, bool& failed);
+
+// Runs write(level) for every level on the worker pool; each job owns its
+// level and its files and says whether they were written. Failures are
+// reported in level order. False when any failed.
+bool WriteLevels(TBatchRun& run, const std::vector<TDecodedLevel>& levels,
+                 const std::function<bool(const TDecodedLevel&)>& write);
+
+// The whole text at path; false when it could not be written.
+bool WriteText(const std::string& path, const std::string& text);
+// "Level n", the stem of a level's files.
+std::string LevelStem(int32_t level);

@@ -1,0 +1,36 @@
+// The command line of quillmap-export: a command from a table of entries,
+// each naming its positional arguments, the options it takes, its help
+// text and its handler; then the options and arguments after it.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "cli/level_list.h"
+
+struct TBatchRun;
+
+struct TCommand {
+    const char* name;
+    int positional;  // 1: MAPFILE; 2: MAPFILE and OUTDIR
+    bool levels, layers, jobs, json;  // the options it takes: --levels, --layers, --jobs, --json
+    bool graphics;                    // needs the game's pictures
+    const char* help;
+    int (*run)(TBatchRun& run);  // the exit status
+};
+
+struct TCommandLine {
+    const TCommand* command = nullptr;
+    std::vector<std::string> positional;
+    std::optional<TLevelSelection> levels;
+    bool layers = false, json = false, help = false;
+    unsigned jobs = 0;  // 0: one per core
+};
+
+// args: the process arguments, the program first. An error message for a
+// wrong command line, or "" when it is right (line.command is set whenever
+// the command was known).
+std::string ParseCommandLine(const std::vector<std::string>& args, std::span<const TCommand> commands,
+                             TCommandLine& line);

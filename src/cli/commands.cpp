@@ -1,0 +1,36 @@
+#include "cli/commands.h"
+
+namespace {
+const TCommand kCommands[] = {
+    {"levels", 2, true, true, true, false, true,
+     "Usage: quillmap-export levels MAPFILE OUTDIR [--levels LIST] [--layers] [--jobs N]\n"
+     "Writes every level of MAPFILE (or those in LIST, e.g. 0-3,7) into OUTDIR as the\n"
+     "viewer's F3 picture \"Level n.png\"; with --layers the F2 images of each layer,\n"
+     "\"Level n Plane l.png\", instead. --jobs N: worker threads (default: one per core).\n",
+     RunLevelsCommand},
+    {"graphics", 2, false, false, false, false, true,
+     "Usage: quillmap-export graphics MAPFILE OUTDIR\n"
+     "Exports every graphic of the game's archive into OUTDIR, as the viewer's F4 does\n"
+     "(and the walls, sprites and sounds of its page file when it has one).\n",
+     RunGraphicsCommand},
+    {"info", 1, false, false, false, true, false,
+     "Usage: quillmap-export info MAPFILE [--json]\n"
+     "Prints the game found: kind, suffix, the files used and where each came from,\n"
+     "the graphics layout, and every level with number, name, size and offset.\n"
+     "--json: the same as one JSON document.\n",
+     RunInfoCommand},
+    {"json", 2, true, false, true, false, false,
+     "Usage: quillmap-export json MAPFILE OUTDIR [--levels LIST] [--jobs N]\n"
+     "Writes each level as \"Level n.json\": level, name, width, height and planes\n"
+     "(three arrays of width x height numbers, row by row).\n",
+     RunJsonCommand},
+    {"tmx", 2, true, false, true, false, true,
+     "Usage: quillmap-export tmx MAPFILE OUTDIR [--levels LIST] [--jobs N]\n"
+     "Writes each level as a Tiled map \"Level n.tmx\" with layers Background and\n"
+     "Foreground and the object group Objects, over the tilesets unmasked.tsx,\n"
+     "masked.tsx and sprites.tsx written beside it with their images.\n",
+     RunTmxCommand},
+};
+}  // namespace
+
+std::span<const TCommand> ExportCommands() { return kCommands; }

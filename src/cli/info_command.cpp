@@ -1,0 +1,141 @@
+// info: the game found, where each of its files came from, the graphics
+// layout and every level, as text or as one JSON document.
+#include <iterator>
+
+#include "cli/batch_run.h"
+#include "cli/commands.h"
+#include "cli/text_escape.h"
+#include "game/companion_files.h"
+#include "scene/level_scene.h"
+#include "streams/hex.h"
+
+namespace {
+struct TLayoutField {
+    const char* name;
+    uint16_t TGraphicsInfo::*field;
+};
+const TLayoutField kLayoutFields[] = {
+    {"Tile8Count", &TGraphicsInfo::Tile8Count},     {"Tile8MCount", &TGraphicsInfo::Tile8MCount},
+    {"Tile16Count", &TGraphicsInfo::Tile16Count},   {"Tile16MCount", &TGraphicsInfo::Tile16MCount},
+    {"Tile32Count", &TGraphicsInfo::Tile32Count},   {"Tile32MCount", &TGraphicsInfo::Tile32MCount},
+    {"Tile8Start", &TGraphicsInfo::Tile8Start},     {"Tile8MStart", &TGraphicsInfo::Tile8MStart},
+    {"Tile16Start", &TGraphicsInfo::Tile16Start},   {"Tile16MStart", &TGraphicsInfo::Tile16MStart},
+    {"Tile32Start", &TGraphicsInfo::Tile32Start},   {"Tile32MStart", &TGraphicsInfo::Tile32MStart},
+    {"PicCount", &TGraphicsInfo::PicCount},         {"PicMCount", &TGraphicsInfo::PicMCount},
+    {"SpriteCount", &TGraphicsInfo::SpriteCount},   {"PicStart", &TGraphicsInfo::PicStart},
+    {"PicMStart", &TGraphicsInfo::PicMStart},       {"SpriteStart", &TGraphicsInfo::SpriteStart},
+    {"PicInfo", &TGraphicsInfo::PicInfo},           {"PicMInfo", &TGraphicsInfo::PicMInfo},
+    {"SpriteInfo", &TGraphicsInfo::SpriteInfo},     {"ExternCount", &TGraphicsInfo::ExternCount},
+    {"ExternStart", &TGraphicsInfo::ExternStart},
+};
+
+struct TLevelRow {
+    int32_t Number = 0, Offset = 0;
+    TGalaxyMapPtr Map;  // null: damaged
+};
+
+std::string Trimmed(const std::string& s) {
+    size_t a = 0, b = s.size();
+    while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
+    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
+    return s.substr(a, b - a);
+}
+
+// Where a file came from when it was not beside the map file nor in an executable.
+std::string OriginNote(const TLoadedGame& game, const TFileOrigin& f) {
+    switch (f.From) {
+        case TOrigin::Configuration: return "read from the configuration, section \"" + f.Section + "\"";
+        case TOrigin::MapheadTail: return "the tail of " + CompanionName(TCompanion::MapHead, game.Kind, game.Suffix);
+        case TOrigin::Missing:
+            return f.Name == CompanionName(TCompanion::GfxInfo, game.Kind, game.Suffix)
+                       ? "not found: the layout was worked out from the archive"
+                       : "not found";
+        case TOrigin::Directory:
+        case TOrigin::Executable: break;
+    }
+    return "";
+}
+
+std::string OriginText(const TLoadedGame& game, const TFileOrigin& f) {
+    if (f.From == TOrigin::Directory) return f.Path;
+    if (f.From == TOrigin::Executable)
+        return "from " + f.Executable + " at position $" + HexString(f.Position, 8) + " (" + std::to_string(f.Size) +
+               " bytes)";
+    return OriginNote(game, f);
+}
+
+void PrintInfoText(const TLoadedGame& game, const std::vector<TLevelRow>& levels, std::ostream& out) {
+    const std::string& name = game.GameName;
+    out << "Game: " << (name.empty() ? "not identified by an executable" : name)
+        << "\nKind: " << KindInfo(game.Kind).name << "\nSuffix: " << game.Suffix << "\nFiles:\n";
+    for (const auto& f : game.Files) out << "  " << f.Name << ": " << OriginText(game, f) << "\n";
+    out << "Graphics layout:\n";
+    if (game.Reader && game.Reader->info)
+        for (const auto& l : kLayoutFields) out << "  " << l.name << " = " << (*game.Reader->info).*l.field << "\n";
+    out << "Levels:\n";
+    for (const auto& l : levels) {
+        out << "  " << l.Number << ": ";
+        if (l.Map)
+            out << "\"" << Trimmed(l.Map->Name) << "\" " << l.Map->Width << " x " << l.Map->Height;
+        else
+            out << "damaged";
+        out << " at $" << HexString(l.Offset, 8) << "\n";
+    }
+}
+
+void PrintInfoJson(const TLoadedGame& game, const std::vector<TLevelRow>& levels, std::ostream& out) {
+    out << "{\"game\":" << JsonString(game.GameName) << ",\"kind\":" << JsonString(KindInfo(game.Kind).name)
+        << ",\"suffix\":" << JsonString(game.Suffix) << ",\n\"files\":[";
+    for (size_t i = 0; i < game.Files.size(); ++i) {
+        const TFileOrigin& f = game.Files[i];
+        out << (i ? ",\n " : "\n ") << "{\"name\":" << JsonString(f.Name);
+        if (f.From == TOrigin::Directory)
+            out << ",\"from\":\"directory\",\"path\":" << JsonString(f.Path);
+        else if (f.From == TOrigin::Executable)
+            out << ",\"from\":\"executable\",\"executable\":" << JsonString(f.Executable)
+                << ",\"position\":" << f.Position << ",\"size\":" << f.Size;
+        else
+            out << ",\"from\":\"other\",\"note\":" << JsonString(OriginNote(game, f));
+        out << "}";
+    }
+    out << "],\n\"layout\":{";
+    if (game.Reader && game.Reader->info)
+        for (size_t i = 0; i < std::size(kLayoutFields); ++i)
+            out << (i ? "," : "") << JsonString(kLayoutFields[i].name) << ":"
+                << (*game.Reader->info).*kLayoutFields[i].field;
+    out << "},\n\"levels\":[";
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const TLevelRow& l = levels[i];
+        out << (i ? ",\n " : "\n ") << "{\"number\":" << l.Number << ",\"offset\":" << l.Offset;
+        if (l.Map)
+            out << ",\"name\":" << JsonString(Trimmed(l.Map->Name)) << ",\"width\":" << l.Map->Width
+                << ",\"height\":" << l.Map->Height;
+        else
+            out << ",\"damaged\":true";
+        out << "}";
+    }
+    out << "]}\n";
+}
+}  // namespace
+
+int RunInfoCommand(TBatchRun& run) {
+    bool failed = false;
+    std::vector<TLevelRow> rows;
+    for (int n = 0; n < 100; ++n) {
+        if (!UsableLevel(*run.Game.Maphead, n)) continue;
+        TLevelRow row;
+        row.Number = n;
+        row.Offset = run.Game.Maphead->LevelOffsets[n];
+        const TLevelLoad load = DecodeLevel(run.Game, n);
+        PrintLevelMessages(run, n, load);
+        if (load.Messages.empty()) row.Map = load.Map;
+        failed = failed || !row.Map;
+        rows.push_back(row);
+    }
+    if (run.Line.json)
+        PrintInfoJson(run.Game, rows, run.Out);
+    else
+        PrintInfoText(run.Game, rows, run.Out);
+    run.Out.flush();
+    return failed ? 1 : 0;
+}

@@ -1,0 +1,14 @@
+// json: every chosen level as "Level n.json".
+#include "cli/batch_run.h"
+#include "cli/commands.h"
+#include "cli/level_json.h"
+
+int RunJsonCommand(TBatchRun& run) {
+    bool failed = false;
+    const std::vector<TDecodedLevel> levels = DecodeLevels(run, failed);
+    auto write = [&](const TDecodedLevel& l) {
+        return WriteText(run.Dir + LevelStem(l.Number) + ".json", LevelJson(l.Number, *l.Map));
+    };
+    if (!WriteLevels(run, levels, write)) failed = true;
+    return failed ? 1 : 0;
+}

@@ -1,0 +1,81 @@
+// tmx: every chosen level as a Tiled map over tilesets written beside it.
+#include <algorithm>
+
+#include "cli/batch_run.h"
+#include "cli/commands.h"
+#include "cli/tiled_map.h"
+#include "image/png_writer.h"
+#include "platform/fs.h"
+
+namespace {
+// Tiles of a column tileset laid kTilesetColumns a row, the last row
+// padded with `fill`.
+TBitmapPtr TilesetGrid(const TBitmap& tiles, int32_t count, uint8_t fill) {
+    const int32_t columns = std::min(count, kTilesetColumns);
+    const int32_t rows = (count + columns - 1) / columns;
+    TBitmapPtr grid = CreateBitmap(16 * columns, 16 * rows, tiles.fColorTable, fill);
+    for (int32_t i = 0; i < count; ++i)
+        grid->Paste(&tiles, 0, 16 * i, 16, 16, 16 * (i % columns), 16 * (i / columns), 256);
+    return grid;
+}
+
+int32_t TileCount(const TBitmapPtr& tiles, int32_t count) {
+    return tiles ? std::max(0, std::min(count, tiles->fHeight / 16)) : 0;
+}
+
+// Writes the tilesets and their images into dir; the description the maps use.
+std::optional<TTiledTilesets> WriteTilesets(const TSceneGraphics& graphics, const std::string& dir) {
+    TTiledTilesets sets;
+    sets.UnmaskedCount = TileCount(graphics.UnmaskedTiles, graphics.UnmaskedCount);
+    sets.MaskedCount = TileCount(graphics.MaskedTiles, graphics.MaskedCount);
+    bool ok = true;
+    auto tileset = [&](const TBitmapPtr& tiles, int32_t count, const std::string& tsx, bool masked) {
+        if (count == 0) return;
+        const std::string image = SplitPath(tsx).name + ".png";
+        const uint8_t fill = masked && !tiles->fColorTable->empty()
+                                 ? static_cast<uint8_t>(std::min<size_t>(255, tiles->fColorTable->size() - 1))
+                                 : 0;
+        SaveBitmapPNG(TilesetGrid(*tiles, count, fill), dir + image, masked ? 1 : 0);
+        ok = ok && FileSize(dir + image) > 0 && WriteText(dir + tsx, TilesetTsx(SplitPath(tsx).name, image, count));
+    };
+    tileset(graphics.UnmaskedTiles, sets.UnmaskedCount, kUnmaskedTileset, false);
+    tileset(graphics.MaskedTiles, sets.MaskedCount, kMaskedTileset, true);
+
+    // One picture per sprite the object table uses, in order of first use.
+    std::vector<int32_t> tileOfSprite;
+    for (size_t o = 0; o < graphics.Objects.size(); ++o) {
+        const TObjectSprite* picture = graphics.SpriteFor(static_cast<uint16_t>(o));
+        if (!picture) continue;
+        const TBitmapPtr& sprite = picture->Bitmap;
+        const int32_t s = picture->Sprite;
+        if (static_cast<size_t>(s) >= tileOfSprite.size()) tileOfSprite.resize(s + 1, -1);
+        if (tileOfSprite[s] < 0) {
+            tileOfSprite[s] = static_cast<int32_t>(sets.Sprites.size());
+            const std::string file = "sprite " + std::to_string(s) + ".png";
+            SaveBitmapPNG(sprite, dir + file, 1);
+            ok = ok && FileSize(dir + file) > 0;
+            sets.Sprites.push_back({file, sprite->fWidth, sprite->fHeight});
+        }
+        if (sets.Objects.size() <= o) sets.Objects.resize(o + 1);
+        sets.Objects[o] = {tileOfSprite[s], picture->DX, picture->DY};
+    }
+    if (!sets.Sprites.empty()) ok = ok && WriteText(dir + kSpriteTileset, SpriteTilesetTsx(sets.Sprites));
+    if (!ok) return std::nullopt;
+    return sets;
+}
+}  // namespace
+
+int RunTmxCommand(TBatchRun& run) {
+    bool failed = false;
+    const std::vector<TDecodedLevel> levels = DecodeLevels(run, failed);
+    const auto sets = WriteTilesets(run.Graphics, run.Dir);
+    if (!sets) {
+        run.Err << kProgram << ": the tilesets could not be written into '" << run.Dir << "'\n";
+        return 1;
+    }
+    auto write = [&](const TDecodedLevel& l) {
+        return WriteText(run.Dir + LevelStem(l.Number) + ".tmx", LevelTmx(*l.Map, *sets));
+    };
+    if (!WriteLevels(run, levels, write)) failed = true;
+    return failed ? 1 : 0;
+}
