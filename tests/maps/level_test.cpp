@@ -250,6 +250,26 @@ TEST(LoadMap, DamagedPlanes) {
     }
 }
 
+// A Carmack copy that does not fit stops the plane there: said in the log
+// and in a warning, the level still decoded.
+TEST(LoadMap, CarmackPlaneCutShortWarns) {
+    Fixture f;
+    // Expanded length 10 (5 words): R = 8, value 1, then a near copy of 4 words.
+    std::vector<uint8_t> plane0 = WordsToBytes(std::vector<uint16_t>{10, 8, 1});
+    plane0.insert(plane0.end(), {0x04, 0xA7, 0x01});
+    RawSet s = MakeRawSet(2, 2, {plane0, {}, {}});
+    TLevelLoad load = LoadMap(f.Write("GAMEMAPS.TST", s.map), MapheadOf(s.maphead), 0, true);
+    ASSERT_TRUE(load.Map);
+    ASSERT_EQ(load.Messages.size(), 1u);
+    EXPECT_EQ(load.Messages[0].Text, "Warning: Carmack data for plane 0 is damaged, the plane is cut short!");
+    EXPECT_FALSE(load.Messages[0].Serious);
+    EXPECT_NE(f.Log().find("un-carmackizing took 0 ms.\n"
+                           "Hey, this can't be good: un-carmackizing stopped after 2 of 5 words "
+                           "(a copy runs past the plane's end)!\n"),
+              std::string::npos)
+        << f.Log();
+}
+
 // Plane data that is not there: the plane stays zero and its length counts as 0.
 TEST(LoadMap, PlanesBeyondTheFile) {
     for (MapEncoding enc : {MapEncoding::Carmack, MapEncoding::RlewOnly, MapEncoding::Huffman}) {

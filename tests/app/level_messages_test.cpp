@@ -1,0 +1,49 @@
+// The level decoder's messages in the viewer: each shown as a message box
+// when the level is loaded, the damaged level still shown.
+#include <gtest/gtest.h>
+
+#include "app/viewer.h"
+#include "platform/dialogs.h"
+#include "platform/software_video.h"
+#include "startup_test_support.h"
+
+namespace {
+TEST(ViewerLevelMessages, WarningsOfADamagedLevelAreShownAsMessageBoxes) {
+    GameDir dir;
+    dir.CopyFrom("keen4-files", {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "EGAHEAD.CK4", "EGADICT.CK4", "MAPHEAD.CK4",
+                                 "GFXINFOE.CK4"});
+    // Level 2's first plane offset moved far past the end of the map file.
+    const auto head = ReadFileBytes(dir / "MAPHEAD.CK4");
+    const size_t level2 = 2 + 4 * 2;
+    const size_t at = head[level2] | head[level2 + 1] << 8 | head[level2 + 2] << 16 |
+                      static_cast<size_t>(head[level2 + 3]) << 24;
+    auto map = ReadFileBytes(dir / "GAMEMAPS.CK4");
+    for (int i = 0; i < 4; ++i) map[at + i] = i < 3 ? 0x7F : 0;
+    dir.Write("GAMEMAPS.CK4", map);
+    StartupRun run = RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.CK4"}, {"cancel"}, "");
+    ASSERT_TRUE(run.handedOver);
+
+    auto video = std::make_shared<SoftwareVideo>();
+    SetVideoDevice(video);
+    video->Open(320, 200, 0, 0);
+    auto dialogs = std::make_shared<RecordingDialogs>();
+    SetDialogService(dialogs);
+    {
+        LogCapture log;
+        run.state.LevelNumber = 1;
+        LoadLevel(run.state);
+        EXPECT_TRUE(dialogs->shown.empty());
+        run.state.LevelNumber = 2;
+        LoadLevel(run.state);
+    }
+    SetDialogService(nullptr);
+    SetVideoDevice(nullptr);
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(dialogs->shown[0].kind, "notify");
+    EXPECT_EQ(dialogs->shown[0].text, "Warning: Length of un-RLEW'd data for plane 0 doesn't match map size!");
+    EXPECT_FALSE(dialogs->shown[0].serious);
+    ASSERT_TRUE(run.state.CurrentLevel);
+    EXPECT_EQ(run.state.CurrentLevel->Planes[0].size(),
+              size_t{run.state.CurrentLevel->Width} * run.state.CurrentLevel->Height);
+}
+}  // namespace
