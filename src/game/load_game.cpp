@@ -1,8 +1,8 @@
 #include "game/load_game.h"
 
 #include "config/log.h"
-#include "game/companion_files.h"
 #include "config/user_config.h"
+#include "game/companion_files.h"
 #include "game/kind_assembly.h"
 #include "game/object_sprites.h"
 #include "platform/fs.h"

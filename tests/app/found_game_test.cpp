@@ -35,7 +35,7 @@ std::vector<std::vector<uint8_t>> Pictures(const TLoadedGame& game) {
     std::vector<std::vector<uint8_t>> out;
     TSceneGraphics graphics;
     EXPECT_TRUE(LoadSceneGraphics(game, graphics));
-    TGalaxyMapPtr level = DecodeLevel(game, 0);
+    TGalaxyMapPtr level = DecodeLevel(game, 0).Map;
     EXPECT_TRUE(level);
     TLevelLayers layers = BuildLevelLayers(game, graphics, level.get());
     for (size_t l : {0, 1, 3})

@@ -70,7 +70,7 @@ TEST(HostileSpriteTable, OneSpriteForEveryObjectIsDecodedOnceAndOffsetsStayInRan
     }
 
     // The level images and the viewer's drawing with those offsets.
-    TGalaxyMapPtr level = DecodeLevel(run.state.Game, 0);
+    TGalaxyMapPtr level = DecodeLevel(run.state.Game, 0).Map;
     ASSERT_TRUE(level);
     TLevelLayers layers = BuildLevelLayers(run.state.Game, graphics, level.get());
     EXPECT_TRUE(layers.Layers[4]);
