@@ -47,6 +47,33 @@ TEST(Scanner, Keen4ExecutableNamesTheKnownPositions) {
         EXPECT_NE(body.find(line), std::string::npos) << line;
 }
 
+// The candidates as data: exactly those the log lists.
+TEST(Scanner, FindingsAreTheListedCandidates) {
+    auto exe = OpenExecutable(DataPath("keen4/KEEN4E.EXE"));
+    ASSERT_TRUE(exe);
+    LogCapture log;
+    std::vector<OffsetHeaderFinding> heads3, heads4;
+    std::vector<int64_t> mapheads, dicts;
+    FindGraphHeader3(Source(*exe), 520581, &heads3);
+    FindGraphHeader4(Source(*exe), 520581, &heads4);
+    FindMaphead(Source(*exe), &mapheads);
+    FindDictionary(Source(*exe), &dicts);
+    ASSERT_EQ(heads3.size(), 1u);
+    EXPECT_EQ(heads3[0].Start, 147072);
+    EXPECT_EQ(heads3[0].Size, 14256);
+    EXPECT_TRUE(heads4.empty());
+    EXPECT_EQ(mapheads, std::vector<int64_t>{161328});
+    EXPECT_EQ(dicts, (std::vector<int64_t>{230134, 231158}));
+
+    // At most as many as are listed when a pattern repeats.
+    Bytes b(100000, 0x01);
+    for (size_t k = 0; k < 250; ++k) b.insert(b.end(), {0xCD, 0xAB});
+    auto s = StreamOf(b);
+    mapheads.clear();
+    FindMaphead(Source(s), &mapheads);
+    EXPECT_EQ(mapheads.size(), 100u);
+}
+
 TEST(Scanner, SyntheticExecutables) {
     constexpr size_t kBase = 100000;
     constexpr uint32_t kGraph = 0x07F285;  // an archive size
