@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -24,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             char tmpl[] = "/tmp/fuzz-startup-XXXXXX";
             LogRestartForTests("/dev/null");
             dir = mkdtemp(tmpl);
+            // The configuration of the user running the fuzzer stays out of it.
+            setenv("XDG_CONFIG_HOME", (dir + "-no-user-config").c_str(), 1);
         }
         ~Scratch() { std::filesystem::remove_all(dir); }
     } scratch;
