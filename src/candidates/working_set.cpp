@@ -53,6 +53,10 @@ bool DetectLayout(const ScanInputs& in, const GraphicsPair& pair, FoundGame& gam
         game.Tiles[k] = counts[k];
         game.Tiles[6 + k] = starts[k];
     }
+    // The table chunks detection found (those it did not find keep the defaults).
+    int32_t* tables[3] = {&game.UnmaskInfo, &game.MaskedInfo, &game.SpriteInfo};
+    for (int t = 0; t < 3; ++t)
+        if (reader->TableChunks[t] >= 0) *tables[t] = reader->TableChunks[t];
     // 16x16 and 32x32 kinds take one chunk a tile: an empty kind starts where
     // the kind before it ends.
     for (size_t k = 3; k < 6; ++k)
