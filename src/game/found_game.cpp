@@ -34,7 +34,11 @@ std::string Range(const char* what, const ExeRange& r) {
 }
 }  // namespace
 
-std::optional<TFoundGameOffer> ScanForWorkingSet(const TLoadedGame& game) {
+std::optional<TFoundGameOffer> ScanForWorkingSet(const TLoadedGame& game, std::vector<std::string>* report) {
+    auto tell = [&](const std::string& line) {
+        LogWriteLine(line);
+        if (report) report->push_back(line);
+    };
     std::vector<TFoundGameOffer> offers;
     std::vector<uint8_t> archive, maps;
     std::string graphFile;
@@ -57,7 +61,13 @@ std::optional<TFoundGameOffer> ScanForWorkingSet(const TLoadedGame& game) {
             in.Candidates = exe.Candidates;
             in.NewReader = [cga] { return NewReader(cga ? GraphKind::CGA : GraphKind::EGA); };
             WorkingSetResult r = FindWorkingSet(in);
-            for (const std::string& line : r.Lines) LogWriteLine(line);
+            if (report)
+                report->push_back("File " + kQuote + exe.Name + kQuote + " (" + std::to_string(exe.Bytes.size()) +
+                                  " bytes):");
+            for (const std::string& line : r.Lines) {
+                LogWriteLine(line);
+                if (report) report->push_back(line);
+            }
             if (!r.Game) return;
             TFoundGameOffer offer;
             offer.ExeName = exe.Name;
@@ -72,13 +82,12 @@ std::optional<TFoundGameOffer> ScanForWorkingSet(const TLoadedGame& game) {
         },
         &graphFile);
     LogBlankLine();
-    if (graphFile.empty()) LogWriteLine("Without an EGAGRAPH or CGAGRAPH file the candidates cannot be tried.");
+    if (graphFile.empty()) tell("Without an EGAGRAPH or CGAGRAPH file the candidates cannot be tried.");
     if (offers.size() == 1) {
-        LogWriteLine("The game's data was found in " + kQuote + offers.front().ExeName + kQuote + ".");
+        tell("The game's data was found in " + kQuote + offers.front().ExeName + kQuote + ".");
         return offers.front();
     }
-    if (offers.size() > 1)
-        LogWriteLine(std::to_string(offers.size()) + " executables give a working set; none is chosen.");
+    if (offers.size() > 1) tell(std::to_string(offers.size()) + " executables give a working set; none is chosen.");
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "candidates/game_section.h"
 #include "candidates/working_set.h"
@@ -23,8 +24,9 @@ struct TFoundGameOffer {
 // Runs the executable scan (its log as before), then tries the candidates of
 // each executable, logging every candidate and combination. The offer when
 // exactly one working set was found (the same set in several copies of one
-// executable counts once).
-std::optional<TFoundGameOffer> ScanForWorkingSet(const TLoadedGame& game);
+// executable counts once). report, when given, receives the same lines
+// about the candidates, each executable's headed by its name and size.
+std::optional<TFoundGameOffer> ScanForWorkingSet(const TLoadedGame& game, std::vector<std::string>* report = nullptr);
 
 // The question that offers to open the found game.
 std::string FoundGameQuestion(const TFoundGameOffer& offer);
