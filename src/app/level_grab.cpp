@@ -14,15 +14,37 @@ void ShowNotice(TViewerState& state, const std::string& text) {
     SetDrawScale(state, scale);
 }
 
+std::string WriteReportNotice(const WriteReport& report) {
+    std::string text;
+    const auto unwritten = report.Unwritten();
+    if (!unwritten.empty()) text = report.UnwrittenSummary() + ".\n\nThe first: " + unwritten.front().Message();
+    const std::string skipped = report.SkippedSummary("chunk");
+    if (!skipped.empty()) text += (text.empty() ? "" : "\n\n") + skipped + ": damaged or outside the layout.";
+    return text;
+}
+
+namespace {
+// One box for all the files of a command: an unwritable directory fails
+// every file, and hundreds of boxes would say nothing more.
+void NotifyReport(const WriteReport& report) {
+    const std::string text = WriteReportNotice(report);
+    if (!text.empty()) Notify(text, false);
+}
+}  // namespace
+
 void GrabLevel(TViewerState& state, bool composed) {
     ShowNotice(state, "Grabbing Level and saving to PNG. This may take a few seconds...");
     TLevelLayers grab = BuildLevelLayers(state.Game, state.Graphics, state.CurrentLevel.get());
-    SaveLevelImages(grab, state.LevelNumber, composed, "");
+    WriteReport report;
+    SaveLevelImages(grab, state.LevelNumber, composed, "", report);
+    NotifyReport(report);
 }
 
 void ExportGraphics(TViewerState& state) {
     const std::string dir = Dialogs().RequestDir("Where do you want to export the images?", "");
     if (dir.empty()) return;
     ShowNotice(state, "Exporting graphics. This may take a few seconds...");
-    ExportGameGraphics(state.Game, state.Graphics, dir);
+    WriteReport report;
+    ExportGameGraphics(state.Game, state.Graphics, dir, report);
+    NotifyReport(report);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/viewer_state.h"
+#include "platform/write_report.h"
 
 // F2 (composed false): every used layer as "Level n Plane l.png"; F3
 // (composed true): background, foreground and sprites as "Level n.png".
@@ -13,5 +14,9 @@ void GrabLevel(TViewerState& state, bool composed);
 // F4: asks for a directory and exports the archive's graphics there, and
 // the page file's walls, sprites and sounds when one is loaded.
 void ExportGraphics(TViewerState& state);
+// The text of the one message box after an export or a grab that could not
+// write everything: how many files failed and the first with its reason,
+// and the chunks skipped; "" when everything was written.
+std::string WriteReportNotice(const WriteReport& report);
 // A one-line notice at the window's top-left corner, drawn at scale 1.
 void ShowNotice(TViewerState& state, const std::string& text);

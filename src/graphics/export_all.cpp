@@ -49,9 +49,7 @@ void SubmitPNG(TJobPool& pool, WriteReport& report, TBitmapPtr bitmap, std::stri
     if (!bitmap) return;
     const uint64_t size = bitmap->fPixels.size() + 1;
     pool.Submit(size, [&report, bitmap = std::move(bitmap), path = std::move(path), transparency] {
-        TDynamicMemoryStream png;
-        WriteBitmapPNG(*bitmap, png, transparency);
-        report.Add(WriteFileAtomic(path, png.ToVector()));
+        report.Add(SaveBitmapPNGFile(*bitmap, path, transparency));
     });
 }
 

@@ -10,6 +10,7 @@
 
 #include "image/copy_bytes.h"
 #include "image/png_format.h"
+#include "platform/atomic_file.h"
 #include "streams/memory_stream.h"
 
 namespace {
@@ -172,24 +173,20 @@ void WriteChunks(const PngImage& png, Stream& out) {
 // from, and written in one piece: the same bytes as writing and reading back
 // chunk by chunk in the file, without a seek and a flush per chunk. False
 // when the file cannot be written.
-bool SavePNGFile(const PngImage& png, const std::string& path) {
-    auto file = FileStream::Open(path, OpenMode::Write);
-    if (!file) return false;
+FileWriteResult SavePNGFile(const PngImage& png, const std::string& path) {
+    // Under a temporary name until complete: a full disk or an unwritable
+    // directory leaves no empty or truncated image behind.
+    AtomicFileWriter file(path);
     const int64_t size = png.FileSize();
     if (size <= INT32_MAX) {
         TMemoryStreamPtr mem = CreateMemoryStream(static_cast<int32_t>(size));
         WriteChunks(png, *mem);
-        const bool ok = file->Write(mem->FBuffer.data(), mem->FSize) == mem->FSize;
-        file->Close();
-        return ok;
+        file.Write(mem->FBuffer.data(), mem->FSize);
+    } else {
+        // Beyond what a memory stream holds: straight into the file, read back there.
+        WriteChunks(png, file);
     }
-    // Beyond what a memory stream holds: straight into the file, read back there.
-    file->Close();
-    file = FileStream::Open(path, OpenMode::ReadWrite);
-    if (!file) return false;
-    WriteChunks(png, *file);
-    file->Close();
-    return true;
+    return file.Commit();
 }
 
 }  // namespace
@@ -198,13 +195,17 @@ void WriteBitmapPNG(const TBitmap& bitmap, Stream& out, bool transparency) {
     WriteChunks(IndexedImage(bitmap, transparency), out);
 }
 
+FileWriteResult SaveBitmapPNGFile(const TBitmap& bitmap, const std::string& path, bool transparency) {
+    return SavePNGFile(IndexedImage(bitmap, transparency), path);
+}
+
 int SaveBitmapPNG(const TBitmapPtr& bitmap, const std::string& path, uint8_t transparency) {
-    if (bitmap) SavePNGFile(IndexedImage(*bitmap, transparency != 0), path);
-    return 0;
+    if (!bitmap) return 0;
+    return SaveBitmapPNGFile(*bitmap, path, transparency != 0) ? 1 : 0;
 }
 
 bool SavePixmapPNG(const Pixmap& pixmap, const std::string& path) {
     const PngImage png = TrueColourImage(pixmap);
     if (png.Packed.empty()) return false;
-    return SavePNGFile(png, path);
+    return !SavePNGFile(png, path);
 }

@@ -10,13 +10,18 @@
 #include <string>
 
 #include "image/bitmap.h"
+#include "platform/atomic_file.h"
 #include "platform/pixmap.h"
 #include "platform/stream.h"
 
 // Writes the bitmap at path; transparency adds a tRNS chunk with the alpha of
-// every colour-table entry. Returns 0 in every case: a null bitmap or a path
-// that cannot be opened writes nothing (the file may be left empty).
+// every colour-table entry. The file is written under a temporary name and
+// renamed when complete, so a failed write leaves nothing (or the previous
+// file) under the name. Returns 0, or 1 when the file could not be written
+// whole; a null bitmap writes nothing and returns 0.
 int SaveBitmapPNG(const TBitmapPtr& bitmap, const std::string& path, uint8_t transparency);
+// The same with the reason of a failure.
+FileWriteResult SaveBitmapPNGFile(const TBitmap& bitmap, const std::string& path, bool transparency);
 // The same file layout into any readable, seekable stream at its position
 // (the CRCs are read back from it).
 void WriteBitmapPNG(const TBitmap& bitmap, Stream& out, bool transparency);

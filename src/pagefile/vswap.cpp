@@ -110,6 +110,11 @@ AudioSamplePtr TVSwap::GetSoundSample(int n) const {
 }
 
 int TVSwap::Export(const std::string& directory, const TColorTable& table) const {
+    WriteReport report;
+    return Export(directory, table, report);
+}
+
+int TVSwap::Export(const std::string& directory, const TColorTable& table, WriteReport& report) const {
     CreateDirectories(directory);
     auto palette = std::make_shared<TColorTable>(256, 0);
     if (!table.empty()) {
@@ -117,17 +122,18 @@ int TVSwap::Export(const std::string& directory, const TColorTable& table) const
     } else {
         for (uint32_t i = 0; i < 256; ++i) (*palette)[i] = 0xFF000000u | (i << 16) | (i << 8) | i;
     }
-    for (int i = 0; i < SpriteStart; ++i)
-        SaveBitmapPNG(GetWallBitmap(i, palette), directory + "/wall" + std::to_string(i) + ".png", false);
+    auto png = [&](const TBitmapPtr& bitmap, const std::string& path, bool transparency) {
+        if (bitmap) report.Add(SaveBitmapPNGFile(*bitmap, path, transparency));
+    };
+    for (int i = 0; i < SpriteStart; ++i) png(GetWallBitmap(i, palette), directory + "/wall" + std::to_string(i) + ".png", false);
     (*palette)[255] &= 0x00FFFFFF;
     for (int i = SpriteStart; i < SoundStart; ++i)
-        SaveBitmapPNG(GetSpriteBitmap(i, palette), directory + "/sprite" + std::to_string(i - SpriteStart) + ".png",
-                      true);
+        png(GetSpriteBitmap(i, palette), directory + "/sprite" + std::to_string(i - SpriteStart) + ".png", true);
     for (int n = 0; n < SoundCount; ++n) {
         if (auto sample = GetSoundSample(n))
-            SaveAudioSampleWAV(sample, directory + "/sound" + std::to_string(n) + ".wav");
+            report.Add(SaveAudioSampleWAVFile(*sample, directory + "/sound" + std::to_string(n) + ".wav"));
     }
-    return 0;
+    return report.Ok() ? 0 : 1;
 }
 
 TVSwapPtr LoadVSwap(const Source& source) {

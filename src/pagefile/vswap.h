@@ -13,6 +13,7 @@
 #include "image/bitmap.h"
 #include "platform/audio_sample.h"
 #include "platform/stream.h"
+#include "platform/write_report.h"
 
 // Raised by LoadVSwap for a file that ends before its pages do.
 class VSwapError : public std::runtime_error {
@@ -47,8 +48,10 @@ public:
     // sound that starts outside the file.
     virtual AudioSamplePtr GetSoundSample(int n) const;
     // Writes wallN.png, spriteN.png and soundN.wav into directory (created
-    // with its parents). Returns 0.
-    virtual int Export(const std::string& directory, const TColorTable& table) const;
+    // with its parents), each under a temporary name until complete. Returns
+    // 0, or 1 when a file could not be written whole (the report names it).
+    int Export(const std::string& directory, const TColorTable& table) const;
+    virtual int Export(const std::string& directory, const TColorTable& table, WriteReport& report) const;
     // True when the page is in the table and holds bytes inside the file: a
     // release may leave pages of its full set empty (offset and length 0).
     bool HasPage(int page) const;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/stream.h"
 
 namespace {
@@ -17,43 +18,46 @@ constexpr std::array<const char*, 7> SampleFormatNames = {
 
 }  // namespace
 
-int SaveAudioSampleWAV(const AudioSamplePtr& sample, const std::string& path) {
-    if (!sample) return 0;
+FileWriteResult SaveAudioSampleWAVFile(const AudioSample& sample, const std::string& path) {
     uint32_t b;  // bytes a sample
-    if (sample->Format == SF_MONO8) {
+    if (sample.Format == SF_MONO8) {
         b = 1;
-    } else if (sample->Format == SF_MONO16LE) {
+    } else if (sample.Format == SF_MONO16LE) {
         b = 2;
     } else {
-        std::string name = sample->Format >= 1 && sample->Format <= 6 ? SampleFormatNames[sample->Format]
-                                                                     : std::to_string(sample->Format);
+        std::string name = sample.Format >= 1 && sample.Format <= 6 ? SampleFormatNames[sample.Format]
+                                                                   : std::to_string(sample.Format);
         std::fprintf(stderr, "SaveAudioSampleWAV :: ERROR: unsupported sample format %s\n", name.c_str());
-        return 0;
+        return FileWriteError{path, "unsupported sample format " + name};
     }
-    auto out = FileStream::Open(path, OpenMode::Write);
-    if (!out) return 0;
-    const uint32_t d = static_cast<uint32_t>(sample->Length > 0 ? sample->Length : 0) * b;
-    out->WriteString("RIFF");
-    out->WriteU32(d + 38);
-    out->WriteString("WAVEfmt ");
-    out->WriteU32(18);
-    out->WriteU16(1);  // PCM
-    out->WriteU16(1);  // channels
-    out->WriteU32(static_cast<uint32_t>(sample->Hertz));
-    out->WriteU32(static_cast<uint32_t>(sample->Hertz) * b);
-    out->WriteU16(static_cast<uint16_t>(b));
-    out->WriteU16(static_cast<uint16_t>(8 * b));
-    out->WriteU16(0);  // no format extension
-    out->WriteString("data");
-    out->WriteU32(d);
+    // Under a temporary name until complete (renamed by Commit).
+    AtomicFileWriter out(path);
+    const uint32_t d = static_cast<uint32_t>(sample.Length > 0 ? sample.Length : 0) * b;
+    out.WriteString("RIFF");
+    out.WriteU32(d + 38);
+    out.WriteString("WAVEfmt ");
+    out.WriteU32(18);
+    out.WriteU16(1);  // PCM
+    out.WriteU16(1);  // channels
+    out.WriteU32(static_cast<uint32_t>(sample.Hertz));
+    out.WriteU32(static_cast<uint32_t>(sample.Hertz) * b);
+    out.WriteU16(static_cast<uint16_t>(b));
+    out.WriteU16(static_cast<uint16_t>(8 * b));
+    out.WriteU16(0);  // no format extension
+    out.WriteString("data");
+    out.WriteU32(d);
     // A sample whose byte buffer is shorter than its length says is padded
     // with zero bytes rather than read past its end.
-    const size_t have = std::min<size_t>(sample->Samples.size(), d);
-    out->Write(sample->Samples.data(), static_cast<int64_t>(have));
+    const size_t have = std::min<size_t>(sample.Samples.size(), d);
+    out.Write(sample.Samples.data(), static_cast<int64_t>(have));
     if (have < d) {
         std::vector<uint8_t> pad(d - have, 0);
-        out->Write(pad.data(), static_cast<int64_t>(pad.size()));
+        out.Write(pad.data(), static_cast<int64_t>(pad.size()));
     }
-    out->Close();
-    return 0;
+    return out.Commit();
+}
+
+int SaveAudioSampleWAV(const AudioSamplePtr& sample, const std::string& path) {
+    if (!sample) return 0;
+    return SaveAudioSampleWAVFile(*sample, path) ? 1 : 0;
 }

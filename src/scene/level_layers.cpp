@@ -91,15 +91,22 @@ std::string LevelPlaneFileName(int32_t level, int layer) {
 
 std::string LevelFileName(int32_t level) { return "Level " + std::to_string(level) + ".png"; }
 
-void SaveLevelImages(TLevelLayers& grab, int32_t level, bool composed, const std::string& dir) {
+void SaveLevelImages(TLevelLayers& grab, int32_t level, bool composed, const std::string& dir,
+                     WriteReport& report) {
     if (!grab.Layers[0]) return;
     const uint8_t t = grab.Transparent;
     if (!composed) {
         for (int layer = 0; layer < 5; ++layer)
-            if (grab.Used[layer]) SaveBitmapPNG(grab.Layers[layer], dir + LevelPlaneFileName(level, layer), 1);
+            if (grab.Used[layer])
+                report.Add(SaveBitmapPNGFile(*grab.Layers[layer], dir + LevelPlaneFileName(level, layer), true));
         return;
     }
     TBitmap& image = *grab.Layers[0];
     for (int layer : {1, 4}) image.Paste(grab.Layers[layer], 0, 0, image.fWidth, image.fHeight, 0, 0, t);
-    SaveBitmapPNG(grab.Layers[0], dir + LevelFileName(level), 1);
+    report.Add(SaveBitmapPNGFile(*grab.Layers[0], dir + LevelFileName(level), true));
+}
+
+void SaveLevelImages(TLevelLayers& grab, int32_t level, bool composed, const std::string& dir) {
+    WriteReport report;
+    SaveLevelImages(grab, level, composed, dir, report);
 }

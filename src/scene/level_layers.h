@@ -10,6 +10,7 @@
 #include "game/loaded_game.h"
 #include "image/bitmap.h"
 #include "maps/level.h"
+#include "platform/write_report.h"
 #include "scene/scene_graphics.h"
 
 // The level as five images of 16 x Width by 16 x Height pixels over one
@@ -29,5 +30,9 @@ std::string LevelPlaneFileName(int32_t level, int layer);
 std::string LevelFileName(int32_t level);
 // composed false: every used layer as "Level n Plane l.png"; composed true:
 // background, foreground and sprites as "Level n.png" (pasted onto layer 0).
-// dir is a path ending in "/", or "" for the current directory.
+// dir is a path ending in "/", or "" for the current directory. Each file is
+// written under a temporary name until complete; the report counts the
+// files written and names those that could not be.
+void SaveLevelImages(TLevelLayers& grab, int32_t level, bool composed, const std::string& dir,
+                     WriteReport& report);
 void SaveLevelImages(TLevelLayers& grab, int32_t level, bool composed, const std::string& dir);

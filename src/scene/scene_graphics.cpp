@@ -125,7 +125,13 @@ bool LoadSceneGraphics(const TLoadedGame& game, TSceneGraphics& graphics) {
     return true;
 }
 
+void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir,
+                        WriteReport& report) {
+    if (game.Reader) game.Reader->ExportAll(dir, report);
+    if (graphics.VSwap) graphics.VSwap->Export(dir, ReaderColors(game), report);
+}
+
 void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir) {
-    if (game.Reader) game.Reader->ExportAll(dir);
-    if (graphics.VSwap) graphics.VSwap->Export(dir, ReaderColors(game));
+    WriteReport report;
+    ExportGameGraphics(game, graphics, dir, report);
 }

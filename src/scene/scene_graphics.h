@@ -11,6 +11,7 @@
 
 #include "game/loaded_game.h"
 #include "image/bitmap.h"
+#include "platform/write_report.h"
 
 class TVSwap;
 
@@ -48,5 +49,9 @@ int32_t UsableTileCount(const TBitmapPtr& tiles, int32_t count);
 bool LoadSceneGraphics(const TLoadedGame& game, TSceneGraphics& graphics);
 
 // Every graphic of the archive into dir, and the page file's walls, sprites
-// and sounds when one is loaded.
+// and sounds when one is loaded. The report counts the files written, names
+// those that could not be written and lists the archive's chunks that gave
+// no file.
+void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir,
+                        WriteReport& report);
 void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir);

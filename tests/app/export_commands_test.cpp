@@ -3,6 +3,7 @@
 // page file standing in for missing tilesets.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <set>
 
@@ -11,6 +12,8 @@
 #include "app/virtual_draw.h"
 #include "pagefile/vswap.h"
 #include "scene/level_layers.h"
+#include "platform/fs.h"
+#include "scratch_disk.h"
 #include "test_support.h"
 #include "viewer_test_support.h"
 #include "vswap_writer.h"
@@ -217,6 +220,50 @@ TEST(ExportCommand, IntoADirectoryWritesTheArchiveAndThePageFile) {
     EXPECT_EQ(files, FilesIn(direct.path()));
     EXPECT_TRUE(files.count("wall3.png") && files.count("sprite0.png") && files.count("sound0.wav"));
     for (const std::string& name : files) EXPECT_EQ(ReadFileBytes(out / name), ReadFileBytes(direct / name)) << name;
+}
+
+// F2, F3 and F4 into a place that takes no file: one box says how many files
+// could not be written and names the first; nothing half-written stays.
+TEST(ExportCommand, UnwritableDirectoryGivesOneNotice) {
+    struct Case {
+        const char* what;
+        int key;
+        bool readOnlyDisk;  // a read-only file system, else an injected failure
+    } cases[] = {{"F4, injected", KEY_F4, false}, {"F2, injected", KEY_F2, false}, {"F3, injected", KEY_F3, false},
+                 {"F4, read-only disk", KEY_F4, true}, {"F3, read-only disk", KEY_F3, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InTempDir cwd;
+        ScratchDisk disk(ScratchDisk::Kind::ReadOnly);
+        if (c.readOnlyDisk && !disk.Usable()) continue;  // mounting is not permitted here
+        const std::string target = c.readOnlyDisk ? disk.path() : cwd.path() + "/out";
+        ASSERT_TRUE(CreateDirectories(cwd.path() + "/out"));
+        LogCapture log;
+        ViewerHarness h;
+        MakeRichLevel(h);
+        WriteFileBytes(cwd / "VSWAP.TST", SmallPageFile());
+        h.state.Game.Reader = std::make_shared<TEGAGraphReader>();
+        h.state.Graphics.VSwap = LoadVSwap(Source(cwd / "VSWAP.TST"));
+        h.dialogs->answers = {target};
+        WriteFaultScope fault([&](const std::string&, FileWriteStep step) {
+            return !c.readOnlyDisk && step == FileWriteStep::Open ? EACCES : 0;
+        });
+        std::filesystem::path back = std::filesystem::current_path();
+        if (c.key != KEY_F4) std::filesystem::current_path(target);  // the grab writes into the current directory
+        h.keys->Press(c.key);
+        ViewerIteration(h.state);
+        std::filesystem::current_path(back);
+        std::vector<std::string> notices;
+        for (const auto& shown : h.dialogs->shown)
+            if (shown.kind == "notify") notices.push_back(shown.text);
+        ASSERT_EQ(notices.size(), 1u);
+        const size_t files = c.key == KEY_F4 ? 4 + 1 + 1 : c.key == KEY_F2 ? 5 : 1;  // walls, sprite, sound; layers
+        const std::string reason = c.readOnlyDisk ? "Read-only file system" : "Permission denied";
+        EXPECT_EQ(notices[0].substr(0, notices[0].find(": ")),
+                  std::to_string(files) + (files == 1 ? " file" : " files") + " could not be written.\n\nThe first");
+        EXPECT_NE(notices[0].find(": " + reason), std::string::npos) << notices[0];
+        EXPECT_TRUE(FilesIn(target).empty());
+    }
 }
 
 TEST(PageFileFallback, WallsStandInForMissingTilesets) {

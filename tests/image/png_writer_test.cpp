@@ -1,6 +1,8 @@
 #include "image/png_writer.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <png.h>
 
 #include <random>
@@ -9,6 +11,7 @@
 #include "platform/fs.h"
 #include "png_test_util.h"
 #include "streams/byte_reader.h"
+#include "scratch_disk.h"
 #include "test_support.h"
 
 namespace {
@@ -163,8 +166,27 @@ TEST(PngWriter, NothingWrittenWithoutBitmapOrDirectory) {
     TempDir dir;
     EXPECT_EQ(SaveBitmapPNG(nullptr, dir / "null.png", 0), 0);
     EXPECT_EQ(GetPathType(dir / "null.png"), PathType::None);
-    EXPECT_EQ(SaveBitmapPNG(CreateBitmap(2, 2, nullptr, 0), dir / "missing/dir/x.png", 1), 0);
+    // A file that cannot be written is a failure (status 1), with its reason.
+    EXPECT_EQ(SaveBitmapPNG(CreateBitmap(2, 2, nullptr, 0), dir / "missing/dir/x.png", 1), 1);
     EXPECT_EQ(GetPathType(dir / "missing"), PathType::None);
+    auto err = SaveBitmapPNGFile(*CreateBitmap(2, 2, nullptr, 0), dir / "missing/x.png", true);
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->Message(), dir / "missing/x.png" + ": No such file or directory");
+}
+
+// A disk that fills up during the write leaves no truncated image and keeps
+// an older file of the name as it was.
+TEST(PngWriter, FailedWriteLeavesNoPartialFile) {
+    TempDir dir;
+    auto bitmap = CreateBitmap(64, 64, nullptr, 3);
+    ASSERT_EQ(SaveBitmapPNG(bitmap, dir / "old.png", 0), 0);
+    const auto before = ReadFileBytes(dir / "old.png");
+    WriteFaultScope fault([](const std::string&, FileWriteStep step) { return step == FileWriteStep::Close ? ENOSPC : 0; });
+    EXPECT_EQ(SaveBitmapPNG(CreateBitmap(32, 32, nullptr, 1), dir / "old.png", 0), 1);
+    EXPECT_EQ(SaveBitmapPNG(bitmap, dir / "new.png", 0), 1);
+    EXPECT_EQ(ReadFileBytes(dir / "old.png"), before);
+    EXPECT_EQ(GetPathType(dir / "new.png"), PathType::None);
+    EXPECT_TRUE(LeftoverTemporaries(dir.path()).empty());
 }
 
 TEST(PngWriter, StreamCRC32) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "platform/fs.h"
 #include "streams/byte_reader.h"
+#include "scratch_disk.h"
 #include "test_support.h"
 
 TEST(Wav, HeaderAndData) {
@@ -61,8 +64,17 @@ TEST(Wav, RefusedFormatsAndPaths) {
     }
     testing::internal::CaptureStderr();
     SaveAudioSampleWAV(nullptr, dir / "x.wav");
-    SaveAudioSampleWAV(CreateAudioSample(10, 7000, SF_MONO8), dir / "no/such/dir/x.wav");
+    EXPECT_EQ(SaveAudioSampleWAV(CreateAudioSample(10, 7000, SF_MONO8), dir / "no/such/dir/x.wav"), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    {
+        // A disk full while the file is written: nothing stays under the name.
+        WriteFaultScope fault([](const std::string&, FileWriteStep step) { return step == FileWriteStep::Write ? ENOSPC : 0; });
+        auto err = SaveAudioSampleWAVFile(*CreateAudioSample(10, 7000, SF_MONO8), dir / "full.wav");
+        ASSERT_TRUE(err);
+        EXPECT_EQ(err->Reason, "No space left on device");
+        EXPECT_EQ(GetPathType(dir / "full.wav"), PathType::None);
+        EXPECT_TRUE(LeftoverTemporaries(dir.path()).empty());
+    }
     EXPECT_EQ(GetPathType(dir / "x.wav"), PathType::None);
 
     // A sample whose bytes fall short of its length is padded, not overread.
