@@ -1,38 +1,27 @@
 // Every chunk read seeks the archive and asks for its size; on a file each
 // of those is a system call, which costs more than decoding a small tile.
-// Work that reads every chunk (the export, the import of an export) decodes
-// from a copy of the archive in memory (the same bytes, so the same results)
-// and puts the file back after.
+// Work that reads every chunk (the tilesets, the export, the import of an
+// export) decodes from a copy of the archive in memory: the same bytes, so
+// the same results.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/stream.h"
-#include "streams/memory_stream.h"
 
+// Archives up to this size are copied.
+constexpr int64_t kMaxArchiveInMemory = int64_t{64} << 20;
+
+// Replaces `in` by a copy of all its bytes in memory, at the same position;
+// false (and `in` unchanged) when it is null, already in memory, empty,
+// larger than kMaxArchiveInMemory or cannot be read whole. The file's
+// position is restored.
+bool KeepArchiveInMemory(StreamPtr& in);
+
+// The same for the lifetime of the object: the file is put back after.
 class ArchiveInMemory {
 public:
-    static constexpr int64_t kMaxCopy = int64_t{64} << 20;
-
-    explicit ArchiveInMemory(StreamPtr& in) : in_(in), saved_(in) {
-        if (!in || dynamic_cast<TMemoryStream*>(in.get())) return;
-        const int64_t size = in->Size();
-        if (size <= 0 || size > kMaxCopy) return;
-        auto copy = std::make_shared<TMemoryStream>();
-        copy->FBuffer.resize(static_cast<size_t>(size));
-        const int64_t pos = in->Pos();
-        in->Seek(0);
-        int64_t got = 0;
-        while (got < size) {
-            int64_t n = in->Read(copy->FBuffer.data() + got, size - got);
-            if (n <= 0) break;
-            got += n;
-        }
-        in->Seek(pos);
-        if (got != size) return;
-        copy->FSize = static_cast<int32_t>(size);
-        in_ = copy;
-    }
+    explicit ArchiveInMemory(StreamPtr& in) : in_(in), saved_(in) { KeepArchiveInMemory(in_); }
     ~ArchiveInMemory() { in_ = saved_; }
     ArchiveInMemory(const ArchiveInMemory&) = delete;
     ArchiveInMemory& operator=(const ArchiveInMemory&) = delete;

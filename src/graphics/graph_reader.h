@@ -11,12 +11,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "graphics/egahead.h"
 #include "graphics/graphics_info.h"
 #include "graphics/palettes.h"
+#include "graphics/planar.h"
 #include "image/bitmap.h"
 #include "jobs/job_pool.h"
 #include "maps/huffman.h"
@@ -102,7 +104,11 @@ public:
     // out of the pixels). R is the row width in the layout's unit, H the rows,
     // offset where the data starts in source.
     virtual PixmapPtr PlanarToPixmap(Stream* source, uint8_t flags, int32_t R, int32_t H, int32_t offset);
-    virtual TBitmapPtr RawToBitmap(Stream* source, uint8_t flags, int32_t R, int32_t H, int32_t offset);
+    TBitmapPtr RawToBitmap(Stream* source, uint8_t flags, int32_t R, int32_t H, int32_t offset);
+    // The same from the expanded bytes of a chunk, from their start.
+    TBitmapPtr BytesToBitmap(std::span<const uint8_t> bytes, uint8_t flags, int32_t R, int32_t H);
+    // How the class lays out its pixels.
+    virtual VideoLayout Layout() const { return VideoLayout::EGA; }
 
     // One table entry from the source's position; null when it cannot be
     // opened or holds less than a whole entry.
@@ -156,7 +162,7 @@ protected:
 class TCGAGraphReader : public TEGAGraphReader {
 public:
     TCGAGraphReader();
-    TBitmapPtr RawToBitmap(Stream* source, uint8_t flags, int32_t R, int32_t H, int32_t offset) override;
+    VideoLayout Layout() const override { return VideoLayout::CGA; }
     TPictureInfoPtr ReadPictureInfo(const Source& source, uint8_t masked) override;
     TSpriteInfoPtr ReadSpriteInfo(const Source& source) override;
 
@@ -167,7 +173,7 @@ protected:
 class TVGAGraphReader : public TCGAGraphReader {
 public:
     TVGAGraphReader();
-    TBitmapPtr RawToBitmap(Stream* source, uint8_t flags, int32_t R, int32_t H, int32_t offset) override;
+    VideoLayout Layout() const override { return VideoLayout::VGA; }
 };
 
 using TEGAGraphReaderPtr = std::shared_ptr<TEGAGraphReader>;

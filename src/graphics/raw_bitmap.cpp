@@ -1,7 +1,7 @@
 #include "graphics/raw_bitmap.h"
 
 #include <algorithm>
-#include <typeinfo>
+#include <optional>
 #include <vector>
 
 #include "streams/memory_stream.h"
@@ -18,11 +18,10 @@ TColorTablePtr TableFor(VideoLayout layout, bool masked, const TPalette& palette
     return std::make_shared<TColorTable>(colours.begin(), colours.end());
 }
 
-}  // namespace
-
-TBitmapPtr DecodeRawBitmap(VideoLayout layout, Stream* source, uint8_t flags, int32_t rowWidth, int32_t height,
-                           int32_t offset, const TPalette& palette) {
-    if (!source || rowWidth < 0 || height < 0) return nullptr;
+// The shape of R x H data in the layout; none for a negative size or one
+// above kMaxRawPixels.
+std::optional<PlanarShape> RawShape(VideoLayout layout, uint8_t flags, int32_t rowWidth, int32_t height) {
+    if (rowWidth < 0 || height < 0) return std::nullopt;
     PlanarShape shape;
     shape.layout = layout;
     shape.rowWidth = rowWidth;
@@ -30,43 +29,47 @@ TBitmapPtr DecodeRawBitmap(VideoLayout layout, Stream* source, uint8_t flags, in
     // The VGA reader decodes no masks: it reads the colour planes only.
     shape.masked = layout != VideoLayout::VGA && (flags & kRawMasked) != 0;
     shape.dropMask = (flags & kRawDropMask) != 0;
-    const int64_t width = PixelWidth(shape);
-    if (width * height > kMaxRawPixels) return nullptr;
+    if (PixelWidth(shape) * height > kMaxRawPixels) return std::nullopt;
+    return shape;
+}
 
-    if (layout != VideoLayout::VGA || offset >= 0) source->Seek(offset);
-    const int64_t want = LayoutBytes(shape);
+TBitmapPtr DecodeShape(const PlanarShape& shape, std::span<const uint8_t> bytes, const TPalette& palette,
+                       size_t* used) {
     auto bmp = std::make_shared<TBitmap>();
-    bmp->fWidth = static_cast<int32_t>(width);
-    bmp->fHeight = height;
-    bmp->fPixels.assign(static_cast<size_t>(width * height), 0);
-    bmp->fColorTable = TableFor(layout, shape.masked && !shape.dropMask, palette);
+    bmp->fWidth = static_cast<int32_t>(PixelWidth(shape));
+    bmp->fHeight = shape.height;
+    bmp->fPixels.assign(static_cast<size_t>(int64_t{bmp->fWidth} * shape.height), 0);
+    bmp->fColorTable = TableFor(shape.layout, shape.masked && !shape.dropMask, palette);
+    const size_t want = static_cast<size_t>(LayoutBytes(shape));
+    const size_t n = DecodePlanar(shape, bytes.first(std::min(bytes.size(), want)), bmp->fPixels.data());
+    if (used) *used = n;
+    return bmp;
+}
 
-    // Expanded chunks live in plain memory streams: decode from their buffer
-    // in place; any other stream is read into a copy first.
+}  // namespace
+
+TBitmapPtr DecodeRawBitmap(VideoLayout layout, std::span<const uint8_t> bytes, uint8_t flags, int32_t rowWidth,
+                           int32_t height, const TPalette& palette, size_t* used) {
+    const auto shape = RawShape(layout, flags, rowWidth, height);
+    if (!shape) return nullptr;
+    return DecodeShape(*shape, bytes, palette, used);
+}
+
+TBitmapPtr DecodeRawBitmap(VideoLayout layout, Stream* source, uint8_t flags, int32_t rowWidth, int32_t height,
+                           int32_t offset, const TPalette& palette) {
+    if (!source) return nullptr;
+    const auto shape = RawShape(layout, flags, rowWidth, height);
+    if (!shape) return nullptr;
+    if (layout != VideoLayout::VGA || offset >= 0) source->Seek(offset);
+    // Only the stream's own bytes count: a growable memory stream would
+    // deliver stale block bytes beyond its size.
     const int64_t pos = source->Pos();
-    size_t used;
-    if (typeid(*source) == typeid(TMemoryStream)) {
-        auto* mem = static_cast<TMemoryStream*>(source);
-        const std::span<const uint8_t> bytes(mem->FBuffer.data(),
-                                             std::min<size_t>(static_cast<size_t>(std::max(mem->FSize, 0)),
-                                                              mem->FBuffer.size()));
-        size_t from = std::min<size_t>(static_cast<size_t>(std::max<int64_t>(pos, 0)), bytes.size());
-        used = DecodePlanar(shape, bytes.subspan(from, std::min<size_t>(bytes.size() - from, want)),
-                            bmp->fPixels.data());
-    } else {
-        // Only the stream's own bytes count: a growable memory stream would
-        // deliver stale block bytes beyond its size.
-        const int64_t valid = std::clamp<int64_t>(source->Size() - pos, 0, want);
-        std::vector<uint8_t> copy(static_cast<size_t>(valid));
-        int64_t got = 0;
-        while (got < valid) {
-            int64_t n = source->Read(copy.data() + got, valid - got);
-            if (n <= 0) break;
-            got += n;
-        }
-        used = DecodePlanar(shape, std::span<const uint8_t>(copy.data(), static_cast<size_t>(got)),
-                            bmp->fPixels.data());
-    }
+    const int64_t valid = std::clamp<int64_t>(source->Size() - pos, 0, LayoutBytes(*shape));
+    std::vector<uint8_t> copy(static_cast<size_t>(valid));
+    const int64_t got = source->ReadAvailable(copy.data(), valid);
+    size_t used = 0;
+    TBitmapPtr bmp = DecodeShape(*shape, std::span<const uint8_t>(copy.data(), static_cast<size_t>(got)), palette,
+                                 &used);
     source->Seek(pos + static_cast<int64_t>(used));
     return bmp;
 }

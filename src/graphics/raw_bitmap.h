@@ -1,8 +1,10 @@
-// Expanded picture, sprite and tile data in a stream turned into a palette
-// bitmap: the common body of the readers' RawToBitmap.
+// Expanded picture, sprite and tile data turned into a palette bitmap: the
+// common body of the readers' BytesToBitmap and RawToBitmap.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "graphics/palettes.h"
 #include "graphics/planar.h"
@@ -19,7 +21,12 @@ constexpr uint8_t kRawDropMask = 4;
 // 65535 x 65535.
 constexpr int64_t kMaxRawPixels = int64_t{1} << 24;
 
-// R x H data in the layout, read from `offset` (EGA and CGA always seek
+// R x H data in the layout from the expanded bytes of a chunk. Null for a
+// negative size or one above kMaxRawPixels. Data the view does not hold
+// leaves its pixels 0; `used`, when given, receives the bytes consumed.
+TBitmapPtr DecodeRawBitmap(VideoLayout layout, std::span<const uint8_t> bytes, uint8_t flags, int32_t rowWidth,
+                           int32_t height, const TPalette& palette, size_t* used = nullptr);
+// The same read from a stream: from `offset` (EGA and CGA always seek
 // there; VGA seeks only for an offset of 0 or more). Null for a null source,
 // a negative size or one above kMaxRawPixels. Data the source does not hold
 // leaves its pixels 0. The source is left after the bytes consumed.

@@ -13,15 +13,11 @@ PixmapPtr TEGAGraphReader::PlanarToPixmap(Stream* source, uint8_t flags, int32_t
 }
 
 TBitmapPtr TEGAGraphReader::RawToBitmap(Stream* source, uint8_t flags, int32_t R, int32_t H, int32_t offset) {
-    return DecodeRawBitmap(VideoLayout::EGA, source, flags, R, H, offset, Palette);
+    return DecodeRawBitmap(Layout(), source, flags, R, H, offset, Palette);
 }
 
-TBitmapPtr TCGAGraphReader::RawToBitmap(Stream* source, uint8_t flags, int32_t R, int32_t H, int32_t offset) {
-    return DecodeRawBitmap(VideoLayout::CGA, source, flags, R, H, offset, Palette);
-}
-
-TBitmapPtr TVGAGraphReader::RawToBitmap(Stream* source, uint8_t flags, int32_t R, int32_t H, int32_t offset) {
-    return DecodeRawBitmap(VideoLayout::VGA, source, flags, R, H, offset, Palette);
+TBitmapPtr TEGAGraphReader::BytesToBitmap(std::span<const uint8_t> bytes, uint8_t flags, int32_t R, int32_t H) {
+    return DecodeRawBitmap(Layout(), bytes, flags, R, H, Palette);
 }
 
 namespace {
@@ -41,7 +37,7 @@ TBitmapPtr DecodeEntry(TEGAGraphReader& reader, int32_t count, const std::vector
     TMemoryStreamPtr stream = CreateMemoryStream(e.size);
     if (!stream) return nullptr;
     if (reader.ReadNormalChunk(Source(*stream), start + index) != 0) return nullptr;
-    return reader.RawToBitmap(stream.get(), flags, e.Width, e.Height, 0);
+    return reader.BytesToBitmap(stream->Bytes(), flags, e.Width, e.Height);
 }
 
 }  // namespace
@@ -87,7 +83,8 @@ TBitmapPtr TEGAGraphReader::GetTilesetBitmap(uint8_t kind) {
         } else if (stream->FSize < offset + bytes) {
             continue;
         }
-        TBitmapPtr tile = RawToBitmap(stream.get(), k.flags, size / PPB, size, offset);
+        TBitmapPtr tile =
+            BytesToBitmap(stream->Bytes().subspan(static_cast<size_t>(offset)), k.flags, size / PPB, size);
         if (!tile || tile->fPixels.size() < tilePixels) continue;
         std::memcpy(result->fPixels.data() + static_cast<size_t>(i) * tilePixels, tile->fPixels.data(), tilePixels);
         if (!haveTable) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/log.h"
+#include "graphics/archive_in_memory.h"
 #include "pagefile/vswap.h"
 #include "platform/fs.h"
 #include "streams/memory_stream.h"
@@ -10,27 +11,6 @@
 const char* const kNoTileGraphicsMessage = "ERROR: Couldn't load tile graphics!";
 
 namespace {
-// Archives up to this size are read into memory once.
-constexpr int64_t kArchiveInMemoryLimit = int64_t{64} << 20;
-
-// The tilesets are read one small chunk at a time, each with its own seeks;
-// from a copy in memory (the same bytes) these cost no system calls.
-void KeepArchiveInMemory(TEGAGraphReader& reader) {
-    if (!reader.in || dynamic_cast<TMemoryStream*>(reader.in.get())) return;
-    const int64_t size = reader.in->Size();
-    if (size <= 0 || size > kArchiveInMemoryLimit) return;
-    auto copy = std::make_shared<TMemoryStream>();
-    copy->FBuffer.resize(static_cast<size_t>(size));
-    const int64_t here = reader.in->Pos();
-    reader.in->Seek(0);
-    const bool whole = reader.in->Read(copy->FBuffer.data(), size) == size;
-    reader.in->Seek(here);
-    if (!whole) return;
-    copy->FSize = static_cast<int32_t>(size);
-    copy->Seek(here);
-    reader.in = copy;
-}
-
 // The page-file fallback: the walls of VSWAP (or GFXTILES) become the tilesets.
 void TryPageFile(const TLoadedGame& game, TSceneGraphics& graphics) {
     for (const char* stem : {"VSWAP", "GFXTILES"}) {
@@ -101,7 +81,7 @@ bool LoadSceneGraphics(const TLoadedGame& game, TSceneGraphics& graphics) {
     LogBlankLine();
     LogWrite("Trying to read tile graphics... ");
     if (game.Reader) {
-        KeepArchiveInMemory(*game.Reader);
+        KeepArchiveInMemory(game.Reader->in);
         if (game.Reader->info) {
             graphics.UnmaskedCount = game.Reader->info->Tile16Count;
             graphics.MaskedCount = game.Reader->info->Tile16MCount;
