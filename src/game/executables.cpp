@@ -5,6 +5,7 @@
 #include "exe/scanner.h"
 #include "game/companion_files.h"
 #include "graphics/graphics_info.h"
+#include "graphics/tile_kinds.h"
 #include "platform/fs.h"
 #include "streams/memory_stream.h"
 
@@ -149,22 +150,18 @@ std::vector<std::string> ListExecutables(const std::string& directory) {
     return names;
 }
 
-const std::array<const char*, 12> kTileLayoutKeys = {
-    "tile_8_count", "tile_8M_count", "tile_16_count", "tile_16M_count", "tile_32_count", "tile_32M_count",
-    "tile_8_start", "tile_8M_start", "tile_16_start", "tile_16M_start", "tile_32_start", "tile_32M_start"};
-
 std::array<uint16_t, 12> ReadTileLayout(TIniParser& config, const std::string& section, int32_t spriteInfo) {
     std::array<int32_t, 12> v{};
-    for (size_t i = 0; i < 6; ++i) v[i] = config.GetInt(section, kTileLayoutKeys[i], 0);
+    for (size_t i = 0; i < 6; ++i) v[i] = config.GetInt(section, kTileValueNames[i], 0);
     // Each start defaults to the chunk after the previous kind's chunks: the
-    // three tables, one chunk of all 8x8 tiles, one of all masked 8x8 tiles,
-    // then one chunk per 16x16 and per 32x32 tile. Unsigned sums: the values
-    // keep their low 16 bits, and a wild value must not overflow.
+    // sprite table before the first kind, then one chunk of all tiles of a
+    // kind held in one chunk (8x8), else one chunk per tile. Unsigned sums:
+    // the values keep their low 16 bits, and a wild value must not overflow.
     auto add = [](int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); };
-    const int32_t after[6] = {1, 1, 1, v[2], v[3], v[4]};  // chunks taken by the kind before each start
+    auto chunksBefore = [&](size_t kind) { return kind == 0 || kTileKinds[kind - 1].oneChunk ? 1 : v[kind - 1]; };
     int32_t previous = spriteInfo;
     for (size_t i = 0; i < 6; ++i) {
-        v[6 + i] = config.GetInt(section, kTileLayoutKeys[6 + i], add(previous, after[i]));
+        v[6 + i] = config.GetInt(section, kTileValueNames[6 + i], add(previous, chunksBefore(i)));
         previous = v[6 + i];
     }
     std::array<uint16_t, 12> out{};

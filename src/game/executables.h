@@ -38,10 +38,6 @@ struct TScannedExecutable {
 void RunExecutableScan(const TLoadedGame& game, const std::function<void(const TScannedExecutable&)>& scanned = {},
                        std::string* graphFile = nullptr);
 
-// The game-section keys of the twelve tile values, in the order of the
-// layout record's fields: six counts, then six starts.
-extern const std::array<const char*, 12> kTileLayoutKeys;
-
 // The twelve tile values of a game section with their chained defaults, in
 // the order Tile8Count, Tile8MCount, Tile16Count, Tile16MCount, Tile32Count,
 // Tile32MCount, Tile8Start, Tile8MStart, Tile16Start, Tile16MStart,

@@ -39,7 +39,7 @@ TEST(ShippedConfig, Keen4RangesMatchTheSeparateHeaderFiles) {
     // The tile layout is GFXINFOE.CK4's: its first twelve 16-bit values.
     const std::vector<uint8_t> gfxinfo = ReadFileBytes(DataPath("keen4-files/GFXINFOE.CK4"));
     for (size_t i = 0; i < 12; ++i)
-        EXPECT_EQ(ini.GetInt(section, kTileLayoutKeys[i], -1), gfxinfo[2 * i] | gfxinfo[2 * i + 1] << 8) << kTileLayoutKeys[i];
+        EXPECT_EQ(ini.GetInt(section, kTileValueNames[i], -1), gfxinfo[2 * i] | gfxinfo[2 * i + 1] << 8) << kTileValueNames[i];
     // TileInfo: 2 bytes per unmasked and 6 planes per masked 16x16 tile.
     EXPECT_EQ(ini.GetInt(section, "tileinfo_pos", -1), ini.GetInt(section, "maphead_pos", -1) + 402);
     EXPECT_EQ(ini.GetInt(section, "tileinfo_siz", -1), 2 * 1296 + 6 * 2916);

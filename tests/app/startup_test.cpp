@@ -370,7 +370,7 @@ TEST(StartupDamaged, GameSectionExtractsTheRangesItNames) {
     }
     const auto gfxinfo = ReadFileBytes(DataPath("keen4-files/GFXINFOE.CK4"));
     for (size_t i = 0; i < 12; ++i)
-        section += std::string(kTileLayoutKeys[i]) + " = " + std::to_string(gfxinfo[2 * i] | gfxinfo[2 * i + 1] << 8) + "\n";
+        section += std::string(kTileValueNames[i]) + " = " + std::to_string(gfxinfo[2 * i] | gfxinfo[2 * i + 1] << 8) + "\n";
     section += "no_tileinfo = 1\nsprite_section = KEEN4SPRITES\n[KEEN4SPRITES]\nmax_object = 2\nobject1.sprite = 5\n";
     config += std::to_string(exe.size()) + " = SYNTH\n" + section;
     GameDir dir;
