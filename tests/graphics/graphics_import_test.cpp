@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 
+#include "cga_game.h"
 #include "graphics/archive_writer.h"
 #include "graphics/graphics_import.h"
 #include "image/png_import.h"
@@ -17,8 +18,11 @@
 
 namespace {
 
+enum class Kind { EGA, CGA, VGA };
+
 struct Game {
     std::vector<uint8_t> graph, head, dict, gfxinfo;
+    Kind kind = Kind::EGA;
 };
 
 Game Keen4() {
@@ -34,11 +38,31 @@ StreamPtr Memory(const std::vector<uint8_t>& bytes) {
     return s;
 }
 
+Game Real(const std::string& dir, const char* graph, const char* head, const char* dict, Kind kind = Kind::EGA) {
+    return {ReadFileBytes(DataPath(dir + "/" + graph)), ReadFileBytes(DataPath(dir + "/" + head)),
+            ReadFileBytes(DataPath(dir + "/" + dict)), {}, kind};
+}
+
+Game Cga() {
+    Game g;
+    g.kind = Kind::CGA;
+    for (const DemoFile& f : BuildCgaDemoGame()) {
+        if (f.Name == "CGAGRAPH.DMO") g.graph = f.Bytes;
+        if (f.Name == "CGAHEAD.DMO") g.head = f.Bytes;
+        if (f.Name == "CGADICT.DMO") g.dict = f.Bytes;
+        if (f.Name == "GFXINFOC.DMO") g.gfxinfo = f.Bytes;
+    }
+    return g;
+}
+
 std::shared_ptr<TEGAGraphReader> Open(const Game& g) {
-    auto r = std::make_shared<TEGAGraphReader>();
+    std::shared_ptr<TEGAGraphReader> r;
+    if (g.kind == Kind::VGA) r = std::make_shared<TVGAGraphReader>();
+    else if (g.kind == Kind::CGA) r = std::make_shared<TCGAGraphReader>();
+    else r = std::make_shared<TEGAGraphReader>();
     r->head = LoadEGAHead(Source(Memory(g.head)), kEgaHeadDetect);
     r->dict = LoadHuffTree(Source(Memory(g.dict)));
-    r->info = LoadGraphicsInfo(Source(Memory(g.gfxinfo)));
+    if (!g.gfxinfo.empty()) r->info = LoadGraphicsInfo(Source(Memory(g.gfxinfo)));
     r->in = Memory(g.graph);
     LogCapture quiet;
     r->Init(0, 1, 2);
@@ -52,7 +76,7 @@ Game Rebuild(const Game& g, TEGAGraphReader& r, const TChunkReplacements& chunks
     s.EntryWidth = HeadEntryWidth(static_cast<int64_t>(g.head.size()), r.head->EntryCount);
     s.Dict = r.dict.get();
     TRebuiltArchive out = RebuildArchive(s, chunks).value();
-    return {out.Graph, out.Head, g.dict, g.gfxinfo};
+    return {out.Graph, out.Head, g.dict, g.gfxinfo, g.kind};
 }
 
 // Every file of an export directory by name.
@@ -78,17 +102,21 @@ std::vector<uint32_t> Argb(const TImportedPng& image) {
 }
 
 TEST(GraphicsImport, UntouchedExportChangesNothing) {
-    const Game g = Keen4();
-    auto r = Open(g);
-    TempDir dir;
-    ASSERT_EQ(r->ExportAll(dir.path()), 0);
-    const TGraphicsImport import = CollectGraphicsImport(*r, dir.path(), {});
-    EXPECT_EQ(import.Error, "");
-    EXPECT_TRUE(import.Chunks.empty());
-    EXPECT_TRUE(import.ChangedFiles.empty());
-    const Game again = Rebuild(g, *r, import.Chunks);
-    EXPECT_TRUE(again.graph == g.graph);
-    EXPECT_TRUE(again.head == g.head);
+    const Game games[] = {Keen4(), Real("kdreams", "KDREAMS.EGA", "EGAHEAD.KDR", "EGADICT.KDR"),
+                          Real("wolf3d", "VGAGRAPH.WL1", "VGAHEAD.WL1", "VGADICT.WL1", Kind::VGA), Cga()};
+    for (const Game& g : games) {
+        auto r = Open(g);
+        EXPECT_GT(r->UnmaskCount, 0);
+        TempDir dir;
+        ASSERT_EQ(r->ExportAll(dir.path()), 0);
+        const TGraphicsImport import = CollectGraphicsImport(*r, dir.path(), {});
+        EXPECT_EQ(import.Error, "");
+        EXPECT_TRUE(import.Chunks.empty());
+        EXPECT_TRUE(import.ChangedFiles.empty());
+        const Game again = Rebuild(g, *r, import.Chunks);
+        EXPECT_TRUE(again.graph == g.graph);
+        EXPECT_TRUE(again.head == g.head);
+    }
 }
 
 TEST(GraphicsImport, EditedSpritePictureAndTileComeBack) {
