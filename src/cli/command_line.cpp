@@ -26,6 +26,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, std::span<con
             line.layers = true;
         } else if (a == "--json" && c.json) {
             line.json = true;
+        } else if (a == "--nearest" && c.nearest) {
+            line.nearest = true;
         } else if (a == "--jobs" && c.jobs) {
             if (!value(v)) return "--jobs needs a number";
             char* end = nullptr;
@@ -40,6 +42,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, std::span<con
     }
     if (line.help) return "";
     if (static_cast<int>(line.positional.size()) != c.positional)
-        return c.positional == 1 ? "needs MAPFILE" : "needs MAPFILE and OUTDIR";
+        return c.positional == 1   ? "needs MAPFILE"
+               : c.positional == 2 ? "needs MAPFILE and OUTDIR"
+                                   : "needs MAPFILE, EXPORTDIR and OUTDIR";
     return "";
 }

@@ -14,18 +14,19 @@ struct TBatchRun;
 
 struct TCommand {
     const char* name;
-    int positional;  // 1: MAPFILE; 2: MAPFILE and OUTDIR
+    int positional;  // 1: MAPFILE; 2: MAPFILE and OUTDIR; 3: MAPFILE, EXPORTDIR and OUTDIR
     bool levels, layers, jobs, json;  // the options it takes: --levels, --layers, --jobs, --json
     bool graphics;                    // needs the game's pictures
     const char* help;
     int (*run)(TBatchRun& run);  // the exit status
+    bool nearest = false;        // takes --nearest
 };
 
 struct TCommandLine {
     const TCommand* command = nullptr;
     std::vector<std::string> positional;
     std::optional<TLevelSelection> levels;
-    bool layers = false, json = false, help = false;
+    bool layers = false, json = false, help = false, nearest = false;
     unsigned jobs = 0;  // 0: one per core
 };
 

@@ -30,6 +30,15 @@ const TCommand kCommands[] = {
      "Foreground and the object group Objects, over the tilesets unmasked.tsx,\n"
      "masked.tsx and sprites.tsx written beside it with their images.\n",
      RunTmxCommand},
+    {"graphics-import", 3, false, false, false, false, false,
+     "Usage: quillmap-export graphics-import MAPFILE EXPORTDIR OUTDIR [--nearest]\n"
+     "Reads EXPORTDIR in the layout the graphics command writes (pictures, sprites and\n"
+     "tile sheets edited in any image editor, FONT and CHUNK files) and writes the\n"
+     "game's graphics archive, its header and dictionary, and its layout file when it\n"
+     "has one, into OUTDIR under the game's names. Unchanged graphics keep their bytes;\n"
+     "tile sheets must keep their size. Every colour must be one of the game's palette;\n"
+     "--nearest maps other colours to the nearest one and says how many pixels moved.\n",
+     RunGraphicsImportCommand, true},
 };
 }  // namespace
 

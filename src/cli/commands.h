@@ -15,3 +15,4 @@ int RunGraphicsCommand(TBatchRun& run);
 int RunInfoCommand(TBatchRun& run);
 int RunJsonCommand(TBatchRun& run);
 int RunTmxCommand(TBatchRun& run);
+int RunGraphicsImportCommand(TBatchRun& run);

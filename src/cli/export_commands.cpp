@@ -22,6 +22,7 @@ const char* const kUsage =
     "  info      the game, its files, graphics layout and levels (--json)\n"
     "  json      every level as JSON\n"
     "  tmx       every level as a Tiled map with its tilesets\n"
+    "  graphics-import  an edited graphics export back into the game's graphics files\n"
     "quillmap-export COMMAND --help describes a command.\n";
 
 std::string Absolute(const std::string& path) {
@@ -64,11 +65,15 @@ public:
     std::shared_ptr<BatchDialogs> dialogs;
 };
 
-int RunCommand(const TCommandLine& line, std::ostream& out, std::ostream& err, const TExportOptions& options) {
-    const std::string mapFile = Absolute(line.positional[0]);
+int RunCommand(const TCommandLine& given, std::ostream& out, std::ostream& err, const TExportOptions& options) {
+    // The paths as the user meant them, before the run enters the program's directory.
+    TCommandLine line = given;
+    for (std::string& path : line.positional) path = Absolute(path);
+    const std::string mapFile = line.positional[0];
     std::string dir;
-    if (line.positional.size() > 1) {
-        dir = Absolute(line.positional[1]);
+    // A command with an export directory as well names its directories itself.
+    if (line.command->positional == 2) {
+        dir = line.positional[1];
         if (!CreateDirectories(dir)) {
             err << kProgram << ": cannot create the directory '" << dir << "'\n";
             return 1;

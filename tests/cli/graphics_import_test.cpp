@@ -1,0 +1,283 @@
+// quillmap-export graphics-import: an untouched export gives the game's
+// graphics files back byte for byte; edits made in another program's form
+// (true-colour PNG written by libpng) come back as exactly those changes and
+// show in the levels; every refusal writes nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "cga_game.h"
+#include "cli/export_commands.h"
+#include "image/png_import.h"
+#include "libpng_writer.h"
+#include "platform/fs.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ExportRun {
+    int status = -1;
+    std::string out, err;
+};
+
+ExportRun Export(std::vector<std::string> args) {
+    LogCapture log;
+    std::ostringstream out, err;
+    TExportOptions options;
+    options.ConfigPath = QUILLMAP_CONFIG_FILE;
+    options.EnterProgramDirectory = false;
+    args.insert(args.begin(), "quillmap-export");
+    ExportRun run;
+    run.status = RunExport(args, out, err, options);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+std::map<std::string, std::vector<uint8_t>> Files(const std::string& dir) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& e : fs::directory_iterator(dir)) files[e.path().filename().string()] = ReadFileBytes(e.path().string());
+    return files;
+}
+
+// A writable copy of a game directory, with some files replaced.
+void CopyGame(const std::string& from, const std::string& to, const std::string& replacements = "") {
+    for (const auto& e : fs::directory_iterator(from)) {
+        const fs::path target = fs::path(to) / e.path().filename();
+        fs::copy_file(e.path(), target, fs::copy_options::overwrite_existing);
+        fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+    }
+    if (!replacements.empty())
+        for (const auto& e : fs::directory_iterator(replacements))
+            fs::copy_file(e.path(), fs::path(to) / e.path().filename(), fs::copy_options::overwrite_existing);
+}
+
+TImportedPng Png(const std::string& path) {
+    TImportedPng image;
+    std::string error;
+    EXPECT_TRUE(LoadImportedPng(path, image, error)) << path << ": " << error;
+    return image;
+}
+
+std::vector<uint32_t> Argb(const TImportedPng& image) {
+    std::vector<uint32_t> argb(static_cast<size_t>(image.Width) * image.Height);
+    for (size_t i = 0; i < argb.size(); ++i) argb[i] = image.ColourAt(i);
+    return argb;
+}
+
+// Repaints pixels of an exported image and saves it as an editor does:
+// true colour with alpha.
+void Paint(const std::string& path, const std::vector<std::pair<int, int>>& pixels, uint32_t colour) {
+    const TImportedPng image = Png(path);
+    std::vector<uint32_t> argb = Argb(image);
+    for (auto [x, y] : pixels) argb[static_cast<size_t>(y) * image.Width + x] = colour;
+    ASSERT_TRUE(LibpngWriteFile(path, LibpngRgba(image.Width, image.Height, argb)));
+}
+
+struct RoundTrip {
+    const char* name;
+    std::string dir;  // the game's directory in the data sets, or "" for the CGA demo
+    std::string map;
+    // Where each file written should equal: dir/name, or this file.
+    std::map<std::string, std::string> expected;
+};
+
+class ImportOnGame : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(ImportOnGame, UntouchedExportGivesTheGamesFiles) {
+    const RoundTrip& g = GetParam();
+    TempDir cga, exported, out;
+    std::string dir = g.dir.empty() ? cga.path() : DataPath(g.dir);
+    if (g.dir.empty()) {
+        ASSERT_TRUE(WriteCgaDemoGame(cga.path()));
+    }
+    const std::string map = dir + "/" + g.map;
+    ExportRun run = Export({"graphics", map, exported.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    run = Export({"graphics-import", map, exported.path(), out.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("No graphic changed"), std::string::npos) << run.out;
+    const auto written = Files(out.path());
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : written) {
+        names.push_back(name);
+        const auto e = g.expected.find(name);
+        const std::string original = e != g.expected.end() ? DataPath(e->second) : dir + "/" + name;
+        EXPECT_TRUE(bytes == ReadFileBytes(original)) << name;
+    }
+    std::vector<std::string> want;
+    for (const auto& [name, bytes] : Files(dir))
+        if (name.find("GRAPH") != std::string::npos || name.find("HEAD") != std::string::npos ||
+            name.find("DICT") != std::string::npos || name.find("GFXINFO") != std::string::npos ||
+            name == "KDREAMS.EGA")
+            if (name.rfind("MAP", 0) != 0) want.push_back(name);
+    for (const auto& [name, file] : g.expected) want.push_back(name);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(names, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, ImportOnGame,
+    ::testing::Values(
+        // As shipped, the header and dictionary live in the executable: they
+        // are written beside the archive, equal to the files of keen4-files.
+        RoundTrip{"Keen4Shipped", "keen4", "GAMEMAPS.CK4",
+                  {{"EGAHEAD.CK4", "keen4-files/EGAHEAD.CK4"}, {"EGADICT.CK4", "keen4-files/EGADICT.CK4"}}},
+        RoundTrip{"Keen4Files", "keen4-files", "GAMEMAPS.CK4", {}},
+        RoundTrip{"KeenDreams", "kdreams", "KDREAMS.MAP", {}},
+        RoundTrip{"Wolfenstein3D", "wolf3d", "GAMEMAPS.WL1", {}},
+        RoundTrip{"CgaDemo", "", "GAMEMAPS.DMO", {}}),
+    [](const ::testing::TestParamInfo<RoundTrip>& info) { return info.param.name; });
+
+// The numbers of plane 0 of "Level 0.json" (the first array of "planes").
+std::vector<int> PlaneZero(const std::string& json) {
+    std::vector<int> values;
+    size_t at = json.find("\"planes\":[[");
+    if (at == std::string::npos) return values;
+    at += 11;
+    const size_t end = json.find(']', at);
+    std::stringstream numbers(json.substr(at, end - at));
+    for (std::string n; std::getline(numbers, n, ',');) values.push_back(std::stoi(n));
+    return values;
+}
+
+TEST(GraphicsImport, EditsComeBackAndShowInTheLevels) {
+    const std::string game = DataPath("keen4-files");
+    const std::string map = game + "/GAMEMAPS.CK4";
+    TempDir exported, edited, out, rebuilt, again, levelsBefore, levelsAfter;
+    ASSERT_EQ(Export({"graphics", map, exported.path()}).status, 0);
+    CopyGame(exported.path(), edited.path());
+
+    // The background tile of level 0's top left cell, and where it sits in
+    // the sheet of 18 tiles a row.
+    ASSERT_EQ(Export({"json", map, levelsBefore.path(), "--levels", "0"}).status, 0);
+    const std::vector<int> plane = PlaneZero(ReadFileText(levelsBefore / "Level 0.json"));
+    ASSERT_FALSE(plane.empty());
+    const int tile = plane[0];
+    const int tx = 16 * (tile % 18), ty = 16 * (tile / 18);
+    const uint32_t paint = 0xFFFF55FF;  // light magenta, colour 13
+    Paint(edited / "TILE16.PNG", {{tx + 4, ty + 4}, {tx + 5, ty + 4}, {tx + 4, ty + 5}, {tx + 5, ty + 5}}, paint);
+    Paint(edited / "SPRITE 20.PNG", {{0, 0}, {1, 1}}, 0xFF55FF55);
+    Paint(edited / "UNMASKED 7.PNG", {{10, 10}}, 0xFFFFFFFF);
+
+    ExportRun run = Export({"graphics-import", map, edited.path(), out.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find("Wrote")),
+              "Changed: UNMASKED 7.PNG\nChanged: SPRITE 20.PNG\nChanged: TILE16.PNG\n");
+
+    // The rebuilt game exports exactly the edited files differently.
+    CopyGame(game, rebuilt.path(), out.path());
+    ASSERT_EQ(Export({"graphics", rebuilt / "GAMEMAPS.CK4", again.path()}).status, 0);
+    const auto before = Files(exported.path()), after = Files(again.path());
+    ASSERT_EQ(before.size(), after.size());
+    for (const auto& [name, bytes] : after) {
+        const bool isEdit = name == "TILE16.PNG" || name == "SPRITE 20.PNG" || name == "UNMASKED 7.PNG";
+        EXPECT_EQ(bytes != before.at(name), isEdit) << name;
+        if (isEdit) {
+            EXPECT_EQ(Argb(Png(again / name)), Argb(Png(edited / name))) << name;
+        }
+    }
+
+    // The background layer of level 0 shows the new tile wherever it is used.
+    ASSERT_EQ(Export({"levels", map, levelsBefore.path(), "--levels", "0", "--layers"}).status, 0);
+    ASSERT_EQ(Export({"levels", rebuilt / "GAMEMAPS.CK4", levelsAfter.path(), "--levels", "0", "--layers"}).status, 0);
+    const TImportedPng a = Png(levelsBefore / "Level 0 Plane 0.png"), b = Png(levelsAfter / "Level 0 Plane 0.png");
+    ASSERT_EQ(a.Width, b.Width);
+    ASSERT_EQ(a.Height, b.Height);
+    const int columns = a.Width / 16;
+    int changedCells = 0;
+    for (int y = 0; y < a.Height; ++y)
+        for (int x = 0; x < a.Width; ++x) {
+            const size_t i = static_cast<size_t>(y) * a.Width + x;
+            if (a.ColourAt(i) == b.ColourAt(i)) continue;
+            ASSERT_EQ(plane[static_cast<size_t>(y / 16) * columns + x / 16], tile) << x << "," << y;
+            EXPECT_EQ(b.ColourAt(i), paint);
+            if (x % 16 == 4 && y % 16 == 4) ++changedCells;
+        }
+    EXPECT_EQ(changedCells, static_cast<int>(std::count(plane.begin(), plane.end(), tile)));
+}
+
+TEST(GraphicsImport, NearestMapsForeignColoursAndCountsThem) {
+    const std::string map = DataPath("keen4-files/GAMEMAPS.CK4");
+    TempDir exported, out;
+    ASSERT_EQ(Export({"graphics", map, exported.path()}).status, 0);
+    // Next to white, or next to black where the picture is white.
+    const bool white = Argb(Png(exported / "UNMASKED 1.PNG"))[0] == 0xFFFFFFFF;
+    Paint(exported / "UNMASKED 1.PNG", {{0, 0}, {3, 0}, {5, 2}}, white ? 0xFF050505 : 0xFFFAFAFA);
+    ExportRun run = Export({"graphics-import", map, exported.path(), out.path()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, std::string("quillmap-export graphics-import: UNMASKED 1.PNG: pixel (0, 0) has the colour ") +
+                           (white ? "#050505" : "#FAFAFA") + ", which is not in the game's palette\n");
+    EXPECT_FALSE(fs::exists(out.path() + "/EGAGRAPH.CK4"));
+    run = Export({"graphics-import", map, exported.path(), out.path(), "--nearest"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Changed: UNMASKED 1.PNG\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("--nearest: 3 pixels moved to the nearest colour of the game's palette.\n"),
+              std::string::npos)
+        << run.out;
+}
+
+TEST(GraphicsImport, RefusalsWriteNothing) {
+    const std::string game = DataPath("keen4-files");
+    const std::string map = game + "/GAMEMAPS.CK4";
+    TempDir exported, copy;
+    ASSERT_EQ(Export({"graphics", map, exported.path()}).status, 0);
+    CopyGame(game, copy.path());
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& dir)> spoil;
+        std::string error;
+        std::string mapFile;
+        std::string outDir;  // "" for a fresh directory that must not appear
+    };
+    const std::string prefix = "quillmap-export graphics-import: ";
+    const Case cases[] = {
+        {"missing file", [](const std::string& d) { fs::remove(d + "/SPRITE 5.PNG"); },
+         "SPRITE 5.PNG: missing from ", map, ""},
+        {"sheet of another size",
+         [](const std::string& d) { LibpngWriteFile(d + "/TILE16.PNG", LibpngRgba(16, 16, std::vector<uint32_t>(256, 0xFF000000))); },
+         "TILE16.PNG: is 16 x 16 pixels; a tile sheet must keep its size (288 x 1152)", map, ""},
+        {"unreadable image", [](const std::string& d) { WriteFileBytes(d + "/UNMASKED 0.PNG", {1, 2, 3}); },
+         "UNMASKED 0.PNG: not a PNG file", map, ""},
+        {"damaged image",
+         [](const std::string& d) {
+             std::vector<uint8_t> png = ReadFileBytes(d + "/MASKED 1.PNG");
+             png.resize(png.size() / 2);
+             WriteFileBytes(d + "/MASKED 1.PNG", png);
+         },
+         "MASKED 1.PNG: ", map, ""},
+        {"the game's own directory", [](const std::string&) {}, "is the game's own directory", copy / "GAMEMAPS.CK4",
+         copy.path()},
+    };
+    for (const Case& c : cases) {
+        TempDir dir, parent;
+        CopyGame(exported.path(), dir.path());
+        c.spoil(dir.path());
+        const std::string out = c.outDir.empty() ? parent / "out" : c.outDir;
+        const auto gameBefore = Files(copy.path());
+        const ExportRun run = Export({"graphics-import", c.mapFile, dir.path(), out});
+        EXPECT_EQ(run.status, 1) << c.what;
+        EXPECT_EQ(run.err.rfind(prefix, 0), 0u) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_EQ(run.out, "") << c.what;
+        if (c.outDir.empty()) {
+            EXPECT_FALSE(fs::exists(out)) << c.what;
+        }
+        EXPECT_TRUE(Files(copy.path()) == gameBefore) << c.what;
+    }
+    const ExportRun missing = Export({"graphics-import", map, exported / "nothing", copy / "out"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("does not exist"), std::string::npos) << missing.err;
+    EXPECT_FALSE(fs::exists(copy / "out"));
+    const ExportRun line = Export({"graphics-import", map, exported.path()});
+    EXPECT_EQ(line.status, 2);
+    EXPECT_NE(line.err.find("needs MAPFILE, EXPORTDIR and OUTDIR"), std::string::npos) << line.err;
+}
+
+}  // namespace
