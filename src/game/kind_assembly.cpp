@@ -5,6 +5,7 @@
 
 #include "game/executables.h"
 #include "game/found_game.h"
+#include "game/game_files_key.h"
 #include "graphics/egahead.h"
 #include "graphics/graph_reader.h"
 #include "graphics/graphics_info.h"
@@ -84,6 +85,32 @@ void ChooseTileInfo(TLoadedGame& game, TKindWorkingSet& set, TGameAnswers& answe
     if (game.TileInfo) game.Files.push_back(BesideMapFile(kTileInfoName, path));
 }
 
+// A game that no executable identified may still be known by its files
+// (game_files_key.h): the kind section's key for them names its game
+// section, from which the name and the object sprite table are taken. The
+// key is logged either way, so that a new game can be added by it.
+void IdentifyByFiles(TLoadedGame& game, const GraphKindInfo& kind, int64_t headerBytes, int64_t archiveBytes,
+                     uint32_t mapheadChecksum) {
+    if (!game.GameName.empty()) return;
+    const std::string kindSection = std::string(1, kind.letter) + game.Suffix;
+    const std::string key = GameFilesKey(headerBytes, archiveBytes, mapheadChecksum);
+    const std::string section = game.Config->GetString(kindSection, key, "");
+    if (section.empty()) {
+        LogWriteLine("These files are not known as a game (key " + kQuote + key + kQuote + " in INI section " +
+                     kQuote + kindSection + kQuote + ").");
+        return;
+    }
+    LogWriteLine("These files are known as a game: INI section " + kQuote + section + kQuote + ".");
+    TIniParser& config = *game.Config;
+    game.GameName = config.GetString(section, "name", "UNKNOWN GAME");
+    LogWriteLine("Game is: " + game.GameName);
+    game.SetTitle(std::string(kProgramTitle) + " - " + game.GameName);
+    if (!game.SpriteIni) {
+        game.SpriteIni = game.Config;
+        game.SpriteSection = config.GetString(section, "sprite_section", "");
+    }
+}
+
 // Builds the kind from its complete sources. The game takes the new map
 // header, dictionary and reader only when all of them could be read, so a
 // damaged file of this kind leaves what an earlier kind set.
@@ -92,6 +119,8 @@ void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet&
     THuffTreePtr mapDict;
     TMapheadPtr maphead;
     TEGAGraphReaderPtr reader;
+    int64_t headerBytes = 0;
+    uint32_t mapheadChecksum = 0;
     try {
         if (set.MapDictSource) {
             set.MapDictSource->Seek(0);
@@ -110,6 +139,7 @@ void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet&
         }
         set.MapheadSource->Seek(0);
         maphead = LoadMaphead(Source(*set.MapheadSource));
+        mapheadChecksum = MapheadChecksum(*set.MapheadSource);
         set.MapheadSource->Close();
         reader = NewReader(kind.kind);
         reader->info = set.KindGfxInfo;
@@ -118,6 +148,7 @@ void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet&
         set.DictSource->Close();
         set.HeadSource->Seek(0);
         reader->head = LoadEGAHead(Source(*set.HeadSource), OffsetWidth(set.HeadWidth));
+        headerBytes = set.HeadSource->Size();
         set.HeadSource->Close();
     } catch (const StreamReadError& e) {
         LogWriteLine("ERROR: the " + L + "GA files of this game end too early (" + e.what() + ")");
@@ -134,6 +165,7 @@ void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet&
                   set.MapheadOrigin};
     if (mapDict) game.Files.push_back(set.MapDictOrigin);
     game.Files.push_back(set.GfxInfoOrigin);
+    if (reader->in) IdentifyByFiles(game, kind, headerBytes, reader->in->Size(), mapheadChecksum);
     const std::string palName = game.Config->GetString(L + game.Suffix, "pal", L + "GAPAL");
     if (auto palette = LoadPaletteSection(*game.Config, palName)) reader->Palette = *palette;
     // A header of illegal size has already been reported by its loader; the

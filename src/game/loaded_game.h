@@ -23,7 +23,7 @@ struct TLoadedGame {
     // Start-up and data-file discovery.
     TIniParserPtr Config;
     std::string Title;
-    std::string GameName;  // the configuration's name of the identified executable's game; "" for none
+    std::string GameName;  // the configuration's name of the game identified by its executable or its files; "" for none
     std::string MapFile;
     std::string MapDir;  // directory of MapFile followed by "/"
     std::string Suffix;  // "." + upper-case extension; ".KDR" for ".MAP"

@@ -4,6 +4,7 @@
 
 namespace {
 constexpr int32_t kMaxObjectNumber = 65535;
+const std::string kNoName;
 
 // A level is at most 65,535 cells of 16 pixels across, about 2^20 pixels; a
 // sprite moved further than that lies outside every level. Offsets are held
@@ -16,6 +17,8 @@ int32_t SpriteOffset(TIniParser& ini, const std::string& section, const std::str
     return std::clamp(ini.GetInt(section, key, 0), -kMaxSpriteOffset, kMaxSpriteOffset);
 }
 }  // namespace
+
+const std::string& TObjectSpriteInfo::NameOf(uint16_t o) const { return o < Names.size() ? Names[o] : kNoName; }
 
 TObjectSpriteInfoPtr LoadObjectSprites(TIniParser* ini, const std::string& section) {
     auto info = std::make_shared<TObjectSpriteInfo>();
@@ -31,11 +34,16 @@ TObjectSpriteInfoPtr LoadObjectSprites(TIniParser* ini, const std::string& secti
     info->SpriteNumbers.resize(count);
     info->SpriteXOffs.resize(count);
     info->SpriteYOffs.resize(count);
+    info->Names.resize(count);
+    info->PictureNumbers.resize(count);
+    info->PictureBackground = ini->GetInt(section, "picture_background", -1);
     for (size_t i = 0; i < count; ++i) {
         const std::string key = "object" + std::to_string(i);
         info->SpriteNumbers[i] = ini->GetInt(section, key + ".sprite", -1);
         info->SpriteXOffs[i] = SpriteOffset(*ini, section, key + ".xoff");
         info->SpriteYOffs[i] = SpriteOffset(*ini, section, key + ".yoff");
+        info->Names[i] = ini->GetString(section, key + ".name", "");
+        info->PictureNumbers[i] = ini->GetInt(section, key + ".picture", -1);
     }
     return info;
 }

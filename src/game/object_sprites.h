@@ -1,7 +1,9 @@
 // The object sprite table: which sprite of the graphics archive, moved by
 // which pixel offset, stands for each object number of a level's plane 2.
 // It is read from an INI section ("max_object", "object<i>.sprite",
-// "object<i>.xoff", "object<i>.yoff").
+// "object<i>.xoff", "object<i>.yoff", "object<i>.name"; for a game that
+// draws its actors as pictures, "object<i>.picture" and
+// "picture_background").
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,12 @@ struct TObjectSpriteInfo {
     std::vector<int32_t> SpriteNumbers;  // index among the archive's sprites, -1 for none
     std::vector<int32_t> SpriteXOffs;
     std::vector<int32_t> SpriteYOffs;
+    std::vector<std::string> Names;       // what each object is; "" when not given
+    std::vector<int32_t> PictureNumbers;  // index among the archive's pictures, -1 for none
+    int32_t PictureBackground = -1;       // colour left out of those pictures, -1 for none
+
+    // The name of object o; "" outside the table.
+    const std::string& NameOf(uint16_t o) const;
 };
 
 using TObjectSpriteInfoPtr = std::shared_ptr<TObjectSpriteInfo>;

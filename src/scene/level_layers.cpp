@@ -67,6 +67,15 @@ TLevelLayers BuildLevelLayers(const TLoadedGame& game, const TSceneGraphics& gra
     for (const TSceneObject& object : LevelObjects(map, graphics)) {
         const uint16_t o = object.Value;
         const int32_t X = 16 * object.X, Y = 16 * object.Y;
+        const TObjectSprite* sprite = graphics.SpriteFor(o);
+        if (sprite) {
+            // An object with a sprite is that sprite, as in the viewer: no
+            // icon or number under it.
+            const TBitmap& picture = *sprite->Bitmap;
+            out.Layers[4]->Paste(&picture, 0, 0, picture.fWidth, picture.fHeight, X + object.DX, Y + object.DY, t);
+            out.Used[4] = true;
+            continue;
+        }
         out.Used[2] = true;
         if (o < kIconObjectLimit) {
             PasteTile(*out.Layers[2], graphics.MaskedTiles, o, X, Y, t);
@@ -76,11 +85,6 @@ TLevelLayers BuildLevelLayers(const TLoadedGame& game, const TSceneGraphics& gra
             out.Layers[2]->Paste(digits, 0, 8 * ((o >> 8) & 15), 8, 8, X + 8, Y, 256);
             out.Layers[2]->Paste(digits, 0, 8 * ((o >> 12) & 15), 8, 8, X, Y, 256);
         }
-        const TObjectSprite* sprite = graphics.SpriteFor(o);
-        if (!sprite) continue;
-        const TBitmap& picture = *sprite->Bitmap;
-        out.Layers[4]->Paste(&picture, 0, 0, picture.fWidth, picture.fHeight, X + object.DX, Y + object.DY, t);
-        out.Used[4] = true;
     }
     return out;
 }

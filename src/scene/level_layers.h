@@ -14,8 +14,9 @@
 #include "scene/scene_graphics.h"
 
 // The level as five images of 16 x Width by 16 x Height pixels over one
-// palette: background, foreground, object icons and numbers, overlay icons,
-// sprites. Index Transparent (the last palette entry) is transparent.
+// palette: background, foreground, object icons and numbers (of the objects
+// without a sprite), overlay icons, sprites. Index Transparent (the last
+// palette entry) is transparent.
 struct TLevelLayers {
     std::array<TBitmapPtr, 5> Layers;
     std::array<bool, 5> Used{};

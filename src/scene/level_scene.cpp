@@ -22,14 +22,19 @@ TLevelLoad DecodeLevel(const TLoadedGame& game, int32_t level) {
     return LoadMap(Source(game.MapFile), game.Maphead, n, !game.IsMapTemp);
 }
 
-std::vector<TSceneObject> LevelObjects(const TGalaxyMap& map, const TSceneGraphics& graphics) {
+std::vector<TSceneObject> LevelObjects(const TGalaxyMap& map, const TSceneGraphics& graphics,
+                                       const TObjectSpriteInfo* names) {
     std::vector<TSceneObject> objects;
     if (!HasWholePlanes(map)) return objects;
     for (int32_t y = 0; y < map.Height; ++y)
         for (int32_t x = 0; x < map.Width; ++x) {
             const uint16_t o = map.Planes[2][static_cast<size_t>(y) * map.Width + x];
             if (o == 0) continue;
-            TSceneObject object{x, y, o};
+            TSceneObject object;
+            object.X = x;
+            object.Y = y;
+            object.Value = o;
+            if (names) object.Name = names->NameOf(o);
             if (const TObjectSprite* sprite = graphics.SpriteFor(o)) {
                 object.Sprite = sprite->Sprite;
                 object.DX = sprite->DX;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/loaded_game.h"
@@ -24,10 +25,13 @@ TLevelLoad DecodeLevel(const TLoadedGame& game, int32_t level);
 struct TSceneObject {
     int32_t X = 0, Y = 0;
     uint16_t Value = 0;
+    std::string Name;  // the object table's name for Value, "" for none
     int32_t Sprite = -1;  // the archive sprite drawn for it, -1 for none
     // With a sprite: its top-left corner from the cell's top-left corner.
     int32_t DX = 0, DY = 0;
 };
 
 // The objects of a level with whole planes, row by row; none otherwise.
-std::vector<TSceneObject> LevelObjects(const TGalaxyMap& map, const TSceneGraphics& graphics);
+// names: the object table whose names they take (none: no names).
+std::vector<TSceneObject> LevelObjects(const TGalaxyMap& map, const TSceneGraphics& graphics,
+                                       const TObjectSpriteInfo* names = nullptr);

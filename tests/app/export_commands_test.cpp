@@ -77,8 +77,7 @@ TEST(LevelGrab, F2WritesEveryUsedLayerOverTheTilePalette) {
         EXPECT_EQ((*image->fColorTable)[16] >> 24, 0u);
     }
     TBitmapPtr objects = LoadBitmapURL(Source(cwd / LevelPlaneFileName(3, 2)));
-    EXPECT_EQ(objects->fPixels[0 * 48 + 16 + 12], 3);    // icon of object 3: masked tile 3
-    EXPECT_EQ(objects->fPixels[0 * 48 + 16 + 2], 16);    // its transparent half
+    EXPECT_EQ(objects->fPixels[0 * 48 + 16 + 12], 16);   // object 3 is its sprite: no icon under it
     const uint8_t white = objects->fPixels[16 * 48 + 32];  // digit 0 of 00C8, top-left pixel
     EXPECT_EQ((*objects->fColorTable)[white], UnmaskedColor(15));  // nearest tile colour to white
     TBitmapPtr overlay = LoadBitmapURL(Source(cwd / LevelPlaneFileName(3, 3)));
@@ -153,6 +152,8 @@ TEST(LevelGrab, SpritesAreNotPlacedWithoutTheirImage) {
     TLevelLayers layers = BuildLevelLayers(h.state.Game, h.state.Graphics, h.state.CurrentLevel.get());
     EXPECT_FALSE(layers.Used[4]);
     EXPECT_TRUE(layers.Used[1] && layers.Used[2] && layers.Used[3]);
+    EXPECT_EQ(layers.Layers[2]->fPixels[0 * 48 + 16 + 12], 3);  // without its sprite object 3 is an icon: masked tile 3
+    EXPECT_EQ(layers.Layers[2]->fPixels[0 * 48 + 16 + 2], 16);  // its transparent half
     h.state.CurrentLevel = nullptr;
     EXPECT_FALSE(BuildLevelLayers(h.state.Game, h.state.Graphics, h.state.CurrentLevel.get()).Layers[0]);
 }

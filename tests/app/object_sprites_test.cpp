@@ -50,6 +50,22 @@ TEST(ObjectSprites, TableCases) {
     }
 }
 
+// Names and pictures: every number up to max_object has an entry ("" and
+// -1 when not given); a name's commas and brackets are kept as written.
+TEST(ObjectSprites, NamesAndPictures) {
+    auto info = LoadObjectSprites(IniFromText("[t]\nmax_object = 3\npicture_background = 5\n"
+                                              "object1.name = Keen start, facing right\nobject1.sprite = 6\n"
+                                              "object3.name = Orc (hard)\nobject3.picture = 54\n")
+                                      .get(),
+                                  "t");
+    EXPECT_EQ(info->Names, (std::vector<std::string>{"", "Keen start, facing right", "", "Orc (hard)"}));
+    EXPECT_EQ(info->PictureNumbers, (std::vector<int32_t>{-1, -1, -1, 54}));
+    EXPECT_EQ(info->PictureBackground, 5);
+    EXPECT_EQ(info->NameOf(3), "Orc (hard)");
+    EXPECT_EQ(info->NameOf(4), "");
+    EXPECT_EQ(LoadObjectSprites(nullptr, "t")->PictureBackground, -1);
+}
+
 TEST(ObjectSprites, NoIniGivesAnEmptyTable) {
     auto info = LoadObjectSprites(nullptr, "sprites");
     EXPECT_EQ(info->MaxObject, -1);

@@ -94,6 +94,23 @@ TEST(ShippedConfig, Keen4NamesItsObjectTable) {
     EXPECT_EQ(table->SpriteNumbers[1], 6);  // Keen facing right: chunk 130
     EXPECT_EQ(table->SpriteYOffs[1], -16);  // standing on the floor of his cell
     EXPECT_EQ(table->SpriteNumbers[25], -1);  // a scroll marker, not an object
+    EXPECT_EQ(table->NameOf(22), "Poison slug");
+}
+
+// Catacomb 3-D's actors are pictures: every entry loads, the players start
+// named but unseen, the Orc (23) with the first picture of its walk.
+TEST(ShippedConfig, CatacombTableLoadsItsPictures) {
+    TIniParser ini;
+    ini.LoadIniFile(Source(kShippedIni), true);
+    TObjectSpriteInfoPtr table = LoadObjectSprites(&ini, "CATACOMB3D_OBJECTS");
+    ASSERT_EQ(table->MaxObject, 45);
+    EXPECT_EQ(table->PictureBackground, 5);
+    EXPECT_EQ(table->NameOf(1), "Player start, facing north");
+    EXPECT_EQ(table->PictureNumbers[1], -1);
+    EXPECT_EQ(table->NameOf(23), "Orc");
+    EXPECT_EQ(table->PictureNumbers[23], 54);  // ORC1PIC, chunk 59, pictures from chunk 5
+    EXPECT_EQ(table->SpriteXOffs[23], -24);
+    for (int32_t o = 0; o <= table->MaxObject; ++o) EXPECT_EQ(table->SpriteNumbers[static_cast<size_t>(o)], -1) << o;
 }
 
 TEST(ShippedConfig, AnUnpackedCopyHasTheSameSize) {

@@ -323,6 +323,61 @@ TEST(StartupRealData, KeenDreamsUsesTheKdrSuffixAndTheMapDictionary) {
     EXPECT_FALSE(run.state.Game.TileInfo);
     EXPECT_EQ(run.dialogs, "");
 }
+
+// The shipped configuration knows Keen 4 by its executable and by its files,
+// and Keen Dreams by its files: each way names the game and its object table.
+TEST(StartupRealData, KnownGamesWhicheverWayTheirHeadersWereFound) {
+    struct Case {
+        const char* set;
+        std::vector<std::string> files;
+        std::vector<std::string> answers;
+        const char* name;
+        const char* spriteSection;
+    };
+    const std::vector<std::string> keen4Files = {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "EGAHEAD.CK4", "EGADICT.CK4",
+                                                 "GFXINFOE.CK4", "MAPHEAD.CK4"};
+    const std::vector<std::string> kdreams = {"KDREAMS.MAP", "MAPHEAD.KDR", "MAPDICT.KDR", "KDREAMS.EGA", "EGAHEAD.KDR",
+                                              "EGADICT.KDR"};
+    for (const Case& c : {Case{"keen4", {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "AUDIO.CK4", "KEEN4E.EXE"}, {"ok"},
+                               "Commander Keen 4 v1.4 (shareware)", "KEEN4_OBJECTS"},
+                          Case{"keen4-files", keen4Files, {"cancel"}, "Commander Keen 4 v1.4 (shareware)", "KEEN4_OBJECTS"},
+                          Case{"kdreams", kdreams, {}, "Keen Dreams", "KDREAMS_OBJECTS"}}) {
+        SCOPED_TRACE(c.set);
+        GameDir dir;
+        dir.CopyFrom(c.set, c.files);
+        StartupRun run = RunStartupIn(dir, {kProgram, dir / c.files[0]}, c.answers, ShippedConfig());
+        ASSERT_TRUE(run.handedOver);
+        EXPECT_EQ(run.state.Game.GameName, c.name);
+        EXPECT_EQ(run.state.Game.Title, std::string("KESTREL Level Viewer v1.0 - ") + c.name);
+        EXPECT_EQ(run.state.Game.SpriteSection, c.spriteSection);
+        ASSERT_TRUE(run.state.Game.Sprites);
+        EXPECT_GT(run.state.Game.Sprites->MaxObject, 0);
+    }
+}
+
+// One byte of the map header changed, or a SPRITES.INI beside the map file:
+// the files are no longer that game, or its table gives way to the file's.
+TEST(StartupRealData, RecognitionByFilesIsExact) {
+    GameDir changed;
+    changed.CopyFrom("kdreams", {"KDREAMS.MAP", "MAPDICT.KDR", "KDREAMS.EGA", "EGAHEAD.KDR", "EGADICT.KDR"});
+    std::vector<uint8_t> maphead = ReadFileBytes(DataPath("kdreams/MAPHEAD.KDR"));
+    maphead[401] ^= 1;  // the high byte of level 99's offset
+    changed.Write("MAPHEAD.KDR", maphead);
+    StartupRun run = RunStartupIn(changed, {kProgram, changed / "KDREAMS.MAP"}, {}, ShippedConfig());
+    ASSERT_TRUE(run.handedOver);
+    EXPECT_EQ(run.state.Game.GameName, "");
+    EXPECT_FALSE(run.state.Game.SpriteIni);
+    EXPECT_NE(run.log.find("These files are not known as a game (key \"files_12068_213045_"), std::string::npos);
+
+    GameDir own;
+    own.CopyFrom("kdreams", {"KDREAMS.MAP", "MAPHEAD.KDR", "MAPDICT.KDR", "KDREAMS.EGA", "EGAHEAD.KDR", "EGADICT.KDR"});
+    own.WriteText("SPRITES.INI", "[sprites]\nmax_object = 1\nobject1.sprite = 0\n");
+    run = RunStartupIn(own, {kProgram, own / "KDREAMS.MAP"}, {}, ShippedConfig());
+    ASSERT_TRUE(run.handedOver);
+    EXPECT_EQ(run.state.Game.GameName, "Keen Dreams");
+    EXPECT_EQ(run.state.Game.SpriteSection, "sprites");
+    EXPECT_EQ(run.state.Game.Sprites->MaxObject, 1);
+}
 }  // namespace
 
 namespace {

@@ -106,7 +106,7 @@ TEST(ViewerEndToEnd, KeenDreams) {
     EXPECT_EQ(run.state.LevelNumber, 1);
     ExpectPictures(cwd, {{"level0-scale1.png", 0x7a7d354befac5e9aull},
                          {"level0-scale2.png", 0x9840815726db4b3eull},
-                         {"Level 1.png", 0xa077dc96c7190280ull}});
+                         {"Level 1.png", 0x4ed36da1702c03c6ull}});
 }
 
 #ifdef QUILLMAP_DEMO_DIR

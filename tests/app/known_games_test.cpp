@@ -1,0 +1,165 @@
+// The known games as shipped: every object of every level whose number the
+// game's object table gives a sprite is that sprite in the scene, in the
+// viewer's frame and in the level images (F2, F3), with no icon or number
+// left for it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+#include "app/startup.h"
+#include "app/viewer.h"
+#include "platform/dialogs.h"
+#include "platform/process.h"
+#include "platform/software_video.h"
+#include "platform/video.h"
+#include "scene/level_layers.h"
+#include "scene/level_scene.h"
+#include "test_support.h"
+
+namespace {
+const std::string kShippedIni = std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI";
+
+// Uses the TileInfo a game brings; cancels every requester.
+class User : public DialogService {
+public:
+    void Notify(const std::string&, const std::string&, bool) override {}
+    bool Confirm(const std::string&, const std::string& text, bool) override {
+        return text.find("TileInfo") != std::string::npos;
+    }
+    std::string RequestFile(const std::string&, const std::string&, const std::string&, bool) override { return ""; }
+    std::string RequestDir(const std::string&, const std::string&) override { return ""; }
+};
+
+class Viewer {
+public:
+    explicit Viewer(const std::string& map) {
+        SetDialogService(user);
+        SetVideoDevice(video);
+        SetClockHooks([this] { return now; }, [this](uint32_t ms) { now += ms; });
+        video->Open(640, 480, 0, 0);
+        ok = RunStartup({"quillmap", map}, state, kShippedIni) && BuildViewerImages(state);
+    }
+    ~Viewer() {
+        SetClockHooks(nullptr, nullptr);
+        SetVideoDevice(nullptr);
+        SetDialogService(nullptr);
+    }
+    LogCapture log;
+    std::shared_ptr<User> user = std::make_shared<User>();
+    std::shared_ptr<SoftwareVideo> video = std::make_shared<SoftwareVideo>();
+    uint32_t now = 0;
+    TViewerState state;
+    bool ok = false;
+};
+
+struct KnownGame {
+    const char* map;
+    int objectsWithSprites;  // in all levels together
+};
+
+class KnownGameObjects : public ::testing::TestWithParam<KnownGame> {};
+
+// Every cell's object with a table sprite: the scene names it and gives its
+// sprite, F2's object layer leaves its cell empty, the sprite layer holds
+// it, and the viewer has its image.
+TEST_P(KnownGameObjects, EveryTableObjectIsItsSprite) {
+    Viewer v(DataPath(GetParam().map));
+    ASSERT_TRUE(v.ok);
+    const TLoadedGame& game = v.state.Game;
+    ASSERT_TRUE(game.Sprites);
+    const TObjectSpriteInfo& table = *game.Sprites;
+    int drawn = 0;
+    for (int32_t n = 0; n < 100; ++n) {
+        if (!UsableLevel(*game.Maphead, n)) continue;
+        SCOPED_TRACE(n);
+        TGalaxyMapPtr map = DecodeLevel(game, n).Map;
+        ASSERT_TRUE(map);
+        TLevelLayers layers = BuildLevelLayers(game, v.state.Graphics, map.get());
+        ASSERT_TRUE(layers.Layers[2] && layers.Layers[4]);
+        for (const TSceneObject& o : LevelObjects(*map, v.state.Graphics, &table)) {
+            if (o.Value > table.MaxObject || table.SpriteNumbers[o.Value] < 0) continue;
+            SCOPED_TRACE(o.Value);
+            ++drawn;
+            EXPECT_EQ(o.Sprite, table.SpriteNumbers[o.Value]);
+            EXPECT_FALSE(o.Name.empty());
+            const TObjectSprite* sprite = v.state.Graphics.SpriteFor(o.Value);
+            ASSERT_TRUE(sprite && sprite->Bitmap);
+            ASSERT_LT(o.Value, v.state.SpriteImages.size());
+            EXPECT_TRUE(v.state.SpriteImages[o.Value]);
+            const TBitmap& objects = *layers.Layers[2];
+            bool empty = true;
+            for (int32_t y = 0; y < 16; ++y)
+                for (int32_t x = 0; x < 16; ++x)
+                    empty = empty && objects.fPixels[static_cast<size_t>(16 * o.Y + y) * objects.fWidth + 16 * o.X + x] ==
+                                         layers.Transparent;
+            EXPECT_TRUE(empty) << "an icon or number at " << o.X << "," << o.Y;
+            const TBitmap& sprites = *layers.Layers[4];
+            bool shown = false;
+            for (int32_t y = 0; y < sprite->Bitmap->fHeight && !shown; ++y)
+                for (int32_t x = 0; x < sprite->Bitmap->fWidth && !shown; ++x) {
+                    const int32_t X = 16 * o.X + o.DX + x, Y = 16 * o.Y + o.DY + y;
+                    if (X >= 0 && Y >= 0 && X < sprites.fWidth && Y < sprites.fHeight)
+                        shown = sprites.fPixels[static_cast<size_t>(Y) * sprites.fWidth + X] != layers.Transparent;
+                }
+            EXPECT_TRUE(shown) << "no sprite at " << o.X << "," << o.Y;
+        }
+    }
+    EXPECT_EQ(drawn, GetParam().objectsWithSprites);
+}
+
+// The viewer's frame at scale 1 with the overlay hidden is the F3 picture
+// of the same place: background, foreground and the sprites where the
+// picture has them, wherever no object without a sprite shows its number.
+TEST_P(KnownGameObjects, ViewerFrameIsTheComposedPicture) {
+    Viewer v(DataPath(GetParam().map));
+    ASSERT_TRUE(v.ok);
+    TViewerState& s = v.state;
+    const TObjectSpriteInfo& table = *s.Game.Sprites;
+    s.HiddenLayers[3] = true;
+    std::set<uint16_t> seen;
+    int frames = 0;
+    for (int32_t n = 0; n < 100; ++n) {
+        if (!UsableLevel(*s.Game.Maphead, n)) continue;
+        s.LevelNumber = n;
+        LoadLevel(s);
+        ASSERT_TRUE(s.CurrentLevel);
+        const TGalaxyMap& map = *s.CurrentLevel;
+        TLevelLayers layers = BuildLevelLayers(s.Game, s.Graphics, &map);
+        TBitmap& picture = *layers.Layers[0];
+        for (int layer : {1, 4})
+            picture.Paste(layers.Layers[layer], 0, 0, picture.fWidth, picture.fHeight, 0, 0, layers.Transparent);
+        // One frame at the first place of each object number with a sprite.
+        for (const TSceneObject& o : LevelObjects(map, s.Graphics, &table)) {
+            if (!s.Graphics.SpriteFor(o.Value) || !seen.insert(o.Value).second) continue;
+            SCOPED_TRACE(testing::Message() << "level " << n << " object " << o.Value);
+            s.ScrollX = std::clamp(o.X - s.ViewTilesW / 2, 0, std::max(0, map.Width - s.ViewTilesW));
+            s.ScrollY = std::clamp(o.Y - s.ViewTilesH / 2, 0, std::max(0, map.Height - s.ViewTilesH));
+            DrawViewerFrame(s);
+            PixmapPtr frame = v.video->ReadPixels();
+            ASSERT_TRUE(frame);
+            ++frames;
+            int differ = 0;
+            for (int32_t y = 0; y < frame->Height() && y < 16 * (map.Height - s.ScrollY); ++y)
+                for (int32_t x = 0; x < frame->Width() && x < 16 * (map.Width - s.ScrollX); ++x) {
+                    const int32_t X = 16 * s.ScrollX + x, Y = 16 * s.ScrollY + y;
+                    const uint16_t value = map.Planes[2][static_cast<size_t>(Y / 16) * map.Width + X / 16];
+                    if (value != 0 && !s.Graphics.SpriteFor(value)) continue;  // its icon or number
+                    const uint8_t index = picture.fPixels[static_cast<size_t>(Y) * picture.fWidth + X];
+                    const uint32_t expected = (*picture.fColorTable)[index] & 0xFFFFFFu;
+                    differ += (frame->GetPixel(x, y) & 0xFFFFFFu) != expected;
+                }
+            EXPECT_EQ(differ, 0);
+        }
+    }
+    EXPECT_GT(frames, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, KnownGameObjects,
+                         ::testing::Values(KnownGame{"keen4/GAMEMAPS.CK4", 1009}, KnownGame{"keen4-files/GAMEMAPS.CK4", 1009},
+                                           KnownGame{"kdreams/KDREAMS.MAP", 737}),
+                         [](const testing::TestParamInfo<KnownGame>& info) {
+                             return info.index == 0 ? std::string("Keen4AsShipped")
+                                                    : info.index == 1 ? std::string("Keen4Files") : std::string("KeenDreams");
+                         });
+}  // namespace
