@@ -366,7 +366,7 @@ std::vector<DemoFile> BuildDemoGame() {
 
     std::vector<std::optional<MapLevel>> levels;
     for (MapLevel& level : DemoLevels()) levels.emplace_back(std::move(level));
-    MapSetFiles maps = BuildMapSet(levels, kDemoRlewTag, MapEncoding::Carmack);
+    MapSetFiles maps = BuildMapSet(levels, kDemoRlewTag, MapEncoding::Carmack).value();
     std::vector<uint8_t> maphead = maps.Maphead;
     const std::vector<uint8_t> tileInfo = EncodeTileInfo(layout.Tile16Count, DemoTileSides());
     maphead.insert(maphead.end(), tileInfo.begin(), tileInfo.end());

@@ -41,7 +41,7 @@
 #include <vector>
 
 #include "demo_writers.h"
-#include "map_encoders.h"
+#include "maps/map_writer.h"
 
 struct DemoFile {
     std::string Name;

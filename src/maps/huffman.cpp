@@ -326,13 +326,15 @@ int32_t HuffCheckSize(Stream* source, int32_t stored, const THuffTree& tree, int
     return static_cast<int32_t>(stored - used);
 }
 
-size_t HuffExpand(std::span<const uint8_t> in, std::span<uint8_t> out, const THuffTree& tree) {
+size_t HuffExpand(std::span<const uint8_t> in, std::span<uint8_t> out, const THuffTree& tree, size_t* consumed) {
     // Decoded into scratch space with the decoder's 3 bytes of slack, so the
     // bytes of `out` past the count returned stay as they were.
     thread_local std::vector<uint8_t> scratch;
     if (scratch.size() < out.size() + 3) scratch.resize(out.size() + 3);
     Walk w;
-    size_t n = Run<true>(w, TableFor(tree), in, scratch.data(), out.size()).produced;
+    Step step = Run<true>(w, TableFor(tree), in, scratch.data(), out.size());
+    size_t n = step.produced;
+    if (consumed) *consumed = step.consumed;
     if (n) std::memcpy(out.data(), scratch.data(), n);
     if (scratch.size() > (1u << 20)) std::vector<uint8_t>().swap(scratch);  // keep no large buffer
     return n;

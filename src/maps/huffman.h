@@ -43,7 +43,10 @@ int32_t HuffCheckSize(Stream* source, int32_t stored, const THuffTree& tree, int
 
 // Span form of the expansion for decoders working on byte views: decodes from
 // `in` into `out` until out is full or in runs out; returns the bytes produced.
-size_t HuffExpand(std::span<const uint8_t> in, std::span<uint8_t> out, const THuffTree& tree);
+// `consumed`, when given, receives the number of input bytes whose bits were
+// used (the last one perhaps partly).
+size_t HuffExpand(std::span<const uint8_t> in, std::span<uint8_t> out, const THuffTree& tree,
+                  size_t* consumed = nullptr);
 
 // Counting without decoding, for the many size questions layout detection
 // asks of one archive's chunks. The coded bytes of `in` that decode to

@@ -4,6 +4,7 @@
 
 #include "config/log.h"
 #include "maps/level_codecs.h"
+#include "maps/level_header.h"
 #include "platform/process.h"
 #include "streams/byte_reader.h"
 #include "streams/hex.h"
@@ -11,18 +12,7 @@
 
 namespace {
 
-constexpr int kHeaderSize = 38;
-constexpr int kHeaderFixedPart = 22;  // everything before the name
-
 enum class Encoding { Carmack, RlewOnly, Huffman };
-
-struct LevelHeader {
-    std::array<int32_t, 3> offsets{};
-    std::array<uint16_t, 3> sizes{};
-    uint16_t width = 0, height = 0;
-    std::string name;
-};
-
 
 std::vector<uint16_t> Words(std::span<const uint8_t> bytes) {
     std::vector<uint16_t> words(bytes.size() / 2);  // an odd last byte is no word
@@ -31,30 +21,14 @@ std::vector<uint16_t> Words(std::span<const uint8_t> bytes) {
     return words;
 }
 
-// The header from its bytes. The name is the bytes up to the first zero; a
-// header cut short inside the name leaves the name empty.
-bool ParseHeader(std::span<const uint8_t> bytes, LevelHeader& h) {
-    if (bytes.size() < kHeaderFixedPart) return false;
-    ByteReader r(bytes);
-    for (auto& o : h.offsets) o = r.s32le();
-    for (auto& s : h.sizes) s = r.u16le();
-    h.width = r.u16le();
-    h.height = r.u16le();
-    if (bytes.size() >= kHeaderSize) {
-        auto name = r.bytes(16);
-        h.name.assign(name.begin(), std::find(name.begin(), name.end(), 0));
-    }
-    return true;
-}
-
-void LogHeader(const LevelHeader& h) {
+void LogHeader(const TLevelHeader& h) {
     for (int p = 0; p < 3; ++p)
-        LogWriteLine("Plane " + std::to_string(p) + " Offset: $" + HexString(h.offsets[static_cast<size_t>(p)], 8));
+        LogWriteLine("Plane " + std::to_string(p) + " Offset: $" + HexString(h.PlaneOffsets[static_cast<size_t>(p)], 8));
     for (int p = 0; p < 3; ++p)
-        LogWriteLine("Plane " + std::to_string(p) + " Size: " + std::to_string(h.sizes[static_cast<size_t>(p)]));
-    LogWriteLine("Map Width: " + std::to_string(h.width));
-    LogWriteLine("Map Height: " + std::to_string(h.height));
-    LogWriteLine("Map Name: " + h.name);
+        LogWriteLine("Plane " + std::to_string(p) + " Size: " + std::to_string(h.PlaneSizes[static_cast<size_t>(p)]));
+    LogWriteLine("Map Width: " + std::to_string(h.Width));
+    LogWriteLine("Map Height: " + std::to_string(h.Height));
+    LogWriteLine("Map Name: " + h.Name());
 }
 
 // RLEW data (its length word first) into plane p; a source without even the
@@ -88,10 +62,10 @@ const char* CarmackStop(CarmackStatus status) {
     return "";
 }
 
-void DecodePlane(Stream& in, const LevelHeader& h, int p, Encoding enc, uint16_t tag, const THuffTree* dict,
+void DecodePlane(Stream& in, const TLevelHeader& h, int p, Encoding enc, uint16_t tag, const THuffTree* dict,
                  TGalaxyMap& map, TLevelLoad& load) {
     if (enc == Encoding::RlewOnly) {
-        auto bytes = ReadUpTo(in, h.sizes[static_cast<size_t>(p)] / 2 * 2);
+        auto bytes = ReadUpTo(in, h.PlaneSizes[static_cast<size_t>(p)] / 2 * 2);
         RlewPlane(Words(bytes), tag, p, map, load);
         return;
     }
@@ -139,36 +113,36 @@ TLevelLoad Load(const Source& source, const TMapheadPtr& maphead, const THuffTre
     if (offset >= 0 && offset < in->Size()) {
         in->Seek(offset);
         if (enc == Encoding::Huffman) {
-            auto header = CreateMemoryStream(kHeaderSize);
-            HuffDecompress(Source(*in), Source(*header), *dict, kHeaderSize);
+            auto header = CreateMemoryStream(kLevelHeaderSize);
+            HuffDecompress(Source(*in), Source(*header), *dict, kLevelHeaderSize);
             headerBytes.assign(header->Bytes().begin(), header->Bytes().end());
         } else {
-            headerBytes = ReadUpTo(*in, kHeaderSize);
+            headerBytes = ReadUpTo(*in, kLevelHeaderSize);
         }
     }
-    LevelHeader h;
-    if (!ParseHeader(headerBytes, h)) {
+    TLevelHeader h;
+    if (!ParseLevelHeader(headerBytes, h)) {
         LogWriteLine("ERROR: No level header at position $" + HexString(offset, 8) + ", map not loaded!");
         return {};
     }
     LogHeader(h);
     // A header read from the wrong place (the offset of a missing level)
     // gives sizes no plane can have; refusing it keeps the caller's level.
-    uint32_t cells = uint32_t{h.width} * h.height;
+    uint32_t cells = uint32_t{h.Width} * h.Height;
     if (cells == 0 || cells > kMaxLevelCells) {
-        LogWriteLine("ERROR: Map size " + std::to_string(h.width) + " x " + std::to_string(h.height) +
+        LogWriteLine("ERROR: Map size " + std::to_string(h.Width) + " x " + std::to_string(h.Height) +
                      " is implausible, map not loaded!");
         return {};
     }
 
     TLevelLoad load;
     auto map = std::make_shared<TGalaxyMap>();
-    map->Width = h.width;
-    map->Height = h.height;
-    map->Name = h.name;
+    map->Width = h.Width;
+    map->Height = h.Height;
+    map->Name = h.Name();
     for (int p = 0; p < 3; ++p) {
         map->Planes[static_cast<size_t>(p)].assign(cells, 0);
-        int32_t planeOffset = h.offsets[static_cast<size_t>(p)];
+        int32_t planeOffset = h.PlaneOffsets[static_cast<size_t>(p)];
         if (planeOffset < 1) continue;
         LogWriteLine("Reading plane " + std::to_string(p) + "...");
         in->Seek(planeOffset);

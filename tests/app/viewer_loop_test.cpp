@@ -5,7 +5,7 @@
 #include "app/viewer.h"
 #include "maps/maphead.h"
 #include "platform/process.h"
-#include "map_encoders.h"
+#include "reference_decoders.h"
 #include "test_support.h"
 #include "viewer_test_support.h"
 
@@ -127,7 +127,7 @@ protected:
             for (auto& plane : level.Planes) plane.assign(static_cast<size_t>(n) * 2, 1);
             levels[n] = level;
         }
-        MapSetFiles files = BuildMapSet(levels, 0xABCD, MapEncoding::Carmack);
+        MapSetFiles files = BuildMapSet(levels, 0xABCD, MapEncoding::Carmack).value();
         WriteFileBytes(dir / "GAMEMAPS.TST", files.Gamemaps);
         WriteFileBytes(dir / "MAPHEAD.TST", files.Maphead);
         h.state.Game.MapFile = dir / "GAMEMAPS.TST";

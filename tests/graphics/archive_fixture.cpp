@@ -1,6 +1,6 @@
 #include "archive_fixture.h"
 
-#include "map_encoders.h"
+#include "reference_decoders.h"
 #include "maps/huffman.h"
 #include "streams/memory_stream.h"
 

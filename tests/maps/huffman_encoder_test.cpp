@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "map_encoders.h"
+#include "reference_decoders.h"
 #include "maps/huffman.h"
 #include "maps/huffman_encoder.h"
 #include "streams/memory_stream.h"

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "map_encoders.h"
+#include "reference_decoders.h"
 #include "maps/huffman.h"
 #include "streams/memory_stream.h"
 #include "test_support.h"

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "map_encoders.h"
+#include "reference_decoders.h"
 #include "maps/level_codecs.h"
 
 namespace {
@@ -95,11 +95,11 @@ TEST(LevelCodecs, RoundTrip) {
                 default: plane[i] = i ? plane[i - 1] : 0; break;      // a run
             }
         }
-        auto rlew = RlewCompress(plane, T);
+        auto rlew = RlewCompress(plane, T).value();
         ASSERT_EQ(rlew[0], 2 * plane.size());
         const CarmackOptions options[] = {{true, true}, {true, false}, {false, true}};
         for (const CarmackOptions& opt : options) {
-            auto code = CarmackCompress(rlew, opt);
+            auto code = CarmackCompress(rlew, opt).value();
             ASSERT_EQ(code[0] | (code[1] << 8), 2 * rlew.size());
             std::vector<uint16_t> buffer(rlew.size());
             CarmackResult r = CarmackExpand(std::span(code).subspan(2), buffer);
@@ -132,11 +132,11 @@ TEST(LevelCodecs, EncoderMakesBothCopyKinds) {
     for (int rep = 0; rep < 20; ++rep)
         for (uint16_t k = 0; k < 40; ++k) words.push_back(static_cast<uint16_t>(k * 7 + rep * 1000));
     for (int rep = 0; rep < 3; ++rep) words.insert(words.end(), words.begin(), words.begin() + 40);
-    auto [nearCopies, farCopies] = CountCopies(CarmackCompress(words));
+    auto [nearCopies, farCopies] = CountCopies(CarmackCompress(words).value());
     EXPECT_GT(nearCopies, 0);
     EXPECT_GT(farCopies, 0);
-    EXPECT_EQ(CountCopies(CarmackCompress(words, {false, true})).first, 0);
-    EXPECT_EQ(CountCopies(CarmackCompress(words, {true, false})).second, 0);
+    EXPECT_EQ(CountCopies(CarmackCompress(words, {false, true}).value()).first, 0);
+    EXPECT_EQ(CountCopies(CarmackCompress(words, {true, false}).value()).second, 0);
 }
 
 // The fast expansions against the plain ones on random code rich in copy

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "config/log.h"
-#include "map_encoders.h"
+#include "reference_decoders.h"
 #include "maps/level.h"
 #include "platform/dialogs.h"
 #include "platform/process.h"
@@ -103,7 +103,7 @@ TEST(LoadMap, RoundTripInEveryEncoding) {
     levels[5]->Planes[2].clear();  // absent: stays zero
     for (MapEncoding enc : {MapEncoding::Carmack, MapEncoding::RlewOnly, MapEncoding::Huffman}) {
         Fixture f;
-        MapSetFiles files = BuildMapSet(levels, kTag, enc);
+        MapSetFiles files = BuildMapSet(levels, kTag, enc).value();
         std::string path = f.Write("GAMEMAPS.TST", files.Gamemaps);
         auto head = MapheadOf(files.Maphead);
         auto dict = enc == MapEncoding::Huffman ? LoadHuffTree(f.Write("MAPDICT.TST", files.Mapdict)) : nullptr;
@@ -131,7 +131,7 @@ TEST(LoadMap, RoundTripInEveryEncoding) {
 TEST(LoadMap, LogsEveryStep) {
     Fixture f;
     // 2 x 2: plane 0 Carmack-coded, plane 1 offset -1, plane 2 absent.
-    auto plane0 = CarmackCompress(RlewCompress(std::vector<uint16_t>{1, 2, 3, 4}, kTag));
+    auto plane0 = CarmackCompress(RlewCompress(std::vector<uint16_t>{1, 2, 3, 4}, kTag).value()).value();
     RawSet s = MakeRawSet(2, 2, {plane0, {}, {}});
     s.SetU32(s.header + 4, 0xFFFFFFFF);
     std::string path = f.Write("GAMEMAPS.TST", s.map);
@@ -160,7 +160,7 @@ TEST(LoadMap, LogsEveryStep) {
 
 TEST(LoadMap, ErrorsForWhatIsMissing) {
     Fixture f;
-    MapSetFiles files = BuildMapSet({MakeLevel(4, 4, "x")}, kTag, MapEncoding::Huffman);
+    MapSetFiles files = BuildMapSet({MakeLevel(4, 4, "x")}, kTag, MapEncoding::Huffman).value();
     std::string path = f.Write("KDREAMS.MAP", files.Gamemaps);
     auto head = MapheadOf(files.Maphead);
     auto dict = std::make_shared<THuffTree>(BuildHuffTree({}));
@@ -274,7 +274,7 @@ TEST(LoadMap, CarmackPlaneCutShortWarns) {
 TEST(LoadMap, PlanesBeyondTheFile) {
     for (MapEncoding enc : {MapEncoding::Carmack, MapEncoding::RlewOnly, MapEncoding::Huffman}) {
         Fixture f;
-        MapSetFiles files = BuildMapSet({MakeLevel(3, 3, "Far")}, kTag, enc);
+        MapSetFiles files = BuildMapSet({MakeLevel(3, 3, "Far")}, kTag, enc).value();
         THuffTreePtr dict;
         if (enc == MapEncoding::Huffman) {
             // Rewrite the level header (Huffman-coded) with plane 1 far away.
@@ -385,7 +385,7 @@ TEST(LoadMap, RefusesWhatCannotBeALevel) {
 
 TEST(LoadMap, FromAnOpenStream) {
     Fixture f;
-    MapSetFiles files = BuildMapSet({MakeLevel(5, 4, "Stream")}, kTag, MapEncoding::Carmack);
+    MapSetFiles files = BuildMapSet({MakeLevel(5, 4, "Stream")}, kTag, MapEncoding::Carmack).value();
     TMemoryStream s;
     s.FBuffer = files.Gamemaps;
     s.FSize = static_cast<int32_t>(files.Gamemaps.size());
@@ -402,7 +402,7 @@ TEST(LoadMap, SurvivesDamageAnywhere) {
     std::vector<std::optional<MapLevel>> levels = {MakeLevel(6, 5, "Dmg")};
     for (MapEncoding enc : {MapEncoding::Carmack, MapEncoding::RlewOnly, MapEncoding::Huffman}) {
         Fixture f;
-        MapSetFiles files = BuildMapSet(levels, kTag, enc);
+        MapSetFiles files = BuildMapSet(levels, kTag, enc).value();
         auto head = MapheadOf(files.Maphead);
         auto dict = std::make_shared<THuffTree>();
         if (enc == MapEncoding::Huffman) *dict = *LoadHuffTree(f.Write("MAPDICT", files.Mapdict));

@@ -1,0 +1,37 @@
+// The encoding side of the two word-level compressions of TED5 map planes
+// (see level_codecs.h): RLEW and Carmack, as pure functions over word views.
+// Both store the expanded length in bytes as a 16-bit word first, so they
+// refuse input of more than 32767 words.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "maps/encode_result.h"
+
+// The most words an RLEW or Carmack input can have: its length in bytes is
+// stored as an unsigned 16-bit word.
+constexpr size_t kMaxCodedWords = 0xFFFF / 2;
+
+// RLEW data of `words`: first the expanded length in bytes (2 x words.size()),
+// then the code. Runs of 3 or more equal words, and every word equal to the
+// tag, become tag, count, value; other words stand as themselves.
+EncodeResult<std::vector<uint16_t>> RlewCompress(std::span<const uint16_t> words, uint16_t tag);
+
+struct CarmackOptions {
+    bool nearCopies = true;  // tag 0xA7: count, distance byte back from the write position
+    bool farCopies = true;   // tag 0xA8: count, word index from the start of the buffer
+};
+
+// The stored form of one plane: the expanded length in bytes (2 x
+// words.size()) as a 16-bit word, then the Carmack code of `words`. Words
+// whose high byte is 0xA7 or 0xA8 are escaped (tag with count 0, then the low
+// byte). Every copy lies within the words already produced and ends within
+// the buffer, so a word-by-word expander produces exactly `words`.
+EncodeResult<std::vector<uint8_t>> CarmackCompress(std::span<const uint16_t> words,
+                                                   const CarmackOptions& options = {});
+
+// Little-endian bytes of 16-bit words.
+std::vector<uint8_t> WordsToBytes(std::span<const uint16_t> words);

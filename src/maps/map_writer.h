@@ -1,0 +1,83 @@
+// Writing TED5 map sets: a map file (GAMEMAPS / MAPTEMP, or Keen Dreams'
+// Huffman-coded file) and its map header, either built from levels alone or
+// as an update of an existing set in which chosen levels are re-encoded and
+// every other level keeps its stored bytes and its place.
+//
+// A level is stored as its three planes, then its header, in the level's
+// encoding: Carmack + RLEW, RLEW only, or Huffman + RLEW with the map
+// dictionary (the header Huffman-coded too). Every length the format keeps
+// in 16 bits (expanded plane, stored plane) is checked; a level that does
+// not fit is refused with a reason.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "maps/encode_result.h"
+#include "maps/huffman.h"
+
+enum class MapEncoding { Carmack, RlewOnly, Huffman };
+
+struct MapLevel {
+    uint16_t Width = 0;
+    uint16_t Height = 0;
+    std::string Name;  // at most 16 bytes
+    // Width x Height values each, row by row; an empty plane is stored as
+    // absent (offset 0).
+    std::array<std::vector<uint16_t>, 3> Planes;
+};
+
+struct MapSetFiles {
+    std::vector<uint8_t> Maphead;   // RLEW tag, 100 level offsets, and any tail of the original
+    std::vector<uint8_t> Gamemaps;  // the map file
+    std::vector<uint8_t> Mapdict;   // the 1020-byte dictionary (Huffman sets only)
+};
+
+// Why a level cannot be stored, or empty when it can: its size (at least one
+// tile, at most kMaxLevelCells), planes of Width x Height values, a name of
+// at most 16 bytes.
+std::string LevelProblem(const MapLevel& level);
+
+// A fresh set: "TED5v1.0", then each level's planes followed by its header,
+// levels by number (index 0..99; a level without value gets offset 0), and a
+// 402-byte map header. For a Huffman set the dictionary is `tree`, or, when
+// null, one built from the data.
+EncodeResult<MapSetFiles> BuildMapSet(const std::vector<std::optional<MapLevel>>& levels, uint16_t tag,
+                                      MapEncoding encoding, const THuffTree* tree = nullptr);
+
+// The set being updated, as read from the game.
+struct MapSetOriginal {
+    std::span<const uint8_t> Gamemaps;
+    std::span<const uint8_t> Maphead;  // the whole header file, its tail included
+    MapEncoding Encoding = MapEncoding::Carmack;
+    const THuffTree* Dictionary = nullptr;  // Huffman sets
+};
+
+struct MapSetUpdate {
+    MapSetFiles Files;
+    // Huffman sets: the game's dictionary has no code for a byte the new
+    // levels need, so a new one was built and every level re-coded with it.
+    bool NewDictionary = false;
+    // Levels re-encoded whose new bytes did not fit where the old ones were,
+    // and that now stand after the end of the original data.
+    std::vector<uint8_t> Moved;
+};
+
+// The original set with the levels of `levels` (by number) re-encoded. The
+// map header keeps its size, its RLEW tag and every byte after the offsets
+// (TileInfo), except that a Huffman set's one-byte header sizes (bytes 402
+// to 501, when the header has them) follow the re-coded level headers. A
+// level keeps its name bytes when its Name equals the stored name.
+//
+// Every other level keeps its bytes at its offset. A re-encoded level takes
+// the place of its old bytes when it fits there (the rest of the place is
+// zeroed) or grows at the end of the file when it was last, and otherwise is
+// stored after the end of the file, its old place zeroed. When every level
+// is re-coded (a new dictionary) the file is laid out afresh in the original
+// order.
+EncodeResult<MapSetUpdate> UpdateMapSet(const MapSetOriginal& original, const std::map<uint8_t, MapLevel>& levels);

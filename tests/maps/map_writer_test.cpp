@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "config/log.h"
+#include "maps/huffman_encoder.h"
+#include "maps/level.h"
+#include "maps/level_header.h"
+#include "maps/map_writer.h"
+#include "platform/dialogs.h"
+#include "reference_decoders.h"
+#include "streams/memory_stream.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr uint16_t kTag = 0xABCD;
+
+std::shared_ptr<TMemoryStream> StreamOf(const std::vector<uint8_t>& bytes) {
+    auto s = std::make_shared<TMemoryStream>();
+    s->FBuffer = bytes;
+    s->FSize = static_cast<int32_t>(bytes.size());
+    return s;
+}
+
+// One game's map set as the tests read it.
+struct GameSet {
+    const char* name;
+    std::string gamemaps, maphead, mapdict;  // mapdict empty unless Huffman
+    MapEncoding encoding;
+};
+
+std::vector<GameSet> RealSets() {
+    return {{"Keen 4", DataPath("keen4-files/GAMEMAPS.CK4"), DataPath("keen4-files/MAPHEAD.CK4"), "",
+             MapEncoding::Carmack},
+            {"Wolfenstein 3-D", DataPath("wolf3d/GAMEMAPS.WL1"), DataPath("wolf3d/MAPHEAD.WL1"), "",
+             MapEncoding::Carmack},
+            {"Keen Dreams", DataPath("kdreams/KDREAMS.MAP"), DataPath("kdreams/MAPHEAD.KDR"),
+             DataPath("kdreams/MAPDICT.KDR"), MapEncoding::Huffman}};
+}
+
+// Every level of a set, decoded by the product loaders (null where absent),
+// with dialogs recorded and the log captured so nothing reaches the screen.
+struct Decoded {
+    std::array<TGalaxyMapPtr, 100> levels;
+    int warnings = 0;
+};
+
+Decoded DecodeAll(const MapSetFiles& files, MapEncoding enc) {
+    LogCapture log;
+    auto dialogs = std::make_shared<RecordingDialogs>();
+    SetDialogService(dialogs);
+    Decoded d;
+    auto head = LoadMaphead(Source(*StreamOf(files.Maphead)));
+    THuffTreePtr dict = enc == MapEncoding::Huffman ? LoadHuffTree(Source(*StreamOf(files.Mapdict))) : nullptr;
+    auto map = StreamOf(files.Gamemaps);
+    for (uint8_t l = 0; l < 100; ++l) {
+        if (head->LevelOffsets[l] <= 0) continue;
+        d.levels[l] = enc == MapEncoding::Huffman ? LoadMapHuffman(Source(*map), head, dict, l)
+                                                  : LoadMap(Source(*map), head, l, enc == MapEncoding::Carmack);
+    }
+    d.warnings = static_cast<int>(dialogs->shown.size());
+    SetDialogService(nullptr);
+    return d;
+}
+
+MapLevel ToLevel(const TGalaxyMap& m) { return MapLevel{m.Width, m.Height, m.Name, m.Planes}; }
+
+struct Loaded {
+    std::vector<uint8_t> gamemaps, maphead, mapdict;
+    THuffTree tree;
+    MapSetOriginal original() const {
+        MapSetOriginal o;
+        o.Gamemaps = gamemaps;
+        o.Maphead = maphead;
+        return o;
+    }
+};
+
+Loaded Load(const GameSet& g) {
+    Loaded l;
+    l.gamemaps = ReadFileBytes(g.gamemaps);
+    l.maphead = ReadFileBytes(g.maphead);
+    if (!g.mapdict.empty()) {
+        l.mapdict = ReadFileBytes(g.mapdict);
+        l.tree = *LoadHuffTree(Source(*StreamOf(l.mapdict)));
+    }
+    return l;
+}
+
+int32_t OffsetOf(const std::vector<uint8_t>& maphead, size_t level) {
+    int32_t v;
+    std::memcpy(&v, maphead.data() + 2 + 4 * level, 4);
+    return v;
+}
+
+TLevelHeader HeaderOf(const std::vector<uint8_t>& file, const std::vector<uint8_t>& maphead, size_t level,
+                      MapEncoding enc, const THuffTree* tree) {
+    size_t at = static_cast<size_t>(OffsetOf(maphead, level));
+    std::array<uint8_t, 38> header{};
+    if (enc == MapEncoding::Huffman) {
+        HuffExpand(std::span(file).subspan(at), header, *tree);
+    } else {
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at), 38, header.begin());
+    }
+    TLevelHeader h;
+    EXPECT_TRUE(ParseLevelHeader(header, h));
+    return h;
+}
+
+// The stored bytes of a level: its header (plain sets: the 38 bytes; Huffman
+// sets: the map header's size byte says how many) and its planes, as they
+// stand in the file.
+std::vector<uint8_t> StoredBytes(const std::vector<uint8_t>& file, const std::vector<uint8_t>& maphead, size_t level,
+                                 MapEncoding enc, const THuffTree* tree) {
+    size_t at = static_cast<size_t>(OffsetOf(maphead, level));
+    TLevelHeader h = HeaderOf(file, maphead, level, enc, tree);
+    size_t headerSize = enc == MapEncoding::Huffman ? maphead[402 + level] : 38;
+    std::vector<uint8_t> out(file.begin() + static_cast<std::ptrdiff_t>(at),
+                             file.begin() + static_cast<std::ptrdiff_t>(at + headerSize));
+    for (size_t p = 0; p < 3; ++p) {
+        auto b = file.begin() + h.PlaneOffsets[p];
+        out.insert(out.end(), b, b + h.PlaneSizes[p]);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(LevelProblem, RefusesWhatTheFormatCannotHold) {
+    struct Case {
+        MapLevel level;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {{4, 4, "ok", {std::vector<uint16_t>(16), {}, std::vector<uint16_t>(16)}}, ""},
+        {{0, 5, "", {}}, "a level of 0 x 5 tiles holds nothing; a level is at least 1 x 1"},
+        {{200, 200, "", {}},
+         "200 x 200 is 40000 tiles, more than the 32767 a level can hold (a plane's length in bytes is stored in 16 "
+         "bits)"},
+        {{4, 4, "", {std::vector<uint16_t>(15), {}, {}}}, "plane 0 holds 15 values for 4 x 4 tiles"},
+        {{1, 1, "seventeen bytes!!", {}}, "the name \"seventeen bytes!!\" is longer than the 16 bytes a level header holds"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LevelProblem(c.level), c.problem);
+
+    std::vector<std::optional<MapLevel>> levels = {cases[2].level};
+    auto refused = BuildMapSet(levels, kTag, MapEncoding::Carmack);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "level 0: " + cases[2].problem);
+}
+
+TEST(MapWriter, RefusesPlanesWhoseStoredFormOutgrowsSixteenBits) {
+    // 32767 tiles fit the expanded length, but stored forms can be longer:
+    // every word equal to the tag costs 3 RLEW words, and words that look
+    // like Carmack copies cost 3 bytes each.
+    const uint16_t w = 181, h = 181;
+    MapLevel tags{w, h, "", {std::vector<uint16_t>(size_t{w} * h), {}, {}}};
+    for (size_t i = 0; i < tags.Planes[0].size(); ++i) tags.Planes[0][i] = i % 2 ? kTag : 1;
+    auto rlew = BuildMapSet({tags}, kTag, MapEncoding::RlewOnly);
+    ASSERT_FALSE(rlew);
+    EXPECT_EQ(rlew.error(), "level 0, plane 0: its RLEW data takes 131044 bytes, more than the 65535 the format can give");
+    auto huff = BuildMapSet({tags}, kTag, MapEncoding::Huffman);
+    ASSERT_FALSE(huff);
+    EXPECT_EQ(huff.error(), rlew.error());
+
+    MapLevel escapes = tags;
+    std::mt19937 rng(3);
+    for (auto& v : escapes.Planes[0]) v = static_cast<uint16_t>(0xA700 + (rng() % 2) * 0x100 + rng() % 256);
+    auto carmack = BuildMapSet({escapes}, kTag, MapEncoding::Carmack);
+    ASSERT_FALSE(carmack);
+    EXPECT_EQ(carmack.error().rfind("level 0, plane 0: it takes ", 0), 0u) << carmack.error();
+}
+
+// Every level re-encoded from its own planes decodes as before; the map
+// header keeps its size, tag and tail.
+TEST(UpdateMapSet, EveryLevelOfTheGamesReencodedDecodesTheSame) {
+    for (const GameSet& g : RealSets()) {
+        Loaded l = Load(g);
+        MapSetFiles before{l.maphead, l.gamemaps, l.mapdict};
+        Decoded old = DecodeAll(before, g.encoding);
+        std::map<uint8_t, MapLevel> all;
+        for (uint8_t n = 0; n < 100; ++n)
+            if (old.levels[n]) all[n] = ToLevel(*old.levels[n]);
+        ASSERT_GT(all.size(), 9u) << g.name;
+        MapSetOriginal o = l.original();
+        o.Encoding = g.encoding;
+        o.Dictionary = g.encoding == MapEncoding::Huffman ? &l.tree : nullptr;
+        auto update = UpdateMapSet(o, all);
+        ASSERT_TRUE(update) << g.name << ": " << update.error();
+        EXPECT_FALSE(update->NewDictionary) << g.name;
+        const MapSetFiles& files = update->Files;
+        ASSERT_EQ(files.Maphead.size(), l.maphead.size()) << g.name;
+        EXPECT_EQ(files.Maphead[0], l.maphead[0]);
+        EXPECT_EQ(files.Maphead[1], l.maphead[1]);
+        size_t tailFrom = g.encoding == MapEncoding::Huffman ? 502 : 402;
+        EXPECT_TRUE(std::equal(files.Maphead.begin() + static_cast<std::ptrdiff_t>(tailFrom), files.Maphead.end(),
+                               l.maphead.begin() + static_cast<std::ptrdiff_t>(tailFrom)))
+            << g.name;
+        if (g.encoding == MapEncoding::Huffman) {
+            EXPECT_EQ(files.Mapdict, l.mapdict);
+        }
+        Decoded now = DecodeAll(files, g.encoding);
+        EXPECT_EQ(now.warnings, 0) << g.name;
+        for (const auto& [n, level] : all) {
+            ASSERT_TRUE(now.levels[n]) << g.name << " level " << int{n};
+            EXPECT_EQ(now.levels[n]->Planes, level.Planes) << g.name << " level " << int{n};
+            EXPECT_EQ(now.levels[n]->Name, level.Name);
+            EXPECT_EQ(now.levels[n]->Width, level.Width);
+            // The stored name bytes, what follows the zero included, stay.
+            EXPECT_EQ(HeaderOf(files.Gamemaps, files.Maphead, n, g.encoding, &l.tree).NameBytes,
+                      HeaderOf(l.gamemaps, l.maphead, n, g.encoding, &l.tree).NameBytes);
+        }
+    }
+}
+
+// One level changed: it decodes to its new planes, every other level keeps
+// its bytes at its offset, whether the change shrinks, grows or ends the file.
+TEST(UpdateMapSet, ChangedLevelsAndUntouchedBytes) {
+    for (const GameSet& g : RealSets()) {
+        Loaded l = Load(g);
+        MapSetFiles before{l.maphead, l.gamemaps, l.mapdict};
+        Decoded old = DecodeAll(before, g.encoding);
+        std::vector<uint8_t> present;
+        for (uint8_t n = 0; n < 100; ++n)
+            if (old.levels[n]) present.push_back(n);
+        MapSetOriginal o = l.original();
+        o.Encoding = g.encoding;
+        o.Dictionary = g.encoding == MapEncoding::Huffman ? &l.tree : nullptr;
+        const THuffTree* tree = o.Dictionary;
+
+        struct Edit {
+            const char* what;
+            uint8_t level;
+            bool noise;  // random values over a whole plane: the level grows
+            std::optional<bool> moves;  // unset: it may fit or not
+        };
+        // Of the real files' levels, the last in the file is the highest number.
+        const Edit edits[] = {{"one tile", present[1], false, std::nullopt},
+                              {"grows", present[1], true, true},
+                              {"last level grows", present.back(), true, false}};
+        for (const Edit& e : edits) {
+            MapLevel changed = ToLevel(*old.levels[e.level]);
+            changed.Planes[1][5] = static_cast<uint16_t>(changed.Planes[1][5] + 1);
+            if (e.noise) {
+                std::mt19937 rng(e.level);
+                for (auto& v : changed.Planes[0]) v = static_cast<uint16_t>(rng() % 500);
+            }
+            auto update = UpdateMapSet(o, {{e.level, changed}});
+            ASSERT_TRUE(update) << g.name << " " << e.what << ": " << update.error();
+            const MapSetFiles& files = update->Files;
+            if (e.moves) {
+                EXPECT_EQ(update->Moved, *e.moves ? std::vector<uint8_t>{e.level} : std::vector<uint8_t>{})
+                    << g.name << " " << e.what;
+            }
+            Decoded now = DecodeAll(files, g.encoding);
+            EXPECT_EQ(now.warnings, 0) << g.name << " " << e.what;
+            for (uint8_t n : present) {
+                ASSERT_TRUE(now.levels[n]) << g.name << " " << e.what << " level " << int{n};
+                if (n == e.level) {
+                    EXPECT_EQ(now.levels[n]->Planes, changed.Planes) << g.name << " " << e.what;
+                    EXPECT_EQ(now.levels[n]->Name, changed.Name);
+                    continue;
+                }
+                EXPECT_EQ(OffsetOf(files.Maphead, n), OffsetOf(l.maphead, n)) << g.name << " " << e.what;
+                EXPECT_EQ(StoredBytes(files.Gamemaps, files.Maphead, n, g.encoding, tree),
+                          StoredBytes(l.gamemaps, l.maphead, n, g.encoding, tree))
+                    << g.name << " " << e.what << " level " << int{n};
+                EXPECT_EQ(now.levels[n]->Planes, old.levels[n]->Planes);
+            }
+            if (g.encoding == MapEncoding::Huffman) {
+                // The game reads as many header bytes as the map header's size byte says.
+                size_t at = static_cast<size_t>(OffsetOf(files.Maphead, e.level));
+                std::vector<uint8_t> coded(files.Gamemaps.begin() + static_cast<std::ptrdiff_t>(at),
+                                           files.Gamemaps.begin() +
+                                               static_cast<std::ptrdiff_t>(at + files.Maphead[402 + e.level]));
+                std::vector<uint8_t> header(38);
+                EXPECT_EQ(HuffExpand(coded, header, *tree), 38u) << e.what;
+            }
+        }
+    }
+}
+
+TEST(UpdateMapSet, NamesKeepTheirStoredBytesUnlessChanged) {
+    Loaded l = Load(RealSets()[0]);
+    MapSetOriginal o = l.original();
+    Decoded old = DecodeAll({l.maphead, l.gamemaps, {}}, MapEncoding::Carmack);
+    // Keen 4's level 2 is "Slug Village", stored with bytes after its zero.
+    MapLevel same = ToLevel(*old.levels[2]);
+    ASSERT_EQ(same.Name, "Slug Village");
+    MapLevel renamed = same;
+    renamed.Name = "Slugs";
+    auto update = UpdateMapSet(o, {{2, same}});
+    ASSERT_TRUE(update);
+    auto nameAt = [](const MapSetFiles& f, size_t level) {
+        size_t at = static_cast<size_t>(OffsetOf(f.Maphead, level)) + 22;
+        return std::vector<uint8_t>(f.Gamemaps.begin() + static_cast<std::ptrdiff_t>(at),
+                                    f.Gamemaps.begin() + static_cast<std::ptrdiff_t>(at + 16));
+    };
+    MapSetFiles original{l.maphead, l.gamemaps, {}};
+    EXPECT_EQ(nameAt(update->Files, 2), nameAt(original, 2));
+    auto renamedSet = UpdateMapSet(o, {{2, renamed}});
+    ASSERT_TRUE(renamedSet);
+    EXPECT_EQ(nameAt(renamedSet->Files, 2), (std::vector<uint8_t>{'S', 'l', 'u', 'g', 's', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(DecodeAll(renamedSet->Files, MapEncoding::Carmack).levels[2]->Name, "Slugs");
+}
+
+// A dictionary that has no code for a byte the new level needs is replaced
+// by one built from every level, and every level is coded with it.
+TEST(UpdateMapSet, NewDictionaryWhenTheGamesCannotCodeTheNewLevel) {
+    THuffTree partial = BuildHuffTree({});
+    // Take the leaf 0xEE out: the link that held it now holds 0xEF again.
+    for (auto& n : partial.Nodes) {
+        if (n.Bit0 == 0xEE) n.Bit0 = 0xEF;
+        if (n.Bit1 == 0xEE) n.Bit1 = 0xEF;
+    }
+    ASSERT_FALSE(THuffEncoder(partial).HasCode(0xEE));
+    auto square = [](uint16_t v) {
+        MapLevel m{6, 5, "Sq", {}};
+        for (auto& p : m.Planes) p.assign(30, v);
+        m.Planes[1][7] = 3;
+        return m;
+    };
+    auto built = BuildMapSet({square(1), square(2), std::nullopt, square(4)}, kTag, MapEncoding::Huffman, &partial);
+    ASSERT_TRUE(built) << built.error();
+    MapSetOriginal o;
+    o.Gamemaps = built->Gamemaps;
+    o.Maphead = built->Maphead;
+    o.Encoding = MapEncoding::Huffman;
+    o.Dictionary = &partial;
+    MapLevel needs = square(0x11EE);
+    auto update = UpdateMapSet(o, {{1, needs}});
+    ASSERT_TRUE(update) << update.error();
+    EXPECT_TRUE(update->NewDictionary);
+    EXPECT_NE(update->Files.Mapdict, built->Mapdict);
+    Decoded now = DecodeAll(update->Files, MapEncoding::Huffman);
+    EXPECT_EQ(now.warnings, 0);
+    ASSERT_TRUE(now.levels[0] && now.levels[1] && now.levels[3]);
+    EXPECT_FALSE(now.levels[2]);
+    EXPECT_EQ(now.levels[0]->Planes, square(1).Planes);
+    EXPECT_EQ(now.levels[1]->Planes, needs.Planes);
+    EXPECT_EQ(now.levels[3]->Planes, square(4).Planes);
+    // A byte that the dictionary does codes keeps it.
+    auto kept = UpdateMapSet(o, {{1, square(0x1111)}});
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->NewDictionary);
+    EXPECT_EQ(kept->Files.Mapdict, built->Mapdict);
+}
+
+TEST(UpdateMapSet, Refusals) {
+    MapLevel small{2, 2, "", {std::vector<uint16_t>(4, 1), std::vector<uint16_t>(4, 0), std::vector<uint16_t>(4, 9)}};
+    auto built = BuildMapSet({small}, kTag, MapEncoding::Carmack).value();
+    MapSetOriginal o;
+    o.Gamemaps = built.Gamemaps;
+    o.Maphead = built.Maphead;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> maphead;
+        std::map<uint8_t, MapLevel> levels;
+        MapEncoding enc;
+        std::string error;
+    };
+    std::vector<uint8_t> shortHead(built.Maphead.begin(), built.Maphead.begin() + 10);
+    const Case cases[] = {
+        {"level 100", built.Maphead, {{100, small}}, MapEncoding::Carmack, "level 100: a map set holds levels 0 to 99"},
+        {"no room", shortHead, {{5, small}}, MapEncoding::Carmack, "level 5: the map header has no room for its offset"},
+        {"one byte", {0xCD}, {{0, small}}, MapEncoding::Carmack, "the map header is too short to hold the RLEW tag"},
+        {"no dictionary", built.Maphead, {{0, small}}, MapEncoding::Huffman, "a Huffman-coded map file needs its dictionary"},
+        {"too large", built.Maphead, {{0, MapLevel{300, 300, "", {}}}}, MapEncoding::Carmack,
+         "level 0: 300 x 300 is 90000 tiles, more than the 32767 a level can hold (a plane's length in bytes is "
+         "stored in 16 bits)"},
+    };
+    for (const Case& c : cases) {
+        MapSetOriginal oc = o;
+        oc.Maphead = c.maphead;
+        oc.Encoding = c.enc;
+        auto r = UpdateMapSet(oc, c.levels);
+        ASSERT_FALSE(r) << c.what;
+        EXPECT_EQ(r.error(), c.error) << c.what;
+    }
+    // A new level (no offset before) goes after the end of the file.
+    auto added = UpdateMapSet(o, {{7, small}});
+    ASSERT_TRUE(added) << added.error();
+    EXPECT_EQ(OffsetOf(added->Files.Maphead, 7), static_cast<int32_t>(added->Files.Gamemaps.size() - 38));
+    EXPECT_EQ(DecodeAll(added->Files, MapEncoding::Carmack).levels[7]->Planes, small.Planes);
+}
