@@ -1,0 +1,122 @@
+// The level encoders against the product decoders: planes made from the
+// input go through RLEW, Carmack + RLEW and Huffman + RLEW encoding and must
+// decode back to themselves, word for word; then through whole map sets
+// (built, and updated with a changed level) and the level loaders.
+//
+// Input: width - 1, height - 1 (one byte each), the RLEW tag (two bytes),
+// a byte of options, then the planes' values as little-endian words (the
+// input repeats when it runs short).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "config/log.h"
+#include "maps/huffman_encoder.h"
+#include "maps/level.h"
+#include "maps/level_codecs.h"
+#include "maps/level_encoders.h"
+#include "maps/map_writer.h"
+#include "streams/memory_stream.h"
+
+namespace {
+
+void Check(bool ok) {
+    if (!ok) std::abort();
+}
+
+std::shared_ptr<TMemoryStream> StreamOf(const std::vector<uint8_t>& bytes) {
+    auto s = std::make_shared<TMemoryStream>();
+    s->FBuffer = bytes;
+    s->FSize = static_cast<int32_t>(bytes.size());
+    return s;
+}
+
+void CheckCodecs(const std::vector<uint16_t>& plane, uint16_t tag, uint8_t options) {
+    auto rlew = RlewCompress(plane, tag);
+    Check(rlew.ok() && !rlew->empty() && (*rlew)[0] == 2 * plane.size());
+    std::vector<uint16_t> back(plane.size(), 0);
+    Check(RlewExpand(std::span(*rlew).subspan(1), tag, back) == plane.size());
+    Check(back == plane);
+
+    CarmackOptions opt{(options & 1) == 0, (options & 2) == 0};
+    auto carmack = CarmackCompress(*rlew, opt);
+    Check(carmack.ok() && carmack->size() >= 2);
+    std::vector<uint16_t> expanded(rlew->size(), 0);
+    CarmackResult r = CarmackExpand(std::span(*carmack).subspan(2), expanded);
+    Check(r.status == CarmackStatus::Complete && r.bytesRead == carmack->size() - 2);
+    Check(expanded == *rlew);
+
+    auto bytes = WordsToBytes(*rlew);
+    THuffTree tree = BuildHuffTree(options & 4 ? std::span<const uint8_t>() : std::span<const uint8_t>(bytes));
+    auto code = HuffCompress(bytes, tree);
+    Check(code.ok());
+    std::vector<uint8_t> decoded(bytes.size());
+    size_t used = 0;
+    Check(HuffExpand(*code, decoded, tree, &used) == bytes.size() && used == code->size());
+    Check(decoded == bytes);
+}
+
+std::array<TGalaxyMapPtr, 2> Load(const MapSetFiles& files, MapEncoding enc) {
+    auto head = LoadMaphead(Source(*StreamOf(files.Maphead)));
+    THuffTreePtr dict = enc == MapEncoding::Huffman ? LoadHuffTree(Source(*StreamOf(files.Mapdict))) : nullptr;
+    auto map = StreamOf(files.Gamemaps);
+    std::array<TGalaxyMapPtr, 2> out;
+    for (uint8_t l = 0; l < 2; ++l)
+        out[l] = enc == MapEncoding::Huffman ? LoadMapHuffman(Source(*map), head, dict, l)
+                                             : LoadMap(Source(*map), head, l, enc == MapEncoding::Carmack);
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool quiet = (LogRestartForTests("/dev/null"), true);
+    (void)quiet;
+    if (size < 6) return 0;
+    MapLevel level;
+    level.Width = static_cast<uint16_t>(data[0] + 1);
+    level.Height = static_cast<uint16_t>(data[1] + 1);
+    const uint16_t tag = static_cast<uint16_t>(data[2] | (data[3] << 8));
+    const uint8_t options = data[4];
+    const uint8_t* values = data + 5;
+    const size_t count = size - 5;
+    const size_t cells = size_t{level.Width} * level.Height;
+    if (cells > kMaxLevelCells) level.Height = static_cast<uint16_t>(kMaxLevelCells / level.Width);
+    size_t k = 0;
+    for (auto& plane : level.Planes) {
+        plane.resize(size_t{level.Width} * level.Height);
+        for (auto& v : plane) {
+            v = static_cast<uint16_t>(values[k % count] | (values[(k + 1) % count] << 8));
+            k += 2;
+        }
+        CheckCodecs(plane, tag, options);
+    }
+
+    // Two levels in a set, then the first one changed in an update.
+    MapLevel other{3, 2, "Other", {std::vector<uint16_t>(6, tag), std::vector<uint16_t>(6, 0xA7A8), {}}};
+    MapLevel changed = level;
+    changed.Planes[0][0] = static_cast<uint16_t>(changed.Planes[0][0] ^ (options | 1));
+    changed.Name = options & 8 ? "Renamed" : "";
+    for (MapEncoding enc : {MapEncoding::Carmack, MapEncoding::RlewOnly, MapEncoding::Huffman}) {
+        auto set = BuildMapSet({level, other}, tag, enc);
+        // Stored planes may outgrow their 16-bit sizes; that is a refusal.
+        if (!set) continue;
+        auto maps = Load(*set, enc);
+        Check(maps[0] && maps[0]->Planes == level.Planes);
+        Check(maps[1] && maps[1]->Planes[0] == other.Planes[0] && maps[1]->Name == "Other");
+
+        MapSetOriginal original;
+        original.Gamemaps = set->Gamemaps;
+        original.Maphead = set->Maphead;
+        original.Encoding = enc;
+        THuffTreePtr dict = enc == MapEncoding::Huffman ? LoadHuffTree(Source(*StreamOf(set->Mapdict))) : nullptr;
+        original.Dictionary = dict.get();
+        auto update = UpdateMapSet(original, {{0, changed}});
+        if (!update) continue;
+        auto now = Load(update->Files, enc);
+        Check(now[0] && now[0]->Planes == changed.Planes && now[0]->Name == changed.Name);
+        Check(now[1] && now[1]->Planes == maps[1]->Planes);
+    }
+    return 0;
+}
