@@ -5,7 +5,8 @@
 #include <stdexcept>
 
 #include "lzexe_packer.h"
-#include "map_encoders.h"
+#include "maps/huffman_encoder.h"
+#include "maps/map_writer.h"
 #include "test_support.h"
 
 namespace {
