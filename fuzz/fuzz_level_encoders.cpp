@@ -63,8 +63,9 @@ std::array<TGalaxyMapPtr, 2> Load(const MapSetFiles& files, MapEncoding enc) {
     auto map = StreamOf(files.Gamemaps);
     std::array<TGalaxyMapPtr, 2> out;
     for (uint8_t l = 0; l < 2; ++l)
-        out[l] = enc == MapEncoding::Huffman ? LoadMapHuffman(Source(*map), head, dict, l)
-                                             : LoadMap(Source(*map), head, l, enc == MapEncoding::Carmack);
+        out[l] = (enc == MapEncoding::Huffman ? LoadMapHuffman(Source(*map), head, dict, l)
+                                              : LoadMap(Source(*map), head, l, enc == MapEncoding::Carmack))
+                     .Map;
     return out;
 }
 

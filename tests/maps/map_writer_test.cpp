@@ -8,7 +8,6 @@
 #include "maps/level.h"
 #include "maps/level_header.h"
 #include "maps/map_writer.h"
-#include "platform/dialogs.h"
 #include "reference_decoders.h"
 #include "streams/memory_stream.h"
 #include "test_support.h"
@@ -41,7 +40,7 @@ std::vector<GameSet> RealSets() {
 }
 
 // Every level of a set, decoded by the product loaders (null where absent),
-// with dialogs recorded and the log captured so nothing reaches the screen.
+// with the loaders' messages counted and the log captured.
 struct Decoded {
     std::array<TGalaxyMapPtr, 100> levels;
     int warnings = 0;
@@ -49,19 +48,17 @@ struct Decoded {
 
 Decoded DecodeAll(const MapSetFiles& files, MapEncoding enc) {
     LogCapture log;
-    auto dialogs = std::make_shared<RecordingDialogs>();
-    SetDialogService(dialogs);
     Decoded d;
     auto head = LoadMaphead(Source(*StreamOf(files.Maphead)));
     THuffTreePtr dict = enc == MapEncoding::Huffman ? LoadHuffTree(Source(*StreamOf(files.Mapdict))) : nullptr;
     auto map = StreamOf(files.Gamemaps);
     for (uint8_t l = 0; l < 100; ++l) {
         if (head->LevelOffsets[l] <= 0) continue;
-        d.levels[l] = enc == MapEncoding::Huffman ? LoadMapHuffman(Source(*map), head, dict, l)
-                                                  : LoadMap(Source(*map), head, l, enc == MapEncoding::Carmack);
+        TLevelLoad load = enc == MapEncoding::Huffman ? LoadMapHuffman(Source(*map), head, dict, l)
+                                                      : LoadMap(Source(*map), head, l, enc == MapEncoding::Carmack);
+        d.levels[l] = load.Map;
+        d.warnings += static_cast<int>(load.Messages.size());
     }
-    d.warnings = static_cast<int>(dialogs->shown.size());
-    SetDialogService(nullptr);
     return d;
 }
 
