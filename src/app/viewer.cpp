@@ -174,11 +174,7 @@ void ChangeLevel(TViewerState& state, int step) {
 std::string LevelInfoText(const TViewerState& state) {
     std::string text = "Map " + std::to_string(state.LevelNumber);
     if (state.CurrentLevel) {
-        const std::string& name = state.CurrentLevel->Name;
-        size_t begin = 0, end = name.size();
-        while (begin < end && static_cast<uint8_t>(name[begin]) <= ' ') ++begin;
-        while (end > begin && static_cast<uint8_t>(name[end - 1]) <= ' ') --end;
-        text += ":\t" + name.substr(begin, end - begin) + "\n\nMap size:\t" +
+        text += ":\t" + ShownLevelName(state.CurrentLevel->Name) + "\n\nMap size:\t" +
                 std::to_string(state.CurrentLevel->Width) + " x " + std::to_string(state.CurrentLevel->Height);
     }
     return text;

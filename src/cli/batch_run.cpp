@@ -1,7 +1,7 @@
 #include "cli/batch_run.h"
 
 #include "jobs/job_pool.h"
-#include "platform/stream.h"
+#include "platform/atomic_file.h"
 #include "scene/level_scene.h"
 
 const char* const kProgram = "quillmap-export";
@@ -56,31 +56,28 @@ std::vector<TDecodedLevel> DecodeLevels(TBatchRun& run, bool& failed) {
 }
 
 bool WriteLevels(TBatchRun& run, const std::vector<TDecodedLevel>& levels,
-                 const std::function<bool(const TDecodedLevel&)>& write) {
-    std::vector<char> ok(levels.size(), 0);
+                 const std::function<void(const TDecodedLevel&, WriteReport&)>& write) {
+    std::vector<WriteReport> reports(levels.size());
     std::vector<uint64_t> sizes;
     for (const TDecodedLevel& level : levels) sizes.push_back(uint64_t{level.Map->Width} * level.Map->Height);
     TProgress progress(run.Err, run.Options.Progress, "Writing levels:", levels.size());
     const unsigned jobs = run.Line.jobs ? run.Line.jobs : TJobPool::DefaultWorkers();
     RunJobs(
-        levels.size(), jobs, [&](size_t i) { ok[i] = write(levels[i]) ? 1 : 0; },
+        levels.size(), jobs, [&](size_t i) { write(levels[i], reports[i]); },
         [&](size_t done) { progress.Show(done); }, sizes);
     progress.End();
     bool all = true;
     for (size_t i = 0; i < levels.size(); ++i)
-        if (!ok[i]) {
-            run.Err << "Level " << levels[i].Number << ": could not be written\n";
-            all = false;
-        }
+        if (PrintUnwritten(run, reports[i], "Level " + std::to_string(levels[i].Number) + ": ")) all = false;
     return all;
 }
 
-bool WriteText(const std::string& path, const std::string& text) {
-    auto out = FileStream::Open(path, OpenMode::Write);
-    if (!out) return false;
-    const bool ok = out->Write(text.data(), static_cast<int64_t>(text.size())) == static_cast<int64_t>(text.size());
-    out->Close();
-    return ok;
+bool PrintUnwritten(TBatchRun& run, const WriteReport& report, const std::string& prefix) {
+    const std::vector<FileWriteError> failed = report.Unwritten();
+    for (const FileWriteError& e : failed) run.Err << prefix << "could not be written: " << e.Message() << "\n";
+    return !failed.empty();
 }
+
+FileWriteResult WriteText(const std::string& path, const std::string& text) { return WriteFileAtomic(path, text); }
 
 std::string LevelStem(int32_t level) { return "Level " + std::to_string(level); }

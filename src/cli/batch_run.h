@@ -15,6 +15,7 @@
 #include "cli/export_commands.h"
 #include "game/loaded_game.h"
 #include "maps/level.h"
+#include "platform/write_report.h"
 #include "scene/scene_graphics.h"
 
 extern const char* const kProgram;  // "quillmap-export"
@@ -44,13 +45,18 @@ void PrintLevelMessages(TBatchRun& run, int32_t level, const TLevelLoad& load);
 // for that the map file does not have, are reported and left out (failed).
 std::vector<TDecodedLevel> DecodeLevels(TBatchRun& run, bool& failed);
 
-// Runs write(level) for every level on the worker pool; each job owns its
-// level and its files and says whether they were written. Failures are
-// reported in level order. False when any failed.
+// Runs write(level, report) for every level on the worker pool; each job
+// owns its level and its files and adds the outcome of each file to its
+// report. Every file that could not be written is named on the error stream
+// with the reason, in level order. False when any failed.
 bool WriteLevels(TBatchRun& run, const std::vector<TDecodedLevel>& levels,
-                 const std::function<bool(const TDecodedLevel&)>& write);
+                 const std::function<void(const TDecodedLevel&, WriteReport&)>& write);
 
-// The whole text at path; false when it could not be written.
-bool WriteText(const std::string& path, const std::string& text);
+// Names each file of the report that could not be written, with the reason,
+// on the error stream, each line after prefix. False when there was one.
+bool PrintUnwritten(TBatchRun& run, const WriteReport& report, const std::string& prefix);
+
+// The whole text at path, written under a temporary name until complete.
+FileWriteResult WriteText(const std::string& path, const std::string& text);
 // "Level n", the stem of a level's files.
 std::string LevelStem(int32_t level);

@@ -34,13 +34,6 @@ struct TLevelRow {
     TGalaxyMapPtr Map;  // null: damaged
 };
 
-std::string Trimmed(const std::string& s) {
-    size_t a = 0, b = s.size();
-    while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
-    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
-    return s.substr(a, b - a);
-}
-
 // Where a file came from when it was not beside the map file nor in an executable.
 std::string OriginNote(const TLoadedGame& game, const TFileOrigin& f) {
     switch (f.From) {
@@ -76,7 +69,7 @@ void PrintInfoText(const TLoadedGame& game, const std::vector<TLevelRow>& levels
     for (const auto& l : levels) {
         out << "  " << l.Number << ": ";
         if (l.Map)
-            out << "\"" << Trimmed(l.Map->Name) << "\" " << l.Map->Width << " x " << l.Map->Height;
+            out << "\"" << OutputLevelName(l.Map->Name) << "\" " << l.Map->Width << " x " << l.Map->Height;
         else
             out << "damaged";
         out << " at $" << HexString(l.Offset, 8) << "\n";
@@ -85,17 +78,18 @@ void PrintInfoText(const TLoadedGame& game, const std::vector<TLevelRow>& levels
 
 void PrintInfoJson(const TLoadedGame& game, const std::vector<TLevelRow>& levels, std::ostream& out) {
     out << "{\"game\":" << JsonString(game.GameName) << ",\"kind\":" << JsonString(KindInfo(game.Kind).name)
-        << ",\"suffix\":" << JsonString(game.Suffix) << ",\n\"files\":[";
+        << ",\"suffix\":" << JsonPathString(game.Suffix) << ",\n\"files\":[";
     for (size_t i = 0; i < game.Files.size(); ++i) {
         const TFileOrigin& f = game.Files[i];
-        out << (i ? ",\n " : "\n ") << "{\"name\":" << JsonString(f.Name);
+        // Names and paths are bytes of the file system, written as UTF-8.
+        out << (i ? ",\n " : "\n ") << "{\"name\":" << JsonPathString(f.Name);
         if (f.From == TOrigin::Directory)
-            out << ",\"from\":\"directory\",\"path\":" << JsonString(f.Path);
+            out << ",\"from\":\"directory\",\"path\":" << JsonPathString(f.Path);
         else if (f.From == TOrigin::Executable)
-            out << ",\"from\":\"executable\",\"executable\":" << JsonString(f.Executable)
+            out << ",\"from\":\"executable\",\"executable\":" << JsonPathString(f.Executable)
                 << ",\"position\":" << f.Position << ",\"size\":" << f.Size;
         else
-            out << ",\"from\":\"other\",\"note\":" << JsonString(OriginNote(game, f));
+            out << ",\"from\":\"other\",\"note\":" << JsonPathString(OriginNote(game, f));
         out << "}";
     }
     out << "],\n\"layout\":{";
@@ -108,7 +102,8 @@ void PrintInfoJson(const TLoadedGame& game, const std::vector<TLevelRow>& levels
         const TLevelRow& l = levels[i];
         out << (i ? ",\n " : "\n ") << "{\"number\":" << l.Number << ",\"offset\":" << l.Offset;
         if (l.Map)
-            out << ",\"name\":" << JsonString(Trimmed(l.Map->Name)) << ",\"width\":" << l.Map->Width
+            out << ",\"name\":" << JsonString(OutputLevelName(l.Map->Name)) << LevelRawNameJson(l.Map->Name)
+                << ",\"width\":" << l.Map->Width
                 << ",\"height\":" << l.Map->Height;
         else
             out << ",\"damaged\":true";

@@ -6,8 +6,8 @@
 int RunJsonCommand(TBatchRun& run) {
     bool failed = false;
     const std::vector<TDecodedLevel> levels = DecodeLevels(run, failed);
-    auto write = [&](const TDecodedLevel& l) {
-        return WriteText(run.Dir + LevelStem(l.Number) + ".json", LevelJson(l.Number, *l.Map));
+    auto write = [&](const TDecodedLevel& l, WriteReport& report) {
+        report.Add(WriteText(run.Dir + LevelStem(l.Number) + ".json", LevelJson(l.Number, *l.Map)));
     };
     if (!WriteLevels(run, levels, write)) failed = true;
     return failed ? 1 : 0;

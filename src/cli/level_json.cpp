@@ -15,8 +15,8 @@ std::string PlaneJson(const std::vector<uint16_t>& plane, size_t cells) {
 
 std::string LevelJson(int32_t number, const TGalaxyMap& m) {
     const size_t cells = static_cast<size_t>(m.Width) * m.Height;
-    return "{\"level\":" + std::to_string(number) + ",\"name\":" + JsonString(m.Name) +
-           ",\"width\":" + std::to_string(m.Width) + ",\"height\":" + std::to_string(m.Height) + ",\"planes\":[" +
+    return "{\"level\":" + std::to_string(number) + ",\"name\":" + JsonString(OutputLevelName(m.Name)) +
+           LevelRawNameJson(m.Name) + ",\"width\":" + std::to_string(m.Width) + ",\"height\":" + std::to_string(m.Height) + ",\"planes\":[" +
            PlaneJson(m.Planes[0], cells) + ",\n" + PlaneJson(m.Planes[1], cells) + ",\n" +
            PlaneJson(m.Planes[2], cells) + "]}\n";
 }

@@ -86,7 +86,10 @@ std::string LevelTmx(const TGalaxyMap& level, const TTiledTilesets& sets) {
                       " orientation=\"orthogonal\" renderorder=\"right-down\"" + Attr("width", level.Width) +
                       Attr("height", level.Height) + Attr("tilewidth", 16) + Attr("tileheight", 16) +
                       " infinite=\"0\"" + Attr("nextlayerid", 4) + Attr("nextobjectid", nextObject) + ">\n";
-    out += " <properties>\n  <property name=\"name\"" + Attr("value", level.Name) + "/>\n </properties>\n";
+    out += " <properties>\n  <property name=\"name\"" + Attr("value", OutputLevelName(level.Name)) + "/>\n";
+    if (OutputLevelName(level.Name) != level.Name)
+        out += "  <property name=\"raw_name\"" + Attr("value", RawNameBytes(level.Name)) + "/>\n";
+    out += " </properties>\n";
     if (sets.UnmaskedCount > 0) out += " <tileset firstgid=\"1\"" + Attr("source", std::string(kUnmaskedTileset)) + "/>\n";
     if (sets.MaskedCount > 0)
         out += " <tileset" + Attr("firstgid", sets.MaskedFirstGid()) + Attr("source", std::string(kMaskedTileset)) + "/>\n";

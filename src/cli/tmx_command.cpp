@@ -23,20 +23,20 @@ int32_t TileCount(const TBitmapPtr& tiles, int32_t count) {
     return tiles ? std::max(0, std::min(count, tiles->fHeight / 16)) : 0;
 }
 
-// Writes the tilesets and their images into dir; the description the maps use.
-std::optional<TTiledTilesets> WriteTilesets(const TSceneGraphics& graphics, const std::string& dir) {
+// Writes the tilesets and their images into dir; the description the maps
+// use. The report tells which files could not be written.
+TTiledTilesets WriteTilesets(const TSceneGraphics& graphics, const std::string& dir, WriteReport& report) {
     TTiledTilesets sets;
     sets.UnmaskedCount = TileCount(graphics.UnmaskedTiles, graphics.UnmaskedCount);
     sets.MaskedCount = TileCount(graphics.MaskedTiles, graphics.MaskedCount);
-    bool ok = true;
     auto tileset = [&](const TBitmapPtr& tiles, int32_t count, const std::string& tsx, bool masked) {
         if (count == 0) return;
         const std::string image = SplitPath(tsx).name + ".png";
         const uint8_t fill = masked && !tiles->fColorTable->empty()
                                  ? static_cast<uint8_t>(std::min<size_t>(255, tiles->fColorTable->size() - 1))
                                  : 0;
-        SaveBitmapPNG(TilesetGrid(*tiles, count, fill), dir + image, masked ? 1 : 0);
-        ok = ok && FileSize(dir + image) > 0 && WriteText(dir + tsx, TilesetTsx(SplitPath(tsx).name, image, count));
+        report.Add(SaveBitmapPNGFile(*TilesetGrid(*tiles, count, fill), dir + image, masked));
+        report.Add(WriteText(dir + tsx, TilesetTsx(SplitPath(tsx).name, image, count)));
     };
     tileset(graphics.UnmaskedTiles, sets.UnmaskedCount, kUnmaskedTileset, false);
     tileset(graphics.MaskedTiles, sets.MaskedCount, kMaskedTileset, true);
@@ -52,15 +52,13 @@ std::optional<TTiledTilesets> WriteTilesets(const TSceneGraphics& graphics, cons
         if (tileOfSprite[s] < 0) {
             tileOfSprite[s] = static_cast<int32_t>(sets.Sprites.size());
             const std::string file = "sprite " + std::to_string(s) + ".png";
-            SaveBitmapPNG(sprite, dir + file, 1);
-            ok = ok && FileSize(dir + file) > 0;
+            report.Add(SaveBitmapPNGFile(*sprite, dir + file, true));
             sets.Sprites.push_back({file, sprite->fWidth, sprite->fHeight});
         }
         if (sets.Objects.size() <= o) sets.Objects.resize(o + 1);
         sets.Objects[o] = {tileOfSprite[s], picture->DX, picture->DY};
     }
-    if (!sets.Sprites.empty()) ok = ok && WriteText(dir + kSpriteTileset, SpriteTilesetTsx(sets.Sprites));
-    if (!ok) return std::nullopt;
+    if (!sets.Sprites.empty()) report.Add(WriteText(dir + kSpriteTileset, SpriteTilesetTsx(sets.Sprites)));
     return sets;
 }
 }  // namespace
@@ -68,13 +66,14 @@ std::optional<TTiledTilesets> WriteTilesets(const TSceneGraphics& graphics, cons
 int RunTmxCommand(TBatchRun& run) {
     bool failed = false;
     const std::vector<TDecodedLevel> levels = DecodeLevels(run, failed);
-    const auto sets = WriteTilesets(run.Graphics, run.Dir);
-    if (!sets) {
+    WriteReport tilesets;
+    const TTiledTilesets sets = WriteTilesets(run.Graphics, run.Dir, tilesets);
+    if (PrintUnwritten(run, tilesets, std::string(kProgram) + ": ")) {
         run.Err << kProgram << ": the tilesets could not be written into '" << run.Dir << "'\n";
         return 1;
     }
-    auto write = [&](const TDecodedLevel& l) {
-        return WriteText(run.Dir + LevelStem(l.Number) + ".tmx", LevelTmx(*l.Map, *sets));
+    auto write = [&](const TDecodedLevel& l, WriteReport& report) {
+        report.Add(WriteText(run.Dir + LevelStem(l.Number) + ".tmx", LevelTmx(*l.Map, sets)));
     };
     if (!WriteLevels(run, levels, write)) failed = true;
     return failed ? 1 : 0;

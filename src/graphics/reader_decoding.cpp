@@ -55,7 +55,9 @@ TBitmapPtr TEGAGraphReader::GetSpriteBitmap(int32_t index) {
 }
 
 TBitmapPtr TEGAGraphReader::GetTilesetBitmap(uint8_t kind) {
-    if (kind > 5 || !info) return nullptr;
+    // Without a header, a dictionary and the archive no tile can be read: no
+    // tileset at all rather than one of blank tiles.
+    if (kind > 5 || !info || !head || !dict || !in) return nullptr;
     const TTileKindParams& k = kTileKinds[kind];
     const int32_t count = (*info).*k.count;
     const int32_t start = (*info).*k.start;

@@ -2,6 +2,13 @@
 
 #include "platform/stream.h"
 
+std::string ShownLevelName(const std::string& raw) {
+    size_t begin = 0, end = raw.size();
+    while (begin < end && static_cast<unsigned char>(raw[begin]) <= ' ') ++begin;
+    while (end > begin && static_cast<unsigned char>(raw[end - 1]) <= ' ') --end;
+    return raw.substr(begin, end - begin);
+}
+
 bool UsableLevel(const TMaphead& head, int32_t level) {
     if (level < 0 || static_cast<size_t>(level) >= head.LevelOffsets.size()) return false;
     const int32_t offset = head.LevelOffsets[static_cast<size_t>(level)];

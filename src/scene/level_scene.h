@@ -10,6 +10,10 @@
 #include "maps/level.h"
 #include "scene/scene_graphics.h"
 
+// A level's name as the viewer's level information shows it: the name of
+// the level header without the blanks and control characters at its ends.
+std::string ShownLevelName(const std::string& raw);
+
 // A level slot of the map header that holds a level (neither 0 nor -1).
 bool UsableLevel(const TMaphead& head, int32_t level);
 // Every plane holds Width x Height values.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -21,6 +23,9 @@
 #include "platform/video.h"
 #include "scene/level_layers.h"
 #include "streams/hex.h"
+#include "cli/text_escape.h"
+#include "image/png_reader.h"
+#include "scratch_disk.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -382,6 +387,161 @@ TEST(Export, DamagedLevelIsReportedAndSkipped) {
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(Names(out.path()), (std::vector<std::string>{"Level 0.png", "Level 1.png", "Level 3.png"}));
     }
+}
+
+// A copy of keen4-files (headers beside the map file) in a fresh directory.
+void CopyKeen4Files(const TempDir& game) {
+    for (const char* f : {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "MAPHEAD.CK4", "EGAHEAD.CK4", "EGADICT.CK4", "GFXINFOE.CK4"})
+        fs::copy_file(DataPath(std::string("keen4-files/") + f), game / f);
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Every file that cannot be written whole is named on standard error with
+// the reason and does not stay behind; the run ends with status 1. The
+// places: a disk full when the files are closed (an injected failure), a
+// read-only file system and a 64 KiB disk that fills up while writing.
+TEST(ExportFailures, FilesThatCannotBeWrittenAreNamedAndRemoved) {
+    TempDir game;
+    CopyKeen4Files(game);
+    enum class Place { ClosingOnAFullDisk, ReadOnly, SmallDisk };
+    struct Case {
+        const char* command;
+        Place place;
+        const char* reason;
+    } cases[] = {
+        {"levels", Place::ClosingOnAFullDisk, "No space left on device"},
+        {"json", Place::ClosingOnAFullDisk, "No space left on device"},
+        {"tmx", Place::ClosingOnAFullDisk, "No space left on device"},
+        {"graphics", Place::ClosingOnAFullDisk, "No space left on device"},
+        {"levels", Place::ReadOnly, "Read-only file system"},
+        {"json", Place::ReadOnly, "Read-only file system"},
+        {"tmx", Place::ReadOnly, "Read-only file system"},
+        {"graphics", Place::ReadOnly, "Read-only file system"},
+        {"levels", Place::SmallDisk, "No space left on device"},
+        {"json", Place::SmallDisk, "No space left on device"},
+        {"tmx", Place::SmallDisk, "No space left on device"},
+        {"graphics", Place::SmallDisk, "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + std::to_string(static_cast<int>(c.place)));
+        TempDir plain;
+        ScratchDisk disk(c.place == Place::ReadOnly ? ScratchDisk::Kind::ReadOnly : ScratchDisk::Kind::Small);
+        if (c.place != Place::ClosingOnAFullDisk && !disk.Usable()) continue;  // mounting is not permitted here
+        const std::string out = c.place == Place::ClosingOnAFullDisk ? plain.path() : disk.path();
+        std::vector<std::string> args = {c.command, game / "GAMEMAPS.CK4", out};
+        if (std::string(c.command) != "graphics") args.insert(args.end(), {"--levels", "0-4"});
+        ExportRun run;
+        {
+            WriteFaultScope fault([&](const std::string&, FileWriteStep step) {
+                return c.place == Place::ClosingOnAFullDisk && step == FileWriteStep::Close ? ENOSPC : 0;
+            });
+            run = Export(args);
+        }
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(Contains(run.err, "could not be written: " + out + "/")) << run.err;
+        EXPECT_TRUE(Contains(run.err, std::string(": ") + c.reason + "\n")) << run.err;
+        // What is there was written whole: images that load, texts that end.
+        for (const std::string& name : Names(out)) {
+            EXPECT_FALSE(name.front() == '.' && name.ends_with(".tmp")) << name;
+            const std::string path = out + "/" + name;
+            EXPECT_GT(FileSize(path), 0) << name;
+            const bool whole = name.ends_with(".png") || name.ends_with(".PNG") ? LoadBitmapURL(Source(path)) != nullptr
+                               : name.ends_with(".json")                   ? ReadFileText(path).ends_with("]}\n")
+                               : name.ends_with(".tmx")                    ? ReadFileText(path).ends_with("</map>\n")
+                                                                            : true;
+            EXPECT_TRUE(whole) << name;
+        }
+        if (c.place != Place::SmallDisk) {
+            EXPECT_TRUE(Names(out).empty());
+        }
+    }
+}
+
+// The graphics export of a damaged archive lists the chunks it could not
+// export and fails; so does a level export of a game whose graphics header
+// has an illegal size (no tile can be read), without writing any image.
+TEST(ExportFailures, DamagedArchivesAreFailures) {
+    struct Case {
+        const char* what;
+        const char* command;
+        std::function<void(const TempDir& game)> damage;
+        std::vector<std::string> errs;
+    } cases[] = {
+        {"chunks stating 2^31 bytes", "graphics",
+         [](const TempDir& game) {
+             const auto head = ReadFileBytes(game / "EGAHEAD.CK4");
+             auto graph = ReadFileBytes(game / "EGAGRAPH.CK4");
+             for (size_t c : {4740u, 4741u, 4746u})
+                 graph[(head[3 * c] | head[3 * c + 1] << 8 | head[3 * c + 2] << 16) + 3] = 0x80;
+             WriteFileBytes(game / "EGAGRAPH.CK4", graph);
+         },
+         {"quillmap-export: 12 chunks skipped (the first: 4735, 4736, 4737, 4738, 4739, 4740, 4741, 4742, 4743, "
+          "4744): damaged or outside the graphics layout\n"}},
+        {"offsets that decrease", "graphics",
+         [](const TempDir& game) {
+             auto head = ReadFileBytes(game / "EGAHEAD.CK4");
+             for (size_t k = 10; k < 100; k += 2)
+                 for (size_t b = 0; b < 3; ++b) std::swap(head[3 * k + b], head[3 * (k + 1) + b]);
+             WriteFileBytes(game / "EGAHEAD.CK4", head);
+         },
+         {" chunks skipped (the first: ", ": damaged or outside the graphics layout\n"}},
+        {"graphics header of an illegal size", "levels",
+         [](const TempDir& game) { fs::resize_file(game / "EGAHEAD.CK4", 14255); },
+         {"ERROR: EGAHEAD has illegal file size!", "ERROR: Couldn't load tile graphics!"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir game, out;
+        CopyKeen4Files(game);
+        c.damage(game);
+        const ExportRun run = Export({c.command, game / "GAMEMAPS.CK4", out.path()});
+        EXPECT_EQ(run.status, 1);
+        for (const std::string& err : c.errs) EXPECT_TRUE(Contains(run.err, err)) << run.err;
+        if (std::string(c.command) == "levels") {
+            EXPECT_TRUE(Names(out.path()).empty());
+        }
+    }
+}
+
+// File paths are written as the UTF-8 they are; a level name is written the
+// same way by info, json and tmx: as the viewer shows it (trimmed), inner
+// control characters as '?', and its raw bytes beside it when they differ.
+TEST(ExportText, PathsAsUtf8AndOneRuleForLevelNames) {
+    TempDir base, out;
+    const std::string game = base.path() + "/Jeux \xC3\xA9t\xC3\xA9";  // "Jeux été"
+    fs::create_directories(game);
+    for (const char* f : {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "MAPHEAD.CK4", "EGAHEAD.CK4", "EGADICT.CK4", "GFXINFOE.CK4"})
+        fs::copy_file(DataPath(std::string("keen4-files/") + f), game + "/" + f);
+    // Level 0's 16 name bytes (from byte 22 of its header): blanks around a
+    // name with a tab inside.
+    const auto head = ReadFileBytes(game + "/MAPHEAD.CK4");
+    const size_t level0 = head[2] | head[3] << 8 | head[4] << 16 | static_cast<size_t>(head[5]) << 24;
+    auto maps = ReadFileBytes(game + "/GAMEMAPS.CK4");
+    const std::string raw = " \tMy\tLevel \xE9 ";
+    for (size_t i = 0; i < 16; ++i) maps[level0 + 22 + i] = i < raw.size() ? static_cast<uint8_t>(raw[i]) : 0;
+    WriteFileBytes(game + "/GAMEMAPS.CK4", maps);
+
+    const ExportRun info = Export({"info", game + "/GAMEMAPS.CK4", "--json"});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_TRUE(Contains(info.out, "\"path\":\"" + game + "/GAMEMAPS.CK4\"")) << info.out;
+    EXPECT_FALSE(Contains(info.out, "\xC3\x83"));  // no Latin-1 reading of the path's UTF-8
+    const std::string name = "\"name\":\"My?Level \xC3\xA9\",\"raw_name\":\"20 09 4D 79 09 4C 65 76 65 6C 20 E9 20\"";
+    EXPECT_TRUE(Contains(info.out, name)) << info.out;
+
+    ASSERT_EQ(Export({"json", game + "/GAMEMAPS.CK4", out.path(), "--levels", "0-1"}).status, 0);
+    EXPECT_TRUE(Contains(ReadFileText(out / "Level 0.json"), name));
+    EXPECT_FALSE(Contains(ReadFileText(out / "Level 1.json"), "raw_name"));  // a name with nothing to trim
+
+    ASSERT_EQ(Export({"tmx", game + "/GAMEMAPS.CK4", out.path(), "--levels", "0"}).status, 0);
+    const std::string tmx = ReadFileText(out / "Level 0.tmx");
+    EXPECT_TRUE(Contains(tmx, "<property name=\"name\" value=\"My?Level \xC3\xA9\"/>\n"
+                              "  <property name=\"raw_name\" value=\"20 09 4D 79 09 4C 65 76 65 6C 20 E9 20\"/>"))
+        << tmx.substr(0, 600);
+    EXPECT_FALSE(Contains(tmx, "\t"));
+
+    EXPECT_EQ(JsonPathString("a\xC3\xA9\xFF\xE9\"\x01"), "\"a\xC3\xA9\\u00ff\\u00e9\\\"\\u0001\"");
+    EXPECT_EQ(XmlText("a\tb\x01"), "a&#9;b?");
 }
 
 // The program itself: its standard error is no terminal here, so it shows
