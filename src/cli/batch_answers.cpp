@@ -4,6 +4,18 @@ void TBatchAnswers::Tell(const std::string& text, bool serious) { dialogs_.Notif
 
 bool TBatchAnswers::Ask(TGameQuestion question, const std::string& text) {
     if (question == TGameQuestion::UseBuiltInTileInfo) return policy_.UseBuiltInTileInfo;
+    if (policy_.Scan && question == TGameQuestion::ScanExecutables) {
+        dialogs_.Notify("", "No configured game fits: scanning the executables for the game's data (--no-scan: don't).",
+                        false);
+        return true;
+    }
+    if (policy_.Scan && question == TGameQuestion::OpenFoundGame) {
+        // The question's first line names the executable.
+        dialogs_.Notify("", "Using the one working set the scan found. " + text.substr(0, text.find('\n')) +
+                                " ('quillmap-export scan' prints its game section.)",
+                        false);
+        return true;
+    }
     dialogs_.Notify("", text, false);
     return false;
 }

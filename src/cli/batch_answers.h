@@ -9,6 +9,9 @@
 struct TBatchPolicy {
     // Use TileInfo data that came with the game (beside it or inside its executable).
     bool UseBuiltInTileInfo = true;
+    // For a game that no configured section describes, scan the executables
+    // and use the one working set found, without asking (and without saving it).
+    bool Scan = true;
 };
 
 class TBatchAnswers : public TGameAnswers {
@@ -16,10 +19,13 @@ public:
     TBatchAnswers(BatchDialogs& dialogs, TBatchPolicy policy) : dialogs_(dialogs), policy_(policy) {}
 
     void Tell(const std::string& text, bool serious) override;
-    // UseBuiltInTileInfo by the policy, unprinted; every other question (open
-    // a file that is no map file, scan the executables) is printed and
+    // UseBuiltInTileInfo by the policy, unprinted. With Scan, the scan and the
+    // game it finds are taken, each saying so; otherwise every other question
+    // (open a file that is no map file, scan the executables) is printed and
     // answered no, which ends the start-up.
     bool Ask(TGameQuestion question, const std::string& text) override;
+    // A batch run changes no configuration.
+    bool RememberFoundGame() override { return false; }
     // None: a batch run asks for no file.
     std::string ChooseTileInfoFile(const std::string& title) override;
 

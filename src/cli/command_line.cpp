@@ -24,6 +24,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, std::span<con
             if (!line.levels) return "not a level list (numbers 0 to 99, e.g. 0-3,7): '" + v + "'";
         } else if (a == "--layers" && c.layers) {
             line.layers = true;
+        } else if (a == "--no-scan" && c.opensGame) {
+            line.noScan = true;
         } else if (a == "--json" && c.json) {
             line.json = true;
         } else if (a == "--nearest" && c.nearest) {

@@ -20,6 +20,7 @@ struct TCommand {
     const char* help;
     int (*run)(TBatchRun& run);  // the exit status
     bool nearest = false;        // takes --nearest
+    bool opensGame = true;       // loads the game first (every command but scan)
 };
 
 struct TCommandLine {
@@ -27,6 +28,7 @@ struct TCommandLine {
     std::vector<std::string> positional;
     std::optional<TLevelSelection> levels;
     bool layers = false, json = false, help = false, nearest = false;
+    bool noScan = false;  // --no-scan: a game no section describes is not looked for in the executables
     unsigned jobs = 0;  // 0: one per core
 };
 

@@ -39,6 +39,14 @@ const TCommand kCommands[] = {
      "tile sheets must keep their size. Every colour must be one of the game's palette;\n"
      "--nearest maps other colours to the nearest one and says how many pixels moved.\n",
      RunGraphicsImportCommand, true},
+    {"scan", 1, false, false, false, false, false,
+     "Usage: quillmap-export scan MAPFILE\n"
+     "Scans the executables beside MAPFILE for the game's embedded data, tries every\n"
+     "candidate by decoding with it and prints the candidates, why each was refused or\n"
+     "what it decoded, and the game section that works, ready to paste into\n"
+     "Quillmap.INI. (The other commands use such a section without asking when a game\n"
+     "has none; --no-scan stops them.)\n",
+     RunScanCommand, false, false},
 };
 }  // namespace
 

@@ -16,3 +16,4 @@ int RunInfoCommand(TBatchRun& run);
 int RunJsonCommand(TBatchRun& run);
 int RunTmxCommand(TBatchRun& run);
 int RunGraphicsImportCommand(TBatchRun& run);
+int RunScanCommand(TBatchRun& run);

@@ -23,6 +23,9 @@ const char* const kUsage =
     "  json      every level as JSON\n"
     "  tmx       every level as a Tiled map with its tilesets\n"
     "  graphics-import  an edited graphics export back into the game's graphics files\n"
+    "  scan      the game's data found in its executables, as a game section\n"
+    "A game that no configured section describes is looked for in its executables\n"
+    "(--no-scan skips that).\n"
     "quillmap-export COMMAND --help describes a command.\n";
 
 std::string Absolute(const std::string& path) {
@@ -31,11 +34,8 @@ std::string Absolute(const std::string& path) {
     return ec ? path : full.lexically_normal().string();
 }
 
-bool OpenGame(const std::string& mapFile, TBatchRun& run) {
-    if (!IsRegularFile(mapFile)) {
-        run.Err << kProgram << ": cannot read the map file '" << mapFile << "'\n";
-        return false;
-    }
+// The modules, the log and the configuration's path, as every run needs them.
+std::string PrepareRun(const TBatchRun& run) {
     RegisterEmbeddedImages();
     InitImageModule();
     InitLogModule();
@@ -47,7 +47,18 @@ bool OpenGame(const std::string& mapFile, TBatchRun& run) {
         config = ProgramDirectory() + "/Quillmap.INI";
     }
     SetAppTitle(kProgramTitle);
-    TBatchAnswers answers(run.Dialogs, TBatchPolicy{});
+    return config;
+}
+
+bool OpenGame(const std::string& mapFile, TBatchRun& run) {
+    if (!IsRegularFile(mapFile)) {
+        run.Err << kProgram << ": cannot read the map file '" << mapFile << "'\n";
+        return false;
+    }
+    const std::string config = PrepareRun(run);
+    TBatchPolicy policy;
+    policy.Scan = !run.Line.noScan;
+    TBatchAnswers answers(run.Dialogs, policy);
     if (!LoadGame(LoadConfiguration(config), mapFile, answers, run.Game)) {
         run.Err << kProgram << ": the game of '" << mapFile << "' could not be opened (log.txt says what was tried)\n";
         return false;
@@ -82,6 +93,15 @@ int RunCommand(const TCommandLine& given, std::ostream& out, std::ostream& err, 
     }
     TDialogScope dialogs(err);
     TBatchRun run{line, out, err, options, *dialogs.dialogs, {}, {}, dir};
+    if (!line.command->opensGame) {
+        if (!IsRegularFile(mapFile)) {
+            err << kProgram << ": cannot read the map file '" << mapFile << "'\n";
+            return 1;
+        }
+        PrepareRun(run);
+        run.Game.MapFile = mapFile;
+        return line.command->run(run);
+    }
     if (!OpenGame(mapFile, run)) return 1;
     if (line.command->graphics && !LoadSceneGraphics(run.Game, run.Graphics)) {
         run.Dialogs.Notify("", kNoTileGraphicsMessage, false);

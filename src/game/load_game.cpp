@@ -48,6 +48,16 @@ TIniParserPtr LoadConfiguration(const std::string& path) {
     return config;
 }
 
+void LocateMapFile(TLoadedGame& game, const std::string& mapFile) {
+    game.MapFile = mapFile;
+    const PathParts parts = SplitPath(mapFile);
+    game.Suffix = "." + UpperCase(parts.ext);
+    // A bare file name has no directory part; "./" keeps companion paths
+    // relative to the current directory instead of the file-system root.
+    game.MapDir = (parts.dir.empty() ? std::string(".") : parts.dir) + "/";
+    game.IsMapTemp = UpperCase(parts.name) == "MAPTEMP";
+}
+
 bool LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAnswers& answers, TLoadedGame& game) {
     game.SetTitle(kProgramTitle);
     game.Config = config ? config : std::make_shared<TIniParser>();
@@ -63,14 +73,9 @@ bool LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAnsw
                      "Click OK if you want to open it anyway."))
         return false;
 
-    const PathParts parts = SplitPath(game.MapFile);
-    game.Suffix = "." + UpperCase(parts.ext);
-    // A bare file name has no directory part; "./" keeps companion paths
-    // relative to the current directory instead of the file-system root.
-    game.MapDir = (parts.dir.empty() ? std::string(".") : parts.dir) + "/";
+    LocateMapFile(game, game.MapFile);
     if (!DetectKinds(game, answers)) return false;
     if (game.Suffix == ".MAP") game.Suffix = ".KDR";
-    game.IsMapTemp = UpperCase(parts.name) == "MAPTEMP";
 
     game.SpriteIni = nullptr;
     game.SpriteSection = "";

@@ -12,6 +12,10 @@
 // then the user's configuration file over it.
 TIniParserPtr LoadConfiguration(const std::string& path);
 
+// The map file, its directory (ending in "/"; "./" for a bare name), its
+// "." + upper-case extension, and whether it is a MAPTEMP file.
+void LocateMapFile(TLoadedGame& game, const std::string& mapFile);
+
 // Everything from the map file's header check to the kind assembly, logged
 // step by step. False when the start-up ends (each such end is decided
 // here, after its message); true: the game is ready for its levels.

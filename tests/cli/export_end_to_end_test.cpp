@@ -320,7 +320,7 @@ TEST(Export, WrongCommandLines) {
 }
 
 TEST(Export, HelpForEachCommand) {
-    for (const char* command : {"levels", "graphics", "info", "json", "tmx"}) {
+    for (const char* command : {"levels", "graphics", "info", "json", "tmx", "scan"}) {
         const ExportRun run = Export({command, "--help"});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out.rfind(std::string("Usage: quillmap-export ") + command, 0), 0u) << run.out;
@@ -328,6 +328,7 @@ TEST(Export, HelpForEachCommand) {
     const ExportRun all = Export({"--help"});
     EXPECT_EQ(all.status, 0);
     EXPECT_NE(all.out.find("tmx"), std::string::npos);
+    EXPECT_NE(all.out.find("scan"), std::string::npos);
 }
 
 // Where the viewer would ask, batch work answers: no map header or no
@@ -342,14 +343,19 @@ TEST(Export, GamesThatCannotBeOpened) {
     struct Case {
         std::string map;
         const char* err;
+        bool noScan = false;
     } cases[] = {
-        {noHeader / "GAMEMAPS.CK4", "I couldn't load the MAPHEAD file."},
+        {noHeader / "GAMEMAPS.CK4", "I couldn't load the MAPHEAD file.", true},
+        // Without --no-scan the executables are scanned; there are none.
+        {noHeader / "GAMEMAPS.CK4", "Done. Please read \"log.txt\" to see what I found."},
         {noGraphics / "GAMEMAPS.CK4", "ERROR: Couldn't find any xGAGRAPH files!"},
         {notMap / "GAMEMAPS.CK4", "doesn't seem to be a valid GAMEMAPS file"},
     };
     for (const Case& c : cases) {
         TempDir out;
-        const ExportRun run = Export({"levels", c.map, out.path()});
+        std::vector<std::string> args{"levels", c.map, out.path()};
+        if (c.noScan) args.push_back("--no-scan");
+        const ExportRun run = Export(args);
         EXPECT_EQ(run.status, 1) << c.err;
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
         EXPECT_TRUE(Names(out.path()).empty());

@@ -1,0 +1,146 @@
+// quillmap-export on games that no configured section describes: the scan
+// command prints the working game section; the other commands use it
+// without asking, or, with --no-scan, end as before.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "cli/export_commands.h"
+#include "synthetic_games.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ScanRun {
+    int status = -1;
+    std::string out, err;
+};
+
+ScanRun Export(std::vector<std::string> args, const std::string& config) {
+    LogCapture log;
+    std::ostringstream out, err;
+    TExportOptions options;
+    options.ConfigPath = config;
+    options.EnterProgramDirectory = false;
+    args.insert(args.begin(), "quillmap-export");
+    ScanRun run;
+    run.status = RunExport(args, out, err, options);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+std::string Shipped() { return ReadFileText(QUILLMAP_CONFIG_FILE); }
+
+// The shipped configuration without Keen 4's kind key and game section.
+std::string WithoutKeen4(const TempDir& dir) {
+    std::string text = Shipped();
+    text.replace(text.find("263488 = KEEN4E_V14"), 19, "");
+    text.replace(text.find("[KEEN4E_V14]"), 12, "[NOT_KEEN4]");
+    WriteFileBytes(dir / "Quillmap.INI", std::vector<uint8_t>(text.begin(), text.end()));
+    return dir / "Quillmap.INI";
+}
+
+void CopyKeen4(const TempDir& dir) {
+    for (const char* name : {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "AUDIO.CK4", "KEEN4E.EXE"})
+        fs::copy_file(DataPath(std::string("keen4/") + name), dir / name);
+}
+
+std::vector<std::string> Names(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(ExportScan, ScanPrintsTheWorkingSection) {
+    TempDir game, config;
+    CopyKeen4(game);
+    const ScanRun run = Export({"scan", game / "GAMEMAPS.CK4"}, WithoutKeen4(config));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("File \"KEEN4E.EXE\" (263488 bytes):\nTrying the candidates the scan found:\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("  DICT at 230134 with the xGAHEAD at 147072: refused, chunk 0 does not expand to the "
+                           "length it states.\n"),
+              std::string::npos);
+    EXPECT_NE(run.out.find("The game section that works (add it to Quillmap.INI):\n\n[E.CK4]\n263488 = "
+                           "SCANNED_KEEN4E_263488\n\n[SCANNED_KEEN4E_263488]\nname = KEEN4E.EXE (found by the scan)\n"
+                           "xgadict_pos = 231158\nxgadict_siz = 1024\nxgahead_pos = 147072\nxgahead_siz = 14256\n"),
+              std::string::npos)
+        << run.out;
+    // The printed section, pasted into a configuration, opens the game.
+    const std::string section = run.out.substr(run.out.find("[E.CK4]"));
+    WriteFileBytes(config / "pasted.ini", std::vector<uint8_t>(section.begin(), section.end()));
+    TempDir out;
+    const ScanRun levels = Export({"levels", game / "GAMEMAPS.CK4", out.path(), "--levels", "0", "--no-scan"},
+                              config / "pasted.ini");
+    EXPECT_EQ(levels.status, 0) << levels.err;
+    EXPECT_EQ(Names(out.path()), std::vector<std::string>{"Level 0.png"});
+}
+
+TEST(ExportScan, OtherCommandsUseTheFoundGameWithoutAsking) {
+    TempDir game, config, found, configured;
+    CopyKeen4(game);
+    const ScanRun run = Export({"levels", game / "GAMEMAPS.CK4", found.path(), "--levels", "0-2"}, WithoutKeen4(config));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("No configured game fits: scanning the executables"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Using the one working set the scan found. The scan found this game's data in the "
+                           "executable \"KEEN4E.EXE\":"),
+              std::string::npos)
+        << run.err;
+    // The same level images as with the shipped section but for the objects,
+    // which follow the object table only the shipped section names: compare
+    // the layers that do not show them.
+    const ScanRun shipped =
+        Export({"levels", game / "GAMEMAPS.CK4", configured.path(), "--levels", "0-2", "--layers"}, QUILLMAP_CONFIG_FILE);
+    TempDir layers;
+    const ScanRun again = Export({"levels", game / "GAMEMAPS.CK4", layers.path(), "--levels", "0-2", "--layers"},
+                             config / "Quillmap.INI");
+    ASSERT_EQ(shipped.status, 0);
+    ASSERT_EQ(again.status, 0);
+    for (int level = 0; level <= 2; ++level)
+        for (int plane : {0, 1}) {
+            const std::string name = "Level " + std::to_string(level) + " Plane " + std::to_string(plane) + ".png";
+            EXPECT_EQ(ReadFileBytes(configured / name), ReadFileBytes(layers / name)) << name;
+        }
+    // A batch run saves nothing.
+    const char* home = std::getenv("XDG_CONFIG_HOME");
+    if (home) {
+        EXPECT_FALSE(fs::exists(std::string(home) + "/quillmap/Quillmap.INI"));
+    }
+}
+
+TEST(ExportScan, NoScanEndsAsBefore) {
+    TempDir game, config, out;
+    CopyKeen4(game);
+    const ScanRun run = Export({"info", game / "GAMEMAPS.CK4", "--no-scan"}, WithoutKeen4(config));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("I couldn't load the MAPHEAD file."), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("scanning"), std::string::npos);
+    EXPECT_NE(Export({"scan", game / "GAMEMAPS.CK4", "--no-scan"}, config / "Quillmap.INI").status, 0);
+}
+
+TEST(ExportScan, SyntheticPackedGameOpensAndAGameWithoutExecutablesDoesNot) {
+    const SyntheticExeGame g = BuildSyntheticExeGame();
+    TempDir game, config, out, bare;
+    ASSERT_TRUE(WriteSyntheticExeGame(g, game.path()));
+    WriteFileBytes(config / "Quillmap.INI", {'[', 'v', ']', '\n'});
+    const ScanRun info = Export({"info", game / "GAMEMAPS.DMO"}, config / "Quillmap.INI");
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("GAME.EXE (found by the scan)"), std::string::npos) << info.out;
+
+    fs::copy_file(game / "GAMEMAPS.DMO", bare / "GAMEMAPS.DMO");
+    fs::copy_file(game / "EGAGRAPH.DMO", bare / "EGAGRAPH.DMO");
+    const ScanRun none = Export({"scan", bare / "GAMEMAPS.DMO"}, config / "Quillmap.INI");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("no single working set was found"), std::string::npos) << none.err;
+}
+
+}  // namespace
