@@ -54,10 +54,13 @@ void DrawFrameOf(const Image* image, float x, float y, int frame) {
 }
 
 void DrawCell(const TViewerState& state, const TGalaxyMap& level, size_t at, float px, float py) {
-    const uint16_t b = level.Planes[0][at], f = level.Planes[1][at], o = level.Planes[2][at];
+    const TPlaneRoles& roles = state.Graphics.Roles;
+    const uint16_t b = RoleValue(level, roles, PlaneRole::Background, at);
+    const uint16_t f = RoleValue(level, roles, PlaneRole::Foreground, at);
+    const uint16_t o = RoleValue(level, roles, PlaneRole::Objects, at);
     if (!state.HiddenLayers[0]) {
-        if (b < state.Graphics.UnmaskedCount) DrawFrameOf(state.TileImage.get(), px, py, b);
-        else DrawHexNumber(state.HexImage.get(), px, py, b);
+        if (state.Graphics.HasBackgroundTile(b)) DrawFrameOf(state.TileImage.get(), px, py, b);
+        else if (b != 0 || state.Graphics.UnmaskedCount == 0) DrawHexNumber(state.HexImage.get(), px, py, b);
     }
     if (f > 0 && !state.HiddenLayers[1]) {
         if (f < state.Graphics.MaskedCount) DrawFrameOf(state.MaskedImage.get(), px, py, f);
@@ -72,7 +75,7 @@ void DrawCell(const TViewerState& state, const TGalaxyMap& level, size_t at, flo
             DrawHexNumber(state.HexImage.get(), px, py, o);
         }
     }
-    if (state.Game.TileInfo && state.CollisionImage && !state.HiddenLayers[3]) {
+    if (state.Game.TileInfo && state.CollisionImage && !state.HiddenLayers[3] && roles.PlaneOf(PlaneRole::Foreground) >= 0) {
         const OverlayIcons icons = OverlayIconsFor(*state.Game.TileInfo, f);
         for (int icon : {icons.top, icons.right, icons.left, icons.bottom})
             if (icon >= 0) DrawImageVirtual(*state.CollisionImage, px, py, icon);
@@ -148,7 +151,8 @@ void DrawViewerFrame(const TViewerState& state) {
     const int32_t sx1 = std::min<int32_t>(state.ScrollX + state.ViewTilesW + 8, level.Width);
     for (int32_t y = std::max(0, state.ScrollY - 8); y < sy1; ++y)
         for (int32_t x = std::max(0, state.ScrollX - 8); x < sx1; ++x) {
-            const uint16_t o = level.Planes[2][static_cast<size_t>(y) * level.Width + x];
+            const uint16_t o =
+                RoleValue(level, state.Graphics.Roles, PlaneRole::Objects, static_cast<size_t>(y) * level.Width + x);
             if (const Image* sprite = ObjectSprite(state, o)) {
                 const TObjectSprite& at = *state.Graphics.SpriteFor(o);
                 DrawImageVirtual(*sprite, static_cast<float>(16 * (x - state.ScrollX) + at.DX),

@@ -114,6 +114,7 @@ void RunIdentifiedGameSteps(TLoadedGame& game, const GraphKindInfo& kind, TKindW
     }
     set.TileInfoSource = ExtractKeys(config, section, exeName, exe, "tileinfo", 0, set.TileInfoOrigin);
     game.GameName = config.GetString(section, "name", "UNKNOWN GAME");
+    game.GameSection = section;
     game.SetTitle(std::string(kProgramTitle) + " - " + game.GameName);
     set.UnmaskInfo = config.GetInt(section, "unmask_info", 0);
     set.MaskedInfo = config.GetInt(section, "masked_info", set.UnmaskInfo + 1);

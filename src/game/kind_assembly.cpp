@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "game/exe_palette.h"
 #include "game/executables.h"
 #include "game/found_game.h"
 #include "game/game_files_key.h"
@@ -103,6 +104,7 @@ void IdentifyByFiles(TLoadedGame& game, const GraphKindInfo& kind, int64_t heade
     LogWriteLine("These files are known as a game: INI section " + kQuote + section + kQuote + ".");
     TIniParser& config = *game.Config;
     game.GameName = config.GetString(section, "name", "UNKNOWN GAME");
+    game.GameSection = section;
     LogWriteLine("Game is: " + game.GameName);
     game.SetTitle(std::string(kProgramTitle) + " - " + game.GameName);
     if (!game.SpriteIni) {
@@ -167,7 +169,17 @@ void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet&
     game.Files.push_back(set.GfxInfoOrigin);
     if (reader->in) IdentifyByFiles(game, kind, headerBytes, reader->in->Size(), mapheadChecksum);
     const std::string palName = game.Config->GetString(L + game.Suffix, "pal", L + "GAPAL");
-    if (auto palette = LoadPaletteSection(*game.Config, palName)) reader->Palette = *palette;
+    if (auto palette = LoadPaletteSection(*game.Config, palName)) {
+        reader->Palette = *palette;
+    } else if (kind.kind == GraphKind::VGA) {
+        // VGA games without a palette file keep their 256 colours in their
+        // executable; the grey ramp is only for games that hold none.
+        if (auto found = FindExecutablePalette(game.MapDir)) {
+            reader->Palette = found->Colors;
+            LogWriteLine("Using the palette found in " + kQuote + found->File + kQuote + " at position " +
+                         std::to_string(found->Position) + ".");
+        }
+    }
     // A header of illegal size has already been reported by its loader; the
     // layout cannot be worked out without it and the dictionary.
     if (!reader->head || !reader->dict) return;
@@ -263,7 +275,7 @@ StreamPtr OpenCompanion(const std::string& dir, TCompanion file, GraphKind kind,
 
 std::optional<std::vector<int32_t>> LoadPaletteSection(TIniParser& config, const std::string& name) {
     if (name.empty() || !config.SectionExists(name)) return std::nullopt;
-    const int32_t n = std::clamp(config.GetInt(name, "colors", 0), 0, 255);
+    const int32_t n = std::clamp(config.GetInt(name, "colors", 0), 0, 256);
     std::vector<int32_t> palette(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i)
         palette[static_cast<size_t>(i)] =

@@ -43,7 +43,7 @@ struct TKindWorkingSet {
 // program: false), else logs the header summary. True: the game is loaded.
 bool AssembleKinds(TLoadedGame& game, TGameAnswers& answers);
 
-// The colour table of a palette section: "colors" entries (cut to 0..255),
+// The colour table of a palette section: "colors" entries (cut to 0..256),
 // entry i from key i with its alpha forced opaque. None without a name or
 // without the section.
 // A new reader of the kind's class.

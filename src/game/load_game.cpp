@@ -88,5 +88,6 @@ bool LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAnsw
 
     if (!AssembleKinds(game, answers)) return false;
     game.Sprites = LoadObjectSprites(game.SpriteIni.get(), game.SpriteSection);
+    game.Roles = LoadPlaneRoles(*game.Config, game.GameSection);
     return true;
 }

@@ -11,6 +11,7 @@
 #include "game/file_origins.h"
 #include "game/graph_kind.h"
 #include "game/object_sprites.h"
+#include "game/plane_roles.h"
 #include "graphics/graph_reader.h"
 #include "graphics/graphics_info.h"
 #include "maps/huffman.h"
@@ -24,6 +25,7 @@ struct TLoadedGame {
     TIniParserPtr Config;
     std::string Title;
     std::string GameName;  // the configuration's name of the game identified by its executable or its files; "" for none
+    std::string GameSection;  // the configuration's section of that game; "" for none
     std::string MapFile;
     std::string MapDir;  // directory of MapFile followed by "/"
     std::string Suffix;  // "." + upper-case extension; ".KDR" for ".MAP"
@@ -46,6 +48,8 @@ struct TLoadedGame {
 
     // Which sprite, moved by which offset, stands for each object number.
     TObjectSpriteInfoPtr Sprites;
+    // What each plane holds and how it is drawn, from the game section.
+    TPlaneRoles Roles;
 
     bool HasKind(GraphKind kind) const { return (GraphKinds & KindInfo(kind).bit) != 0; }
     // Title is also the caption of every message box and the log's first line.

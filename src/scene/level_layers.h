@@ -15,8 +15,9 @@
 
 // The level as five images of 16 x Width by 16 x Height pixels over one
 // palette: background, foreground, object icons and numbers (of the objects
-// without a sprite), overlay icons, sprites. Index Transparent (the last
-// palette entry) is transparent.
+// without a sprite), overlay icons, sprites. Index Transparent is
+// transparent: the entry after the colours, or with a full 256-colour
+// palette the entry it can spare (image/spare_color.h).
 struct TLevelLayers {
     std::array<TBitmapPtr, 5> Layers;
     std::array<bool, 5> Used{};

@@ -29,13 +29,25 @@ TLevelLoad DecodeLevel(const TLoadedGame& game, int32_t level) {
     return LoadMap(Source(game.MapFile), game.Maphead, n, !game.IsMapTemp);
 }
 
+const std::vector<uint16_t>* RolePlane(const TGalaxyMap& map, const TPlaneRoles& roles, PlaneRole role) {
+    const int32_t plane = roles.PlaneOf(role);
+    if (plane < 0 || static_cast<size_t>(plane) >= map.Planes.size()) return nullptr;
+    return &map.Planes[static_cast<size_t>(plane)];
+}
+
+uint16_t RoleValue(const TGalaxyMap& map, const TPlaneRoles& roles, PlaneRole role, size_t at) {
+    const std::vector<uint16_t>* plane = RolePlane(map, roles, role);
+    return plane && at < plane->size() ? (*plane)[at] : 0;
+}
+
 std::vector<TSceneObject> LevelObjects(const TGalaxyMap& map, const TSceneGraphics& graphics,
                                        const TObjectSpriteInfo* names) {
     std::vector<TSceneObject> objects;
-    if (!HasWholePlanes(map)) return objects;
+    const std::vector<uint16_t>* plane = RolePlane(map, graphics.Roles, PlaneRole::Objects);
+    if (!HasWholePlanes(map) || !plane) return objects;
     for (int32_t y = 0; y < map.Height; ++y)
         for (int32_t x = 0; x < map.Width; ++x) {
-            const uint16_t o = map.Planes[2][static_cast<size_t>(y) * map.Width + x];
+            const uint16_t o = (*plane)[static_cast<size_t>(y) * map.Width + x];
             if (o == 0) continue;
             TSceneObject object;
             object.X = x;

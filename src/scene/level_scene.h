@@ -25,12 +25,19 @@ bool HasWholePlanes(const TGalaxyMap& map);
 // lies outside 0..99.
 TLevelLoad DecodeLevel(const TLoadedGame& game, int32_t level);
 
-// An object of plane 2 (a non-zero value) at cell (X, Y).
+// The plane that holds a role's values in this game (see game/plane_roles.h);
+// null for a role the game does not use.
+const std::vector<uint16_t>* RolePlane(const TGalaxyMap& map, const TPlaneRoles& roles, PlaneRole role);
+// The value of a role at cell index `at`; 0 where the game has no such plane.
+uint16_t RoleValue(const TGalaxyMap& map, const TPlaneRoles& roles, PlaneRole role, size_t at);
+
+// An object of the objects' plane (plane 2 in the Keen games, plane 1 in
+// Wolfenstein 3-D; a non-zero value) at cell (X, Y).
 struct TSceneObject {
     int32_t X = 0, Y = 0;
     uint16_t Value = 0;
     std::string Name;  // the object table's name for Value, "" for none
-    int32_t Sprite = -1;  // the archive sprite drawn for it, -1 for none
+    int32_t Sprite = -1;  // the sprite drawn for it (the archive's or the page file's), -1 for none
     // With a sprite: its top-left corner from the cell's top-left corner.
     int32_t DX = 0, DY = 0;
 };

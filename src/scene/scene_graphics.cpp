@@ -4,6 +4,7 @@
 
 #include "config/log.h"
 #include "graphics/archive_in_memory.h"
+#include "pagefile/page_tiles.h"
 #include "pagefile/vswap.h"
 #include "platform/fs.h"
 #include "streams/memory_stream.h"
@@ -12,14 +13,24 @@ const char* const kNoTileGraphicsMessage = "ERROR: Couldn't load tile graphics!"
 
 namespace {
 // The page-file fallback: the walls of VSWAP (or GFXTILES) become the tilesets.
-void TryPageFile(const TLoadedGame& game, TSceneGraphics& graphics) {
+void LoadPageFile(const TLoadedGame& game, TSceneGraphics& graphics) {
     for (const char* stem : {"VSWAP", "GFXTILES"}) {
         std::string path = FindPathNoCase(game.MapDir + stem + game.Suffix);
         if (path.empty()) path = game.MapDir + stem + game.Suffix;
-        if ((graphics.VSwap = LoadVSwap(path))) break;
+        if ((graphics.VSwap = LoadVSwap(path))) {
+            graphics.VSwapPath = path;
+            break;
+        }
     }
+}
+
+void TryPageFile(const TLoadedGame& game, TSceneGraphics& graphics) {
+    LoadPageFile(game, graphics);
     if (!graphics.VSwap) return;
-    TPageFileTilesets tiles = BuildPageFileTilesets(*graphics.VSwap, ReaderColors(game));
+    const TPageTileTable table =
+        game.Roles.HasTileTable ? game.Roles.Tiles : DefaultPageTileTable(*graphics.VSwap);
+    TPageFileTilesets tiles = BuildPageFileTilesets(*graphics.VSwap, ReaderColors(game), table);
+    graphics.UnmaskedPictured = tiles.Pictured;
     graphics.UnmaskedTiles = tiles.UnmaskedTiles;
     graphics.UnmaskedCount = tiles.UnmaskedCount;
     graphics.MaskedTiles = tiles.MaskedTiles;
@@ -30,12 +41,45 @@ bool Drawable(const TBitmapPtr& bitmap) {
     return bitmap && bitmap->HasValidPixels() && bitmap->fWidth > 0 && bitmap->fHeight > 0;
 }
 
+// The page file's sprites, each shrunk to a cell as the walls are, drawn on
+// the object's cell moved by the table's offsets; index 255 is transparent.
+void LoadPageFileSpritePictures(const TLoadedGame& game, TSceneGraphics& graphics) {
+    if (!graphics.VSwap) LoadPageFile(game, graphics);
+    if (!graphics.VSwap) return;
+    const TVSwap& vswap = *graphics.VSwap;
+    const TObjectSpriteInfo& table = *game.Sprites;
+    auto colors = std::make_shared<TColorTable>(ReaderColors(game));
+    colors->resize(256, 0);
+    (*colors)[255] &= 0x00FFFFFF;
+    std::vector<TBitmapPtr> decoded(static_cast<size_t>(std::max(vswap.SoundStart - vswap.SpriteStart, 0)));
+    std::vector<bool> tried(decoded.size(), false);
+    for (size_t o = 0; o < graphics.Objects.size() && o < table.SpriteNumbers.size(); ++o) {
+        const int32_t s = table.SpriteNumbers[o];
+        if (s < 0 || static_cast<size_t>(s) >= decoded.size()) continue;
+        const auto k = static_cast<size_t>(s);
+        if (!tried[k]) {
+            tried[k] = true;
+            decoded[k] = PageFileSpriteTile(vswap, s, colors);
+            ++graphics.DecodedSprites;
+        }
+        if (!decoded[k]) continue;
+        const int32_t dx = o < table.SpriteXOffs.size() ? table.SpriteXOffs[o] : 0;
+        const int32_t dy = o < table.SpriteYOffs.size() ? table.SpriteYOffs[o] : 0;
+        graphics.Objects[o] = {s, decoded[k], dx, dy};
+    }
+    LogWriteLine("Sprites from the page file: " + std::to_string(graphics.DecodedSprites) + " read.");
+}
+
 void LoadObjectSpritePictures(const TLoadedGame& game, TSceneGraphics& graphics) {
     graphics.Objects.clear();
     if (!game.Sprites) return;
     const TObjectSpriteInfo& table = *game.Sprites;
     const size_t entries = table.MaxObject >= 0 ? static_cast<size_t>(table.MaxObject) + 1 : 0;
     graphics.Objects.assign(entries, TObjectSprite{});
+    if (game.Roles.PageFileSprites) {
+        LoadPageFileSpritePictures(game, graphics);
+        return;
+    }
     if (!game.Reader) return;
     TEGAGraphReader& reader = *game.Reader;
     // Each sprite is decoded once and its picture shared by every object
@@ -78,6 +122,7 @@ int32_t UsableTileCount(const TBitmapPtr& tiles, int32_t count) {
 }
 
 bool LoadSceneGraphics(const TLoadedGame& game, TSceneGraphics& graphics) {
+    graphics.Roles = game.Roles;
     LogBlankLine();
     LogWrite("Trying to read tile graphics... ");
     if (game.Reader) {

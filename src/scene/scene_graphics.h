@@ -17,7 +17,7 @@ class TVSwap;
 
 // The picture of one object number.
 struct TObjectSprite {
-    int32_t Sprite = -1;  // the sprite's index among the archive's sprites
+    int32_t Sprite = -1;  // the sprite's index among the archive's (or the page file's) sprites
     TBitmapPtr Bitmap;    // null when the sprite could not be read or has no pixels
     // The picture's top-left corner from the top-left corner of the object's cell.
     int32_t DX = 0, DY = 0;
@@ -27,13 +27,23 @@ struct TSceneGraphics {
     TBitmapPtr UnmaskedTiles, MaskedTiles;  // one column of 16x16 cells
     int32_t UnmaskedCount = 0, MaskedCount = 0;
     std::shared_ptr<TVSwap> VSwap;  // the page file whose walls stand in for the tilesets
+    std::string VSwapPath;          // where it was read from
+    // Per unmasked tile, whether it shows a picture; empty: every tile does.
+    // A value without a picture is drawn as its number.
+    std::vector<bool> UnmaskedPictured;
     std::vector<TObjectSprite> Objects;  // by object number, up to the table's largest
+    // Which plane each layer shows (the game's roles, copied when loaded).
+    TPlaneRoles Roles;
     // Sprites decoded for Objects: each once, its bitmap shared by every
     // object that shows it.
     int32_t DecodedSprites = 0;
 
     // The picture of object o; null for object 0 and for one without a picture.
     const TObjectSprite* SpriteFor(uint16_t o) const;
+    // Whether background value b has a tile with a picture.
+    bool HasBackgroundTile(uint16_t b) const {
+        return b < UnmaskedCount && (UnmaskedPictured.empty() || (b < UnmaskedPictured.size() && UnmaskedPictured[b]));
+    }
 };
 
 // The message of a game without any tile graphics.

@@ -195,15 +195,17 @@ TEST(Palette, Sections) {
     }
 }
 
-TEST(Palette, CountIsCutTo255) {
+TEST(Palette, CountIsCutTo256KeepingEntry255) {
     TIniParser ini;
     ini.SetIniValue("VGAPAL", "COLORS", "300");
     ini.SetIniValue("VGAPAL", "254", "$00FF00");
     ini.SetIniValue("VGAPAL", "255", "$0000FF");
+    ini.SetIniValue("VGAPAL", "256", "$FF0000");
     auto palette = LoadPaletteSection(ini, "VGAPAL");
     ASSERT_TRUE(palette);
-    ASSERT_EQ(palette->size(), 255u);
-    EXPECT_EQ(palette->back(), static_cast<int32_t>(0xFF00FF00));
+    ASSERT_EQ(palette->size(), 256u);
+    EXPECT_EQ((*palette)[254], static_cast<int32_t>(0xFF00FF00));
+    EXPECT_EQ(palette->back(), static_cast<int32_t>(0xFF0000FF));
 }
 
 TEST(GameSection, TileLayoutDefaultsChain) {

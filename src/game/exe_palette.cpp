@@ -1,0 +1,35 @@
+#include "game/exe_palette.h"
+
+#include <algorithm>
+
+#include "game/executables.h"
+#include "graphics/palette_search.h"
+#include "platform/fs.h"
+#include "platform/stream.h"
+
+namespace {
+constexpr int64_t kMaxExecutableBytes = int64_t{4} << 20;
+}  // namespace
+
+std::optional<TExecutablePalette> FindExecutablePalette(const std::string& directory) {
+    auto entries = ListDirectory(directory);
+    if (!entries) return std::nullopt;
+    for (const std::string& name : *entries) {
+        if (UpperCase(SplitPath(name).ext) != "EXE") continue;
+        StreamPtr exe = OpenGameExecutable(directory + name);
+        if (!exe) continue;
+        std::vector<uint8_t> bytes;
+        try {
+            // The palette lies in the data segment of a DOS program, well within
+            // the first megabytes; larger files are not read whole.
+            bytes = ReadUpTo(*exe, std::min<int64_t>(exe->Size(), kMaxExecutableBytes));
+        } catch (const StreamReadError&) {
+            continue;
+        }
+        exe->Close();
+        const auto at = FindVgaPalette(bytes);
+        if (!at) continue;
+        return TExecutablePalette{PaletteFromVgaDac(std::span(bytes).subspan(*at, kVgaPaletteBytes)), name, *at};
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,32 @@
+// What each plane of a game's levels holds, from the game's section of the
+// configuration: which plane the background tiles, the foreground tiles and
+// the objects come from, the names of those layers (in the Tiled maps, the
+// JSON and the viewer's layer keys), whether the objects are drawn with the
+// archive's sprites or the page file's, and what the plane-0 values of a
+// page-file game show.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "config/ini.h"
+#include "pagefile/page_tiles.h"
+
+enum class PlaneRole { Background = 0, Foreground = 1, Objects = 2 };
+
+struct TPlaneRoles {
+    // The plane of each role (background, foreground, objects); -1 for none.
+    std::array<int32_t, 3> Plane = {0, 1, 2};
+    std::array<std::string, 3> Name = {"Background", "Foreground", "Objects"};
+    bool PageFileSprites = false;  // the objects' sprites are the page file's
+    bool HasTileTable = false;     // the section names a table of plane-0 pictures
+    TPageTileTable Tiles;          // that table, when it does
+
+    int32_t PlaneOf(PlaneRole role) const { return Plane[static_cast<size_t>(role)]; }
+    const std::string& NameOf(PlaneRole role) const { return Name[static_cast<size_t>(role)]; }
+};
+
+// The roles a game section gives (section "" or a section without the keys:
+// the defaults, planes 0, 1 and 2). A plane number outside 0..2 means none.
+TPlaneRoles LoadPlaneRoles(TIniParser& config, const std::string& section);

@@ -1,0 +1,35 @@
+#include "scene/layer_paste.h"
+
+#include <algorithm>
+#include <array>
+
+void PastePicture(TBitmap& layer, const TBitmap& source, int32_t sx, int32_t sy, int32_t width, int32_t height,
+                  int32_t dx, int32_t dy, TLayerIndex index) {
+    if (!layer.HasValidPixels() || !source.HasValidPixels()) return;
+    // What each source index becomes: -1 for a pixel left out.
+    std::array<int16_t, 256> to{};
+    const TColorTable* table = source.fColorTable.get();
+    const bool full = index.Transparent != index.Twin;
+    for (size_t i = 0; i < to.size(); ++i) {
+        const bool opaque = table && i < table->size() && ((*table)[i] >> 24) != 0;
+        if (!full) to[i] = i < index.Transparent ? static_cast<int16_t>(i) : -1;
+        else to[i] = !opaque ? -1 : i == index.Transparent ? index.Twin : static_cast<int16_t>(i);
+    }
+    // Clip the rectangle to the source, then to the layer.
+    int32_t x0 = std::max({0, -sx, -dx}), y0 = std::max({0, -sy, -dy});
+    const int32_t x1 = std::min({width, source.fWidth - sx, layer.fWidth - dx});
+    const int32_t y1 = std::min({height, source.fHeight - sy, layer.fHeight - dy});
+    for (int32_t y = y0; y < y1; ++y) {
+        const uint8_t* from = source.fPixels.data() + static_cast<size_t>(sy + y) * source.fWidth + sx;
+        uint8_t* into = layer.fPixels.data() + static_cast<size_t>(dy + y) * layer.fWidth + dx;
+        for (int32_t x = x0; x < x1; ++x)
+            if (const int16_t v = to[from[x]]; v >= 0) into[x] = static_cast<uint8_t>(v);
+    }
+}
+
+void LayOver(TBitmap& base, const TBitmap& top, uint8_t transparent) {
+    if (!base.HasValidPixels() || !top.HasValidPixels() || base.fWidth != top.fWidth || base.fHeight != top.fHeight)
+        return;
+    for (size_t i = 0; i < base.fPixels.size(); ++i)
+        if (top.fPixels[i] != transparent) base.fPixels[i] = top.fPixels[i];
+}

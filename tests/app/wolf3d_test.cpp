@@ -1,0 +1,145 @@
+// Wolfenstein 3-D v1.4 shareware as shipped: its colours come from its
+// packed executable, its plane 0 shows walls, doors and floor, and its
+// plane 1 holds the things, drawn with the page file's sprites.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "image/png_reader.h"
+#include "resources/embedded_images.h"
+#include "scene/level_layers.h"
+#include "scene/level_scene.h"
+#include "scene/scene_graphics.h"
+#include "startup_test_support.h"
+
+namespace {
+
+const std::vector<std::string> kFiles = {"GAMEMAPS.WL1", "MAPHEAD.WL1", "VGAGRAPH.WL1", "VGAHEAD.WL1",
+                                         "VGADICT.WL1",  "VSWAP.WL1",   "WOLF3D.EXE"};
+
+std::string Shipped() { return ReadFileText(std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI"); }
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+StartupRun Start(const GameDir& dir, const std::string& config) {
+    return RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.WL1"}, {}, config);
+}
+
+// A palette section of 256 colours: entry i is $0000ii, entry 255 $123456.
+std::string WithPaletteSection() {
+    std::string text = Shipped() + "\r\n[VGAPAL]\r\ncolors = 256\r\n";
+    for (int i = 0; i < 255; ++i) text += std::to_string(i) + " = " + std::to_string(i) + "\r\n";
+    return text + "255 = $123456\r\n";
+}
+
+TColorTable TableOf(const std::string& png) {
+    TBitmapPtr image = LoadBitmapURL(Source(png));
+    return image && image->fColorTable ? *image->fColorTable : TColorTable{};
+}
+
+TEST(Wolf3d, ThePaletteOfThePackedExecutableColoursWallsAndSprites) {
+    GameDir dir;
+    dir.CopyFrom("wolf3d", kFiles);
+    StartupRun run = Start(dir, Shipped());
+    ASSERT_TRUE(run.handedOver) << run.Report();
+    EXPECT_TRUE(Contains(run.log, "Using the palette found in \"WOLF3D.EXE\" at position 248458.")) << run.log;
+    EXPECT_TRUE(Contains(run.log, "Game is: Wolfenstein 3-D v1.4 (shareware)"));
+    const TLoadedGame& game = run.state.Game;
+    ASSERT_TRUE(game.Reader);
+    ASSERT_EQ(game.Reader->Palette.size(), 256u);
+    EXPECT_EQ(static_cast<uint32_t>(game.Reader->Palette[25]), 0xFF717171u);  // the floor's grey
+
+    TSceneGraphics graphics;
+    ASSERT_TRUE(LoadSceneGraphics(game, graphics));
+    TempDir out;
+    ExportGameGraphics(game, graphics, out.path());
+    const TColorTable wall = TableOf(out / "wall0.png"), sprite = TableOf(out / "sprite50.png");
+    ASSERT_GE(wall.size(), 256u);
+    ASSERT_GE(sprite.size(), 256u);
+    for (size_t i : {1, 25, 40, 200}) {
+        EXPECT_EQ(wall[i], static_cast<uint32_t>(game.Reader->Palette[i])) << i;
+        EXPECT_EQ(sprite[i], static_cast<uint32_t>(game.Reader->Palette[i])) << i;
+    }
+    EXPECT_NE(wall[1], 0xFF010101u) << "not the grey ramp";
+}
+
+TEST(Wolf3d, APaletteSectionWinsAndKeepsEntry255) {
+    GameDir dir;
+    dir.CopyFrom("wolf3d", kFiles);
+    StartupRun run = Start(dir, WithPaletteSection());
+    ASSERT_TRUE(run.handedOver) << run.Report();
+    EXPECT_FALSE(Contains(run.log, "Using the palette found in"));
+    const TPalette& palette = run.state.Game.Reader->Palette;
+    ASSERT_EQ(palette.size(), 256u);
+    EXPECT_EQ(static_cast<uint32_t>(palette[25]), 0xFF000019u);
+    EXPECT_EQ(static_cast<uint32_t>(palette[255]), 0xFF123456u);
+
+    TSceneGraphics graphics;
+    ASSERT_TRUE(LoadSceneGraphics(run.state.Game, graphics));
+    TempDir out;
+    ExportGameGraphics(run.state.Game, graphics, out.path());
+    EXPECT_EQ(TableOf(out / "wall0.png").at(255), 0xFF123456u);
+    // The level images keep it too: their transparent index is the entry
+    // nearest to another (254, one step from 253 here), not entry 255.
+    TGalaxyMapPtr level = DecodeLevel(run.state.Game, 0).Map;
+    ASSERT_TRUE(level);
+    TLevelLayers layers = BuildLevelLayers(run.state.Game, graphics, level.get());
+    ASSERT_TRUE(layers.Layers[0]);
+    EXPECT_EQ(layers.Transparent, 254);
+    EXPECT_EQ(layers.Layers[0]->fColorTable->at(255), 0xFF123456u);
+}
+
+// Whether the 16 x 16 cell (x, y) of a layer holds any pixel.
+bool Drawn(const TBitmap& layer, int32_t x, int32_t y, uint8_t transparent) {
+    for (int32_t v = 0; v < 16; ++v)
+        for (int32_t u = 0; u < 16; ++u)
+            if (layer.fPixels[static_cast<size_t>(16 * y + v) * layer.fWidth + 16 * x + u] != transparent) return true;
+    return false;
+}
+
+TEST(Wolf3d, EveryPlaneValueOfEveryLevelIsDrawn) {
+    RegisterEmbeddedImages();  // the digits of values without a picture
+    GameDir dir;
+    dir.CopyFrom("wolf3d", kFiles);
+    StartupRun run = Start(dir, Shipped());
+    ASSERT_TRUE(run.handedOver) << run.Report();
+    const TLoadedGame& game = run.state.Game;
+    EXPECT_EQ(game.Roles.PlaneOf(PlaneRole::Objects), 1);
+    TSceneGraphics graphics;
+    ASSERT_TRUE(LoadSceneGraphics(game, graphics));
+    int levels = 0, walls = 0, things = 0, asSprites = 0;
+    std::set<uint16_t> numbered;
+    for (int32_t n = 0; n < 100; ++n) {
+        if (!UsableLevel(*game.Maphead, n)) continue;
+        TGalaxyMapPtr level = DecodeLevel(game, n).Map;
+        ASSERT_TRUE(level) << n;
+        ++levels;
+        const TLevelLayers layers = BuildLevelLayers(game, graphics, level.get());
+        ASSERT_TRUE(layers.Layers[0]);
+        const uint8_t t = layers.Transparent;
+        for (int32_t y = 0; y < level->Height; ++y)
+            for (int32_t x = 0; x < level->Width; ++x) {
+                const size_t at = static_cast<size_t>(y) * level->Width + x;
+                const uint16_t b = level->Planes[0][at], o = level->Planes[1][at];
+                if (b != 0) {
+                    ++walls;
+                    EXPECT_TRUE(Drawn(*layers.Layers[0], x, y, t)) << "level " << n << " plane 0 value " << b;
+                }
+                if (o == 0) continue;
+                ++things;
+                const bool sprite = Drawn(*layers.Layers[4], x, y, t);
+                asSprites += sprite;
+                if (!sprite) numbered.insert(o);
+                EXPECT_TRUE(sprite || Drawn(*layers.Layers[2], x, y, t)) << "level " << n << " plane 1 value " << o;
+            }
+    }
+    EXPECT_EQ(levels, 10);
+    EXPECT_EQ(walls, 40960);
+    EXPECT_EQ(things, 3180);
+    // Only the markers the game draws nothing for are shown as numbers:
+    // turning points, the push-wall marker and the end-game trigger.
+    EXPECT_EQ(numbered, (std::set<uint16_t>{90, 91, 92, 93, 94, 95, 96, 97, 98, 99}));
+    EXPECT_EQ(asSprites, 3180 - 339);
+}
+
+}  // namespace
