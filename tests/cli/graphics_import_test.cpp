@@ -281,3 +281,33 @@ TEST(GraphicsImport, RefusalsWriteNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keen 4 as shipped keeps its graphics header and dictionary in its
+// executable; the import writes them beside the archive, and a game
+// directory holding them is read from them rather than from the executable.
+TEST(GraphicsImport, HeaderAndDictionaryFromTheExecutableAreWrittenAsFiles) {
+    const std::string shipped = DataPath("keen4");
+    TempDir exported, out, game, again;
+    ASSERT_EQ(Export({"graphics", shipped + "/GAMEMAPS.CK4", exported.path()}).status, 0);
+    Paint(exported / "UNMASKED 4.PNG", {{1, 1}}, 0xFFFFFF55);
+    ExportRun run = Export({"graphics-import", shipped + "/GAMEMAPS.CK4", exported.path(), out.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    CopyGame(shipped, game.path(), out.path());
+    run = Export({"info", game / "GAMEMAPS.CK4"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("EGADICT.CK4: " + game / "EGADICT.CK4"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("EGAHEAD.CK4: " + game / "EGAHEAD.CK4"), std::string::npos) << run.out;
+    ASSERT_EQ(Export({"graphics", game / "GAMEMAPS.CK4", again.path()}).status, 0);
+    const auto before = Files(exported.path()), after = Files(again.path());
+    ASSERT_EQ(before.size(), after.size());
+    for (const auto& [name, bytes] : after) {
+        if (name != "UNMASKED 4.PNG") {
+            EXPECT_TRUE(bytes == before.at(name)) << name;
+        }
+    }
+    EXPECT_EQ(Argb(Png(again / "UNMASKED 4.PNG")), Argb(Png(exported / "UNMASKED 4.PNG")));
+}
+
+}  // namespace

@@ -201,3 +201,108 @@ TEST(GraphicsImport, PictureOfANewSizeTakesItsTableEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+// One edit in each of the other layouts: the rebuilt archive exports the
+// edited file with the edit's colours and every other file as before.
+TEST(GraphicsImport, EditsInEveryLayout) {
+    struct Case {
+        const char* what;
+        Game game;
+        std::string file;
+        std::vector<std::pair<int, int>> pixels;
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        // The default VGA palette is a grey ramp.
+        {"VGA picture", Real("wolf3d", "VGAGRAPH.WL1", "VGAHEAD.WL1", "VGADICT.WL1", Kind::VGA), "UNMASKED 5.PNG",
+         {{0, 0}, {7, 3}}, 0xFF404040},
+        // A CGA sprite: one pixel made transparent, one painted white.
+        {"CGA sprite transparent", Cga(), "SPRITE 1.PNG", {{8, 8}}, 0x00000000},
+        {"CGA sprite colour", Cga(), "SPRITE 1.PNG", {{0, 0}}, 0xFFFFFFFF},
+        // Masked tile 0 of the demo has no chunk: drawing on it gives it one.
+        {"sparse tile drawn on", Cga(), "TILE16M.PNG", {{3, 3}, {4, 3}}, 0xFFFF55FF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = Open(c.game);
+        TempDir before, after;
+        ASSERT_EQ(r->ExportAll(before.path()), 0);
+        const auto original = Files(before.path());
+        const TImportedPng image = Png(before / c.file);
+        std::vector<uint32_t> argb = Argb(image);
+        for (auto [x, y] : c.pixels) argb[static_cast<size_t>(y) * image.Width + x] = c.colour;
+        ASSERT_TRUE(LibpngWriteFile(before / c.file, LibpngRgba(image.Width, image.Height, argb)));
+
+        const TGraphicsImport import = CollectGraphicsImport(*r, before.path(), {});
+        ASSERT_EQ(import.Error, "");
+        EXPECT_EQ(import.ChangedFiles, std::vector<std::string>{c.file});
+        EXPECT_EQ(import.Chunks.size(), 1u);
+        auto again = Open(Rebuild(c.game, *r, import.Chunks));
+        ASSERT_EQ(again->ExportAll(after.path()), 0);
+        for (const auto& [name, bytes] : Files(after.path())) {
+            if (name != c.file) {
+                EXPECT_TRUE(bytes == original.at(name)) << name;
+                continue;
+            }
+            const std::vector<uint32_t> now = Argb(Png(after / name));
+            for (size_t i = 0; i < now.size(); ++i) {
+                // Transparent pixels keep whatever colour the table has under alpha 0.
+                if (argb[i] >> 24 == 0) {
+                    EXPECT_EQ(now[i] >> 24, 0u) << i;
+                } else {
+                    ASSERT_EQ(now[i], argb[i]) << i;
+                }
+            }
+        }
+    }
+}
+
+TEST(GraphicsImport, SpriteOfANewSizeKeepsTheRestOfItsEntry) {
+    const Game g = Keen4();
+    auto r = Open(g);
+    TempDir dir;
+    ASSERT_EQ(r->ExportAll(dir.path()), 0);
+    // Sprite 30 becomes 16 x 8 pixels, half transparent.
+    std::vector<uint32_t> argb(128, 0xFFFFFF55);
+    std::fill(argb.begin(), argb.begin() + 64, 0x00000000);
+    ASSERT_TRUE(LibpngWriteFile(dir / "SPRITE 30.PNG", LibpngRgba(16, 8, argb)));
+    const TGraphicsImport import = CollectGraphicsImport(*r, dir.path(), {});
+    ASSERT_EQ(import.Error, "");
+    ASSERT_EQ(import.Chunks.size(), 2u);  // the sprite and the sprite table
+    auto again = Open(Rebuild(g, *r, import.Chunks));
+    ASSERT_EQ(again->SpriteCount, r->SpriteCount);
+    const TSpriteInfo& was = r->SpriteInfo[30];
+    const TSpriteInfo& now = again->SpriteInfo[30];
+    EXPECT_EQ(now.Width, 2);
+    EXPECT_EQ(now.Height, 8);
+    EXPECT_EQ(now.XOff, was.XOff);
+    EXPECT_EQ(now.YOff, was.YOff);
+    EXPECT_EQ(now.ClipLeft, was.ClipLeft);
+    EXPECT_EQ(now.ClipTop, was.ClipTop);
+    EXPECT_EQ(now.ClipRight, was.ClipRight);
+    EXPECT_EQ(now.ClipBottom, was.ClipBottom);
+    EXPECT_EQ(now.Shifts, was.Shifts);
+    TBitmapPtr sprite = again->GetSpriteBitmap(30);
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->fPixels[0], 16);   // transparent over colour 0
+    EXPECT_EQ(sprite->fPixels[127], 14);  // yellow
+}
+
+TEST(GraphicsImport, RefusesWhatTheArchiveCannotTake) {
+    const Game g = Keen4();
+    auto r = Open(g);
+    TempDir dir;
+    ASSERT_EQ(r->ExportAll(dir.path()), 0);
+    // EGA widths are whole bytes of a plane row.
+    ASSERT_TRUE(LibpngWriteFile(dir / "UNMASKED 0.PNG", LibpngRgba(12, 4, std::vector<uint32_t>(48, 0xFF000000))));
+    EXPECT_EQ(CollectGraphicsImport(*r, dir.path(), {}).Error,
+              "UNMASKED 0.PNG: a width of 12 pixels cannot be stored; the archive needs a multiple of 8");
+    // An unmasked picture has no transparency.
+    ASSERT_TRUE(LibpngWriteFile(dir / "UNMASKED 0.PNG", LibpngRgba(8, 4, std::vector<uint32_t>(32, 0x00000000))));
+    EXPECT_EQ(CollectGraphicsImport(*r, dir.path(), {}).Error,
+              "UNMASKED 0.PNG: pixel (0, 0) is transparent, but this image has no mask");
+}
+
+}  // namespace
