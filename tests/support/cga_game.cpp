@@ -57,7 +57,12 @@ std::vector<DemoFile> BuildCgaDemoGame() {
     ega.dict = LoadHuffTree(Source(Memory(File(demo, "EGADICT.DMO"))));
     ega.info = LoadGraphicsInfo(Source(Memory(File(demo, "GFXINFOE.DMO"))));
     ega.in = Memory(File(demo, "EGAGRAPH.DMO"));
-    if (!ega.Init(0, 1, 2)) throw std::logic_error("the demo archive's layout is not usable");
+    bool usable = false;
+    {
+        LogCapture log;  // the layout report goes to a log of its own, not into the current directory
+        usable = ega.Init(0, 1, 2);
+    }
+    if (!usable) throw std::logic_error("the demo archive's layout is not usable");
 
     const int32_t count = ega.head->EntryCount - 1;
     std::vector<std::optional<TChunkReplacement>> chunks(static_cast<size_t>(count));
