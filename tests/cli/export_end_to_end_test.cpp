@@ -510,6 +510,29 @@ TEST(ExportFailures, DamagedArchivesAreFailures) {
     }
 }
 
+// A SPRITES.INI giving all 65,536 object numbers sprite 282, moved by -2^31
+// and 2^31 - 1 pixels in turn: the Tiled maps hold one sprite picture and
+// positions within the range the offsets are held to (the sanitizers would
+// stop on an overflowing sum).
+TEST(ExportHostileSpriteTable, TiledMapsStayInRange) {
+    TempDir game, out;
+    CopyKeen4Files(game);
+    std::string ini = "[sprites]\nmax_object = 65535\n";
+    for (int o = 0; o <= 65535; ++o) {
+        const std::string key = "object" + std::to_string(o);
+        const char* far = o % 2 ? "2147483647" : "-2147483648";
+        ini += key + ".sprite = 282\n" + key + ".xoff = " + far + "\n" + key + ".yoff = " + far + "\n";
+    }
+    WriteFileBytes(game / "SPRITES.INI", std::vector<uint8_t>(ini.begin(), ini.end()));
+    const ExportRun run = Export({"tmx", game / "GAMEMAPS.CK4", out.path(), "--levels", "0"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Names(out.path()), (std::vector<std::string>{"Level 0.tmx", "masked.png", "masked.tsx", "sprite 282.png",
+                                                           "sprites.tsx", "unmasked.png", "unmasked.tsx"}));
+    const std::string tmx = ReadFileText(out / "Level 0.tmx");
+    for (size_t at = tmx.find(" x=\""); at != std::string::npos; at = tmx.find(" x=\"", at + 1))
+        EXPECT_LE(std::abs(std::stoll(tmx.substr(at + 4))), (1 << 20) + 2048 + 16 * 65536);
+}
+
 // File paths are written as the UTF-8 they are; a level name is written the
 // same way by info, json and tmx: as the viewer shows it (trimmed), inner
 // control characters as '?', and its raw bytes beside it when they differ.
