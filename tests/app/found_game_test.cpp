@@ -145,3 +145,23 @@ TEST(FoundGame, ReadOnlyUserConfigurationKeepsTheGame) {
 }
 
 }  // namespace
+
+namespace {
+// A user configuration that cannot be read is named in the log; the shipped
+// configuration still serves.
+TEST(FoundGame, UnreadableUserConfigurationIsReported) {
+    GameDir dir;
+    dir.CopyFrom("keen4", {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "KEEN4E.EXE"});
+    TempDir home;
+    std::filesystem::create_directories(home / "quillmap");
+    WriteFileBytes(home / "quillmap/Quillmap.INI", {'[', 'v', ']', '\n'});
+    std::filesystem::permissions(home / "quillmap/Quillmap.INI", std::filesystem::perms::none);
+    StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"ok"},
+                                  ReadFileText(std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI"), home.path());
+    std::filesystem::permissions(home / "quillmap/Quillmap.INI", std::filesystem::perms::owner_all);
+    EXPECT_TRUE(run.handedOver);
+    EXPECT_NE(run.log.find("Can't read the user configuration \"" + home / "quillmap/Quillmap.INI" + "\""),
+              std::string::npos)
+        << run.log;
+}
+}  // namespace
