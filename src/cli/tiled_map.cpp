@@ -63,8 +63,17 @@ std::string LevelTmx(const TGalaxyMap& level, const TTiledTilesets& sets) {
     const size_t cells = static_cast<size_t>(level.Width) * level.Height;
     std::string objects;
     int32_t nextObject = 1;
-    for (size_t at = 0; at < cells && at < level.Planes[2].size(); ++at) {
-        const uint16_t o = level.Planes[2][at];
+    const TPlaneRoles& roles = sets.Roles;
+    static const std::vector<uint16_t> kNone;
+    auto planeOf = [&](PlaneRole role) -> const std::vector<uint16_t>& {
+        const int32_t p = roles.PlaneOf(role);
+        return p >= 0 && static_cast<size_t>(p) < level.Planes.size() && level.Planes[static_cast<size_t>(p)].size() >= cells
+                   ? level.Planes[static_cast<size_t>(p)]
+                   : kNone;
+    };
+    const std::vector<uint16_t>& objectPlane = planeOf(PlaneRole::Objects);
+    for (size_t at = 0; at < cells && at < objectPlane.size(); ++at) {
+        const uint16_t o = objectPlane[at];
         if (o == 0) continue;
         const int32_t x = 16 * static_cast<int32_t>(at % level.Width), y = 16 * static_cast<int32_t>(at / level.Width);
         const TTiledObjectPicture* picture = o < sets.Objects.size() ? &sets.Objects[o] : nullptr;
@@ -75,7 +84,9 @@ std::string LevelTmx(const TGalaxyMap& level, const TTiledTilesets& sets) {
             place = Attr("gid", sets.SpriteFirstGid() + picture->Tile) + Attr("x", x + picture->DX) +
                     Attr("y", y + picture->DY + s.Height) + Attr("width", s.Width) + Attr("height", s.Height);
         } else {
-            place = Attr("x", x) + Attr("y", y) + Attr("width", 16) + Attr("height", 16);
+            // No picture: the value stays in the map as a hidden rectangle
+            // on its cell, so the map shows what the level images show.
+            place = Attr("x", x) + Attr("y", y) + Attr("width", 16) + Attr("height", 16) + Attr("visible", 0);
         }
         objects += "  <object" + Attr("id", nextObject++) + Attr("name", std::to_string(o)) + place +
                    ">\n   <properties>\n    <property name=\"object\" type=\"int\"" + Attr("value", o) +
@@ -95,10 +106,13 @@ std::string LevelTmx(const TGalaxyMap& level, const TTiledTilesets& sets) {
         out += " <tileset" + Attr("firstgid", sets.MaskedFirstGid()) + Attr("source", std::string(kMaskedTileset)) + "/>\n";
     if (!sets.Sprites.empty())
         out += " <tileset" + Attr("firstgid", sets.SpriteFirstGid()) + Attr("source", std::string(kSpriteTileset)) + "/>\n";
-    out += CsvLayer(1, "Background", level, level.Planes[0],
-                    [&](uint16_t b) { return b < sets.UnmaskedCount ? 1 + b : 0; });
-    out += CsvLayer(2, "Foreground", level, level.Planes[1],
-                    [&](uint16_t f) { return f != 0 && f < sets.MaskedCount ? sets.MaskedFirstGid() + f : 0; });
-    out += " <objectgroup id=\"3\" name=\"Objects\">\n" + objects + " </objectgroup>\n";
+    if (!planeOf(PlaneRole::Background).empty())
+        out += CsvLayer(1, roles.NameOf(PlaneRole::Background).c_str(), level, planeOf(PlaneRole::Background),
+                        [&](uint16_t b) { return b < sets.UnmaskedCount ? 1 + b : 0; });
+    if (!planeOf(PlaneRole::Foreground).empty())
+        out += CsvLayer(2, roles.NameOf(PlaneRole::Foreground).c_str(), level, planeOf(PlaneRole::Foreground),
+                        [&](uint16_t f) { return f != 0 && f < sets.MaskedCount ? sets.MaskedFirstGid() + f : 0; });
+    out += " <objectgroup id=\"3\"" + Attr("name", roles.NameOf(PlaneRole::Objects)) + ">\n" + objects +
+           " </objectgroup>\n";
     return out + "</map>\n";
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/plane_roles.h"
 #include "maps/level.h"
 
 extern const char* const kUnmaskedTileset;  // "unmasked.tsx", image "unmasked.png"
@@ -34,6 +35,8 @@ struct TTiledTilesets {
     int32_t MaskedCount = 0;
     std::vector<TTiledSprite> Sprites;
     std::vector<TTiledObjectPicture> Objects;  // by object number
+    // Which plane each layer shows and its name (the Keen games' by default).
+    TPlaneRoles Roles;
 
     int32_t MaskedFirstGid() const { return 1 + UnmaskedCount; }
     int32_t SpriteFirstGid() const { return 1 + UnmaskedCount + MaskedCount; }
@@ -43,9 +46,12 @@ struct TTiledTilesets {
 std::string TilesetTsx(const std::string& name, const std::string& image, int32_t count);
 // The sprite pictures as an image-collection tileset.
 std::string SpriteTilesetTsx(const std::vector<TTiledSprite>& sprites);
-// The level: layers "Background" (plane 0) and "Foreground" (plane 1; value
-// 0 is no tile), and the object group "Objects" (plane 2, one object per
-// non-zero value, named by its number and carrying it as the int property
-// "object"; a tile object showing its sprite where one is given, else a
-// 16 x 16 rectangle on its cell). Tile values outside a tileset are empty.
+// The level, its layers following sets.Roles: the background tile layer
+// ("Background", plane 0, by default; "Walls" in Wolfenstein 3-D), the
+// foreground tile layer ("Foreground", plane 1; value 0 is no tile; left
+// out for a game without one), and the object group ("Objects", plane 2;
+// "Things", plane 1, in Wolfenstein 3-D) with one object per non-zero value,
+// named by its number and carrying it as the int property "object"; a tile
+// object showing its sprite where one is given, else a hidden 16 x 16
+// rectangle on its cell. Tile values outside a tileset are empty.
 std::string LevelTmx(const TGalaxyMap& level, const TTiledTilesets& sets);

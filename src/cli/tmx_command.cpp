@@ -27,6 +27,7 @@ int32_t TileCount(const TBitmapPtr& tiles, int32_t count) {
 // use. The report tells which files could not be written.
 TTiledTilesets WriteTilesets(const TSceneGraphics& graphics, const std::string& dir, WriteReport& report) {
     TTiledTilesets sets;
+    sets.Roles = graphics.Roles;
     sets.UnmaskedCount = TileCount(graphics.UnmaskedTiles, graphics.UnmaskedCount);
     sets.MaskedCount = TileCount(graphics.MaskedTiles, graphics.MaskedCount);
     auto tileset = [&](const TBitmapPtr& tiles, int32_t count, const std::string& tsx, bool masked) {

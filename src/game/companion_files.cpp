@@ -28,3 +28,11 @@ std::string FindCompanion(const std::string& dir, TCompanion file, GraphKind kin
     if (path.empty() && !other.empty()) path = FindFileNoCase(dir, other);
     return path;
 }
+
+std::string FindPageFile(const std::string& dir, const std::string& suffix) {
+    for (const char* stem : {"VSWAP", "GFXTILES"}) {
+        const std::string path = FindPathNoCase(dir + stem + suffix);
+        if (!path.empty() && IsRegularFile(path)) return path;
+    }
+    return "";
+}

@@ -19,3 +19,7 @@ std::string KeenDreamsName(TCompanion file, GraphKind kind);
 // The file in dir (a path ending in "/"), whatever the case of its name on
 // disk: the usual name, else Keen Dreams' name; "" when there is neither.
 std::string FindCompanion(const std::string& dir, TCompanion file, GraphKind kind, const std::string& suffix);
+
+// The page file beside the map file: "VSWAP" + suffix, else "GFXTILES" +
+// suffix, in any case on disk; "" when there is neither.
+std::string FindPageFile(const std::string& dir, const std::string& suffix);

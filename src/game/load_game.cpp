@@ -89,5 +89,9 @@ bool LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAnsw
     if (!AssembleKinds(game, answers)) return false;
     game.Sprites = LoadObjectSprites(game.SpriteIni.get(), game.SpriteSection);
     game.Roles = LoadPlaneRoles(*game.Config, game.GameSection);
+    // A page file beside the map file holds the walls and sprites of the
+    // games that have one.
+    const std::string pageFile = FindPageFile(game.MapDir, game.Suffix);
+    if (!pageFile.empty()) game.Files.push_back(BesideMapFile(FileNameOf(pageFile), pageFile));
     return true;
 }

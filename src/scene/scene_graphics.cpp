@@ -4,6 +4,7 @@
 
 #include "config/log.h"
 #include "graphics/archive_in_memory.h"
+#include "game/companion_files.h"
 #include "pagefile/page_tiles.h"
 #include "pagefile/vswap.h"
 #include "platform/fs.h"
@@ -14,14 +15,10 @@ const char* const kNoTileGraphicsMessage = "ERROR: Couldn't load tile graphics!"
 namespace {
 // The page-file fallback: the walls of VSWAP (or GFXTILES) become the tilesets.
 void LoadPageFile(const TLoadedGame& game, TSceneGraphics& graphics) {
-    for (const char* stem : {"VSWAP", "GFXTILES"}) {
-        std::string path = FindPathNoCase(game.MapDir + stem + game.Suffix);
-        if (path.empty()) path = game.MapDir + stem + game.Suffix;
-        if ((graphics.VSwap = LoadVSwap(path))) {
-            graphics.VSwapPath = path;
-            break;
-        }
-    }
+    const std::string path = FindPageFile(game.MapDir, game.Suffix);
+    if (path.empty()) return;
+    graphics.VSwap = LoadVSwap(path);
+    if (graphics.VSwap) graphics.VSwapPath = path;
 }
 
 void TryPageFile(const TLoadedGame& game, TSceneGraphics& graphics) {

@@ -69,8 +69,9 @@ def check_map(base, name):
         problems.append(path + ": the first tileset does not start at gid 1")
     last = ranges[-1][1] if ranges else 1
     layers = root.findall("layer")
-    if [l.get("name") for l in layers] != ["Background", "Foreground"]:
-        problems.append(path + ": layers are not Background, Foreground")
+    # The Keen games' layers; Wolfenstein 3-D has its walls and no foreground.
+    if [l.get("name") for l in layers] not in (["Background", "Foreground"], ["Walls"]):
+        problems.append(path + ": layers are not Background, Foreground (or Walls)")
     for layer in layers:
         data = layer.find("data")
         if data.get("encoding") != "csv":

@@ -81,9 +81,11 @@ TEST(TiledMap, GlobalIdsFollowTheTilesets) {
     EXPECT_NE(tmx.find("<data encoding=\"csv\">\n1,4,0,\n2,3,0\n  </data>"), std::string::npos) << tmx;
     // Foreground: 0 is empty; masked tile f is 5 + f; 3 lies beyond the set.
     EXPECT_NE(tmx.find("<data encoding=\"csv\">\n0,6,7,\n0,0,0\n  </data>"), std::string::npos) << tmx;
-    // Object 5 has no picture: a rectangle on cell (1, 0). Object 6 stands
+    // Object 5 has no picture: a hidden rectangle on cell (1, 0), as the
+    // level images show nothing for it. Object 6 stands
     // on the bottom-left corner of its sprite, moved by the sprite's offset.
-    EXPECT_NE(tmx.find("<object id=\"1\" name=\"5\" x=\"16\" y=\"0\" width=\"16\" height=\"16\">"), std::string::npos);
+    EXPECT_NE(tmx.find("<object id=\"1\" name=\"5\" x=\"16\" y=\"0\" width=\"16\" height=\"16\" visible=\"0\">"),
+              std::string::npos);
     EXPECT_NE(tmx.find("<object id=\"2\" name=\"6\" gid=\"8\" x=\"28\" y=\"32\" width=\"24\" height=\"32\">"),
               std::string::npos)
         << tmx;

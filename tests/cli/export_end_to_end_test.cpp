@@ -16,6 +16,7 @@
 #include "cli/export_commands.h"
 #include "config/ini.h"
 #include "maps/level.h"
+#include "maps/maphead.h"
 #include "platform/dialogs.h"
 #include "platform/fs.h"
 #include "platform/process.h"
@@ -228,13 +229,54 @@ TEST_P(ExportOnGame, InfoListsEveryLevelAsTextAndJson) {
 std::vector<Game> Games() {
     std::vector<Game> games{{"keen4", DataPath("keen4/GAMEMAPS.CK4")},
                             {"keen4files", DataPath("keen4-files/GAMEMAPS.CK4")},
-                            {"kdreams", DataPath("kdreams/KDREAMS.MAP")}};
+                            {"kdreams", DataPath("kdreams/KDREAMS.MAP")},
+                            {"wolf3d", DataPath("wolf3d/GAMEMAPS.WL1")}};
     if (!DemoMap().empty()) games.push_back({"demo", DemoMap()});
     return games;
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, ExportOnGame, ::testing::ValuesIn(Games()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Wolfenstein 3-D in Tiled: Tiled's own rendering of each map equals the
+// composed level image, and every non-zero plane-1 value (the things) is an
+// object of the map carrying its number; the JSON names the layers.
+TEST(ExportWolf3d, TiledShowsTheLevelImagesAndKeepsEveryThing) {
+    const std::string map = DataPath("wolf3d/GAMEMAPS.WL1");
+    TempDir maps, images;
+    ASSERT_EQ(Export({"tmx", map, maps.path()}).status, 0);
+    ASSERT_EQ(Export({"levels", map, images.path()}).status, 0);
+    EXPECT_EQ(Python("compare_tiled.py", "'" + maps.path() + "' '" + images.path() + "'", images / "compare.txt"), 0)
+        << ReadFileText(images / "compare.txt");
+    TempDir json;
+    ASSERT_EQ(Export({"json", map, json.path()}).status, 0);
+    for (int n = 0; n < 10; ++n) {
+        SCOPED_TRACE(n);
+        const std::string tmx = ReadFileText(maps / ("Level " + std::to_string(n) + ".tmx"));
+        const std::string doc = ReadFileText(json / ("Level " + std::to_string(n) + ".json"));
+        EXPECT_NE(tmx.find("<layer id=\"1\" name=\"Walls\""), std::string::npos);
+        EXPECT_EQ(tmx.find("name=\"Foreground\""), std::string::npos);
+        EXPECT_NE(tmx.find("<objectgroup id=\"3\" name=\"Things\">"), std::string::npos);
+        EXPECT_NE(doc.find("\"layers\":[{\"name\":\"Walls\",\"plane\":0},{\"name\":\"Things\",\"plane\":1}]"),
+                  std::string::npos);
+        // The things of the decoded level, one object each, in cell order.
+        const TGalaxyMapPtr level = LoadMap(Source(map), LoadMaphead(Source(DataPath("wolf3d/MAPHEAD.WL1"))),
+                                            static_cast<uint8_t>(n), true)
+                                        .Map;
+        ASSERT_TRUE(level);
+        size_t from = 0;
+        int things = 0;
+        for (uint16_t v : level->Planes[1]) {
+            if (v == 0) continue;
+            ++things;
+            const std::string property = "<property name=\"object\" type=\"int\" value=\"" + std::to_string(v) + "\"/>";
+            const size_t at = tmx.find(property, from);
+            ASSERT_NE(at, std::string::npos) << "thing " << things << ", value " << v;
+            from = at + property.size();
+        }
+        EXPECT_GT(things, 0);
+    }
+}
 
 TEST(Export, ManyWorkersWriteWhatOneWrites) {
     TempDir one, many;
