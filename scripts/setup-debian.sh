@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev python3 xvfb          # independent PNG checks and headless window tests
   tiled                            # tmxrasterizer renders our Tiled maps in the tests
+  libtinyxml2-dev nlohmann-json3-dev  # readers of Tiled maps and JSON levels
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,43 +1,9 @@
-// The result of an encoder or writer: a value, or the reason there is none
-// in one line of text. Encoders of the game formats refuse input the format
-// cannot hold (a plane too large for its 16-bit length, a byte the
-// dictionary has no code for) with such a value instead of throwing.
+// The result of an encoder or writer of the game formats: a value, or the
+// reason there is none (a plane too large for its 16-bit length, a byte the
+// dictionary has no code for), instead of an exception.
 #pragma once
 
-#include <optional>
-#include <stdexcept>
-#include <string>
-#include <utility>
+#include "streams/outcome.h"
 
 template <typename T>
-class [[nodiscard]] EncodeResult {
-public:
-    EncodeResult(T value) : value_(std::move(value)) {}  // NOLINT: a value converts implicitly
-    static EncodeResult Fail(std::string error) {
-        EncodeResult r;
-        r.error_ = std::move(error);
-        return r;
-    }
-
-    explicit operator bool() const { return value_.has_value(); }
-    bool ok() const { return value_.has_value(); }
-    T& operator*() & { return *value_; }
-    const T& operator*() const& { return *value_; }
-    T&& operator*() && { return std::move(*value_); }
-    T* operator->() { return &*value_; }
-    const T* operator->() const { return &*value_; }
-    // The value, or std::runtime_error with the reason (for callers such as
-    // tests and build tools, where a failure ends the run).
-    T& value() & {
-        if (!value_) throw std::runtime_error(error_);
-        return *value_;
-    }
-    T&& value() && { return std::move(value()); }
-    // Empty when there is a value.
-    const std::string& error() const { return error_; }
-
-private:
-    EncodeResult() = default;
-    std::optional<T> value_;
-    std::string error_;
-};
+using EncodeResult = Outcome<T>;

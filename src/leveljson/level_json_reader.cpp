@@ -1,0 +1,103 @@
+#include "leveljson/level_json_reader.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::json;
+constexpr int kMaxDepth = 16;
+
+// UTF-8 to one byte a character; false for a character above U+00FF.
+bool ToLatin1(const std::string& utf8, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) {
+            out += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+Outcome<TLevelJson> ParseLevelJson(std::span<const uint8_t> bytes, const std::string& name) {
+    using R = Outcome<TLevelJson>;
+    if (static_cast<int64_t>(bytes.size()) > kMaxLevelJsonBytes)
+        return R::Fail(name + ": " + std::to_string(bytes.size()) + " bytes are more than the " +
+                       std::to_string(kMaxLevelJsonBytes) + " this reader takes");
+    Json doc;
+    bool tooDeep = false;
+    try {
+        // The callback sees every value as it is parsed; a document nested
+        // deeper than any level document is cut off there.
+        doc = Json::parse(bytes.begin(), bytes.end(), [&](int depth, Json::parse_event_t, Json&) {
+            if (depth > kMaxDepth) tooDeep = true;
+            return !tooDeep;
+        });
+    } catch (const Json::exception& e) {
+        // A syntax error, or a number too large for any type (out_of_range):
+        // "[json.exception.parse_error.101] parse error at line 1, column 2: ..."
+        std::string what = e.what();
+        if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
+        return R::Fail(name + ": the JSON is malformed (" + what + ")");
+    }
+    if (tooDeep) return R::Fail(name + ": the JSON is nested more than " + std::to_string(kMaxDepth) + " deep");
+    if (!doc.is_object()) return R::Fail(name + ": not a level document (no object at the top)");
+
+    TLevelJson level;
+    auto number = [&](const char* key, int64_t lo, int64_t hi, int64_t& out) -> std::string {
+        auto it = doc.find(key);
+        if (it == doc.end()) return std::string("\"") + key + "\" is missing";
+        if (!it->is_number_integer()) return std::string("\"") + key + "\" is not a whole number";
+        int64_t v = it->is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(it->get<uint64_t>(), INT64_MAX))
+                                             : it->get<int64_t>();
+        if (v < lo || v > hi)
+            return std::string("\"") + key + "\" is " + std::to_string(v) + ", outside " + std::to_string(lo) +
+                   " to " + std::to_string(hi);
+        out = v;
+        return {};
+    };
+    int64_t n = 0, w = 0, h = 0;
+    for (auto [key, lo, hi, out] : {std::tuple<const char*, int64_t, int64_t, int64_t*>{"level", 0, 99, &n},
+                                    {"width", 1, 65535, &w},
+                                    {"height", 1, 65535, &h}}) {
+        if (std::string why = number(key, lo, hi, *out); !why.empty()) return R::Fail(name + ": " + why);
+    }
+    level.Level = static_cast<int32_t>(n);
+    level.Width = static_cast<uint16_t>(w);
+    level.Height = static_cast<uint16_t>(h);
+    if (auto it = doc.find("name"); it != doc.end()) {
+        if (!it->is_string()) return R::Fail(name + ": \"name\" is not a string");
+        if (!ToLatin1(it->get<std::string>(), level.Name))
+            return R::Fail(name + ": the name holds a character the game cannot store (only Latin-1 ones)");
+    }
+    auto planes = doc.find("planes");
+    if (planes == doc.end()) return R::Fail(name + ": \"planes\" is missing");
+    if (!planes->is_array() || planes->size() != 3) return R::Fail(name + ": \"planes\" is not a list of 3 planes");
+    const size_t cells = static_cast<size_t>(w) * static_cast<size_t>(h);
+    for (size_t p = 0; p < 3; ++p) {
+        const Json& plane = (*planes)[p];
+        const std::string where = name + ": plane " + std::to_string(p);
+        if (!plane.is_array()) return R::Fail(where + ": not a list of numbers");
+        if (plane.size() != cells)
+            return R::Fail(where + ": " + std::to_string(plane.size()) + " values for " + std::to_string(w) + " x " +
+                           std::to_string(h) + " cells");
+        auto& out = level.Planes[p];
+        out.resize(cells);
+        for (size_t i = 0; i < cells; ++i) {
+            const Json& v = plane[i];
+            const std::string cell = where + ", cell (" + std::to_string(i % static_cast<size_t>(w)) + ", " +
+                                     std::to_string(i / static_cast<size_t>(w)) + "): ";
+            if (!v.is_number_integer()) return R::Fail(cell + v.dump().substr(0, 20) + " is not a whole number");
+            if (v.is_number_unsigned() ? v.get<uint64_t>() > 65535 : (v.get<int64_t>() < 0 || v.get<int64_t>() > 65535))
+                return R::Fail(cell + v.dump() + " is outside 0 to 65535");
+            out[i] = static_cast<uint16_t>(v.get<uint64_t>());
+        }
+    }
+    return level;
+}

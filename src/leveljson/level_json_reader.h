@@ -1,0 +1,30 @@
+// Reading a level back from its JSON document:
+//
+//   {"level": n, "name": "...", "width": w, "height": h,
+//    "planes": [[w x h numbers], [w x h numbers], [w x h numbers]]}
+//
+// the planes row by row, each value 0 to 65535; other keys are ignored.
+// The name is UTF-8 in the file and one Latin-1 byte a character here.
+// Failures name the file and, where one value is at fault, its plane and
+// cell. Documents are bounded: at most kMaxLevelJsonBytes, nested at most
+// 16 deep.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "streams/outcome.h"
+
+constexpr int64_t kMaxLevelJsonBytes = 64ll << 20;
+
+struct TLevelJson {
+    int32_t Level = 0;
+    std::string Name;  // Latin-1
+    uint16_t Width = 0, Height = 0;
+    std::array<std::vector<uint16_t>, 3> Planes;
+};
+
+Outcome<TLevelJson> ParseLevelJson(std::span<const uint8_t> bytes, const std::string& name);

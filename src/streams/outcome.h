@@ -1,0 +1,44 @@
+// The result of a step that can refuse its input: a value, or the reason
+// there is none in one line of text. Encoders refuse input their format
+// cannot hold (a plane too large for its 16-bit length); readers of
+// user-edited files refuse what they cannot read, naming the file and the
+// place in it.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+template <typename T>
+class [[nodiscard]] Outcome {
+public:
+    Outcome(T value) : value_(std::move(value)) {}  // NOLINT: a value converts implicitly
+    static Outcome Fail(std::string error) {
+        Outcome r;
+        r.error_ = std::move(error);
+        return r;
+    }
+
+    explicit operator bool() const { return value_.has_value(); }
+    bool ok() const { return value_.has_value(); }
+    T& operator*() & { return *value_; }
+    const T& operator*() const& { return *value_; }
+    T&& operator*() && { return std::move(*value_); }
+    T* operator->() { return &*value_; }
+    const T* operator->() const { return &*value_; }
+    // The value, or std::runtime_error with the reason (for callers such as
+    // tests and build tools, where a failure ends the run).
+    T& value() & {
+        if (!value_) throw std::runtime_error(error_);
+        return *value_;
+    }
+    T&& value() && { return std::move(value()); }
+    // Empty when there is a value.
+    const std::string& error() const { return error_; }
+
+private:
+    Outcome() = default;
+    std::optional<T> value_;
+    std::string error_;
+};

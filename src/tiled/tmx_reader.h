@@ -1,0 +1,42 @@
+// Reading Tiled's TMX maps and TSX tilesets as the user saved them, from
+// Tiled or by hand: orthogonal, finite maps; layers in any of Tiled's data
+// formats but zstd (layer_data.h) or as <tile> elements; object groups with
+// their objects' ids, names, tiles, positions and properties; map and tile
+// properties; tilesets inside the map or in TSX files.
+//
+// Every failure is a one-line message that starts with the file's name and
+// names the layer, object or cell at fault where there is one. Sizes are
+// bounded before anything is allocated: files of at most kMaxTiledFileBytes,
+// layers of at most kMaxTiledLayerCells cells.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "streams/outcome.h"
+#include "tiled/tiled_document.h"
+
+constexpr int64_t kMaxTiledFileBytes = 64ll << 20;
+constexpr int64_t kMaxTiledLayerCells = 1 << 20;
+
+// The bytes of a file that an external tileset names (its `source`, as the
+// map gives it), or a message saying why there are none.
+using TsxLoader = std::function<Outcome<std::vector<uint8_t>>(const std::string& source)>;
+
+// `name` is the file's name as the messages give it.
+Outcome<TTiledMap> ParseTmx(std::span<const uint8_t> bytes, const std::string& name, const TsxLoader& loadTsx);
+// A TSX file: its name, tile count and tiles with properties. FirstGid and
+// Source are left for the caller.
+Outcome<TTiledTileset> ParseTsx(std::span<const uint8_t> bytes, const std::string& name);
+
+// The file at `path`, read whole when it is a regular file of at most
+// kMaxTiledFileBytes; messages start with the file's name.
+Outcome<std::vector<uint8_t>> ReadUserFile(const std::string& path);
+
+// A TMX file and the TSX files beside it (sources relative to the map's
+// directory).
+Outcome<TTiledMap> ReadTmxFile(const std::string& path);
