@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/fs.h"
 #include "platform/process.h"
+#include "platform/video.h"
 #include "resources/embedded_images.h"
 
 namespace {
@@ -47,11 +48,25 @@ bool RunStartup(const std::vector<std::string>& args, TViewerState& state, const
     return true;
 }
 
-int RunQuillmap(const std::vector<std::string>& args) {
+const char* const kNoDisplayMessage =
+    "ERROR: No display is available (neither X nor Wayland), so the viewer can't open its window.\n"
+    "quillmap-export writes the levels, graphics and game information without one.";
+
+int RunQuillmap(const std::vector<std::string>& args, std::ostream& err) {
     SetCurrentDirectory(ProgramDirectory());
     RegisterEmbeddedImages();
     InitImageModule();
     InitLogModule();
+    // Without a display no dialog can be answered either: say so before the first.
+    if (!Video().HasDisplay()) {
+        SetAppTitle(kProgramTitle);
+        const std::string text = kNoDisplayMessage;
+        const size_t split = text.find('\n');
+        LogWriteLine(text.substr(0, split));
+        LogWriteLine(text.substr(split + 1));
+        err << kNoDisplayMessage << "\n";
+        return 1;
+    }
     TViewerState state;
     if (!RunStartup(args, state)) return 0;
     return RunViewer(state);

@@ -3,6 +3,7 @@
 // viewer.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,10 @@
 bool RunStartup(const std::vector<std::string>& args, TViewerState& state,
                 const std::string& configPath = "Quillmap.INI");
 
-// The whole run, as the program's main calls it; returns the exit status.
-int RunQuillmap(const std::vector<std::string>& args);
+// What the viewer says on standard error (and in the log) when there is no
+// display to show its window on.
+extern const char* const kNoDisplayMessage;
+
+// The whole run, as the program's main calls it; returns the exit status
+// (1 without a display).
+int RunQuillmap(const std::vector<std::string>& args, std::ostream& err);

@@ -72,13 +72,33 @@ StreamPtr Extract(Stream& exe, int32_t pos, int32_t size) {
     }
 }
 
+// Why a range cannot be copied out of an executable of exeSize bytes.
+std::string RangeProblem(int32_t pos, int32_t size, int64_t exeSize) {
+    if (size <= 0) return "hold no bytes of";
+    if (pos < 0) return "start before the beginning of";
+    if (static_cast<int64_t>(pos) + size > exeSize) return "run past the end of";
+    return "cannot be read from";
+}
+
 // The exe's bytes at the section's key + "_pos" and key + "_siz"; origin
-// tells where they came from when they could be read.
+// tells where they came from when they could be read. A range that cannot
+// be read is logged with its keys, values and the executable, and (when
+// damaged is given) described there.
 StreamPtr ExtractKeys(TIniParser& config, const std::string& section, const std::string& exeName, Stream& exe,
-                      const std::string& key, int32_t defaultSize, TFileOrigin& origin) {
+                      const std::string& key, int32_t defaultSize, TFileOrigin& origin, const std::string& label,
+                      std::vector<std::string>* damaged) {
     const int32_t pos = config.GetInt(section, key + "_pos", -1);
     const int32_t size = config.GetInt(section, key + "_siz", defaultSize);
     StreamPtr bytes = Extract(exe, pos, size);
+    if (!bytes) {
+        const std::string range = key + "_pos = " + std::to_string(pos) + " and " + key + "_siz = " +
+                                  std::to_string(size) + " of section " + kQuote + section + kQuote;
+        const std::string problem = RangeProblem(pos, size, exe.Size());
+        const std::string size = " (" + std::to_string(exe.Size()) + " bytes)";
+        LogWriteLine("ERROR: Couldn't extract " + label + ": " + range + " " + problem + " " + kQuote + exeName + kQuote +
+                     size + "!");
+        if (damaged) damaged->push_back(label + ": " + range + " " + problem + " " + exeName + size);
+    }
     if (bytes) {
         origin.From = TOrigin::Executable;
         origin.Executable = exeName;
@@ -98,21 +118,29 @@ void RunIdentifiedGameSteps(TLoadedGame& game, const GraphKindInfo& kind, TKindW
     LogWriteLine("Game is: " + config.GetString(section, "name", "not given a name in the INI"));
     if (!set.DictSource) {
         LogWriteLine("Extracting " + letter + "GADICT from executable.");
-        set.DictSource = ExtractKeys(config, section, exeName, exe, "xgadict", -1, set.DictOrigin);
+        set.DictSource = ExtractKeys(config, section, exeName, exe, "xgadict", -1, set.DictOrigin, letter + "GADICT",
+                                     &set.Damaged);
     }
     if (!set.HeadSource) {
         LogWriteLine("Extracting " + letter + "GAHEAD from executable.");
-        set.HeadSource = ExtractKeys(config, section, exeName, exe, "xgahead", -1, set.HeadOrigin);
+        set.HeadSource = ExtractKeys(config, section, exeName, exe, "xgahead", -1, set.HeadOrigin, letter + "GAHEAD",
+                                     &set.Damaged);
     }
     if (!set.MapDictSource && config.GetInt(section, "mapdict_siz", -1) > 0) {
         LogWriteLine("Extracting MAPDICT from executable.");
-        set.MapDictSource = ExtractKeys(config, section, exeName, exe, "mapdict", -1, set.MapDictOrigin);
+        set.MapDictSource =
+            ExtractKeys(config, section, exeName, exe, "mapdict", -1, set.MapDictOrigin, "MAPDICT", &set.Damaged);
     }
     if (!set.MapheadSource) {
         LogWriteLine("Extracting MAPHEAD from executable.");
-        set.MapheadSource = ExtractKeys(config, section, exeName, exe, "maphead", -1, set.MapheadOrigin);
+        set.MapheadSource =
+            ExtractKeys(config, section, exeName, exe, "maphead", -1, set.MapheadOrigin, "MAPHEAD", &set.Damaged);
     }
-    set.TileInfoSource = ExtractKeys(config, section, exeName, exe, "tileinfo", 0, set.TileInfoOrigin);
+    // TileInfo is optional: only a range the section gives is reported, and
+    // the game goes on without it.
+    if (config.GetInt(section, "tileinfo_pos", -1) != -1 || config.GetInt(section, "tileinfo_siz", 0) != 0)
+        set.TileInfoSource =
+            ExtractKeys(config, section, exeName, exe, "tileinfo", 0, set.TileInfoOrigin, "TILEINFO", nullptr);
     game.GameName = config.GetString(section, "name", "UNKNOWN GAME");
     game.GameSection = section;
     game.SetTitle(std::string(kProgramTitle) + " - " + game.GameName);

@@ -123,6 +123,7 @@ void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet&
     TEGAGraphReaderPtr reader;
     int64_t headerBytes = 0;
     uint32_t mapheadChecksum = 0;
+    const TFileOrigin* reading = &set.MapDictOrigin;  // the source being read
     try {
         if (set.MapDictSource) {
             set.MapDictSource->Seek(0);
@@ -139,21 +140,27 @@ void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet&
             LogWriteLine("Size of TileInfo is " + std::to_string(set.TileInfoSource ? set.TileInfoSource->Size() : 0) +
                          " bytes.");
         }
+        reading = &set.MapheadOrigin;
         set.MapheadSource->Seek(0);
         maphead = LoadMaphead(Source(*set.MapheadSource));
         mapheadChecksum = MapheadChecksum(*set.MapheadSource);
         set.MapheadSource->Close();
         reader = NewReader(kind.kind);
         reader->info = set.KindGfxInfo;
+        reading = &set.DictOrigin;
         set.DictSource->Seek(0);
         reader->dict = LoadHuffTree(Source(*set.DictSource));
         set.DictSource->Close();
+        reading = &set.HeadOrigin;
         set.HeadSource->Seek(0);
         reader->head = LoadEGAHead(Source(*set.HeadSource), OffsetWidth(set.HeadWidth));
         headerBytes = set.HeadSource->Size();
         set.HeadSource->Close();
     } catch (const StreamReadError& e) {
         LogWriteLine("ERROR: the " + L + "GA files of this game end too early (" + e.what() + ")");
+        const std::string damaged = reading->Name + " " + OriginPlace(*reading) + " ends too early";
+        LogWriteLine("ERROR: " + damaged + "!");
+        set.Damaged.push_back(damaged);
         return;
     }
     game.MapDict = mapDict;
@@ -205,7 +212,8 @@ void LogMissing(const StreamPtr& source, const std::string& name, const std::str
 }
 
 // One kind: returns true when it is finished.
-bool TryKind(TLoadedGame& game, const GraphKindInfo& kind, TGameAnswers& answers) {
+bool TryKind(TLoadedGame& game, const GraphKindInfo& kind, TGameAnswers& answers,
+             std::vector<std::string>& damaged) {
     TKindWorkingSet set;
     const std::string L(1, kind.letter);
     const std::string& dir = game.MapDir;
@@ -226,6 +234,7 @@ bool TryKind(TLoadedGame& game, const GraphKindInfo& kind, TGameAnswers& answers
     if (!set.DictSource || !set.HeadSource || !set.MapheadSource || !set.KindGfxInfo)
         RunExecutableStep(game, kind.kind, set);
     if (set.DictSource && set.HeadSource && set.MapheadSource) AssembleKind(game, kind, set, answers);
+    damaged.insert(damaged.end(), set.Damaged.begin(), set.Damaged.end());
     if (set.Finished) return true;
     if (set.NeedUnpack)
         answers.Tell("I need to read something from this game's executable, but I can't decompress it myself!\n"
@@ -236,19 +245,35 @@ bool TryKind(TLoadedGame& game, const GraphKindInfo& kind, TGameAnswers& answers
 }
 
 // Tries the kinds until one is finished.
-void TryKinds(TLoadedGame& game, TGameAnswers& answers) {
+void TryKinds(TLoadedGame& game, TGameAnswers& answers, std::vector<std::string>& damaged) {
     for (const GraphKindInfo& kind : GraphKindTable()) {
         if (!game.HasKind(kind.kind)) continue;
-        if (TryKind(game, kind, answers)) break;
+        if (TryKind(game, kind, answers, damaged)) break;
     }
+}
+
+// The question of the scan when files of the game were found but could not
+// be read: it names them, not the map header.
+std::string DamagedFilesQuestion(const std::vector<std::string>& damaged) {
+    std::string text = "I couldn't read these files of the game:\n";
+    for (const std::string& d : damaged) text += d + "\n";
+    return text +
+           "\nThis program can scan all the executables and see if there are any files included in there.\n\n"
+           "Click OK to scan the files or CANCEL to quit.";
 }
 
 // The scan, and when it finds exactly one working set and the user accepts
 // it, the game opened with it as if it had been configured: true. Otherwise
 // the start-up ends: false.
-bool RunMissingHeaderPath(TLoadedGame& game, TGameAnswers& answers) {
-    LogWriteLine("MAPHEAD was NOT loaded!");
-    if (!answers.Ask(TGameQuestion::ScanExecutables, kMissingHeaderText)) return false;
+bool RunMissingHeaderPath(TLoadedGame& game, TGameAnswers& answers, const std::vector<std::string>& damaged) {
+    if (damaged.empty()) {
+        LogWriteLine("MAPHEAD was NOT loaded!");
+    } else {
+        LogWriteLine("The game's files could not be read:");
+        for (const std::string& d : damaged) LogWriteLine("  " + d);
+    }
+    const std::string question = damaged.empty() ? kMissingHeaderText : DamagedFilesQuestion(damaged);
+    if (!answers.Ask(TGameQuestion::ScanExecutables, question)) return false;
     std::optional<TFoundGameOffer> offer = ScanForWorkingSet(game);
     if (!offer) {
         answers.Tell("Done. Please read \"log.txt\" to see what I found.", false);
@@ -256,7 +281,8 @@ bool RunMissingHeaderPath(TLoadedGame& game, TGameAnswers& answers) {
     }
     if (!answers.Ask(TGameQuestion::OpenFoundGame, FoundGameQuestion(*offer))) return false;
     AdoptFoundGame(game, *offer, answers.RememberFoundGame());
-    TryKinds(game, answers);
+    std::vector<std::string> again;
+    TryKinds(game, answers, again);
     if (game.Maphead) return true;
     LogWriteLine("MAPHEAD was NOT loaded!");
     return false;
@@ -292,9 +318,23 @@ TEGAGraphReaderPtr NewReader(GraphKind kind) {
     return std::make_shared<TEGAGraphReader>();
 }
 
+std::string OriginPlace(const TFileOrigin& origin) {
+    switch (origin.From) {
+        case TOrigin::Directory: return "beside the map file";
+        case TOrigin::Executable:
+            return "from " + origin.Executable + " at position $" + HexString(origin.Position, 8) + " (" +
+                   std::to_string(origin.Size) + " bytes)";
+        case TOrigin::Configuration: return "from the configuration";
+        case TOrigin::MapheadTail: return "from the map header's tail";
+        case TOrigin::Missing: break;
+    }
+    return "";
+}
+
 bool AssembleKinds(TLoadedGame& game, TGameAnswers& answers) {
-    TryKinds(game, answers);
-    if (!game.Maphead && !RunMissingHeaderPath(game, answers)) return false;
+    std::vector<std::string> damaged;
+    TryKinds(game, answers, damaged);
+    if (!game.Maphead && !RunMissingHeaderPath(game, answers, damaged)) return false;
     LogHeaderSummary(game);
     return true;
 }

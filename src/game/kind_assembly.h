@@ -35,6 +35,9 @@ struct TKindWorkingSet {
     bool NoTileInfo = false;
     bool NeedUnpack = false;
     std::string UnpackList;
+    // What could not be read, one description each ("EGADICT.CK4 beside the
+    // map file ends too early"), for the message that ends a failed start-up.
+    std::vector<std::string> Damaged;
     bool Finished = false;
 };
 
@@ -50,6 +53,10 @@ bool AssembleKinds(TLoadedGame& game, TGameAnswers& answers);
 TEGAGraphReaderPtr NewReader(GraphKind kind);
 
 std::optional<std::vector<int32_t>> LoadPaletteSection(TIniParser& config, const std::string& name);
+
+// Where a file came from, for messages: "beside the map file", "from
+// GAME.EXE at position $00001234 (1024 bytes)".
+std::string OriginPlace(const TFileOrigin& origin);
 
 // Opens the companion file for reading; null when there is no such file.
 // origin gets the file's name, and its path when it is found.

@@ -98,6 +98,10 @@ public:
     // Flip waits for (0: no wait). The window title is AppTitle(). False when
     // no window could be opened.
     virtual bool Open(int width, int height, int depth, int hz) = 0;
+    // Whether there is a display to open a window on (an X or Wayland
+    // session for the native window); a device that draws into memory
+    // always has one.
+    virtual bool HasDisplay() { return true; }
     virtual bool IsOpen() const = 0;
     virtual void Close() = 0;
     // Size of the drawing area (0 × 0 before Open).

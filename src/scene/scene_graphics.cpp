@@ -122,7 +122,9 @@ bool LoadSceneGraphics(const TLoadedGame& game, TSceneGraphics& graphics) {
     graphics.Roles = game.Roles;
     LogBlankLine();
     LogWrite("Trying to read tile graphics... ");
-    if (game.Reader) {
+    // A reader without its header or dictionary (one of illegal size, say)
+    // knows no chunk: it has no tiles to give.
+    if (game.Reader && game.Reader->head && game.Reader->dict) {
         KeepArchiveInMemory(game.Reader->in);
         if (game.Reader->info) {
             graphics.UnmaskedCount = game.Reader->info->Tile16Count;

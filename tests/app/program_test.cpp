@@ -101,3 +101,28 @@ TEST(Program, RequesterAnswerAndMissingHeaderScan) {
     EXPECT_EQ(DiffWithExpectedFile(run.Report(), kExpected + "program_scan.txt"), "");
 }
 }  // namespace
+
+namespace {
+// Without X and Wayland (and no scripted platform) the viewer says there is
+// no display, points at the batch tool, and ends with status 1 instead of
+// running a window nobody sees.
+TEST(Program, WithoutADisplayItSaysSoAndEnds) {
+    TempDir game, scratch;
+    CopyKeen4(game);
+    std::filesystem::remove(kProgramDir + "/log.txt");
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u QUILLMAP_SCRIPT "
+                                "ASAN_OPTIONS=detect_leaks=0 timeout 60 '" +
+                                kProgram + "' '" + game / "GAMEMAPS.CK4" + "' > '" + scratch / "out.txt" + "' 2>&1";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    const std::string out = ReadFileText(scratch / "out.txt");
+    EXPECT_NE(out.find("ERROR: No display is available (neither X nor Wayland), so the viewer can't open its window.\n"
+                       "quillmap-export writes the levels, graphics and game information without one.\n"),
+              std::string::npos)
+        << out;
+    const std::string log = Normalise(ReadFileText(kProgramDir + "/log.txt"), game.path());
+    EXPECT_NE(log.find("ERROR: No display is available"), std::string::npos) << log;
+    EXPECT_EQ(log.find("GAMEMAPS file is"), std::string::npos) << log;
+}
+}  // namespace

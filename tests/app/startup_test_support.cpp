@@ -51,6 +51,7 @@ StartupRun RunStartupIn(const GameDir& dir, const std::vector<std::string>& args
     {
         LogCapture capture;
         run.handedOver = RunStartup(args, run.state, configDir / "Quillmap.INI");
+        run.rawLog = capture.Raw();
         run.log = capture.Text();
     }
     SetDialogService(nullptr);

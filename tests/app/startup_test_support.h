@@ -12,6 +12,7 @@
 struct StartupRun {
     bool handedOver = false;
     std::string log;      // complete log.txt, "" when none was written
+    std::string rawLog;   // the same as written, line ends included
     std::string dialogs;  // one line per dialog shown
     TViewerState state;
     std::string userConfig;  // the user's configuration file after the run, "" when none

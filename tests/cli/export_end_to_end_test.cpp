@@ -615,6 +615,31 @@ TEST(ExportText, PathsAsUtf8AndOneRuleForLevelNames) {
     EXPECT_EQ(XmlText("a\tb\x01"), "a&#9;b?");
 }
 
+// Damaged files that used to mislead: a dictionary cut short is named (not
+// the map header), a graphics header of illegal size ends as a game without
+// tile graphics does.
+TEST(Export, DamagedFilesAreNamedAndEndTheRun) {
+    struct Case {
+        const char* file;
+        size_t size;
+        const char* err;
+    } cases[] = {
+        {"EGADICT.CK4", 1019, "I couldn't read these files of the game:\nEGADICT.CK4 beside the map file ends too early\n"},
+        {"EGAHEAD.CK4", 10, "ERROR: EGAHEAD has illegal file size!\nERROR: Couldn't load tile graphics!\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir game, out;
+        for (const char* f : {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "MAPHEAD.CK4", "EGAHEAD.CK4", "EGADICT.CK4", "GFXINFOE.CK4"})
+            fs::copy_file(DataPath(std::string("keen4-files/") + f), game / f);
+        WriteFileBytes(game / c.file, std::vector<uint8_t>(c.size, 0));
+        const ExportRun run = Export({"levels", game / "GAMEMAPS.CK4", out.path()});
+        EXPECT_EQ(run.status, 1) << c.file;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("I couldn't load the MAPHEAD file"), std::string::npos) << run.err;
+        EXPECT_TRUE(Names(out.path()).empty());
+    }
+}
+
 // The program itself: its standard error is no terminal here, so it shows
 // no progress line; the exit status tells success from failure.
 TEST(ExportProgram, RunsWithoutProgressLineWhenErrorIsNoTerminal) {

@@ -51,9 +51,13 @@ LogCapture::LogCapture(const std::string& title) : path_(dir_ / "log.txt") {
 
 LogCapture::~LogCapture() { LogRestartForTests("log.txt"); }
 
-std::string LogCapture::Text() {
+std::string LogCapture::Raw() {
     LogCloseForTests();
-    std::string raw = ReadFileText(path_);
+    return ReadFileText(path_);
+}
+
+std::string LogCapture::Text() {
+    std::string raw = Raw();
     std::string out;
     for (char c : raw)
         if (c != '\r') out += c;

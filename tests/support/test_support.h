@@ -54,6 +54,8 @@ public:
     explicit LogCapture(const std::string& title = "KESTREL Level Viewer v1.0");
     ~LogCapture();
     std::string Text();
+    // The file as written, line ends included.
+    std::string Raw();
     // The lines between the header and the closing lines.
     std::string Body();
 

@@ -1,3 +1,4 @@
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,6 @@ int main(int argc, char** argv) {
         // The platform first: a script named relative to where the program
         // was started is read before the program's directory becomes current.
         InitPlatform();
-        return RunQuillmap(args);
+        return RunQuillmap(args, std::cerr);
     });
 }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/font.h"
@@ -119,14 +121,32 @@ struct Textures : Image::DeviceData {
     }
 };
 
+// SDL's video with a display behind it. Without X and Wayland SDL falls
+// back on its off-screen driver, whose window nobody sees: that counts as no
+// display, unless SDL_VIDEODRIVER asks for it.
+bool InitVideo() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if ((!asked || !*asked) && (name == "offscreen" || name == "dummy" || name == "evdev")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetError("no display (SDL chose the \"%s\" video driver)", name.c_str());
+        return false;
+    }
+    return true;
+}
+
 class SdlVideo : public VideoDevice {
 public:
     explicit SdlVideo(std::shared_ptr<SdlInput> input) : input_(std::move(input)) {}
     ~SdlVideo() override { Close(); }
 
+    bool HasDisplay() override { return InitVideo(); }
+
     bool Open(int width, int height, int depth, int hz) override {
         Close();
-        if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!InitVideo()) {
             std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
             return false;
         }
