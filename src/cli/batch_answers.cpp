@@ -9,6 +9,12 @@ bool TBatchAnswers::Ask(TGameQuestion question, const std::string& text) {
                         false);
         return true;
     }
+    if (policy_.Scan && question == TGameQuestion::ScanAfterDamage) {
+        // What could not be read: the question up to its blank line.
+        dialogs_.Notify("", text.substr(0, text.find("\n\n")), false);
+        dialogs_.Notify("", "Scanning the executables for the game's data (--no-scan: don't).", false);
+        return true;
+    }
     if (policy_.Scan && question == TGameQuestion::OpenFoundGame) {
         // The question's first line names the executable.
         dialogs_.Notify("", "Using the one working set the scan found. " + text.substr(0, text.find('\n')) +

@@ -20,7 +20,8 @@ public:
 
     void Tell(const std::string& text, bool serious) override;
     // UseBuiltInTileInfo by the policy, unprinted. With Scan, the scan and the
-    // game it finds are taken, each saying so; otherwise every other question
+    // game it finds are taken, each saying so (after damaged files, their
+    // names first); otherwise every other question
     // (open a file that is no map file, scan the executables) is printed and
     // answered no, which ends the start-up.
     bool Ask(TGameQuestion question, const std::string& text) override;

@@ -8,6 +8,7 @@ enum class TGameQuestion {
     OpenUnrecognisedMap,  // the map file's header is not a TED5 one: open it anyway?
     UseBuiltInTileInfo,   // TileInfo data came with the game: use it?
     ScanExecutables,      // no map header: scan the executables for embedded files?
+    ScanAfterDamage,      // files of the game could not be read (the text names them): scan the executables?
     OpenFoundGame,        // the scan found one working set: open the game with it (and remember it)?
 };
 

@@ -273,7 +273,8 @@ bool RunMissingHeaderPath(TLoadedGame& game, TGameAnswers& answers, const std::v
         for (const std::string& d : damaged) LogWriteLine("  " + d);
     }
     const std::string question = damaged.empty() ? kMissingHeaderText : DamagedFilesQuestion(damaged);
-    if (!answers.Ask(TGameQuestion::ScanExecutables, question)) return false;
+    const TGameQuestion scan = damaged.empty() ? TGameQuestion::ScanExecutables : TGameQuestion::ScanAfterDamage;
+    if (!answers.Ask(scan, question)) return false;
     std::optional<TFoundGameOffer> offer = ScanForWorkingSet(game);
     if (!offer) {
         answers.Tell("Done. Please read \"log.txt\" to see what I found.", false);
