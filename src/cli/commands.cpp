@@ -21,14 +21,16 @@ const TCommand kCommands[] = {
      RunInfoCommand},
     {"json", 2, true, false, true, false, false,
      "Usage: quillmap-export json MAPFILE OUTDIR [--levels LIST] [--jobs N]\n"
-     "Writes each level as \"Level n.json\": level, name, width, height and planes\n"
-     "(three arrays of width x height numbers, row by row).\n",
+     "Writes each level as \"Level n.json\": level, name, width, height, planes\n"
+     "(three arrays of width x height numbers, row by row) and objects (x, y, object,\n"
+     "name and sprite of each non-zero value of plane 2).\n",
      RunJsonCommand},
     {"tmx", 2, true, false, true, false, true,
      "Usage: quillmap-export tmx MAPFILE OUTDIR [--levels LIST] [--jobs N]\n"
      "Writes each level as a Tiled map \"Level n.tmx\" with layers Background and\n"
      "Foreground and the object group Objects, over the tilesets unmasked.tsx,\n"
-     "masked.tsx and sprites.tsx written beside it with their images.\n",
+     "masked.tsx and sprites.tsx (every sprite of the game) written beside it with\n"
+     "their images. Objects with a sprite are tile objects named by the object table.\n",
      RunTmxCommand},
     {"graphics-import", 3, false, false, false, false, false,
      "Usage: quillmap-export graphics-import MAPFILE EXPORTDIR OUTDIR [--nearest]\n"

@@ -59,7 +59,7 @@ std::string OriginText(const TLoadedGame& game, const TFileOrigin& f) {
 
 void PrintInfoText(const TLoadedGame& game, const std::vector<TLevelRow>& levels, std::ostream& out) {
     const std::string& name = game.GameName;
-    out << "Game: " << (name.empty() ? "not identified by an executable" : name)
+    out << "Game: " << (name.empty() ? "not identified by its executable or its files" : name)
         << "\nKind: " << KindInfo(game.Kind).name << "\nSuffix: " << game.Suffix << "\nFiles:\n";
     for (const auto& f : game.Files) out << "  " << f.Name << ": " << OriginText(game, f) << "\n";
     out << "Graphics layout:\n";

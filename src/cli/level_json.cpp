@@ -23,12 +23,34 @@ std::string LayersJson(const TPlaneRoles& roles) {
     }
     return out + "]";
 }
+
+std::string ObjectsJson(const TGalaxyMap& m, const TPlaneRoles& roles, const TObjectSpriteInfo* table) {
+    std::string out = ",\n\"objects\":[";
+    const int32_t p = roles.PlaneOf(PlaneRole::Objects);
+    const size_t cells = static_cast<size_t>(m.Width) * m.Height;
+    if (p < 0 || static_cast<size_t>(p) >= m.Planes.size() || m.Planes[static_cast<size_t>(p)].size() < cells)
+        return out + "]";
+    const std::vector<uint16_t>& plane = m.Planes[static_cast<size_t>(p)];
+    bool first = true;
+    for (int32_t y = 0; y < m.Height; ++y)
+        for (int32_t x = 0; x < m.Width; ++x) {
+            const uint16_t o = plane[static_cast<size_t>(y) * m.Width + x];
+            if (o == 0) continue;
+            int32_t sprite = -1;
+            if (table && o <= table->MaxObject && o < table->SpriteNumbers.size()) sprite = table->SpriteNumbers[o];
+            out += std::string(first ? "\n" : ",\n") + "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) +
+                   ",\"object\":" + std::to_string(o) + ",\"name\":" + JsonString(table ? table->NameOf(o) : "") +
+                   ",\"sprite\":" + (sprite >= 0 ? std::to_string(sprite) : "null") + "}";
+            first = false;
+        }
+    return out + "]";
+}
 }  // namespace
 
-std::string LevelJson(int32_t number, const TGalaxyMap& m, const TPlaneRoles& roles) {
+std::string LevelJson(int32_t number, const TGalaxyMap& m, const TPlaneRoles& roles, const TObjectSpriteInfo* table) {
     const size_t cells = static_cast<size_t>(m.Width) * m.Height;
     return "{\"level\":" + std::to_string(number) + ",\"name\":" + JsonString(OutputLevelName(m.Name)) +
            LevelRawNameJson(m.Name) + ",\"width\":" + std::to_string(m.Width) + ",\"height\":" + std::to_string(m.Height) + ",\"planes\":[" +
            PlaneJson(m.Planes[0], cells) + ",\n" + PlaneJson(m.Planes[1], cells) + ",\n" +
-           PlaneJson(m.Planes[2], cells) + "]" + LayersJson(roles) + "}\n";
+           PlaneJson(m.Planes[2], cells) + "]" + LayersJson(roles) + ObjectsJson(m, roles, table) + "}\n";
 }

@@ -1,15 +1,21 @@
 // A level as JSON: {"level", "name", "width", "height", "planes",
-// "layers"}, the planes three arrays of width x height numbers, row by row,
-// and the layers what the game keeps in them: [{"name", "plane"}] for the
-// background, foreground and objects the game has (for Wolfenstein 3-D
-// "Walls" in plane 0 and "Things" in plane 1).
+// "layers", "objects"}, the planes three arrays of width x height numbers,
+// row by row, the layers what the game keeps in them: [{"name", "plane"}]
+// for the background, foreground and objects the game has (for Wolfenstein
+// 3-D "Walls" in plane 0 and "Things" in plane 1), and the objects one entry
+// per non-zero value of the objects' plane, row by row: {"x", "y" (its
+// cell), "object" (the value), "name" (the object table's name, "" for
+// none), "sprite" (the sprite the table gives, null for none)}.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "game/object_sprites.h"
 #include "game/plane_roles.h"
 #include "maps/level.h"
 
-// The document, ending in a line break; the level has whole planes.
-std::string LevelJson(int32_t number, const TGalaxyMap& level, const TPlaneRoles& roles = {});
+// The document, ending in a line break; the level has whole planes. table
+// may be null (no names, no sprites).
+std::string LevelJson(int32_t number, const TGalaxyMap& level, const TPlaneRoles& roles = {},
+                      const TObjectSpriteInfo* table = nullptr);

@@ -43,6 +43,12 @@ std::string TilesetTsx(const std::string& name, const std::string& image, int32_
            Attr("source", image) + Attr("width", 16 * columns) + Attr("height", 16 * rows) + "/>\n</tileset>\n";
 }
 
+const TTiledSprite* TTiledTilesets::SpriteTile(int32_t id) const {
+    auto it = std::lower_bound(Sprites.begin(), Sprites.end(), id,
+                               [](const TTiledSprite& s, int32_t v) { return s.Id < v; });
+    return it != Sprites.end() && it->Id == id ? &*it : nullptr;
+}
+
 std::string SpriteTilesetTsx(const std::vector<TTiledSprite>& sprites) {
     int32_t w = 1, h = 1;
     for (const auto& s : sprites) {
@@ -53,13 +59,20 @@ std::string SpriteTilesetTsx(const std::vector<TTiledSprite>& sprites) {
                       Attr("tilewidth", w) + Attr("tileheight", h) +
                       Attr("tilecount", static_cast<int64_t>(sprites.size())) + Attr("columns", 0) +
                       ">\n <grid orientation=\"orthogonal\" width=\"1\" height=\"1\"/>\n";
-    for (size_t i = 0; i < sprites.size(); ++i)
-        out += " <tile" + Attr("id", static_cast<int64_t>(i)) + ">\n  <image" + Attr("width", sprites[i].Width) +
-               Attr("height", sprites[i].Height) + Attr("source", sprites[i].Image) + "/>\n </tile>\n";
+    for (const TTiledSprite& s : sprites) {
+        out += " <tile" + Attr("id", s.Id) + ">\n";
+        if (!s.Objects.empty()) {
+            std::string numbers;
+            for (uint16_t o : s.Objects) numbers += (numbers.empty() ? "" : ",") + std::to_string(o);
+            out += "  <properties>\n   <property name=\"objects\"" + Attr("value", numbers) + "/>\n  </properties>\n";
+        }
+        out += "  <image" + Attr("width", s.Width) + Attr("height", s.Height) + Attr("source", s.Image) +
+               "/>\n </tile>\n";
+    }
     return out + "</tileset>\n";
 }
 
-std::string LevelTmx(const TGalaxyMap& level, const TTiledTilesets& sets) {
+std::string LevelTmx(const TGalaxyMap& level, const TTiledTilesets& sets, const std::vector<TSceneObject>& list) {
     const size_t cells = static_cast<size_t>(level.Width) * level.Height;
     std::string objects;
     int32_t nextObject = 1;
@@ -71,26 +84,24 @@ std::string LevelTmx(const TGalaxyMap& level, const TTiledTilesets& sets) {
                    ? level.Planes[static_cast<size_t>(p)]
                    : kNone;
     };
-    const std::vector<uint16_t>& objectPlane = planeOf(PlaneRole::Objects);
-    for (size_t at = 0; at < cells && at < objectPlane.size(); ++at) {
-        const uint16_t o = objectPlane[at];
-        if (o == 0) continue;
-        const int32_t x = 16 * static_cast<int32_t>(at % level.Width), y = 16 * static_cast<int32_t>(at / level.Width);
-        const TTiledObjectPicture* picture = o < sets.Objects.size() ? &sets.Objects[o] : nullptr;
-        std::string place;
-        if (picture && picture->Tile >= 0 && static_cast<size_t>(picture->Tile) < sets.Sprites.size()) {
+    for (const TSceneObject& o : list) {
+        const int32_t x = 16 * o.X, y = 16 * o.Y;
+        const std::string number = std::to_string(o.Value);
+        std::string open = "  <object" + Attr("id", nextObject++);
+        std::string properties = "    <property name=\"object\" type=\"int\"" + Attr("value", o.Value) + "/>\n";
+        if (const TTiledSprite* s = o.Sprite >= 0 ? sets.SpriteTile(o.Sprite) : nullptr) {
             // A tile object stands on its bottom-left corner.
-            const TTiledSprite& s = sets.Sprites[picture->Tile];
-            place = Attr("gid", sets.SpriteFirstGid() + picture->Tile) + Attr("x", x + picture->DX) +
-                    Attr("y", y + picture->DY + s.Height) + Attr("width", s.Width) + Attr("height", s.Height);
+            open += Attr("name", o.Name.empty() ? number : o.Name) + Attr("gid", sets.SpriteFirstGid() + s->Id) +
+                    Attr("x", x + o.DX) + Attr("y", y + o.DY + s->Height) + Attr("width", s->Width) +
+                    Attr("height", s->Height);
+            properties += "    <property name=\"sprite\" type=\"int\"" + Attr("value", s->Id) + "/>\n";
         } else {
             // No picture: the value stays in the map as a hidden rectangle
             // on its cell, so the map shows what the level images show.
-            place = Attr("x", x) + Attr("y", y) + Attr("width", 16) + Attr("height", 16) + Attr("visible", 0);
+            open += Attr("name", number) + Attr("x", x) + Attr("y", y) + Attr("width", 16) + Attr("height", 16) +
+                    Attr("visible", 0);
         }
-        objects += "  <object" + Attr("id", nextObject++) + Attr("name", std::to_string(o)) + place +
-                   ">\n   <properties>\n    <property name=\"object\" type=\"int\"" + Attr("value", o) +
-                   "/>\n   </properties>\n  </object>\n";
+        objects += open + ">\n   <properties>\n" + properties + "   </properties>\n  </object>\n";
     }
 
     std::string out = std::string(kXmlHeader) + "<map " + kVersions +
@@ -112,7 +123,9 @@ std::string LevelTmx(const TGalaxyMap& level, const TTiledTilesets& sets) {
     if (!planeOf(PlaneRole::Foreground).empty())
         out += CsvLayer(2, roles.NameOf(PlaneRole::Foreground).c_str(), level, planeOf(PlaneRole::Foreground),
                         [&](uint16_t f) { return f != 0 && f < sets.MaskedCount ? sets.MaskedFirstGid() + f : 0; });
-    out += " <objectgroup id=\"3\"" + Attr("name", roles.NameOf(PlaneRole::Objects)) + ">\n" + objects +
-           " </objectgroup>\n";
+    // Drawn in the order written (row by row), as the level images paste
+    // them, not sorted by their bottom edges.
+    out += " <objectgroup id=\"3\"" + Attr("name", roles.NameOf(PlaneRole::Objects)) + " draworder=\"index\">\n" +
+           objects + " </objectgroup>\n";
     return out + "</map>\n";
 }

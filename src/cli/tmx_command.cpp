@@ -1,5 +1,7 @@
 // tmx: every chosen level as a Tiled map over tilesets written beside it.
 #include <algorithm>
+#include <cstdint>
+#include <map>
 
 #include "cli/batch_run.h"
 #include "cli/commands.h"
@@ -25,7 +27,8 @@ int32_t TileCount(const TBitmapPtr& tiles, int32_t count) {
 
 // Writes the tilesets and their images into dir; the description the maps
 // use. The report tells which files could not be written.
-TTiledTilesets WriteTilesets(const TSceneGraphics& graphics, const std::string& dir, WriteReport& report) {
+TTiledTilesets WriteTilesets(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir,
+                             WriteReport& report) {
     TTiledTilesets sets;
     sets.Roles = graphics.Roles;
     sets.UnmaskedCount = TileCount(graphics.UnmaskedTiles, graphics.UnmaskedCount);
@@ -42,22 +45,27 @@ TTiledTilesets WriteTilesets(const TSceneGraphics& graphics, const std::string& 
     tileset(graphics.UnmaskedTiles, sets.UnmaskedCount, kUnmaskedTileset, false);
     tileset(graphics.MaskedTiles, sets.MaskedCount, kMaskedTileset, true);
 
-    // One picture per sprite the object table uses, in order of first use.
-    std::vector<int32_t> tileOfSprite;
-    for (size_t o = 0; o < graphics.Objects.size(); ++o) {
+    // Every sprite of the game, so that any of them can be placed; each tile
+    // lists the objects the table shows with it. An object's picture is the
+    // scene's (it may come from elsewhere than the archive, e.g. a page file).
+    std::map<int32_t, std::vector<uint16_t>> users;
+    std::map<int32_t, TBitmapPtr> pictures;
+    for (size_t o = 0; o < graphics.Objects.size() && o <= UINT16_MAX; ++o) {
         const TObjectSprite* picture = graphics.SpriteFor(static_cast<uint16_t>(o));
-        if (!picture) continue;
-        const TBitmapPtr& sprite = picture->Bitmap;
-        const int32_t s = picture->Sprite;
-        if (static_cast<size_t>(s) >= tileOfSprite.size()) tileOfSprite.resize(s + 1, -1);
-        if (tileOfSprite[s] < 0) {
-            tileOfSprite[s] = static_cast<int32_t>(sets.Sprites.size());
-            const std::string file = "sprite " + std::to_string(s) + ".png";
-            report.Add(SaveBitmapPNGFile(*sprite, dir + file, true));
-            sets.Sprites.push_back({file, sprite->fWidth, sprite->fHeight});
-        }
-        if (sets.Objects.size() <= o) sets.Objects.resize(o + 1);
-        sets.Objects[o] = {tileOfSprite[s], picture->DX, picture->DY};
+        if (!picture || picture->Sprite < 0) continue;
+        users[picture->Sprite].push_back(static_cast<uint16_t>(o));
+        pictures.emplace(picture->Sprite, picture->Bitmap);
+    }
+    if (game.Reader)
+        for (int32_t i = 0; i < game.Reader->SpriteCount; ++i)
+            if (!pictures.count(i)) pictures.emplace(i, game.Reader->GetSpriteBitmap(i));
+    for (const auto& [id, sprite] : pictures) {
+        if (!sprite || sprite->fWidth <= 0 || sprite->fHeight <= 0) continue;
+        const std::string file = "sprite " + std::to_string(id) + ".png";
+        report.Add(SaveBitmapPNGFile(*sprite, dir + file, true));
+        auto u = users.find(id);
+        sets.Sprites.push_back({id, file, sprite->fWidth, sprite->fHeight,
+                                u == users.end() ? std::vector<uint16_t>{} : u->second});
     }
     if (!sets.Sprites.empty()) report.Add(WriteText(dir + kSpriteTileset, SpriteTilesetTsx(sets.Sprites)));
     return sets;
@@ -68,13 +76,14 @@ int RunTmxCommand(TBatchRun& run) {
     bool failed = false;
     const std::vector<TDecodedLevel> levels = DecodeLevels(run, failed);
     WriteReport tilesets;
-    const TTiledTilesets sets = WriteTilesets(run.Graphics, run.Dir, tilesets);
+    const TTiledTilesets sets = WriteTilesets(run.Game, run.Graphics, run.Dir, tilesets);
     if (PrintUnwritten(run, tilesets, std::string(kProgram) + ": ")) {
         run.Err << kProgram << ": the tilesets could not be written into '" << run.Dir << "'\n";
         return 1;
     }
     auto write = [&](const TDecodedLevel& l, WriteReport& report) {
-        report.Add(WriteText(run.Dir + LevelStem(l.Number) + ".tmx", LevelTmx(*l.Map, sets)));
+        report.Add(WriteText(run.Dir + LevelStem(l.Number) + ".tmx",
+                             LevelTmx(*l.Map, sets, LevelObjects(*l.Map, run.Graphics, run.Game.Sprites.get()))));
     };
     if (!WriteLevels(run, levels, write)) failed = true;
     return failed ? 1 : 0;

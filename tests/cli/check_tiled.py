@@ -1,7 +1,8 @@
 """Checks the Tiled maps of a directory: every .tmx and .tsx parses as XML,
 every tileset and image they name exists beside them, image sizes agree
 with the PNG files, layer data holds width x height global ids that all
-fall inside the tilesets, and tile objects use sprite ids. Prints one line
+fall inside the tilesets, tile objects use sprite ids and every other object
+carries its number as its name. Prints one line
 per problem; exit status 0 when there is none."""
 import csv
 import os
@@ -43,6 +44,13 @@ def tileset_count(base, source):
         check_image(base, image)
     count = int(root.get("tilecount"))
     columns = int(root.get("columns"))
+    tiles = root.findall("tile")
+    if columns == 0 and tiles:
+        # An image collection: its ids (the game's sprite numbers) may skip
+        # sprites without pixels; the gids run to the largest id.
+        if len(tiles) != count:
+            problems.append(path + ": tilecount %d for %d tiles" % (count, len(tiles)))
+        count = max(int(t.get("id")) for t in tiles) + 1
     image = root.find("image")
     if image is not None and columns > 0:
         rows = (count + columns - 1) // columns
@@ -87,7 +95,8 @@ def check_map(base, name):
     sprites = [r for r in ranges if r[2] == "sprites.tsx"]
     for obj in root.iter("object"):
         prop = obj.find("properties/property[@name='object']")
-        if prop is None or prop.get("value") != obj.get("name"):
+        # A tile object is named by the object table; any other by its number.
+        if prop is None or (obj.get("gid") is None and prop.get("value") != obj.get("name")):
             problems.append(path + ": object %s does not carry its number" % obj.get("id"))
         gid = obj.get("gid")
         if gid is not None and not (sprites and sprites[0][0] <= int(gid) < sprites[0][1]):

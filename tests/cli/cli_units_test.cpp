@@ -70,10 +70,18 @@ TEST(TiledMap, GlobalIdsFollowTheTilesets) {
     TTiledTilesets sets;
     sets.UnmaskedCount = 4;
     sets.MaskedCount = 3;
-    sets.Sprites = {{"sprite 9.png", 24, 32}};
-    sets.Objects.resize(7);
-    sets.Objects[6] = {0, -4, -16};
-    const std::string tmx = LevelTmx(level, sets);
+    sets.Sprites = {{9, "sprite 9.png", 24, 32, {6}}};
+    TSceneObject marker, slug;
+    marker.X = 1;
+    marker.Value = 5;
+    slug.X = 2;
+    slug.Y = 1;
+    slug.Value = 6;
+    slug.Name = "Slug";
+    slug.Sprite = 9;
+    slug.DX = -4;
+    slug.DY = -16;
+    const std::string tmx = LevelTmx(level, sets, {marker, slug});
     EXPECT_NE(tmx.find("<tileset firstgid=\"1\" source=\"unmasked.tsx\"/>"), std::string::npos);
     EXPECT_NE(tmx.find("<tileset firstgid=\"5\" source=\"masked.tsx\"/>"), std::string::npos);
     EXPECT_NE(tmx.find("<tileset firstgid=\"8\" source=\"sprites.tsx\"/>"), std::string::npos);
@@ -81,15 +89,17 @@ TEST(TiledMap, GlobalIdsFollowTheTilesets) {
     EXPECT_NE(tmx.find("<data encoding=\"csv\">\n1,4,0,\n2,3,0\n  </data>"), std::string::npos) << tmx;
     // Foreground: 0 is empty; masked tile f is 5 + f; 3 lies beyond the set.
     EXPECT_NE(tmx.find("<data encoding=\"csv\">\n0,6,7,\n0,0,0\n  </data>"), std::string::npos) << tmx;
-    // Object 5 has no picture: a hidden rectangle on cell (1, 0), as the
-    // level images show nothing for it. Object 6 stands
-    // on the bottom-left corner of its sprite, moved by the sprite's offset.
+    // Object 5 has no picture: a hidden rectangle on cell (1, 0). Object 6
+    // (sprite 9, tile gid 8 + 9) stands on the bottom-left corner of its
+    // sprite, moved by the sprite's offset, named by the table.
     EXPECT_NE(tmx.find("<object id=\"1\" name=\"5\" x=\"16\" y=\"0\" width=\"16\" height=\"16\" visible=\"0\">"),
-              std::string::npos);
-    EXPECT_NE(tmx.find("<object id=\"2\" name=\"6\" gid=\"8\" x=\"28\" y=\"32\" width=\"24\" height=\"32\">"),
+              std::string::npos)
+        << tmx;
+    EXPECT_NE(tmx.find("<object id=\"2\" name=\"Slug\" gid=\"17\" x=\"28\" y=\"32\" width=\"24\" height=\"32\">"),
               std::string::npos)
         << tmx;
     EXPECT_NE(tmx.find("<property name=\"object\" type=\"int\" value=\"6\"/>"), std::string::npos);
+    EXPECT_NE(tmx.find("<property name=\"sprite\" type=\"int\" value=\"9\"/>"), std::string::npos);
     EXPECT_NE(tmx.find("nextobjectid=\"3\""), std::string::npos);
     EXPECT_NE(tmx.find("value=\"A&amp;B\""), std::string::npos);
 }
@@ -101,11 +111,28 @@ TEST(TiledMap, TilesetsWithoutUnmaskedTilesStartMaskedAtOne) {
     level.Planes = {std::vector<uint16_t>{0, 1}, {1, 2}, {0, 0}};
     TTiledTilesets sets;
     sets.MaskedCount = 3;
-    const std::string tmx = LevelTmx(level, sets);
+    const std::string tmx = LevelTmx(level, sets, {});
     EXPECT_EQ(tmx.find("unmasked.tsx"), std::string::npos);
     EXPECT_NE(tmx.find("<tileset firstgid=\"1\" source=\"masked.tsx\"/>"), std::string::npos);
     EXPECT_NE(tmx.find("0,0\n"), std::string::npos);  // background has no tileset
     EXPECT_NE(tmx.find("2,3\n"), std::string::npos);
+}
+
+// Sprite tiles keep the game's sprite numbers as ids; the tiles the object
+// table uses list its objects.
+TEST(TiledMap, SpriteTilesetNamesTheObjectsOfEachSprite) {
+    const std::string tsx = SpriteTilesetTsx({{0, "sprite 0.png", 8, 4, {}}, {7, "sprite 7.png", 24, 32, {22, 43, 44}}});
+    EXPECT_NE(tsx.find("tilewidth=\"24\" tileheight=\"32\" tilecount=\"2\" columns=\"0\""), std::string::npos) << tsx;
+    EXPECT_NE(tsx.find(" <tile id=\"0\">\n  <image width=\"8\" height=\"4\" source=\"sprite 0.png\"/>"), std::string::npos)
+        << tsx;
+    EXPECT_NE(tsx.find(" <tile id=\"7\">\n  <properties>\n   <property name=\"objects\" value=\"22,43,44\"/>\n"
+                       "  </properties>\n  <image width=\"24\" height=\"32\" source=\"sprite 7.png\"/>"),
+              std::string::npos)
+        << tsx;
+    TTiledTilesets sets;
+    sets.Sprites = {{0, "a", 1, 1, {}}, {7, "b", 1, 1, {}}};
+    EXPECT_EQ(sets.SpriteTile(7)->Image, "b");
+    EXPECT_EQ(sets.SpriteTile(3), nullptr);
 }
 
 TEST(TiledMap, TilesetImageHoldsRowsOf18) {

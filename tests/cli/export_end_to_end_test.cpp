@@ -22,6 +22,8 @@
 #include "platform/process.h"
 #include "platform/software_video.h"
 #include "platform/video.h"
+#include "image/png_import.h"
+#include "scene/level_scene.h"
 #include "scene/level_layers.h"
 #include "streams/hex.h"
 #include "cli/text_escape.h"
@@ -207,6 +209,100 @@ TEST_P(ExportOnGame, TiledMapsParseAndReferToTheirTilesets) {
     EXPECT_TRUE(IsRegularFile(out / "masked.png"));
 }
 
+// Tiled itself draws each written map as the composed level picture (F3):
+// tiles, sprites where the viewer draws them, nothing for objects without
+// a sprite; pixel for pixel, transparency included, wherever the picture
+// does not show a tile value as its number.
+TEST_P(ExportOnGame, TiledDrawsEachMapAsTheComposedPicture) {
+    if (std::system("command -v tmxrasterizer > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "tmxrasterizer (Debian package tiled) is not installed";
+    TempDir maps, pictures, drawn;
+    ASSERT_EQ(Export({"tmx", GetParam().map, maps.path()}).status, 0);
+    ASSERT_EQ(Export({"levels", GetParam().map, pictures.path()}).status, 0);
+    Viewer viewer(GetParam().map);
+    ASSERT_TRUE(viewer.ok);
+    for (int n : viewer.Levels()) {
+        SCOPED_TRACE(n);
+        const std::string stem = "Level " + std::to_string(n);
+        const std::string command = "QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR='" + drawn.path() +
+                                    "' tmxrasterizer --no-smoothing '" + maps / (stem + ".tmx") + "' '" +
+                                    drawn / (stem + ".png") + "' > /dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        TImportedPng tiled, picture;
+        std::string error;
+        ASSERT_TRUE(LoadImportedPng(drawn / (stem + ".png"), tiled, error)) << error;
+        ASSERT_TRUE(LoadImportedPng(pictures / (stem + ".png"), picture, error)) << error;
+        ASSERT_EQ(tiled.Width, picture.Width);
+        ASSERT_EQ(tiled.Height, picture.Height);
+        // A tile value outside its tileset shows as its number in the
+        // picture and as nothing in Tiled (the demo game has such values).
+        viewer.state.LevelNumber = n;
+        LoadLevel(viewer.state);
+        const TGalaxyMap& map = *viewer.state.CurrentLevel;
+        const TSceneGraphics& g = viewer.state.Graphics;
+        auto numbered = [&](size_t i) {
+            const size_t cell = static_cast<size_t>(i / tiled.Width / 16) * map.Width + (i % tiled.Width) / 16;
+            const uint16_t b = map.Planes[0][cell], f = map.Planes[1][cell];
+            return b >= g.UnmaskedCount || (f != 0 && f >= g.MaskedCount);
+        };
+        int differ = 0;
+        for (size_t i = 0; i < static_cast<size_t>(tiled.Width) * tiled.Height; ++i) {
+            if (numbered(i)) continue;
+            const uint32_t a = tiled.ColourAt(i), b = picture.ColourAt(i);
+            const bool clearA = (a >> 24) == 0, clearB = (b >> 24) == 0;
+            if (clearA != clearB || (!clearA && (a & 0xFFFFFFu) != (b & 0xFFFFFFu))) {
+                if (differ++ == 0)
+                    ADD_FAILURE() << "first difference at " << i % tiled.Width << "," << i / tiled.Width << ": 0x"
+                                  << std::hex << a << " against 0x" << b;
+            }
+        }
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+// Every object the table gives a drawable sprite is a tile object of that
+// sprite in the Tiled maps; every object is in the JSON's list, with the
+// sprite its table gives. In the known games every sprite given is drawn.
+TEST_P(ExportOnGame, TableObjectsAreTileObjectsAndJsonEntries) {
+    TempDir maps, json;
+    ASSERT_EQ(Export({"tmx", GetParam().map, maps.path()}).status, 0);
+    ASSERT_EQ(Export({"json", GetParam().map, json.path()}).status, 0);
+    Viewer viewer(GetParam().map);
+    ASSERT_TRUE(viewer.ok);
+    int withSprites = 0;
+    for (int n : viewer.Levels()) {
+        SCOPED_TRACE(n);
+        viewer.state.LevelNumber = n;
+        LoadLevel(viewer.state);
+        const TObjectSpriteInfo& table = *viewer.state.Game.Sprites;
+        int objects = 0, drawn = 0, given = 0;
+        for (const TSceneObject& o : LevelObjects(*viewer.state.CurrentLevel, viewer.state.Graphics)) {
+            ++objects;
+            drawn += o.Sprite >= 0;
+            given += o.Value <= table.MaxObject && table.SpriteNumbers[o.Value] >= 0;
+        }
+        withSprites += drawn;
+        auto count = [](const std::string& text, const std::string& what) {
+            int k = 0;
+            for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++k;
+            return k;
+        };
+        const std::string stem = "Level " + std::to_string(n);
+        const std::string tmx = ReadFileText(maps / (stem + ".tmx"));
+        EXPECT_EQ(count(tmx, "<property name=\"sprite\""), drawn);
+        EXPECT_EQ(count(tmx, " visible=\"0\">"), objects - drawn);
+        const std::string doc = ReadFileText(json / (stem + ".json"));
+        EXPECT_EQ(count(doc, "{\"x\":"), objects);
+        EXPECT_EQ(count(doc, ",\"sprite\":null}"), objects - given);  // the table's sprite, drawable or not
+        if (std::string(GetParam().name) != "demo") {
+            EXPECT_EQ(given, drawn);
+        }
+    }
+    if (std::string(GetParam().name) != "demo") {
+        EXPECT_GT(withSprites, 700);
+    }
+}
+
 TEST_P(ExportOnGame, InfoListsEveryLevelAsTextAndJson) {
     const ExportRun text = Export({"info", GetParam().map});
     ASSERT_EQ(text.status, 0) << text.err;
@@ -214,6 +310,12 @@ TEST_P(ExportOnGame, InfoListsEveryLevelAsTextAndJson) {
     for (int n : viewer.Levels())
         EXPECT_NE(text.out.find("\n  " + std::to_string(n) + ": \""), std::string::npos) << n;
     EXPECT_NE(text.out.find("Tile16Count = "), std::string::npos);
+    const std::string game = GetParam().name;
+    if (game == "keen4" || game == "keen4files") {
+        EXPECT_EQ(text.out.rfind("Game: Commander Keen 4 v1.4 (shareware)\n", 0), 0u) << text.out;
+    } else if (game == "kdreams") {
+        EXPECT_EQ(text.out.rfind("Game: Keen Dreams\n", 0), 0u) << text.out;
+    }
 
     TempDir dir;
     const ExportRun json = Export({"info", GetParam().map, "--json"});
@@ -256,7 +358,7 @@ TEST(ExportWolf3d, TiledShowsTheLevelImagesAndKeepsEveryThing) {
         const std::string doc = ReadFileText(json / ("Level " + std::to_string(n) + ".json"));
         EXPECT_NE(tmx.find("<layer id=\"1\" name=\"Walls\""), std::string::npos);
         EXPECT_EQ(tmx.find("name=\"Foreground\""), std::string::npos);
-        EXPECT_NE(tmx.find("<objectgroup id=\"3\" name=\"Things\">"), std::string::npos);
+        EXPECT_NE(tmx.find("<objectgroup id=\"3\" name=\"Things\" draworder=\"index\">"), std::string::npos);
         EXPECT_NE(doc.find("\"layers\":[{\"name\":\"Walls\",\"plane\":0},{\"name\":\"Things\",\"plane\":1}]"),
                   std::string::npos);
         // The things of the decoded level, one object each, in cell order.
@@ -553,7 +655,7 @@ TEST(ExportFailures, DamagedArchivesAreFailures) {
 }
 
 // A SPRITES.INI giving all 65,536 object numbers sprite 282, moved by -2^31
-// and 2^31 - 1 pixels in turn: the Tiled maps hold one sprite picture and
+// and 2^31 - 1 pixels in turn: the Tiled maps hold the game's sprites and
 // positions within the range the offsets are held to (the sanitizers would
 // stop on an overflowing sum).
 TEST(ExportHostileSpriteTable, TiledMapsStayInRange) {
@@ -568,8 +670,24 @@ TEST(ExportHostileSpriteTable, TiledMapsStayInRange) {
     WriteFileBytes(game / "SPRITES.INI", std::vector<uint8_t>(ini.begin(), ini.end()));
     const ExportRun run = Export({"tmx", game / "GAMEMAPS.CK4", out.path(), "--levels", "0"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Names(out.path()), (std::vector<std::string>{"Level 0.tmx", "masked.png", "masked.tsx", "sprite 282.png",
-                                                           "sprites.tsx", "unmasked.png", "unmasked.tsx"}));
+    // Every sprite of the game has its picture; the other files are the map
+    // and the tilesets.
+    std::vector<std::string> others;
+    int sprites = 0;
+    for (const std::string& name : Names(out.path())) {
+        if (name.rfind("sprite ", 0) == 0) {
+            ++sprites;
+        } else {
+            others.push_back(name);
+        }
+    }
+    EXPECT_EQ(others, (std::vector<std::string>{"Level 0.tmx", "masked.png", "masked.tsx", "sprites.tsx", "unmasked.png",
+                                                "unmasked.tsx"}));
+    const std::string tsx = ReadFileText(out / "sprites.tsx");
+    int tiles = 0;
+    for (size_t at = tsx.find("<tile id="); at != std::string::npos; at = tsx.find("<tile id=", at + 1)) ++tiles;
+    EXPECT_EQ(sprites, tiles);
+    EXPECT_TRUE(IsRegularFile(out / "sprite 282.png"));
     const std::string tmx = ReadFileText(out / "Level 0.tmx");
     for (size_t at = tmx.find(" x=\""); at != std::string::npos; at = tmx.find(" x=\"", at + 1))
         EXPECT_LE(std::abs(std::stoll(tmx.substr(at + 4))), (1 << 20) + 2048 + 16 * 65536);
