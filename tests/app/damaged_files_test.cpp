@@ -10,11 +10,6 @@
 #include "startup_test_support.h"
 
 namespace {
-void CopyKeen4Files(GameDir& dir) {
-    dir.CopyFrom("keen4-files", {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "EGAHEAD.CK4", "EGADICT.CK4", "MAPHEAD.CK4",
-                                 "GFXINFOE.CK4"});
-}
-
 TEST(DamagedFiles, ADictionaryCutShortIsNamedNotTheMapHeader) {
     struct Case {
         const char* file;

@@ -5,8 +5,6 @@
 #include "startup_test_support.h"
 
 namespace {
-std::string ShippedConfig() { return ReadFileText(std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI"); }
-
 std::string Relative(std::string path, const std::string& dir) {
     if (path.rfind(dir, 0) == 0) path.replace(0, dir.size(), "<dir>");
     return path;
@@ -34,7 +32,7 @@ std::string Describe(const std::vector<TFileOrigin>& files, const std::string& d
 
 TEST(FileOrigins, Keen4AsShippedComesFromTheExecutable) {
     GameDir dir;
-    dir.CopyFrom("keen4", {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "AUDIO.CK4", "KEEN4E.EXE"});
+    CopyKeen4Shipped(dir);
     StartupRun run = RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.CK4"}, {"ok"}, ShippedConfig());
     ASSERT_TRUE(run.handedOver);
     TIniParser& config = *run.state.Game.Config;
@@ -57,8 +55,7 @@ TEST(FileOrigins, Keen4AsShippedComesFromTheExecutable) {
 
 TEST(FileOrigins, Keen4FilesAreAllBesideTheMapFile) {
     GameDir dir;
-    dir.CopyFrom("keen4-files", {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "EGAHEAD.CK4", "EGADICT.CK4", "MAPHEAD.CK4",
-                                 "GFXINFOE.CK4"});
+    CopyKeen4Files(dir);
     // Its map header has no TileInfo after the level offsets, and no file is chosen.
     StartupRun run = RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.CK4"}, {"cancel"}, "");
     ASSERT_TRUE(run.handedOver);
@@ -73,7 +70,7 @@ TEST(FileOrigins, Keen4FilesAreAllBesideTheMapFile) {
 
 TEST(FileOrigins, KeenDreamsArchiveUnderTheGamesName) {
     GameDir dir;
-    dir.CopyFrom("kdreams", {"KDREAMS.MAP", "MAPHEAD.KDR", "MAPDICT.KDR", "KDREAMS.EGA", "EGAHEAD.KDR", "EGADICT.KDR"});
+    CopyKeenDreams(dir);
     StartupRun run = RunStartupIn(dir, {"quillmap", dir / "KDREAMS.MAP"}, {}, "");
     ASSERT_TRUE(run.handedOver);
     EXPECT_EQ(Describe(run.state.Game.Files, dir.path()),

@@ -10,8 +10,7 @@
 namespace {
 TEST(ViewerLevelMessages, WarningsOfADamagedLevelAreShownAsMessageBoxes) {
     GameDir dir;
-    dir.CopyFrom("keen4-files", {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "EGAHEAD.CK4", "EGADICT.CK4", "MAPHEAD.CK4",
-                                 "GFXINFOE.CK4"});
+    CopyKeen4Files(dir);
     // Level 2's first plane offset moved far past the end of the map file.
     const auto head = ReadFileBytes(dir / "MAPHEAD.CK4");
     const size_t level2 = 2 + 4 * 2;

@@ -9,8 +9,6 @@
 #include "startup_test_support.h"
 
 namespace {
-std::string ShippedConfig() { return ReadFileText(std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI"); }
-
 void ExpectLines(const StartupRun& run, const std::vector<std::string>& lines) {
     size_t from = 0;
     for (const std::string& line : lines) {
@@ -22,7 +20,7 @@ void ExpectLines(const StartupRun& run, const std::vector<std::string>& lines) {
 
 TEST(StartupKeyLines, Keen4AsShipped) {
     GameDir dir;
-    dir.CopyFrom("keen4", {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "AUDIO.CK4", "KEEN4E.EXE"});
+    CopyKeen4Shipped(dir);
     StartupRun run = RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.CK4"}, {"ok"}, ShippedConfig());
     ASSERT_TRUE(run.handedOver);
     ExpectLines(run, {
@@ -45,8 +43,7 @@ TEST(StartupKeyLines, Keen4AsShipped) {
 
 TEST(StartupKeyLines, Keen4Files) {
     GameDir dir;
-    dir.CopyFrom("keen4-files", {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "EGAHEAD.CK4", "EGADICT.CK4", "MAPHEAD.CK4",
-                                 "GFXINFOE.CK4"});
+    CopyKeen4Files(dir);
     StartupRun run = RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.CK4"}, {"cancel"}, "");
     ASSERT_TRUE(run.handedOver);
     ExpectLines(run, {
@@ -68,7 +65,7 @@ TEST(StartupKeyLines, Keen4Files) {
 
 TEST(StartupKeyLines, KeenDreams) {
     GameDir dir;
-    dir.CopyFrom("kdreams", {"KDREAMS.MAP", "MAPHEAD.KDR", "MAPDICT.KDR", "KDREAMS.EGA", "EGAHEAD.KDR", "EGADICT.KDR"});
+    CopyKeenDreams(dir);
     StartupRun run = RunStartupIn(dir, {"quillmap", dir / "KDREAMS.MAP"}, {}, "");
     ASSERT_TRUE(run.handedOver);
     ExpectLines(run, {
@@ -91,7 +88,7 @@ TEST(StartupKeyLines, KeenDreams) {
 // line's too, ends in CR LF, and no LF stands alone.
 TEST(StartupKeyLines, LogLinesEndInCrLf) {
     GameDir dir;
-    dir.CopyFrom("kdreams", {"KDREAMS.MAP", "MAPHEAD.KDR", "MAPDICT.KDR", "KDREAMS.EGA", "EGAHEAD.KDR", "EGADICT.KDR"});
+    CopyKeenDreams(dir);
     StartupRun run = RunStartupIn(dir, {"quillmap", dir / "KDREAMS.MAP"}, {}, "");
     const std::string& raw = run.rawLog;
     ASSERT_GT(raw.size(), 100u);

@@ -253,7 +253,7 @@ namespace {
 TEST(Startup, MissingHeaderPathScansTheExecutables) {
     // Keen 4 as shipped, with a configuration that does not know its executable.
     GameDir dir;
-    dir.CopyFrom("keen4", {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "AUDIO.CK4", "KEEN4E.EXE"});
+    CopyKeen4Shipped(dir);
     // The scan finds the game's data; declining to open it ends the start-up.
     StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"ok", "cancel"}, "[viewer]\n");
     EXPECT_FALSE(run.handedOver);
@@ -263,11 +263,9 @@ TEST(Startup, MissingHeaderPathScansTheExecutables) {
 }  // namespace
 
 namespace {
-std::string ShippedConfig() { return ReadFileText(std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI"); }
-
 TEST(StartupRealData, Keen4AsShippedTakesEverythingFromTheExecutable) {
     GameDir dir;
-    dir.CopyFrom("keen4", {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "AUDIO.CK4", "KEEN4E.EXE"});
+    CopyKeen4Shipped(dir);
     StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"ok"}, ShippedConfig());
     ASSERT_TRUE(run.handedOver);
     ExpectReport(run, "keen4_shipped.txt");
@@ -277,12 +275,6 @@ TEST(StartupRealData, Keen4AsShippedTakesEverythingFromTheExecutable) {
     EXPECT_EQ(run.state.Game.SpriteIni, run.state.Game.Config);
     EXPECT_EQ(run.state.Game.SpriteSection, "KEEN4_OBJECTS");
     EXPECT_EQ(run.state.LevelNumber, 0);
-}
-
-// keen4-files with every companion file renamed; the map file keeps its name.
-void CopyKeen4Files(GameDir& dir, const std::function<std::string(const std::string&)>& rename) {
-    dir.CopyFrom("keen4-files", {"GAMEMAPS.CK4"});
-    dir.CopyFrom("keen4-files", {"EGAGRAPH.CK4", "EGAHEAD.CK4", "EGADICT.CK4", "MAPHEAD.CK4", "GFXINFOE.CK4"}, rename);
 }
 
 TEST(StartupRealData, Keen4FilesWithExternalHeaders) {
@@ -313,7 +305,7 @@ TEST(StartupRealData, CompanionFilesInLowerOrMixedCase) {
 
 TEST(StartupRealData, KeenDreamsUsesTheKdrSuffixAndTheMapDictionary) {
     GameDir dir;
-    dir.CopyFrom("kdreams", {"KDREAMS.MAP", "MAPHEAD.KDR", "MAPDICT.KDR", "KDREAMS.EGA", "EGAHEAD.KDR", "EGADICT.KDR"});
+    CopyKeenDreams(dir);
     StartupRun run = RunStartupIn(dir, {kProgram, dir / "KDREAMS.MAP"}, {}, "");
     ASSERT_TRUE(run.handedOver);
     ExpectReport(run, "kdreams.txt");

@@ -66,6 +66,19 @@ StartupRun RunStartupIn(const GameDir& dir, const std::vector<std::string>& args
     return run;
 }
 
+void CopyKeen4Shipped(GameDir& dir) { dir.CopyFrom("keen4", {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "AUDIO.CK4", "KEEN4E.EXE"}); }
+
+void CopyKeen4Files(GameDir& dir, const std::function<std::string(const std::string&)>& rename) {
+    dir.CopyFrom("keen4-files", {"GAMEMAPS.CK4"});
+    dir.CopyFrom("keen4-files", {"EGAGRAPH.CK4", "EGAHEAD.CK4", "EGADICT.CK4", "MAPHEAD.CK4", "GFXINFOE.CK4"}, rename);
+}
+
+void CopyKeenDreams(GameDir& dir) {
+    dir.CopyFrom("kdreams", {"KDREAMS.MAP", "MAPHEAD.KDR", "MAPDICT.KDR", "KDREAMS.EGA", "EGAHEAD.KDR", "EGADICT.KDR"});
+}
+
+std::string ShippedConfig() { return ReadFileText(std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI"); }
+
 std::string StartupRun::Report() const {
     return log + "--- dialogs\n" + dialogs + "--- " + (handedOver ? "hand-over" : "end") + "\n";
 }

@@ -35,6 +35,15 @@ private:
     TempDir dir_;
 };
 
+// The real game sets as the tests use them: Keen 4 as shipped (its headers
+// inside KEEN4E.EXE), keen4-files (every header beside the map file; rename
+// maps each companion's name to its name on disk) and Keen Dreams.
+void CopyKeen4Shipped(GameDir& dir);
+void CopyKeen4Files(GameDir& dir, const std::function<std::string(const std::string&)>& rename = nullptr);
+void CopyKeenDreams(GameDir& dir);
+// The configuration shipped with the program.
+std::string ShippedConfig();
+
 // configText: the Quillmap.INI of the run (written beside the game). The
 // user's configuration directory (XDG_CONFIG_HOME) is userConfigHome, or a
 // fresh empty one when that is "".
