@@ -154,8 +154,6 @@ void TEGAGraphReader::ExportAll(const std::string& directory, TJobPool& pool, Wr
             SubmitPNG(pool, report, PixmapToMaskedBitmap(*sheet, palette), path(number("FONT ", i, ".PNG")), false);
     }
 
-    static const char* const kTileFiles[6] = {"TILE8.PNG", "TILE8M.PNG", "TILE16.PNG",
-                                              "TILE16M.PNG", "TILE32.PNG", "TILE32M.PNG"};
     for (uint8_t kind = 0; kind < 6 && info; ++kind) {
         const uint16_t count = (*info).*kTileKinds[kind].count;
         if (count == 0) continue;
@@ -171,7 +169,7 @@ void TEGAGraphReader::ExportAll(const std::string& directory, TJobPool& pool, Wr
             tiles = GetTilesetBitmap(kind);
         }
         if (!tiles) report.Skipped(start);
-        SubmitPNG(pool, report, std::move(tiles), path(kTileFiles[kind]), kTileKinds[kind].masked);
+        SubmitPNG(pool, report, std::move(tiles), path(kTileKinds[kind].fileName), kTileKinds[kind].masked);
     }
 
     // The remaining chunks: text when every byte is a text byte. One

@@ -1,6 +1,7 @@
 // The reader classes' data model and their chunk operations: expanding a
 // chunk, testing whether it is well formed, reading table entries.
 #include "graphics/graph_reader.h"
+#include "graphics/tile_kinds.h"
 
 #include <algorithm>
 
@@ -139,16 +140,7 @@ int TEGAGraphReader::ReadTileChunk(const Source& target, int32_t index, uint8_t 
     if (!head || !dict || !in || index < 0 || index >= head->EntryCount) return 0;
     int32_t offset = head->Offsets[static_cast<size_t>(index)];
     if (offset < 0 || offset >= ArchiveSize()) return 0;
-    int64_t length = 0;
-    switch (kind) {
-        case Tile8: length = int64_t{T8S} * (info ? info->Tile8Count : 0); break;
-        case Tile8M: length = int64_t{T8MS} * (info ? info->Tile8MCount : 0); break;
-        case Tile16: length = T16S; break;
-        case Tile16M: length = T16MS; break;
-        case Tile32: length = T32S; break;
-        case Tile32M: length = T32MS; break;
-        default: break;
-    }
+    const int64_t length = TileChunkBytes(*this, kind);
     if (length <= 0) return 0;
     in->Seek(offset);
     HuffDecompress(Source(*in), target, *dict, static_cast<int32_t>(length));

@@ -17,8 +17,6 @@ namespace {
 // Raw chunk files larger than this are not chunks of a game.
 constexpr int64_t kMaxChunkFileBytes = int64_t{16} << 20;
 
-constexpr const char* kTileFiles[6] = {"TILE8.PNG", "TILE8M.PNG", "TILE16.PNG",
-                                       "TILE16M.PNG", "TILE32.PNG", "TILE32M.PNG"};
 
 VideoLayout LayoutOf(const TEGAGraphReader& reader) {
     return reader.PPB == 8 ? VideoLayout::EGA : reader.PPB == 4 ? VideoLayout::CGA : VideoLayout::VGA;
@@ -275,7 +273,7 @@ private:
             TBitmapPtr sheet = column->Clone();
             if (kind == Tile16 || kind == Tile16M) sheet->RearrangeTiles(16, 16, 18);
 
-            const std::string name = kTileFiles[kind];
+            const std::string name = kTileKinds[kind].fileName;
             const std::string path = Find(name);
             if (path.empty()) return false;
             TImportedPng image;

@@ -4,10 +4,12 @@
 // sprite tables by trial decoding. Everything it finds goes to the log.
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "config/log.h"
 #include "graphics/chunk_survey.h"
+#include "graphics/tile_kinds.h"
 #include "streams/hex.h"
 #include "streams/memory_stream.h"
 
@@ -17,39 +19,20 @@ using Field = uint16_t TGraphicsInfo::*;
 
 std::string Num(int64_t v) { return std::to_string(v); }
 
+// "tile_8M", the stem of a kind's values in the log and the configuration.
+std::string ValueName(const TTileKindParams& k) { return std::string("tile_") + k.label; }
+
 void LogTileValues(const TGraphicsInfo& g) {
-    LogWriteLine("  tile_8_count = " + Num(g.Tile8Count));
-    LogWriteLine("  tile_8_start = " + Num(g.Tile8Start));
-    LogWriteLine("  tile_8M_count = " + Num(g.Tile8MCount));
-    LogWriteLine("  tile_8M_start = " + Num(g.Tile8MStart));
-    LogWriteLine("  tile_16_count = " + Num(g.Tile16Count));
-    LogWriteLine("  tile_16_start = " + Num(g.Tile16Start));
-    LogWriteLine("  tile_16M_count = " + Num(g.Tile16MCount));
-    LogWriteLine("  tile_16M_start = " + Num(g.Tile16MStart));
-    LogWriteLine("  tile_32_count = " + Num(g.Tile32Count));
-    LogWriteLine("  tile_32_start = " + Num(g.Tile32Start));
-    LogWriteLine("  tile_32M_count = " + Num(g.Tile32MCount));
-    LogWriteLine("  tile_32M_start = " + Num(g.Tile32MStart));
+    for (const TTileKindParams& k : kTileKinds) {
+        LogWriteLine("  " + ValueName(k) + "_count = " + Num(g.*k.count));
+        LogWriteLine("  " + ValueName(k) + "_start = " + Num(g.*k.start));
+    }
 }
 
-// The tile kinds with their log names: the 8x8 kinds keep all tiles in one
-// chunk, the others one tile a chunk (in detection order).
-struct TileKindText {
-    const char* label;      // "8": the kind is "Tile8"
-    const char* valueName;  // "tile_8"
-    Field count, start;
-    int32_t TEGAGraphReader::*size;
-};
-const TileKindText kTile8Kinds[] = {
-    {"8", "tile_8", &TGraphicsInfo::Tile8Count, &TGraphicsInfo::Tile8Start, &TEGAGraphReader::T8S},
-    {"8M", "tile_8M", &TGraphicsInfo::Tile8MCount, &TGraphicsInfo::Tile8MStart, &TEGAGraphReader::T8MS},
-};
-const TileKindText kRangeKinds[] = {
-    {"16", "tile_16", &TGraphicsInfo::Tile16Count, &TGraphicsInfo::Tile16Start, &TEGAGraphReader::T16S},
-    {"16M", "tile_16M", &TGraphicsInfo::Tile16MCount, &TGraphicsInfo::Tile16MStart, &TEGAGraphReader::T16MS},
-    {"32", "tile_32", &TGraphicsInfo::Tile32Count, &TGraphicsInfo::Tile32Start, &TEGAGraphReader::T32S},
-    {"32M", "tile_32M", &TGraphicsInfo::Tile32MCount, &TGraphicsInfo::Tile32MStart, &TEGAGraphReader::T32MS},
-};
+// The 8x8 kinds keep all tiles in one chunk, the others one tile a chunk (in
+// detection order).
+const std::span<const TTileKindParams> kTile8Kinds(kTileKinds, 2);
+const std::span<const TTileKindParams> kRangeKinds(kTileKinds + 2, 4);
 
 // The candidate counts of 8x8 tiles a chunk of `stored` bytes is tried for:
 // each coded bit could at most complete one tile byte.
@@ -132,8 +115,8 @@ void LayoutDetection::FindTileRuns() {
 bool LayoutDetection::CheckInfoTiles() {
     TGraphicsInfo& g = *g_;
     bool hold = true;
-    for (const TileKindText& k : kTile8Kinds) {
-        int32_t tileSize = r_.*k.size;
+    for (const TTileKindParams& k : kTile8Kinds) {
+        int32_t tileSize = r_.*k.bytes;
         if (g.*k.count == 0 || q_.Tile(g.*k.start, int64_t{tileSize} * (g.*k.count))) continue;
         int64_t found = q_.FirstTileCount(g.*k.start, tileSize, Tile8Limit(StoredSize(g.*k.start), tileSize));
         if (found >= 0) {
@@ -141,22 +124,22 @@ bool LayoutDetection::CheckInfoTiles() {
             g.*k.count = static_cast<uint16_t>(found);
         } else {
             LogWriteLine(std::string("Tile") + k.label + " start and/or count appear to be incorrect.");
-            LogWriteLine(std::string("  ") + k.valueName + "_count = " + Num(g.*k.count));
-            LogWriteLine(std::string("  ") + k.valueName + "_start = " + Num(g.*k.start));
+            LogWriteLine("  " + ValueName(k) + "_count = " + Num(g.*k.count));
+            LogWriteLine("  " + ValueName(k) + "_start = " + Num(g.*k.start));
             hold = false;
         }
     }
-    for (const TileKindText& k : kRangeKinds) {
+    for (const TTileKindParams& k : kRangeKinds) {
         if (g.*k.count == 0) continue;
         int64_t start = g.*k.start, end = start + g.*k.count;
         for (int64_t c = start; c < end; ++c) {
             // Sparse chunks stand for tiles without data.
             if (Sparse(c)) continue;
-            if (c <= INT32_MAX && q_.Tile(static_cast<int32_t>(c), r_.*k.size)) continue;
+            if (c <= INT32_MAX && q_.Tile(static_cast<int32_t>(c), r_.*k.bytes)) continue;
             LogWriteLine(std::string("Tile") + k.label + " start and/or count appear to be incorrect.");
             LogWriteLine("  (chunk " + Num(c) + " has the wrong size)");
-            LogWriteLine(std::string("  ") + k.valueName + "_count = " + Num(g.*k.count));
-            LogWriteLine(std::string("  ") + k.valueName + "_start = " + Num(g.*k.start));
+            LogWriteLine("  " + ValueName(k) + "_count = " + Num(g.*k.count));
+            LogWriteLine("  " + ValueName(k) + "_start = " + Num(g.*k.start));
             hold = false;
             break;
         }
@@ -174,9 +157,9 @@ void LayoutDetection::DetectTiles() {
     int32_t c = F_;
     int32_t U = 0, N = 0;
     std::string T;
-    const TileKindText* previous = nullptr;
-    for (const TileKindText& k : kRangeKinds) {
-        int32_t size = r_.*k.size;
+    const TTileKindParams* previous = nullptr;
+    for (const TTileKindParams& k : kRangeKinds) {
+        int32_t size = r_.*k.bytes;
         while (c <= L_ && !q_.Tile(c, size)) ++c;
         if (!q_.Tile(c, size)) continue;
         LogWriteLine(std::string("First possible \"used\" Tile") + k.label + " is stored in chunk " + Num(c));
@@ -217,8 +200,8 @@ void LayoutDetection::DetectTiles() {
         // for the masked ones: 40 unmasked tiles are as long as 32 masked
         // ones (Keen Dreams' chunk 368), and the masked chunk follows it.
         int32_t taken = -1;
-        for (const TileKindText& k : kTile8Kinds) {
-            int32_t tileSize = r_.*k.size;
+        for (const TTileKindParams& k : kTile8Kinds) {
+            int32_t tileSize = r_.*k.bytes;
             for (int32_t ch = F_; ch <= E; ++ch) {
                 if (ch == taken) continue;
                 int64_t found = q_.FirstTileCount(ch, tileSize, Tile8Limit(StoredSize(ch), tileSize));
