@@ -36,6 +36,10 @@ struct TDecodedLevel {
     TGalaxyMapPtr Map;
 };
 
+// Opens the game of a map file into run.Game (the configuration read, the
+// log started); false, with the reason on run.Err, when it cannot be.
+bool OpenGame(const std::string& mapFile, TBatchRun& run);
+
 // Prints the level decoder's messages on the error stream, each after "Level n: ".
 void PrintLevelMessages(TBatchRun& run, int32_t level, const TLevelLoad& load);
 

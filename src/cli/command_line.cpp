@@ -43,9 +43,9 @@ std::string ParseCommandLine(const std::vector<std::string>& args, std::span<con
         }
     }
     if (line.help) return "";
-    if (static_cast<int>(line.positional.size()) != c.positional)
+    if (c.positional < 0 ? line.positional.size() < 2 : static_cast<int>(line.positional.size()) != c.positional)
         return c.positional == 1   ? "needs MAPFILE"
-               : c.positional == 2 ? "needs MAPFILE and OUTDIR"
+               : c.positional != 3 ? "needs MAPFILE and OUTDIR"
                                    : "needs MAPFILE, EXPORTDIR and OUTDIR";
     return "";
 }

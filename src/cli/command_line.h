@@ -14,7 +14,9 @@ struct TBatchRun;
 
 struct TCommand {
     const char* name;
-    int positional;  // 1: MAPFILE; 2: MAPFILE and OUTDIR; 3: MAPFILE, EXPORTDIR and OUTDIR
+    // 1: MAPFILE; 2: MAPFILE and OUTDIR; 3: MAPFILE, EXPORTDIR and OUTDIR;
+    // -1: one MAPFILE (or folder) or more, then OUTDIR
+    int positional;
     bool levels, layers, jobs, json;  // the options it takes: --levels, --layers, --jobs, --json
     bool graphics;                    // needs the game's pictures
     const char* help;

@@ -49,6 +49,17 @@ const TCommand kCommands[] = {
      "Quillmap.INI. (The other commands use such a section without asking when a game\n"
      "has none; --no-scan stops them.)\n",
      RunScanCommand, false, false},
+    {"all", -1, false, false, true, false, true,
+     "Usage: quillmap-export all MAPFILE... OUTDIR [--jobs N]\n"
+     "Converts every game given into OUTDIR/<game folder>/: levels/ (as the levels\n"
+     "command), graphics/ (as graphics), json/, tmx/ and info.json (info --json). A\n"
+     "folder given instead of a map file is searched, with every folder below it, for\n"
+     "GAMEMAPS.*, MAPTEMP.* and KDREAMS.MAP in any case. Two games in folders of the\n"
+     "same name go to \"name\" and \"name-2\". A game that cannot be opened is reported\n"
+     "and skipped. All the work runs on one pool, the largest items first, with the\n"
+     "memory of the items in flight bounded. --jobs N: worker threads (default: one\n"
+     "per core).\n",
+     RunAllCommand},
 };
 }  // namespace
 

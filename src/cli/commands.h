@@ -4,7 +4,11 @@
 
 #include <span>
 
+#include <string>
+
+#include "cli/batch_run.h"
 #include "cli/command_line.h"
+#include "cli/tiled_map.h"
 
 std::span<const TCommand> ExportCommands();
 
@@ -17,3 +21,12 @@ int RunJsonCommand(TBatchRun& run);
 int RunTmxCommand(TBatchRun& run);
 int RunGraphicsImportCommand(TBatchRun& run);
 int RunScanCommand(TBatchRun& run);
+// Opens its games itself: run.Game is empty and run.Dir "".
+int RunAllCommand(TBatchRun& run);
+
+// The files of one level or one game that the commands share with all.
+// The levels command's images of a level into run.Dir.
+void WriteLevelImages(const TBatchRun& run, const TDecodedLevel& level, WriteReport& report);
+// The tmx command's tilesets and their images into dir; the description the
+// maps use. The report tells which files could not be written.
+TTiledTilesets WriteTilesets(const TSceneGraphics& graphics, const std::string& dir, WriteReport& report);

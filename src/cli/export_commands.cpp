@@ -1,10 +1,9 @@
 #include "cli/export_commands.h"
 
-#include <filesystem>
-
 #include "cli/batch_answers.h"
 #include "cli/batch_run.h"
 #include "cli/commands.h"
+#include "cli/game_search.h"
 #include "config/log.h"
 #include "game/load_game.h"
 #include "image/image_module.h"
@@ -24,15 +23,11 @@ const char* const kUsage =
     "  tmx       every level as a Tiled map with its tilesets\n"
     "  graphics-import  an edited graphics export back into the game's graphics files\n"
     "  scan      the game's data found in its executables, as a game section\n"
+    "  all       levels, graphics, json, tmx and info for every game of the map files\n"
+    "            and folders given\n"
     "A game that no configured section describes is looked for in its executables\n"
     "(--no-scan skips that).\n"
     "quillmap-export COMMAND --help describes a command.\n";
-
-std::string Absolute(const std::string& path) {
-    std::error_code ec;
-    auto full = std::filesystem::absolute(path, ec);
-    return ec ? path : full.lexically_normal().string();
-}
 
 // The modules, the log and the configuration's path, as every run needs them.
 std::string PrepareRun(const TBatchRun& run) {
@@ -49,6 +44,7 @@ std::string PrepareRun(const TBatchRun& run) {
     SetAppTitle(kProgramTitle);
     return config;
 }
+}  // namespace
 
 bool OpenGame(const std::string& mapFile, TBatchRun& run) {
     if (!IsRegularFile(mapFile)) {
@@ -66,6 +62,7 @@ bool OpenGame(const std::string& mapFile, TBatchRun& run) {
     return true;
 }
 
+namespace {
 // Message boxes of the libraries go to the error stream for the length of a run.
 class TDialogScope {
 public:
@@ -79,7 +76,13 @@ public:
 int RunCommand(const TCommandLine& given, std::ostream& out, std::ostream& err, const TExportOptions& options) {
     // The paths as the user meant them, before the run enters the program's directory.
     TCommandLine line = given;
-    for (std::string& path : line.positional) path = Absolute(path);
+    for (std::string& path : line.positional) path = AbsolutePath(path);
+    if (line.command->positional < 0) {
+        // A command over many games opens them itself.
+        TDialogScope dialogs(err);
+        TBatchRun run{line, out, err, options, *dialogs.dialogs, {}, {}, ""};
+        return line.command->run(run);
+    }
     const std::string mapFile = line.positional[0];
     std::string dir;
     // A command with an export directory as well names its directories itself.

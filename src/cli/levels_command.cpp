@@ -4,7 +4,6 @@
 #include "cli/commands.h"
 #include "scene/level_layers.h"
 
-namespace {
 void WriteLevelImages(const TBatchRun& run, const TDecodedLevel& level, WriteReport& report) {
     const bool layers = run.Line.layers;
     TLevelLayers grab = BuildLevelLayers(run.Game, run.Graphics, level.Map.get());
@@ -15,7 +14,6 @@ void WriteLevelImages(const TBatchRun& run, const TDecodedLevel& level, WriteRep
     }
     SaveLevelImages(grab, level.Number, !layers, run.Dir, report);
 }
-}  // namespace
 
 int RunLevelsCommand(TBatchRun& run) {
     bool failed = false;

@@ -25,6 +25,8 @@ int32_t TileCount(const TBitmapPtr& tiles, int32_t count) {
     return tiles ? std::max(0, std::min(count, tiles->fHeight / 16)) : 0;
 }
 
+}  // namespace
+
 // Writes the tilesets and their images into dir; the description the maps
 // use. The report tells which files could not be written.
 TTiledTilesets WriteTilesets(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir,
@@ -70,7 +72,6 @@ TTiledTilesets WriteTilesets(const TLoadedGame& game, const TSceneGraphics& grap
     if (!sets.Sprites.empty()) report.Add(WriteText(dir + kSpriteTileset, SpriteTilesetTsx(sets.Sprites)));
     return sets;
 }
-}  // namespace
 
 int RunTmxCommand(TBatchRun& run) {
     bool failed = false;

@@ -25,6 +25,7 @@ void TJobPool::OnDone(std::function<void(size_t)> done) {
 }
 
 void TJobPool::Submit(uint64_t size, std::function<void()> run) {
+    ++submitted_;
     if (workers_.empty()) {
         {
             std::lock_guard lock(mutex_);
@@ -37,14 +38,15 @@ void TJobPool::Submit(uint64_t size, std::function<void()> run) {
         std::unique_lock lock(mutex_);
         if (maxInFlight_ != 0)
             room_.wait(lock, [&] { return inFlight_ == 0 || inFlight_ + size <= maxInFlight_; });
-        queue_.insert({size, order_++, std::move(run)});
+        queue_.insert({size, order_++, true, std::move(run)});
         inFlight_ += size;
         ++pending_;
     }
-    wake_.notify_one();
+    wake_.notify_all();
 }
 
 void TJobPool::SubmitAll(std::vector<TJob> jobs) {
+    submitted_ += jobs.size();
     std::stable_sort(jobs.begin(), jobs.end(), [](const TJob& a, const TJob& b) { return a.Size > b.Size; });
     if (workers_.empty()) {
         {
@@ -57,8 +59,7 @@ void TJobPool::SubmitAll(std::vector<TJob> jobs) {
     {
         std::lock_guard lock(mutex_);
         for (TJob& job : jobs) {
-            queue_.insert({job.Size, order_++, std::move(job.Run)});
-            inFlight_ += job.Size;
+            queue_.insert({job.Size, order_++, false, std::move(job.Run)});
             ++pending_;
         }
     }
@@ -100,6 +101,13 @@ void TJobPool::Execute(const std::function<void()>& run, uint64_t size) {
         --pending_;
     }
     room_.notify_all();
+    wake_.notify_all();  // a queued job of a set may fit now
+}
+
+std::multiset<TJobPool::Queued>::iterator TJobPool::Next() {
+    for (auto it = queue_.begin(); it != queue_.end(); ++it)
+        if (it->Counted || maxInFlight_ == 0 || inFlight_ == 0 || inFlight_ + it->Size <= maxInFlight_) return it;
+    return queue_.end();
 }
 
 void TJobPool::Work() {
@@ -108,10 +116,12 @@ void TJobPool::Work() {
         uint64_t size;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return closing_ || !queue_.empty(); });
-            if (queue_.empty()) return;
-            auto node = queue_.extract(queue_.begin());
+            wake_.wait(lock, [this] { return closing_ || Next() != queue_.end(); });
+            auto next = Next();
+            if (next == queue_.end()) return;  // closing, and every job has run
+            auto node = queue_.extract(next);
             size = node.value().Size;
+            if (!node.value().Counted) inFlight_ += size;
             run = std::move(node.value().Run);
         }
         Execute(run, size);

@@ -7,6 +7,7 @@
 // output, so the results do not depend on the number of workers.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -38,8 +39,10 @@ public:
     // itself.
     void Submit(uint64_t size, std::function<void()> run);
     // Queues a set of jobs known up front, largest first (equal sizes in the
-    // order given). The jobs' own memory should come into being when they
-    // run: the bound is not applied to a set.
+    // order given), whose memory comes into being when they run: a job of a
+    // set counts towards the bound from its start, and a worker starts the
+    // largest queued job that fits beside the work in flight (or any, when
+    // nothing is in flight). Never blocks.
     void SubmitAll(std::vector<TJob> jobs);
     // Returns when every job submitted so far has run; the first exception a
     // job raised is raised again here (the remaining jobs still run).
@@ -50,6 +53,8 @@ public:
     void OnDone(std::function<void(size_t finished)> done);
 
     unsigned Workers() const { return static_cast<unsigned>(workers_.size()); }
+    // The jobs submitted so far.
+    size_t Submitted() const { return submitted_; }
     // One worker per core, at least one.
     static unsigned DefaultWorkers();
 
@@ -57,11 +62,14 @@ private:
     struct Queued {
         uint64_t Size;
         uint64_t Order;
+        bool Counted;  // its size is already in flight (Submit); a set's job counts from its start
         std::function<void()> Run;
         // Largest first, then first come.
         bool operator<(const Queued& o) const { return Size != o.Size ? Size > o.Size : Order < o.Order; }
     };
     void Execute(const std::function<void()>& run, uint64_t size);
+    // The queued job to run next, or end() when none may start yet.
+    std::multiset<Queued>::iterator Next();
     void Work();
 
     const uint64_t maxInFlight_;
@@ -73,6 +81,7 @@ private:
     uint64_t inFlight_ = 0;  // sizes of queued and running jobs
     size_t pending_ = 0;     // jobs queued or running
     bool closing_ = false;
+    std::atomic<size_t> submitted_{0};
     std::exception_ptr error_;
     std::mutex doneMutex_;
     size_t finished_ = 0;

@@ -155,6 +155,12 @@ void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics,
     if (graphics.VSwap) graphics.VSwap->Export(dir, ReaderColors(game), report);
 }
 
+void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir,
+                        TJobPool& pool, WriteReport& report) {
+    if (game.Reader) game.Reader->ExportAll(dir, pool, report);
+    if (graphics.VSwap) graphics.VSwap->Export(dir, ReaderColors(game), report);
+}
+
 void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir) {
     WriteReport report;
     ExportGameGraphics(game, graphics, dir, report);

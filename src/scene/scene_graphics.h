@@ -65,3 +65,7 @@ bool LoadSceneGraphics(const TLoadedGame& game, TSceneGraphics& graphics);
 void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir,
                         WriteReport& report);
 void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir);
+// The same with the archive's files encoded and written on the given pool
+// (not necessarily finished on return; the report is filled as they are).
+void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir,
+                        TJobPool& pool, WriteReport& report);

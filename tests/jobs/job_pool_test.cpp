@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -99,3 +100,36 @@ TEST(JobPool, AJobsExceptionReachesWait) {
 }
 
 }  // namespace
+
+// A set's jobs count towards the bound from their start: the sizes of the
+// jobs running at once stay within it (one larger than the bound alone),
+// and every job runs.
+TEST(JobPool, SetJobsStartWithinTheBound) {
+    constexpr uint64_t kBound = 100;
+    std::atomic<int64_t> running{0}, peak{0};
+    std::atomic<int> ran{0};
+    std::atomic<bool> aloneOk{true};
+    TJobPool pool(6, kBound);
+    std::vector<TJob> jobs;
+    for (int i = 0; i < 60; ++i) {
+        const int64_t size = i == 7 ? 150 : 10 + (i % 5) * 15;
+        jobs.push_back({static_cast<uint64_t>(size), [&, size] {
+                            const int64_t now = running += size;
+                            if (size > static_cast<int64_t>(kBound) && now != size) aloneOk = false;
+                            int64_t p = peak.load();
+                            while (size <= static_cast<int64_t>(kBound) && now > p &&
+                                   !peak.compare_exchange_weak(p, now)) {
+                            }
+                            std::this_thread::sleep_for(std::chrono::microseconds(300));
+                            running -= size;
+                            ++ran;
+                        }});
+    }
+    pool.SubmitAll(std::move(jobs));
+    pool.Wait();
+    EXPECT_EQ(ran.load(), 60);
+    EXPECT_EQ(pool.Submitted(), 60u);
+    EXPECT_TRUE(aloneOk);
+    EXPECT_LE(peak.load(), static_cast<int64_t>(kBound));
+    EXPECT_GT(peak.load(), 10);  // more than one at a time
+}

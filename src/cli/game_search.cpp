@@ -1,0 +1,48 @@
+#include "cli/game_search.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "platform/fs.h"
+
+namespace fs = std::filesystem;
+
+bool IsMapFileName(const std::string& name) {
+    const std::string upper = UpperCase(name);
+    return upper.starts_with("GAMEMAPS.") || upper.starts_with("MAPTEMP.") || upper == "KDREAMS.MAP";
+}
+
+std::vector<std::string> FindMapFiles(const std::string& dir) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const fs::directory_entry& e = *it;
+        std::error_code typeError;
+        if (e.is_regular_file(typeError) && IsMapFileName(e.path().filename().string()))
+            found.push_back(e.path().lexically_normal().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::vector<std::string> GameFolderNames(const std::vector<std::string>& maps) {
+    std::vector<std::string> names;
+    std::set<std::string> taken;  // lower case
+    for (const std::string& map : maps) {
+        std::string base = fs::path(map).parent_path().filename().string();
+        if (base.empty() || base == "." || base == "..") base = "game";
+        std::string name = base;
+        for (int n = 2; taken.count(LowerCase(name)); ++n) name = base + "-" + std::to_string(n);
+        taken.insert(LowerCase(name));
+        names.push_back(name);
+    }
+    return names;
+}
+
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    auto full = fs::absolute(path, ec);
+    return ec ? path : full.lexically_normal().string();
+}
