@@ -3,6 +3,10 @@
 // (the graphics command's export), json/, tmx/ and info.json. Each game is
 // opened once; the work of all games goes to one pool of workers, the
 // largest items first, with the memory of the items in flight bounded.
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -254,6 +258,14 @@ private:
 }  // namespace
 
 int RunAllCommand(TBatchRun& top) {
+#if defined(M_MMAP_THRESHOLD)
+    // The bound on the memory in flight holds only when the freed image
+    // buffers go back to the system: glibc otherwise raises its mmap
+    // threshold after the first large free and keeps later buffers of that
+    // size in per-thread arenas, so the resident size grows with the number
+    // of workers.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     const std::vector<std::string>& args = top.Line.positional;
     std::string outDir = AbsolutePath(args.back());
     if (!CreateDirectories(outDir)) {
