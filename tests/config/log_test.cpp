@@ -56,3 +56,22 @@ TEST(Log, UnwritableLocationIsSilent) {
     LogCloseForTests();
     LogRestartForTests("log.txt");
 }
+
+// log.txt is a DOS text file: every line, blank ones included, ends in CR LF.
+TEST(Log, LinesEndInCarriageReturnLineFeed) {
+    LogCapture cap("Title");
+    LogWriteLine("one");
+    LogBlankLine();
+    LogWrite("two ");
+    LogWriteLine("three");
+    EXPECT_EQ(cap.Raw(),
+              "Title - Log File\r\n"
+              "================\r\n"
+              "Created: 01 Jan 2000 - 00:00:00\r\n"
+              "\r\n"
+              "one\r\n"
+              "\r\n"
+              "two three\r\n"
+              "\r\n"
+              "Closed: 01 Jan 2000 - 00:00:00\r\n");
+}

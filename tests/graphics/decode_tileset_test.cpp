@@ -30,7 +30,7 @@ std::vector<uint8_t> CgaFont() {
 // directly (no detection):
 //   0 picture, 1 masked picture, 2 sprite, 3 font,
 //   4 all 8x8 tiles (3), 5 all masked 8x8 tiles (2), 6 .. 6+n16-1 16x16 tiles
-//   (the third one sparse), then 18 masked 16x16 tiles, then a text chunk, a
+//   (the third one sparse), then m16 (18) masked 16x16 tiles, then a text chunk, a
 //   sparse chunk and a binary chunk.
 // Tile i of the 16x16 kinds is filled with the byte tileByte(i).
 struct SyntheticArchive {
@@ -39,7 +39,7 @@ struct SyntheticArchive {
     int chunkText, chunkBinary;
 
     template <typename Reader>
-    static SyntheticArchive Make(int n16, uint8_t (*tileByte)(int)) {
+    static SyntheticArchive Make(int n16, uint8_t (*tileByte)(int), int m16 = 18) {
         Reader sizes;
         std::vector<FixtureChunk> chunks;
         chunks.push_back(Normal(std::vector<uint8_t>(16, 0x1B)));               // picture
@@ -52,7 +52,7 @@ struct SyntheticArchive {
         chunks.push_back(TileChunk(std::vector<uint8_t>(2 * sizes.T8MS, 0)));
         for (int i = 0; i < n16; ++i)
             chunks.push_back(i == 2 ? Sparse() : TileChunk(std::vector<uint8_t>(sizes.T16S, tileByte(i))));
-        for (int i = 0; i < 18; ++i) chunks.push_back(TileChunk(std::vector<uint8_t>(sizes.T16MS, tileByte(i))));
+        for (int i = 0; i < m16; ++i) chunks.push_back(TileChunk(std::vector<uint8_t>(sizes.T16MS, tileByte(i))));
         SyntheticArchive a;
         a.n16 = n16;
         a.chunkText = static_cast<int>(chunks.size());
@@ -68,7 +68,7 @@ struct SyntheticArchive {
         info->Tile8MStart = 5;
         info->Tile16Count = static_cast<uint16_t>(n16);
         info->Tile16Start = 6;
-        info->Tile16MCount = 18;
+        info->Tile16MCount = static_cast<uint16_t>(m16);
         info->Tile16MStart = static_cast<uint16_t>(6 + n16);
         info->ExternStart = static_cast<uint16_t>(a.chunkText);
         ArchiveFixture fixture(chunks);
@@ -191,6 +191,9 @@ TEST(ExportAll, SyntheticArchivesOfEveryClass) {
         {"CGA", [] { return SyntheticArchive::Make<TCGAGraphReader>(19, CgaTileByte); }, {16, 304}, {288, 16},
          {"WARNING: Tile16 <> 0 (mod 18)"}},
         {"VGA", [] { return SyntheticArchive::Make<TVGAGraphReader>(36, VgaTileByte); }, {288, 32}, {288, 16}, {}},
+        // 19 masked 16x16 tiles: the masked kind's own warning, its single column.
+        {"EGA", [] { return SyntheticArchive::Make<TEGAGraphReader>(18, CgaTileByte, 19); }, {288, 16}, {16, 304},
+         {"WARNING: Tile16m <> 0 (mod 18)"}},
     };
     for (const auto& c : cases) {
         auto a = c.make();

@@ -111,6 +111,23 @@ TEST(FontGlyphs, CgaAndVgaColours) {
     EXPECT_EQ(font.GetGlyph(2)->GetPixel(0, 0), kClear);  // width 0: all transparent
 }
 
+// A CGA glyph 6 pixels wide takes two bytes a row (four pixels a byte, the
+// last two bits pairs of the second byte unused): rows 0x1B 0xE0 and 0xE4
+// 0x40 are 00 01 10 11 | 11 10 and 11 10 01 00 | 01 00. Only the CGA size
+// (2 x 2 bytes) matches the 4 bytes of data.
+TEST(FontGlyphs, CgaRowsWiderThanOneByte) {
+    TxGAFont font = Load(MakeFont(2, {{65, 6, {0x1B, 0xE0, 0xE4, 0x40}}}));
+    ASSERT_EQ(font.GraphType, GlyphCGA);
+    auto g = font.GetGlyph(65);
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->Width(), 6);
+    ASSERT_EQ(g->Height(), 2);
+    const uint32_t k[4] = {0xFF000000, 0xFF55FFFF, 0xFFFF55FF, 0xFFFFFFFF};
+    const int rows[2][6] = {{0, 1, 2, 3, 3, 2}, {3, 2, 1, 0, 1, 0}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 6; ++x) EXPECT_EQ(g->GetPixel(x, y), k[rows[y][x]]) << x << "," << y;
+}
+
 TEST(FontSheet, SixteenBySixteenCells) {
     // Width 9 (the widest glyph), height 10; glyph 65 = all ones.
     std::vector<uint8_t> rows;

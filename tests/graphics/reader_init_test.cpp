@@ -91,6 +91,36 @@ TEST(RealArchives, InitLogsAndLayouts) {
     }
 }
 
+// Key lines of the logs above, written by hand rather than by the code: the
+// Keen 4 counts and starts are those of the game's own graphics header
+// (104 8x8 tiles, 1296 and 2916 16x16 ones from chunk 523 and 1819, 3 fonts
+// from chunk 3, 115 pictures, 397 sprites); Keen Dreams' tile run starts at
+// chunk 368, its 16x16 tiles split 1440 + 1206 by the rows of 18.
+TEST(RealArchives, KeyLogLinesPinnedByHand) {
+    const struct {
+        RealArchive archive;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {kKeen4,
+         {"Tiles appear to start at chunk 521 (0x0209) and end at chunk 4735 (0x127F)", "  tile_8_count = 104",
+          "  tile_16_count = 1296", "  tile_16_start = 523", "  tile_16M_count = 2916", "  tile_16M_start = 1819",
+          "Fonts appear to start at chunk 3 (3 fonts total)", "  numpics   = 115", "  numsprites = 397"}},
+        {kDreams,
+         {"Tiles appear to start at chunk 368 (0x0170) and end at chunk 3015 (0x0BC7)", "  tile_16_count = 1440",
+          "  tile_16M_count = 1206", "  tile_16M_start = 1810"}},
+    };
+    for (const auto& c : cases) {
+        auto r = OpenReal(c.archive);
+        std::string body;
+        {
+            LogCapture log;
+            ASSERT_TRUE(r->Init(0, 1, 2));
+            body = "\n" + log.Body();
+        }
+        for (const std::string& line : c.lines) EXPECT_NE(body.find("\n" + line + "\n"), std::string::npos) << line;
+    }
+}
+
 TEST(RealArchives, PictureAndSpriteEntries) {
     auto r = OpenReal(kKeen4);
     {

@@ -94,3 +94,49 @@ TEST(TileInfo, ShortDataLeavesZerosAndWarns) {
     EXPECT_EQ(info->LeftPlane, std::vector<uint8_t>(20, 0));
     EXPECT_EQ(log.Body(), "WARNING: TileInfo is sized 30 bytes, but I expected 100 bytes!\n");
 }
+
+// A header handed over in a stream that does not stand at its start (a copy
+// out of a larger file): the size judged is the stream's whole size, the
+// values are read from where it stands.
+TEST(Maphead, StreamNotAtItsStartIsJudgedByItsWholeSize) {
+    const struct {
+        size_t lead, total;
+        bool warned;
+    } cases[] = {{2, 404, true}, {100, 502, false}, {0, 402, false}};
+    for (const auto& c : cases) {
+        LogCapture log;
+        std::vector<uint8_t> bytes(c.lead, 0xAA);
+        const auto head = Maphead(c.total - c.lead);
+        bytes.insert(bytes.end(), head.begin(), head.end());
+        TMemoryStream s;
+        s.FBuffer = bytes;
+        s.FSize = static_cast<int32_t>(bytes.size());
+        s.Seek(static_cast<int64_t>(c.lead));
+        auto loaded = LoadMaphead(Source(s));
+        ASSERT_TRUE(loaded) << c.lead;
+        EXPECT_EQ(loaded->RLEW_Flag, 0x1234) << c.lead;
+        EXPECT_EQ(loaded->LevelOffsets[0], 1000) << c.lead;
+        EXPECT_EQ(loaded->LevelOffsets[99], 1099) << c.lead;
+        EXPECT_EQ(log.Body(), c.warned ? "WARNING: Maphead is sized " + std::to_string(c.total) +
+                                             " bytes, but I expected 402 bytes!\n"
+                                       : "")
+            << c.lead;
+    }
+}
+
+// TileInfo is read from the stream's start wherever the stream stands.
+TEST(TileInfo, ReadFromTheStreamsStartWhereverItStands) {
+    std::vector<uint8_t> data(120);
+    for (size_t k = 0; k < data.size(); ++k) data[k] = static_cast<uint8_t>(k);
+    for (int64_t at : {0, 7, 77, 120}) {
+        TMemoryStream s;
+        s.FBuffer = data;
+        s.FSize = static_cast<int32_t>(data.size());
+        s.Seek(at);
+        auto info = LoadTileInfo(Source(s), 10, 20);
+        ASSERT_TRUE(info) << at;
+        EXPECT_EQ(info->TopPlane[0], 20) << at;
+        EXPECT_EQ(info->RightPlane[0], 40) << at;
+        EXPECT_EQ(info->LeftPlane[19], 99) << at;
+    }
+}

@@ -117,6 +117,33 @@ TEST(RealLevels, PinnedValues) {
     EXPECT_EQ(title->Height, 19);
 }
 
+// Key lines of those logs by hand: level 1 of Keen 4 is Border Village,
+// 112 x 63 cells, so each plane un-RLEWs to 2 x 112 x 63 = 14112 bytes; Keen
+// Dreams' is Horseradish Hill, 136 x 37 cells, 10064 bytes a plane.
+TEST(RealLevels, KeyLogLinesPinnedByHand) {
+    const struct {
+        const RealSet* set;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {&kKeen4, {"Map Width: 112", "Map Height: 63", "Map Name: Border Village", "un-RLEW'd size: 14112 bytes"}},
+        {&kDreams, {"Map Width: 136", "Map Height: 37", "Map Name: HORSERADISHHILL", "un-RLEW'd size: 10064 bytes"}},
+    };
+    for (const auto& c : cases) {
+        TMapheadPtr head;
+        THuffTreePtr dict;
+        {
+            Quiet quiet;
+            head = LoadMaphead(c.set->maphead);
+            dict = c.set->mapdict.empty() ? nullptr : LoadHuffTree(c.set->mapdict);
+        }
+        LogCapture log;
+        Quiet quiet;
+        ASSERT_TRUE(Load(*c.set, head, dict, 1));
+        const std::string body = "\n" + log.Body();
+        for (const std::string& line : c.lines) EXPECT_NE(body.find("\n" + line + "\n"), std::string::npos) << line;
+    }
+}
+
 TEST(RealLevels, LogOfOneLevel) {
     for (const RealSet* set : {&kKeen4, &kDreams}) {
         TMapheadPtr head;

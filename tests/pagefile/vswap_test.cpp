@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "image/png_reader.h"
 #include "pagefile/vswap.h"
 #include "platform/fs.h"
@@ -233,3 +235,47 @@ TEST(VSwapDamage, TruncatedAndFlippedFilesStayInside) {
 }
 
 }  // namespace
+
+namespace {
+// The chunks of a PNG file by type (the last of each type).
+std::map<std::string, std::vector<uint8_t>> PngChunks(const std::vector<uint8_t>& file) {
+    std::map<std::string, std::vector<uint8_t>> chunks;
+    for (size_t at = 8; at + 12 <= file.size();) {
+        const uint32_t len = uint32_t{file[at]} << 24 | uint32_t{file[at + 1]} << 16 | uint32_t{file[at + 2]} << 8 |
+                             file[at + 3];
+        if (at + 12 + len > file.size()) break;
+        chunks[std::string(file.begin() + at + 4, file.begin() + at + 8)] =
+            std::vector<uint8_t>(file.begin() + at + 8, file.begin() + at + 8 + len);
+        at += 12 + len;
+    }
+    return chunks;
+}
+}  // namespace
+
+// The configured palette is the walls' and sprites' colour table; walls are
+// opaque (no tRNS chunk), sprites carry one with entry 255 clear.
+TEST(VSwapExport, UsesTheConfiguredPaletteAndWallsHaveNoTransparency) {
+    TempDir dir;
+    TColorTable table(256);
+    for (uint32_t i = 0; i < 256; ++i) table[i] = 0xFF000000u | (i * 0x00030507u & 0xFFFFFFu);
+    Fixture().Load()->Export(dir.path(), table);
+    for (const char* name : {"wall0.png", "sprite0.png"}) {
+        SCOPED_TRACE(name);
+        const auto chunks = PngChunks(ReadFileBytes(dir / name));
+        ASSERT_TRUE(chunks.count("PLTE"));
+        const std::vector<uint8_t>& plte = chunks.at("PLTE");
+        ASSERT_EQ(plte.size(), 3u * 256);
+        for (size_t i = 0; i < 256; ++i) {
+            const uint32_t rgb = uint32_t{plte[3 * i]} << 16 | uint32_t{plte[3 * i + 1]} << 8 | plte[3 * i + 2];
+            ASSERT_EQ(rgb, table[i] & 0xFFFFFFu) << i;
+        }
+        const bool sprite = std::string(name) == "sprite0.png";
+        ASSERT_EQ(chunks.count("tRNS"), sprite ? 1u : 0u);
+        if (sprite) {
+            const std::vector<uint8_t>& alpha = chunks.at("tRNS");
+            ASSERT_EQ(alpha.size(), 256u);
+            EXPECT_EQ(alpha[255], 0);
+            EXPECT_EQ(alpha[0], 255);
+        }
+    }
+}
