@@ -28,9 +28,10 @@
 namespace {
 
 // The items in flight hold at most about this many bytes (a level image
-// job holds its five layers and their PNG encoding). An item larger than
-// this runs alone.
-constexpr uint64_t kMaxBytesInFlight = uint64_t{24} << 20;
+// job holds its five layers and their PNG encoding), so that with the game's
+// own data a run stays under 64 MB whatever the number of workers. An item
+// larger than this runs alone.
+constexpr uint64_t kMaxBytesInFlight = uint64_t{40} << 20;
 
 // What an item of each kind holds while it runs, by the level's cells.
 uint64_t LevelImageBytes(const TGalaxyMap& m) { return uint64_t{m.Width} * m.Height * 256 * 7; }
