@@ -64,11 +64,6 @@ std::string LogCapture::Text() {
     return out;
 }
 
-std::string LogCapture::Raw() {
-    LogCloseForTests();
-    return ReadFileText(path_);
-}
-
 std::string LogCapture::Body() {
     std::string t = Text();
     // Header: title, underline, Created line, empty line. Footer: empty line, Closed line.

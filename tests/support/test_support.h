@@ -58,8 +58,6 @@ public:
     std::string Raw();
     // The lines between the header and the closing lines.
     std::string Body();
-    // The file as written, line ends and all.
-    std::string Raw();
 
 private:
     TempDir dir_;
