@@ -187,14 +187,15 @@ bool StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJob
         jobs.push_back({LevelTextBytes(*level.Map), [&work, i, jsonDir] {
                             const TDecodedLevel& l = work.Levels[i];
                             work.LevelFiles[i].Add(
-                                WriteText(jsonDir + LevelStem(l.Number) + ".json", LevelJson(l.Number, *l.Map)));
+                                WriteText(jsonDir + LevelStem(l.Number) + ".json", LevelJson(l.Number, *l.Map, work.Run->Game.Roles,
+                                                                       work.Run->Game.Sprites.get())));
                         }});
     }
     progress.Added(jobs.size());
     pool.SubmitAll(std::move(jobs));
 
     WriteReport tilesets;
-    work.Tilesets = WriteTilesets(run.Graphics, tmxDir, tilesets);
+    work.Tilesets = WriteTilesets(run.Game, run.Graphics, tmxDir, tilesets);
     if (PrintUnwritten(run, tilesets, "")) {
         work.Err << "the tilesets could not be written into '" << tmxDir << "'\n";
         work.Tilesets.reset();
@@ -205,7 +206,9 @@ bool StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJob
             jobs.push_back({LevelTextBytes(*work.Levels[i].Map), [&work, i, tmxDir] {
                                 const TDecodedLevel& l = work.Levels[i];
                                 work.LevelFiles[i].Add(WriteText(tmxDir + LevelStem(l.Number) + ".tmx",
-                                                                 LevelTmx(*l.Map, *work.Tilesets)));
+                                                                 LevelTmx(*l.Map, *work.Tilesets,
+                                                                          LevelObjects(*l.Map, work.Run->Graphics,
+                                                                                       work.Run->Game.Sprites.get()))));
                             }});
         progress.Added(jobs.size());
         pool.SubmitAll(std::move(jobs));

@@ -29,4 +29,5 @@ int RunAllCommand(TBatchRun& run);
 void WriteLevelImages(const TBatchRun& run, const TDecodedLevel& level, WriteReport& report);
 // The tmx command's tilesets and their images into dir; the description the
 // maps use. The report tells which files could not be written.
-TTiledTilesets WriteTilesets(const TSceneGraphics& graphics, const std::string& dir, WriteReport& report);
+TTiledTilesets WriteTilesets(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir,
+                             WriteReport& report);
