@@ -41,6 +41,15 @@ const TCommand kCommands[] = {
      "tile sheets must keep their size. Every colour must be one of the game's palette;\n"
      "--nearest maps other colours to the nearest one and says how many pixels moved.\n",
      RunGraphicsImportCommand, true},
+    {"import", 3, true, false, false, false, true,
+     "Usage: quillmap-export import MAPFILE INDIR OUTDIR [--levels LIST]\n"
+     "Reads the levels of INDIR, \"Level n.tmx\" or \"Level n.json\" as the tmx and json\n"
+     "commands write them and as edited in Tiled or by a script, and writes the game's\n"
+     "map file and map header (and map dictionary) into OUTDIR under the game's names,\n"
+     "in the game's own encoding. Levels INDIR does not hold, and levels that did not\n"
+     "change, keep their bytes. --levels LIST: only those levels. Nothing is written\n"
+     "when any level cannot be read; OUTDIR may not be the game's own directory.\n",
+     RunImportCommand},
     {"scan", 1, false, false, false, false, false,
      "Usage: quillmap-export scan MAPFILE\n"
      "Scans the executables beside MAPFILE for the game's embedded data, tries every\n"

@@ -20,6 +20,7 @@ int RunInfoCommand(TBatchRun& run);
 int RunJsonCommand(TBatchRun& run);
 int RunTmxCommand(TBatchRun& run);
 int RunGraphicsImportCommand(TBatchRun& run);
+int RunImportCommand(TBatchRun& run);
 int RunScanCommand(TBatchRun& run);
 // Opens its games itself: run.Game is empty and run.Dir "".
 int RunAllCommand(TBatchRun& run);

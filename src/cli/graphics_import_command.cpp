@@ -8,6 +8,7 @@
 
 #include "cli/batch_run.h"
 #include "cli/commands.h"
+#include "cli/game_files.h"
 #include "game/companion_files.h"
 #include "game/executables.h"
 #include "graphics/archive_writer.h"
@@ -15,91 +16,6 @@
 #include "platform/atomic_file.h"
 #include "platform/fs.h"
 
-namespace {
-
-// A file of the game larger than this is no graphics file.
-constexpr int64_t kMaxGameFileBytes = int64_t{64} << 20;
-
-std::string Absolute(const std::string& path) {
-    std::error_code ec;
-    auto full = std::filesystem::absolute(path, ec);
-    return ec ? path : full.lexically_normal().string();
-}
-
-// Whether two paths name the same directory (or would, once created).
-bool SameDirectory(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    if (std::filesystem::equivalent(a, b, ec)) return true;
-    auto norm = [](const std::string& p) {
-        std::error_code e;
-        std::filesystem::path w = std::filesystem::weakly_canonical(p, e);
-        std::string s = (e ? std::filesystem::path(p).lexically_normal() : w).string();
-        while (s.size() > 1 && s.back() == '/') s.pop_back();
-        return s;
-    };
-    return norm(a) == norm(b);
-}
-
-std::optional<std::vector<uint8_t>> ReadRange(Stream& in, int64_t pos, int64_t size) {
-    if (pos < 0 || size < 0 || size > kMaxGameFileBytes || pos + size > in.Size()) return std::nullopt;
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    in.Seek(pos);
-    if (in.ReadAvailable(bytes.data(), size) != size) return std::nullopt;
-    return bytes;
-}
-
-// The bytes of one of the game's files, wherever it came from.
-std::optional<std::vector<uint8_t>> OriginBytes(const TLoadedGame& game, const TFileOrigin& f) {
-    if (f.From == TOrigin::Directory) {
-        auto in = FileStream::Open(f.Path, OpenMode::Read);
-        if (!in) return std::nullopt;
-        auto bytes = ReadRange(*in, 0, in->Size());
-        in->Close();
-        return bytes;
-    }
-    if (f.From == TOrigin::Executable) {
-        StreamPtr exe = OpenGameExecutable(game.MapDir + f.Executable);
-        if (!exe) return std::nullopt;
-        auto bytes = ReadRange(*exe, f.Position, f.Size);
-        exe->Close();
-        return bytes;
-    }
-    return std::nullopt;
-}
-
-const TFileOrigin* FindOrigin(const TLoadedGame& game, TCompanion file) {
-    const std::string usual = CompanionName(file, game.Kind, game.Suffix);
-    const std::string own = KeenDreamsName(file, game.Kind);
-    for (const TFileOrigin& f : game.Files)
-        if (UpperCase(f.Name) == UpperCase(usual) || (!own.empty() && UpperCase(f.Name) == UpperCase(own))) return &f;
-    return nullptr;
-}
-
-// The name a rebuilt file takes in OUTDIR: the file's own name on disk, or
-// the usual name of one the game keeps in its executable.
-std::string OutputName(const TFileOrigin& f) { return f.From == TOrigin::Directory ? FileNameOf(f.Path) : f.Name; }
-
-struct TOutputFile {
-    std::string Name;
-    std::vector<uint8_t> Bytes;
-};
-
-// Writes every file under a temporary name first and renames them only when
-// all of them were written whole.
-std::optional<std::string> WriteAll(const std::string& dir, const std::vector<TOutputFile>& files) {
-    if (!CreateDirectories(dir)) return "cannot create the directory '" + dir + "'";
-    std::vector<std::unique_ptr<AtomicFileWriter>> writers;
-    for (const TOutputFile& f : files) {
-        writers.push_back(std::make_unique<AtomicFileWriter>(dir + "/" + f.Name));
-        writers.back()->Write(f.Bytes.data(), static_cast<int64_t>(f.Bytes.size()));
-        if (!writers.back()->Ok()) return writers.back()->Commit()->Message();
-    }
-    for (auto& w : writers)
-        if (FileWriteResult error = w->Commit()) return error->Message();
-    return std::nullopt;
-}
-
-}  // namespace
 
 int RunGraphicsImportCommand(TBatchRun& run) {
     const std::string name = std::string(kProgram) + " graphics-import";
@@ -107,8 +23,8 @@ int RunGraphicsImportCommand(TBatchRun& run) {
         run.Err << name << ": " << why << "\n";
         return 1;
     };
-    const std::string exportDir = Absolute(run.Line.positional[1]);
-    const std::string outDir = Absolute(run.Line.positional[2]);
+    const std::string exportDir = AbsolutePath(run.Line.positional[1]);
+    const std::string outDir = AbsolutePath(run.Line.positional[2]);
     if (GetPathType(exportDir) != PathType::Directory)
         return refuse("the export directory '" + exportDir + "' does not exist");
     if (SameDirectory(outDir, run.Game.MapDir))
@@ -118,18 +34,18 @@ int RunGraphicsImportCommand(TBatchRun& run) {
     TEGAGraphReaderPtr reader = game.Reader;
     if (!reader || !reader->head || !reader->dict || !reader->in) return refuse("the game has no graphics archive");
 
-    const TFileOrigin* graph = FindOrigin(game, TCompanion::Graph);
-    const TFileOrigin* dict = FindOrigin(game, TCompanion::Dict);
-    const TFileOrigin* head = FindOrigin(game, TCompanion::Head);
-    const TFileOrigin* layout = FindOrigin(game, TCompanion::GfxInfo);
+    const TFileOrigin* graph = FindGameFile(game, TCompanion::Graph);
+    const TFileOrigin* dict = FindGameFile(game, TCompanion::Dict);
+    const TFileOrigin* head = FindGameFile(game, TCompanion::Head);
+    const TFileOrigin* layout = FindGameFile(game, TCompanion::GfxInfo);
     std::optional<std::vector<uint8_t>> graphBytes, dictBytes, headBytes, layoutBytes;
-    if (graph) graphBytes = OriginBytes(game, *graph);
-    if (dict) dictBytes = OriginBytes(game, *dict);
-    if (head) headBytes = OriginBytes(game, *head);
+    if (graph) graphBytes = GameFileBytes(game, *graph);
+    if (dict) dictBytes = GameFileBytes(game, *dict);
+    if (head) headBytes = GameFileBytes(game, *head);
     if (!graphBytes || !dictBytes || !headBytes)
         return refuse("the game's graphics archive, header or dictionary cannot be read again");
     if (layout && layout->From == TOrigin::Directory) {
-        layoutBytes = OriginBytes(game, *layout);
+        layoutBytes = GameFileBytes(game, *layout);
         if (!layoutBytes) return refuse("the game's layout file '" + layout->Path + "' cannot be read again");
     }
 

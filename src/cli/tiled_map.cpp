@@ -72,6 +72,14 @@ std::string SpriteTilesetTsx(const std::vector<TTiledSprite>& sprites) {
     return out + "</tileset>\n";
 }
 
+uint32_t BackgroundGid(uint16_t value, const TTiledTilesets& sets) {
+    return value < sets.UnmaskedCount ? 1u + value : 0u;
+}
+
+uint32_t ForegroundGid(uint16_t value, const TTiledTilesets& sets) {
+    return value != 0 && value < sets.MaskedCount ? static_cast<uint32_t>(sets.MaskedFirstGid()) + value : 0u;
+}
+
 std::string LevelTmx(const TGalaxyMap& level, const TTiledTilesets& sets, const std::vector<TSceneObject>& list) {
     const size_t cells = static_cast<size_t>(level.Width) * level.Height;
     std::string objects;
@@ -119,10 +127,10 @@ std::string LevelTmx(const TGalaxyMap& level, const TTiledTilesets& sets, const 
         out += " <tileset" + Attr("firstgid", sets.SpriteFirstGid()) + Attr("source", std::string(kSpriteTileset)) + "/>\n";
     if (!planeOf(PlaneRole::Background).empty())
         out += CsvLayer(1, roles.NameOf(PlaneRole::Background).c_str(), level, planeOf(PlaneRole::Background),
-                        [&](uint16_t b) { return b < sets.UnmaskedCount ? 1 + b : 0; });
+                        [&](uint16_t b) { return BackgroundGid(b, sets); });
     if (!planeOf(PlaneRole::Foreground).empty())
         out += CsvLayer(2, roles.NameOf(PlaneRole::Foreground).c_str(), level, planeOf(PlaneRole::Foreground),
-                        [&](uint16_t f) { return f != 0 && f < sets.MaskedCount ? sets.MaskedFirstGid() + f : 0; });
+                        [&](uint16_t f) { return ForegroundGid(f, sets); });
     // Drawn in the order written (row by row), as the level images paste
     // them, not sorted by their bottom edges.
     out += " <objectgroup id=\"3\"" + Attr("name", roles.NameOf(PlaneRole::Objects)) + " draworder=\"index\">\n" +

@@ -42,6 +42,12 @@ struct TTiledTilesets {
     const TTiledSprite* SpriteTile(int32_t id) const;
 };
 
+// The global tile id of a plane value in the background and foreground
+// layers; 0 (an empty cell) for a value outside its tileset, and for the
+// foreground value 0, which is no tile.
+uint32_t BackgroundGid(uint16_t value, const TTiledTilesets& sets);
+uint32_t ForegroundGid(uint16_t value, const TTiledTilesets& sets);
+
 // A tileset of count 16 x 16 tiles from one image, kTilesetColumns a row.
 std::string TilesetTsx(const std::string& name, const std::string& image, int32_t count);
 // The sprite pictures as an image-collection tileset; a tile used by objects

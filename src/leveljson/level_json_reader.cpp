@@ -2,26 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "streams/latin1.h"
+
 namespace {
 
 using Json = nlohmann::json;
 constexpr int kMaxDepth = 16;
-
-// UTF-8 to one byte a character; false for a character above U+00FF.
-bool ToLatin1(const std::string& utf8, std::string& out) {
-    out.clear();
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) {
-            out += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -73,7 +59,8 @@ Outcome<TLevelJson> ParseLevelJson(std::span<const uint8_t> bytes, const std::st
     level.Height = static_cast<uint16_t>(h);
     if (auto it = doc.find("name"); it != doc.end()) {
         if (!it->is_string()) return R::Fail(name + ": \"name\" is not a string");
-        if (!ToLatin1(it->get<std::string>(), level.Name))
+        level.HasName = true;
+        if (!Utf8ToLatin1(it->get<std::string>(), level.Name))
             return R::Fail(name + ": the name holds a character the game cannot store (only Latin-1 ones)");
     }
     auto planes = doc.find("planes");

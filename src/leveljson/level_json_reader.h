@@ -23,6 +23,7 @@ constexpr int64_t kMaxLevelJsonBytes = 64ll << 20;
 struct TLevelJson {
     int32_t Level = 0;
     std::string Name;  // Latin-1
+    bool HasName = false;
     uint16_t Width = 0, Height = 0;
     std::array<std::vector<uint16_t>, 3> Planes;
 };

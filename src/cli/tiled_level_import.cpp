@@ -1,0 +1,259 @@
+#include "cli/tiled_level_import.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+
+#include "cli/text_escape.h"
+#include "platform/fs.h"
+#include "streams/latin1.h"
+
+namespace {
+
+enum class Role { Unmasked, Masked, Sprites, Other };
+
+const char* RoleText(Role r) {
+    switch (r) {
+        case Role::Unmasked: return "an unmasked tile";
+        case Role::Masked: return "a masked tile";
+        case Role::Sprites: return "a sprite";
+        case Role::Other: break;
+    }
+    return "a tile of another tileset";
+}
+
+// A tileset of the map is the game's by the file the tmx command wrote
+// (unmasked.tsx, masked.tsx, sprites.tsx) or by its name.
+Role RoleOf(const TTiledTileset& t) {
+    std::string key = LowerCase(t.Source.empty() ? t.Name : SplitPath(t.Source).name);
+    if (key == SplitPath(kUnmaskedTileset).name) return Role::Unmasked;
+    if (key == SplitPath(kMaskedTileset).name) return Role::Masked;
+    if (key == SplitPath(kSpriteTileset).name) return Role::Sprites;
+    return Role::Other;
+}
+
+struct Tile {
+    Role role = Role::Other;
+    int64_t local = 0;
+};
+
+std::string CellText(int64_t x, int64_t y) { return "cell (" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+
+class GidMap {
+public:
+    GidMap(const TTiledMap& map, const TTiledTilesets& sets) : map_(map), sets_(sets) {}
+
+    // The tile of a non-zero id, or why it is none of the game's.
+    Outcome<Tile> Resolve(uint32_t gid) const {
+        if (gid & kTiledFlipBits)
+            return Outcome<Tile>::Fail("tile id " + std::to_string(gid & ~kTiledFlipBits) +
+                                       " is flipped or rotated, which the game cannot show");
+        const TTiledTileset* set = nullptr;
+        for (const auto& t : map_.Tilesets)
+            if (t.FirstGid <= gid && (!set || t.FirstGid > set->FirstGid)) set = &t;
+        if (!set) return Outcome<Tile>::Fail("tile id " + std::to_string(gid) + " belongs to no tileset of the map");
+        const std::string name = set->Source.empty() ? set->Name : set->Source;
+        const int64_t local = gid - set->FirstGid;
+        Role role = RoleOf(*set);
+        const int64_t count = std::min<int64_t>(set->TileCount, GameCount(role));
+        // Sprite tiles carry the game's sprite numbers as their ids.
+        if (role == Role::Sprites && local < INT32_MAX && sets_.SpriteTile(static_cast<int32_t>(local)))
+            return Tile{role, local};
+        if (local >= count || role == Role::Sprites)
+            return Outcome<Tile>::Fail("tile id " + std::to_string(gid) + " lies past the tileset " + name +
+                                       " (its tiles are " + std::to_string(set->FirstGid) + " to " +
+                                       std::to_string(set->FirstGid + count - 1) + ")");
+        if (role == Role::Other)
+            return Outcome<Tile>::Fail("tile id " + std::to_string(gid) + " belongs to the tileset " + name +
+                                       ", which is none of the game's");
+        return Tile{role, local};
+    }
+
+private:
+    int64_t GameCount(Role r) const {
+        switch (r) {
+            case Role::Unmasked: return sets_.UnmaskedCount;
+            case Role::Masked: return sets_.MaskedCount;
+            case Role::Sprites: return sets_.Sprites.empty() ? 0 : sets_.Sprites.back().Id + 1;
+            case Role::Other: break;
+        }
+        return INT64_MAX;
+    }
+    const TTiledMap& map_;
+    const TTiledTilesets& sets_;
+};
+
+// An int property's value, or none when the text is not a whole number.
+std::optional<int64_t> IntValue(const std::string& text) {
+    int64_t v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+// The level's name: kept while the file shows the name the export wrote for
+// it (OutputLevelName), else the file's, as Latin-1.
+std::string NameFrom(const std::string& latin1, const TGalaxyMap& original) {
+    return latin1 == OutputLevelName(original.Name) ? original.Name : latin1;
+}
+
+}  // namespace
+
+Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& file, const TTilesetDescription& tilesets,
+                                     const TGalaxyMap& original) {
+    const TTiledTilesets& sets = tilesets.Sets;
+    using R = Outcome<TImportedLevel>;
+    TImportedLevel out;
+    if (map.Orientation != "orthogonal")
+        return R::Fail(file + ": the map is " + (map.Orientation.empty() ? "of no orientation" : map.Orientation) +
+                       ", not orthogonal");
+    if (map.TileWidth != 16 || map.TileHeight != 16)
+        return R::Fail(file + ": the map's tiles are " + std::to_string(map.TileWidth) + " x " +
+                       std::to_string(map.TileHeight) + " pixels, the game's 16 x 16");
+    if (map.Width > 0xFFFF || map.Height > 0xFFFF)
+        return R::Fail(file + ": " + std::to_string(map.Width) + " x " + std::to_string(map.Height) +
+                       " tiles are more than a level can hold");
+    MapLevel& level = out.Level;
+    level.Width = static_cast<uint16_t>(map.Width);
+    level.Height = static_cast<uint16_t>(map.Height);
+    if (std::string problem = LevelProblem(MapLevel{level.Width, level.Height, "", {}}); !problem.empty())
+        return R::Fail(file + ": " + problem);
+    const size_t cells = size_t{level.Width} * level.Height;
+
+    level.Name = original.Name;
+    if (const TTiledProperty* name = FindProperty(map.Properties, "name")) {
+        std::string latin1;
+        if (!Utf8ToLatin1(name->Value, latin1))
+            return R::Fail(file + ": the name property holds a character the game cannot store (only Latin-1 ones)");
+        level.Name = NameFrom(latin1, original);
+    }
+
+    // Planes that no layer shows keep their values.
+    const bool sameSize = original.Width == level.Width && original.Height == level.Height;
+    for (size_t p = 0; p < 3; ++p)
+        level.Planes[p] = sameSize && original.Planes[p].size() == cells ? original.Planes[p] : std::vector<uint16_t>(cells, 0);
+
+    const TPlaneRoles& roles = sets.Roles;
+    const GidMap gids(map, sets);
+    for (PlaneRole role : {PlaneRole::Background, PlaneRole::Foreground}) {
+        const int32_t p = roles.PlaneOf(role);
+        if (p < 0 || p > 2) continue;
+        const std::string& layerName = roles.NameOf(role);
+        const TTiledLayer* layer = map.FindLayer(layerName);
+        const std::string where = file + ": layer \"" + layerName + "\"";
+        if (!layer) return R::Fail(file + ": the layer \"" + layerName + "\" is missing");
+        if (layer->Width != map.Width || layer->Height != map.Height)
+            return R::Fail(where + ": it is " + std::to_string(layer->Width) + " x " + std::to_string(layer->Height) +
+                           " cells, the map " + std::to_string(map.Width) + " x " + std::to_string(map.Height));
+        auto& plane = level.Planes[static_cast<size_t>(p)];
+        const bool background = role == PlaneRole::Background;
+        const Role wanted = background ? Role::Unmasked : Role::Masked;
+        for (size_t i = 0; i < cells; ++i) {
+            const size_t x = i % level.Width, y = i / level.Width;
+            const uint32_t gid = layer->Gids[i];
+            if (sameSize) {
+                const uint16_t before = original.Planes[static_cast<size_t>(p)][i];
+                if (gid == (background ? BackgroundGid(before, sets) : ForegroundGid(before, sets))) {
+                    plane[i] = before;
+                    continue;
+                }
+            }
+            plane[i] = 0;
+            if (gid == 0) continue;  // an empty cell: value 0 (no foreground tile)
+            auto tile = gids.Resolve(gid);
+            if (!tile) return R::Fail(where + ", " + CellText(x, y) + ": " + tile.error());
+            if (tile->role != wanted)
+                return R::Fail(where + ", " + CellText(x, y) + ": tile id " + std::to_string(gid) + " is " +
+                               RoleText(tile->role) + "; this layer takes " + RoleText(wanted) + "s");
+            plane[i] = static_cast<uint16_t>(tile->local);
+        }
+    }
+
+    // Objects.
+    const int32_t objectPlane = roles.PlaneOf(PlaneRole::Objects);
+    if (objectPlane < 0 || objectPlane > 2) return out;
+    const std::string& groupName = roles.NameOf(PlaneRole::Objects);
+    const TTiledObjectGroup* group = map.FindObjectGroup(groupName);
+    if (!group) return R::Fail(file + ": the object group \"" + groupName + "\" is missing");
+    auto& objects = level.Planes[static_cast<size_t>(objectPlane)];
+    const std::vector<uint16_t> before = objects;
+    objects.assign(cells, 0);
+    std::vector<int32_t> placedBy(cells, -1);
+    const std::string groupWhere = file + ": object group \"" + groupName + "\"";
+    for (const TTiledObject& o : group->Objects) {
+        const std::string where = groupWhere + ": object " + std::to_string(o.Id);
+        if (!o.Template.empty()) return R::Fail(where + " is made from the template " + o.Template + "; detach it");
+        std::optional<Tile> sprite;
+        if (o.Gid) {
+            auto tile = gids.Resolve(*o.Gid);
+            if (!tile) return R::Fail(where + ": " + tile.error());
+            if (tile->role != Role::Sprites)
+                return R::Fail(where + ": tile id " + std::to_string(*o.Gid) + " is " + RoleText(tile->role) +
+                               "; objects show sprites");
+            sprite = *tile;
+        }
+        const TTiledProperty* property = FindProperty(o.Properties, "object");
+        int64_t value = -1;
+        if (property) {
+            auto v = IntValue(property->Value);
+            if (!v || *v < 0 || *v > 0xFFFF)
+                return R::Fail(where + ": its object property \"" + property->Value + "\" is not a number of 0 to 65535");
+            value = *v;
+        }
+        // Without the property the sprite says which object it is: the
+        // object numbers shown by that sprite, the lowest one first.
+        std::vector<uint16_t> bySprite;
+        const TTiledSprite* spriteTile = sprite ? sets.SpriteTile(static_cast<int32_t>(sprite->local)) : nullptr;
+        if (spriteTile) bySprite = spriteTile->Objects;
+        if (value < 0) {
+            if (!sprite) return R::Fail(where + ": it has neither an object property nor a sprite");
+            if (bySprite.empty())
+                return R::Fail(where + ": it has no object property and its sprite stands for no object number");
+            value = bySprite.front();
+        }
+        if (value == 0) continue;  // no object
+        // Where the object's cell is: a tile object stands on its bottom-left
+        // corner, drawn with the offsets of its object number's picture.
+        double ax = o.X, ay = o.Y;
+        const auto& placements = tilesets.Objects;
+        const TObjectPlacement* picture =
+            static_cast<size_t>(value) < placements.size() ? &placements[static_cast<size_t>(value)] : nullptr;
+        if (spriteTile) {
+            const TObjectPlacement* offsets = picture && picture->Sprite == spriteTile->Id ? picture : nullptr;
+            if (!offsets && !bySprite.empty() && bySprite.front() < placements.size()) offsets = &placements[bySprite.front()];
+            ax -= offsets ? offsets->DX : 0;
+            ay -= (offsets ? offsets->DY : 0) + spriteTile->Height;
+        }
+        const double cx = std::round(ax / 16), cy = std::round(ay / 16);
+        if (cx < 0 || cy < 0 || cx >= level.Width || cy >= level.Height)
+            return R::Fail(where + ": it stands outside the map, on " +
+                           CellText(static_cast<int64_t>(cx), static_cast<int64_t>(cy)));
+        const size_t x = static_cast<size_t>(cx), y = static_cast<size_t>(cy);
+        if (ax != cx * 16 || ay != cy * 16) {
+            char pos[64];
+            std::snprintf(pos, sizeof pos, "(%g, %g)", o.X, o.Y);
+            out.Warnings.push_back(where + " at " + pos + " is off the grid: snapped to " +
+                                   CellText(static_cast<int64_t>(x), static_cast<int64_t>(y)));
+        }
+        const size_t at = y * level.Width + x;
+        // A sprite shared by several object numbers: the one the cell held.
+        if (!property && bySprite.size() > 1 && sameSize &&
+            std::find(bySprite.begin(), bySprite.end(), before[at]) != bySprite.end())
+            value = before[at];
+        if (placedBy[at] >= 0)
+            return R::Fail(groupWhere + ": objects " + std::to_string(placedBy[at]) + " and " + std::to_string(o.Id) +
+                           " both stand on " + CellText(static_cast<int64_t>(x), static_cast<int64_t>(y)));
+        placedBy[at] = o.Id;
+        objects[at] = static_cast<uint16_t>(value);
+    }
+    return out;
+}
+
+Outcome<TImportedLevel> LevelFromJson(const TLevelJson& doc, const std::string& file, const TGalaxyMap& original) {
+    using R = Outcome<TImportedLevel>;
+    TImportedLevel out;
+    out.Level = MapLevel{doc.Width, doc.Height, doc.HasName ? NameFrom(doc.Name, original) : original.Name, doc.Planes};
+    if (std::string problem = LevelProblem(out.Level); !problem.empty()) return R::Fail(file + ": " + problem);
+    return out;
+}

@@ -1,0 +1,31 @@
+// A level read back from the Tiled map or the JSON document that the tmx and
+// json commands write for it, after the user edited it: the planes its
+// layers and objects stand for, checked against the game's tilesets.
+//
+// A cell keeps its original value while it shows what the export wrote for
+// it, so values the export could not show (a background value past the
+// tileset, a foreground value past the masked tiles) survive a round trip;
+// every other cell takes the value of the tile drawn on it. Objects give
+// plane 2 by their `object` property or, without one, by their sprite.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/tiled_map.h"
+#include "cli/tiled_tilesets.h"
+#include "leveljson/level_json_reader.h"
+#include "maps/level.h"
+#include "maps/map_writer.h"
+#include "streams/outcome.h"
+#include "tiled/tiled_document.h"
+
+struct TImportedLevel {
+    MapLevel Level;
+    std::vector<std::string> Warnings;  // one line each, naming the file
+};
+
+// Refusals name the file, and the layer or object and the cell at fault.
+Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& file, const TTilesetDescription& tilesets,
+                                     const TGalaxyMap& original);
+Outcome<TImportedLevel> LevelFromJson(const TLevelJson& doc, const std::string& file, const TGalaxyMap& original);
