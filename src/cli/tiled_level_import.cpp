@@ -165,7 +165,8 @@ Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& fi
             if (!tile) return R::Fail(where + ", " + CellText(x, y) + ": " + tile.error());
             if (tile->role != wanted)
                 return R::Fail(where + ", " + CellText(x, y) + ": tile id " + std::to_string(gid) + " is " +
-                               RoleText(tile->role) + "; this layer takes " + RoleText(wanted) + "s");
+                               RoleText(tile->role) + "; this layer takes only " +
+                               (background ? "unmasked tiles" : "masked tiles"));
             plane[i] = static_cast<uint16_t>(tile->local);
         }
     }

@@ -95,8 +95,12 @@ EncodeResult<Prepared> Prepare(const MapLevel& level, uint8_t number, uint16_t t
 
 // The bytes of a level placed at file position `at`: planes, header, marker.
 // `uncoded` is set when the failure is a byte the dictionary has no code for.
+//
+// With `headerAt` past the planes' end, zeros fill the gap so that the header
+// stands there: a level re-encoded in its old place keeps its offset, and so
+// the map header its bytes, whenever its planes did not grow.
 EncodeResult<Placed> Place(const Prepared& level, size_t at, MapEncoding enc, const THuffEncoder* coder,
-                           bool headerSizeTable, bool* uncoded) {
+                           bool headerSizeTable, bool* uncoded, size_t headerAt = 0) {
     Placed out;
     TLevelHeader h;
     h.Width = level.width;
@@ -130,6 +134,7 @@ EncodeResult<Placed> Place(const Prepared& level, size_t at, MapEncoding enc, co
         h.PlaneSizes[p] = static_cast<uint16_t>(stored->size());
         out.bytes.insert(out.bytes.end(), stored->begin(), stored->end());
     }
+    if (headerAt > at + out.bytes.size()) out.bytes.resize(headerAt - at, 0);
     out.headerAt = at + out.bytes.size();
     if (out.headerAt > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
         return Fail<Placed>("the map file would grow past the 2 GiB its offsets can reach");
@@ -352,7 +357,11 @@ EncodeResult<MapSetUpdate> UpdateMapSet(const MapSetOriginal& set, const std::ma
     for (uint8_t l : order) {
         const Original& o = original[l];
         if (o.present && o.exclusive) {
-            auto placed = Place(*rewrite[l], o.begin, set.Encoding, coder ? &*coder : nullptr, headerSizeTable, &uncoded);
+            const THuffEncoder* c = coder ? &*coder : nullptr;
+            auto placed = Place(*rewrite[l], o.begin, set.Encoding, c, headerSizeTable, &uncoded,
+                                static_cast<size_t>(offsets[l]));
+            if (placed && placed->bytes.size() > o.end - o.begin)  // the planes grew: the header moves
+                placed = Place(*rewrite[l], o.begin, set.Encoding, c, headerSizeTable, &uncoded);
             if (!placed && !uncoded) return R::Fail(placed.error());
             if (uncoded) break;
             if (placed->bytes.size() <= o.end - o.begin) {

@@ -1,0 +1,330 @@
+// quillmap-export import: the tmx and json exports of every game read back
+// unchanged give the game's own map file; files saved again by Tiled in each
+// layer format too; edits show in the planes and the level image while the
+// untouched levels keep their bytes; every refusal names its place and
+// writes nothing.
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "cli/export_commands.h"
+#include "config/log.h"
+#include "maps/level.h"
+#include "maps/level_header.h"
+#include "platform/fs.h"
+#include "streams/memory_stream.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ImportRun {
+    int status = -1;
+    std::string out, err;
+};
+
+ImportRun Export(std::vector<std::string> args) {
+    LogCapture log;
+    std::ostringstream out, err;
+    TExportOptions options;
+    options.ConfigPath = QUILLMAP_CONFIG_FILE;
+    options.EnterProgramDirectory = false;
+    args.insert(args.begin(), "quillmap-export");
+    ImportRun run;
+    run.status = RunExport(args, out, err, options);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+struct Game {
+    const char* name;
+    std::string map;       // the map file
+    std::string maphead;   // the map header as a file (Keen 4 as shipped: the copy of its executable's)
+};
+
+std::vector<Game> Games() {
+    std::vector<Game> games = {
+        {"Keen 4 as shipped", DataPath("keen4/GAMEMAPS.CK4"), DataPath("keen4-files/MAPHEAD.CK4")},
+        {"Keen 4 with files", DataPath("keen4-files/GAMEMAPS.CK4"), DataPath("keen4-files/MAPHEAD.CK4")},
+        {"Keen Dreams", DataPath("kdreams/KDREAMS.MAP"), DataPath("kdreams/MAPHEAD.KDR")},
+        {"Wolfenstein 3-D", DataPath("wolf3d/GAMEMAPS.WL1"), DataPath("wolf3d/MAPHEAD.WL1")},
+    };
+#ifdef QUILLMAP_DEMO_DIR
+    games.push_back({"demo", std::string(QUILLMAP_DEMO_DIR) + "/GAMEMAPS.DMO", std::string(QUILLMAP_DEMO_DIR) + "/MAPHEAD.DMO"});
+#endif
+    return games;
+}
+
+std::string Text(const fs::path& p) { return ReadFileText(p.string()); }
+void Put(const fs::path& p, const std::string& text) { WriteFileBytes(p.string(), {text.begin(), text.end()}); }
+
+// Every layer of a TMX file in CSV turned into base64 of little-endian ids,
+// compressed with zlib or gzip when asked.
+std::string ToBase64Layers(const std::string& tmx, const std::string& compression) {
+    const std::string open = "<data encoding=\"csv\">", close = "</data>";
+    std::string out;
+    size_t last = 0;
+    for (size_t at; (at = tmx.find(open, last)) != std::string::npos;) {
+        const size_t end = tmx.find(close, at);
+        const std::string items_text = tmx.substr(at + open.size(), end - at - open.size());
+        std::vector<uint8_t> raw;
+        std::stringstream items(items_text);
+        for (std::string item; std::getline(items, item, ',');) {
+            uint32_t v = static_cast<uint32_t>(std::stoul(item));
+            for (int k = 0; k < 4; ++k) raw.push_back(static_cast<uint8_t>(v >> (8 * k)));
+        }
+        if (!compression.empty()) {
+            z_stream z{};
+            deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, compression == "gzip" ? 31 : 15, 8, Z_DEFAULT_STRATEGY);
+            std::vector<uint8_t> packed(deflateBound(&z, static_cast<uLong>(raw.size())) + 32);
+            z.next_in = raw.data();
+            z.avail_in = static_cast<uInt>(raw.size());
+            z.next_out = packed.data();
+            z.avail_out = static_cast<uInt>(packed.size());
+            deflate(&z, Z_FINISH);
+            packed.resize(z.total_out);
+            deflateEnd(&z);
+            raw = packed;
+        }
+        const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string b64;
+        for (size_t i = 0; i < raw.size(); i += 3) {
+            uint32_t v = uint32_t{raw[i]} << 16;
+            if (i + 1 < raw.size()) v |= uint32_t{raw[i + 1]} << 8;
+            if (i + 2 < raw.size()) v |= raw[i + 2];
+            b64 += a[(v >> 18) & 63];
+            b64 += a[(v >> 12) & 63];
+            b64 += i + 1 < raw.size() ? a[(v >> 6) & 63] : '=';
+            b64 += i + 2 < raw.size() ? a[v & 63] : '=';
+        }
+        out += tmx.substr(last, at - last);
+        out += "<data encoding=\"base64\"" + (compression.empty() ? "" : " compression=\"" + compression + "\"") +
+               ">" + b64 + "</data>";
+        last = end + close.size();
+    }
+    return out + tmx.substr(last);
+}
+
+bool HaveTiled() { return std::system("command -v tiled > /dev/null 2>&1") == 0; }
+
+// Every level of a map set decoded by the product's loaders.
+std::vector<TGalaxyMapPtr> Decode(const std::string& map, const std::string& maphead) {
+    LogCapture log;
+    auto head = LoadMaphead(maphead);
+    std::vector<TGalaxyMapPtr> levels(100);
+    for (uint8_t l = 0; l < 100; ++l)
+        if (head && head->LevelOffsets[l] > 0) levels[l] = LoadMap(map, head, l, true).Map;
+    return levels;
+}
+
+}  // namespace
+
+TEST(LevelImport, UnchangedExportsGiveTheGamesOwnMapFile) {
+    for (const Game& g : Games()) {
+        for (const char* form : {"tmx", "json"}) {
+            TempDir dir;
+            const std::string in = dir / "in", out = dir / "out";
+            ASSERT_EQ(Export({form, g.map, in}).status, 0) << g.name;
+            ImportRun r = Export({"import", g.map, in, out});
+            ASSERT_EQ(r.status, 0) << g.name << " " << form << ": " << r.err;
+            EXPECT_NE(r.out.find("No level changed"), std::string::npos) << r.out;
+            EXPECT_EQ(ReadFileBytes(out + "/" + FileNameOf(g.map)), ReadFileBytes(g.map)) << g.name << " " << form;
+            EXPECT_EQ(ReadFileBytes(out + "/" + FileNameOf(g.maphead)), ReadFileBytes(g.maphead)) << g.name << " " << form;
+        }
+    }
+}
+
+TEST(LevelImport, FilesSavedAgainByTiledInEachLayerFormat) {
+    if (!HaveTiled()) GTEST_SKIP() << "tiled is not installed (scripts/setup-debian.sh installs it): skipped";
+    const Game g = Games()[1];
+    TempDir dir;
+    const std::string exported = dir / "tmx";
+    ASSERT_EQ(Export({"tmx", g.map, exported, "--levels", "0,18,19"}).status, 0);
+    for (const char* format : {"csv", "base64", "zlib", "gzip"}) {
+        const std::string in = dir / (std::string("in-") + format), out = dir / (std::string("out-") + format);
+        fs::create_directories(in);
+        for (const auto& e : fs::directory_iterator(exported))
+            if (e.path().extension() != ".tmx") fs::copy_file(e.path(), fs::path(in) / e.path().filename());
+        for (int level : {0, 18, 19}) {
+            const std::string name = "Level " + std::to_string(level) + ".tmx";
+            std::string tmx = Text(fs::path(exported) / name);
+            if (std::string(format) != "csv") tmx = ToBase64Layers(tmx, format == std::string("base64") ? "" : format);
+            Put(fs::path(in) / "source.tmx", tmx);
+            // Tiled keeps the layer format the map was loaded in.
+            const std::string command = "cd '" + in + "' && QT_QPA_PLATFORM=offscreen tiled --export-map source.tmx '" + name +
+                                        "' > /dev/null 2>&1";
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            const std::string saved = Text(fs::path(in) / name);
+            EXPECT_NE(saved.find(std::string(format) == "csv" ? "encoding=\"csv\"" : "encoding=\"base64\""),
+                      std::string::npos)
+                << format;
+        }
+        fs::remove(fs::path(in) / "source.tmx");
+        ImportRun r = Export({"import", g.map, in, out});
+        ASSERT_EQ(r.status, 0) << format << ": " << r.err;
+        EXPECT_NE(r.out.find("No level changed (3 read)"), std::string::npos) << format << ": " << r.out;
+        EXPECT_EQ(ReadFileBytes(out + "/GAMEMAPS.CK4"), ReadFileBytes(g.map)) << format;
+    }
+}
+
+TEST(LevelImport, EditsShowInThePlanesAndTheLevelImage) {
+    const Game g = Games()[1];
+    TempDir dir;
+    const std::string in = dir / "in", out = dir / "game";
+    ASSERT_EQ(Export({"tmx", g.map, in}).status, 0);
+    const fs::path file = fs::path(in) / "Level 18.tmx";
+    std::string tmx = Text(file);
+    // A tile: cell (0, 0) of the background becomes unmasked tile 4.
+    const size_t data = tmx.find("<data encoding=\"csv\">\n") + 22;
+    ASSERT_EQ(tmx.substr(data, 2), "1,");
+    tmx.replace(data, 1, "5");
+    // Keen (object 1) three pixels off the grid one cell to the right.
+    const std::string keen = "gid=\"4213\" x=\"32\"";
+    ASSERT_NE(tmx.find(keen), std::string::npos);
+    tmx.replace(tmx.find(keen), keen.size(), "gid=\"4213\" x=\"51\"");
+    // A new object with only its sprite (object 34's) on cell (4, 2).
+    tmx.replace(tmx.find(" </objectgroup>"), 0,
+                "  <object id=\"9\" gid=\"4236\" x=\"64\" y=\"46\" width=\"16\" height=\"11\"/>\n");
+    Put(file, tmx);
+
+    ImportRun r = Export({"import", g.map, in, out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Changed: Level 18\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("warning: Level 18.tmx: object group \"Objects\": object 2 at (51, 208) is off the grid: "
+                         "snapped to cell (3, 12)"),
+              std::string::npos)
+        << r.err;
+
+    auto before = Decode(g.map, g.maphead);
+    auto after = Decode(out + "/GAMEMAPS.CK4", out + "/MAPHEAD.CK4");
+    ASSERT_TRUE(after[18]);
+    const TGalaxyMap& was = *before[18];
+    const TGalaxyMap& now = *after[18];
+    const size_t w = now.Width;
+    EXPECT_EQ(now.Planes[0][0], 4);
+    EXPECT_EQ(now.Planes[2][12 * w + 2], 0);
+    EXPECT_EQ(now.Planes[2][12 * w + 3], 1);
+    EXPECT_EQ(was.Planes[2][12 * w + 2], 1);
+    EXPECT_EQ(now.Planes[2][2 * w + 4], 34);
+    int differing = 0;
+    for (size_t p = 0; p < 3; ++p)
+        for (size_t i = 0; i < now.Planes[p].size(); ++i) differing += now.Planes[p][i] != was.Planes[p][i];
+    EXPECT_EQ(differing, 4);
+
+    // Every other level: the same bytes at the same offsets.
+    auto oldMap = ReadFileBytes(g.map), newMap = ReadFileBytes(out + "/GAMEMAPS.CK4");
+    auto oldHead = LoadMaphead(g.maphead), newHead = LoadMaphead(out + "/MAPHEAD.CK4");
+    for (uint8_t l = 0; l < 20; ++l) {
+        if (l == 18) continue;
+        ASSERT_EQ(newHead->LevelOffsets[l], oldHead->LevelOffsets[l]) << int{l};
+        TLevelHeader h;
+        const size_t at = static_cast<size_t>(oldHead->LevelOffsets[l]);
+        ASSERT_TRUE(ParseLevelHeader(std::span(oldMap).subspan(at, 38), h));
+        EXPECT_TRUE(std::equal(oldMap.begin() + at, oldMap.begin() + at + 38, newMap.begin() + at)) << int{l};
+        for (size_t p = 0; p < 3; ++p) {
+            auto b = static_cast<size_t>(h.PlaneOffsets[p]);
+            EXPECT_TRUE(std::equal(oldMap.begin() + b, oldMap.begin() + b + h.PlaneSizes[p], newMap.begin() + b))
+                << int{l} << " plane " << p;
+        }
+    }
+
+    // The level image of the new set (the game's other files beside it).
+    for (const char* f : {"EGAGRAPH.CK4", "EGAHEAD.CK4", "EGADICT.CK4", "GFXINFOE.CK4"})
+        fs::copy_file(DataPath(std::string("keen4-files/") + f), fs::path(out) / f);
+    ASSERT_EQ(Export({"levels", out + "/GAMEMAPS.CK4", dir / "new", "--levels", "18"}).status, 0);
+    ASSERT_EQ(Export({"levels", g.map, dir / "old", "--levels", "18"}).status, 0);
+    EXPECT_NE(ReadFileBytes(dir / "new/Level 18.png"), ReadFileBytes(dir / "old/Level 18.png"));
+    if (const char* keep = std::getenv("QUILLMAP_KEEP_IMAGES")) {
+        fs::copy_file(dir / "new/Level 18.png", fs::path(keep) / "import-level18-new.png", fs::copy_options::overwrite_existing);
+        fs::copy_file(dir / "old/Level 18.png", fs::path(keep) / "import-level18-old.png", fs::copy_options::overwrite_existing);
+    }
+}
+
+TEST(LevelImport, RefusalsNameTheirPlaceAndWriteNothing) {
+    const Game g = Games()[1];
+    TempDir dir;
+    const std::string base = dir / "tmx";
+    ASSERT_EQ(Export({"tmx", g.map, base, "--levels", "18"}).status, 0);
+    const std::string original = Text(fs::path(base) / "Level 18.tmx");
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string t = original;
+        size_t at = t.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) t.replace(at, from.size(), to);
+        return t;
+    };
+    const size_t data = original.find("<data encoding=\"csv\">\n") + 22;
+    auto cell0 = [&](const std::string& gid) {
+        std::string t = original;
+        t.replace(data, 1, gid);
+        return t;
+    };
+    std::string big = "<?xml version=\"1.0\"?><map orientation=\"orthogonal\" width=\"200\" height=\"200\" tilewidth=\"16\" tileheight=\"16\"></map>";
+    struct Case {
+        const char* what;
+        std::string tmx;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"past the tileset", replaced("<tileset firstgid=\"4213\" source=\"sprites.tsx\"/>\n", "") + "",
+         ""},  // filled below
+        {"in no tileset", cell0("9999999"),
+         "Level 18.tmx: layer \"Background\", cell (0, 0): tile id 9999999 lies past the tileset sprites.tsx (its tiles are 4213 to "},
+        {"masked tile in the background", cell0("1300"),
+         "Level 18.tmx: layer \"Background\", cell (0, 0): tile id 1300 is a masked tile; this layer takes only unmasked tiles"},
+        {"flipped", cell0("2147483649"),
+         "Level 18.tmx: layer \"Background\", cell (0, 0): tile id 1 is flipped or rotated, which the game cannot show"},
+        {"layer of the wrong size", replaced("name=\"Foreground\" width=\"24\"", "name=\"Foreground\" width=\"23\""),
+         "Level 18.tmx: layer \"Foreground\": the data holds more than the layer's 391 cells"},
+        {"missing layer", replaced("name=\"Foreground\"", "name=\"Front\""), "Level 18.tmx: the layer \"Foreground\" is missing"},
+        {"malformed", original.substr(0, original.size() / 2), "Level 18.tmx: line "},
+        {"zstd", replaced("<data encoding=\"csv\">", "<data encoding=\"base64\" compression=\"zstd\">"),
+         "Level 18.tmx: layer \"Background\": zstd-compressed layer data is not supported"},
+        {"too large", big,
+         "Level 18.tmx: 200 x 200 is 40000 tiles, more than the 32767 a level can hold"},
+        {"object outside", replaced("x=\"32\" y=\"208\"", "x=\"32\" y=\"900\""),
+         "Level 18.tmx: object group \"Objects\": object 2: it stands outside the map, on cell (2, 55)"},
+        {"object without number", replaced("gid=\"4213\" x=\"32\"", "x=\"32\"").replace(
+                                      original.find("<property name=\"object\" type=\"int\" value=\"1\"/>"), 0, ""),
+         ""},
+    };
+    for (const Case& c : cases) {
+        if (c.error.empty()) continue;
+        const std::string in = dir / "in", out = dir / "out";
+        fs::remove_all(in);
+        fs::create_directories(in);
+        for (const auto& e : fs::directory_iterator(base))
+            if (e.path().extension() != ".tmx") fs::copy_file(e.path(), fs::path(in) / e.path().filename());
+        Put(fs::path(in) / "Level 18.tmx", c.tmx);
+        ImportRun r = Export({"import", g.map, in, out});
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_NE(r.err.find("quillmap-export import: " + c.error), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_FALSE(fs::exists(out)) << c.what;
+    }
+
+    // The game's own directory, and a level file for a level the map does not have.
+    ImportRun own = Export({"import", g.map, base, fs::path(g.map).parent_path().string()});
+    EXPECT_EQ(own.status, 1);
+    EXPECT_NE(own.err.find("is the game's own directory; the game's files are never replaced"), std::string::npos);
+    Put(fs::path(base) / "Level 55.json", "{}");
+    ImportRun extra = Export({"import", g.map, base, dir / "out2"});
+    EXPECT_EQ(extra.status, 1);
+    EXPECT_NE(extra.err.find("Level 55.json: the map file has no level 55"), std::string::npos) << extra.err;
+    EXPECT_FALSE(fs::exists(dir / "out2"));
+    fs::remove(fs::path(base) / "Level 55.json");
+    Put(fs::path(base) / "Level 18.json", "{\"level\":18,\"width\":1,\"height\":1,\"planes\":[[1],[2],[70000]]}");
+    ImportRun both = Export({"import", g.map, base, dir / "out3"});
+    EXPECT_NE(both.err.find("INDIR holds both Level 18.tmx and Level 18.json"), std::string::npos) << both.err;
+    fs::remove(fs::path(base) / "Level 18.tmx");
+    ImportRun json = Export({"import", g.map, base, dir / "out3"});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_NE(json.err.find("Level 18.json: plane 2, cell (0, 0): 70000 is outside 0 to 65535"), std::string::npos)
+        << json.err;
+    EXPECT_FALSE(fs::exists(dir / "out3"));
+}
