@@ -185,12 +185,12 @@ TEST(LevelImport, EditsShowInThePlanesAndTheLevelImage) {
     ASSERT_EQ(tmx.substr(data, 2), "1,");
     tmx.replace(data, 1, "5");
     // Keen (object 1) three pixels off the grid one cell to the right.
-    const std::string keen = "gid=\"4213\" x=\"32\"";
+    const std::string keen = "gid=\"4219\" x=\"32\"";
     ASSERT_NE(tmx.find(keen), std::string::npos);
-    tmx.replace(tmx.find(keen), keen.size(), "gid=\"4213\" x=\"51\"");
-    // A new object with only its sprite (object 34's) on cell (4, 2).
+    tmx.replace(tmx.find(keen), keen.size(), "gid=\"4219\" x=\"51\"");
+    // A new object with only its sprite (the neural stunner's, object 34) on cell (4, 2).
     tmx.replace(tmx.find(" </objectgroup>"), 0,
-                "  <object id=\"9\" gid=\"4236\" x=\"64\" y=\"46\" width=\"16\" height=\"11\"/>\n");
+                "  <object id=\"9\" gid=\"4340\" x=\"64\" y=\"46\" width=\"16\" height=\"11\"/>\n");
     Put(file, tmx);
 
     ImportRun r = Export({"import", g.map, in, out});
@@ -290,7 +290,7 @@ TEST(LevelImport, RefusalsNameTheirPlaceAndWriteNothing) {
          "Level 18.tmx: 200 x 200 is 40000 tiles, more than the 32767 a level can hold"},
         {"object outside", replaced("x=\"32\" y=\"208\"", "x=\"32\" y=\"900\""),
          "Level 18.tmx: object group \"Objects\": object 2: it stands outside the map, on cell (2, 55)"},
-        {"object without number", replaced("gid=\"4213\" x=\"32\"", "x=\"32\"").replace(
+        {"object without number", replaced("gid=\"4219\" x=\"32\"", "x=\"32\"").replace(
                                       original.find("<property name=\"object\" type=\"int\" value=\"1\"/>"), 0, ""),
          ""},
     };
