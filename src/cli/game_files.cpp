@@ -22,12 +22,6 @@ std::optional<std::vector<uint8_t>> ReadRange(Stream& in, int64_t pos, int64_t s
 
 }  // namespace
 
-std::string AbsolutePath(const std::string& path) {
-    std::error_code ec;
-    auto full = std::filesystem::absolute(path, ec);
-    return ec ? path : full.lexically_normal().string();
-}
-
 bool SameDirectory(const std::string& a, const std::string& b) {
     std::error_code ec;
     if (std::filesystem::equivalent(a, b, ec)) return true;

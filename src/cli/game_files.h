@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/game_search.h"  // AbsolutePath
 #include "game/companion_files.h"
 #include "game/loaded_game.h"
 
-// The path made absolute and normal ("a/../b" as "b").
-std::string AbsolutePath(const std::string& path);
 // Whether two paths name the same directory (or would, once created).
 bool SameDirectory(const std::string& a, const std::string& b);
 
