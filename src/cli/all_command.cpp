@@ -188,7 +188,8 @@ bool StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJob
                             const TDecodedLevel& l = work.Levels[i];
                             work.LevelFiles[i].Add(
                                 WriteText(jsonDir + LevelStem(l.Number) + ".json", LevelJson(l.Number, *l.Map, work.Run->Game.Roles,
-                                                                       work.Run->Game.Sprites.get())));
+                                                                       work.Run->Game.Sprites.get(),
+                                                                       work.Run->Game.TileInfo.get())));
                         }});
     }
     progress.Added(jobs.size());

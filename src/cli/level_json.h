@@ -5,7 +5,10 @@
 // 3-D "Walls" in plane 0 and "Things" in plane 1), and the objects one entry
 // per non-zero value of the objects' plane, row by row: {"x", "y" (its
 // cell), "object" (the value), "name" (the object table's name, "" for
-// none), "sprite" (the sprite the table gives, null for none)}.
+// none), "sprite" (the sprite the table gives, null for none)}. With the
+// game's TileInfo, "tileinfo" lists each foreground value the level uses
+// whose tile has a non-zero side, in increasing order: {"tile", "top",
+// "right", "bottom", "left"} (the side bytes).
 #pragma once
 
 #include <cstdint>
@@ -14,8 +17,9 @@
 #include "game/object_sprites.h"
 #include "game/plane_roles.h"
 #include "maps/level.h"
+#include "maps/maphead.h"
 
 // The document, ending in a line break; the level has whole planes. table
 // may be null (no names, no sprites).
 std::string LevelJson(int32_t number, const TGalaxyMap& level, const TPlaneRoles& roles = {},
-                      const TObjectSpriteInfo* table = nullptr);
+                      const TObjectSpriteInfo* table = nullptr, const TTileInfo* info = nullptr);

@@ -11,6 +11,7 @@
 
 #include "game/plane_roles.h"
 #include "maps/level.h"
+#include "maps/maphead.h"
 #include "scene/level_scene.h"
 
 extern const char* const kUnmaskedTileset;  // "unmasked.tsx", image "unmasked.png"
@@ -49,7 +50,11 @@ uint32_t BackgroundGid(uint16_t value, const TTiledTilesets& sets);
 uint32_t ForegroundGid(uint16_t value, const TTiledTilesets& sets);
 
 // A tileset of count 16 x 16 tiles from one image, kTilesetColumns a row.
-std::string TilesetTsx(const std::string& name, const std::string& image, int32_t count);
+// With info (the masked tiles' TileInfo), every tile with a non-zero side
+// carries the side bytes as the int properties "top", "right", "bottom" and
+// "left"; a tile without them has all four zero.
+std::string TilesetTsx(const std::string& name, const std::string& image, int32_t count,
+                       const TTileInfo* info = nullptr);
 // The sprite pictures as an image-collection tileset; a tile used by objects
 // carries their numbers as the property "objects" ("22,43,44").
 std::string SpriteTilesetTsx(const std::vector<TTiledSprite>& sprites);

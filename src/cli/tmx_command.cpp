@@ -42,7 +42,8 @@ TTiledTilesets WriteTilesets(const TLoadedGame& game, const TSceneGraphics& grap
                                  ? static_cast<uint8_t>(std::min<size_t>(255, tiles->fColorTable->size() - 1))
                                  : 0;
         report.Add(SaveBitmapPNGFile(*TilesetGrid(*tiles, count, fill), dir + image, masked));
-        report.Add(WriteText(dir + tsx, TilesetTsx(SplitPath(tsx).name, image, count)));
+        report.Add(WriteText(dir + tsx, TilesetTsx(SplitPath(tsx).name, image, count,
+                                                 masked ? game.TileInfo.get() : nullptr)));
     };
     tileset(graphics.UnmaskedTiles, sets.UnmaskedCount, kUnmaskedTileset, false);
     tileset(graphics.MaskedTiles, sets.MaskedCount, kMaskedTileset, true);

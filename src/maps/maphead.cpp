@@ -59,3 +59,16 @@ TTileInfoPtr LoadTileInfo(const Source& source, uint16_t unmaskedCount, uint16_t
                      std::to_string(expected) + " bytes!");
     return info;
 }
+
+TTileSides SidesOf(const TTileInfo& info, uint16_t tile) {
+    TTileSides s;
+    if (tile >= info.TopPlane.size() || tile >= info.RightPlane.size() || tile >= info.BottomPlane.size() ||
+        tile >= info.LeftPlane.size())
+        return s;
+    s.present = true;
+    s.top = info.TopPlane[tile];
+    s.right = info.RightPlane[tile];
+    s.bottom = info.BottomPlane[tile];
+    s.left = info.LeftPlane[tile];
+    return s;
+}

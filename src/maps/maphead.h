@@ -24,6 +24,14 @@ struct TTileInfo {
     std::vector<uint8_t> LeftPlane;
 };
 
+// The four side bytes of a masked tile's TileInfo; not present for a tile
+// beyond the loaded planes.
+struct TTileSides {
+    bool present = false;
+    uint8_t top = 0, right = 0, bottom = 0, left = 0;
+};
+TTileSides SidesOf(const TTileInfo& info, uint16_t tile);
+
 using TMapheadPtr = std::shared_ptr<TMaphead>;
 using TTileInfoPtr = std::shared_ptr<TTileInfo>;
 

@@ -2,6 +2,7 @@
 // game texts.
 #include <gtest/gtest.h>
 
+#include "cli/level_json.h"
 #include "cli/level_list.h"
 #include "cli/text_escape.h"
 #include "cli/tiled_map.h"
@@ -141,5 +142,36 @@ TEST(TiledMap, TilesetImageHoldsRowsOf18) {
               std::string::npos);
     EXPECT_NE(TilesetTsx("few", "few.png", 5).find("columns=\"5\">\n <image source=\"few.png\" width=\"80\" height=\"16\"/>"),
               std::string::npos);
+}
+// TileInfo beside the tiles: a masked tile with a non-zero side carries its
+// four side bytes; an all-zero tile and one beyond the planes carry none.
+// The level JSON lists the used foreground values that have them.
+TEST(TiledMap, TileInfoGoesWithTheMaskedTiles) {
+    TTileInfo info;
+    info.TopPlane = {0, 1, 0};
+    info.RightPlane = {0, 0, 0};
+    info.BottomPlane = {0, 0, 0};
+    info.LeftPlane = {0, 0, 0x80};
+    const std::string tsx = TilesetTsx("masked", "masked.png", 4, &info);
+    EXPECT_NE(tsx.find(" <tile id=\"1\">\n  <properties>\n   <property name=\"top\" type=\"int\" value=\"1\"/>\n"
+                       "   <property name=\"right\" type=\"int\" value=\"0\"/>\n"
+                       "   <property name=\"bottom\" type=\"int\" value=\"0\"/>\n"
+                       "   <property name=\"left\" type=\"int\" value=\"0\"/>\n  </properties>\n </tile>\n"),
+              std::string::npos)
+        << tsx;
+    EXPECT_NE(tsx.find("<tile id=\"2\">"), std::string::npos);
+    EXPECT_EQ(tsx.find("<tile id=\"0\">"), std::string::npos);
+    EXPECT_EQ(tsx.find("<tile id=\"3\">"), std::string::npos);
+    EXPECT_EQ(TilesetTsx("masked", "masked.png", 4).find("<tile "), std::string::npos);
+
+    TGalaxyMap level;
+    level.Width = 2;
+    level.Height = 1;
+    level.Planes = {std::vector<uint16_t>{0, 0}, std::vector<uint16_t>{2, 0}, std::vector<uint16_t>{0, 0}};
+    const std::string json = LevelJson(0, level, {}, nullptr, &info);
+    EXPECT_NE(json.find("\"tileinfo\":[\n{\"tile\":2,\"top\":0,\"right\":0,\"bottom\":0,\"left\":128}]"),
+              std::string::npos)
+        << json;
+    EXPECT_EQ(LevelJson(0, level).find("tileinfo"), std::string::npos);
 }
 }  // namespace
