@@ -2,7 +2,11 @@
 // there is none in one line of text. Encoders refuse input their format
 // cannot hold (a plane too large for its 16-bit length); readers of
 // user-edited files refuse what they cannot read, naming the file and the
-// place in it.
+// place in it; writers say which file could not be written and why.
+//
+// This is the one result type of the libraries: `Outcome<T>` for a step that
+// gives a value, `Status` (`Outcome<void>`) for one that only succeeds or
+// fails. Callers test it as a bool and read error() when it is false.
 #pragma once
 
 #include <optional>
@@ -42,3 +46,38 @@ private:
     std::optional<T> value_;
     std::string error_;
 };
+
+// Success or the reason of the failure. A default-constructed Status (or
+// Status::Ok()) succeeded.
+template <>
+class [[nodiscard]] Outcome<void> {
+public:
+    Outcome() = default;
+    static Outcome Ok() { return {}; }
+    static Outcome Fail(std::string error) {
+        Outcome r;
+        r.failed_ = true;
+        r.error_ = std::move(error);
+        return r;
+    }
+    // A failure of another result, carried on with its reason.
+    template <typename U>
+    static Outcome FailFrom(const Outcome<U>& other) {
+        return Fail(other.error());
+    }
+
+    explicit operator bool() const { return !failed_; }
+    bool ok() const { return !failed_; }
+    // Raises std::runtime_error with the reason on failure (tests, build tools).
+    void value() const {
+        if (failed_) throw std::runtime_error(error_);
+    }
+    // Empty on success.
+    const std::string& error() const { return error_; }
+
+private:
+    bool failed_ = false;
+    std::string error_;
+};
+
+using Status = Outcome<void>;
