@@ -9,6 +9,7 @@ packages=(
   libpng-dev python3 xvfb          # independent PNG checks and headless window tests
   tiled                            # tmxrasterizer renders our Tiled maps in the tests
   libtinyxml2-dev nlohmann-json3-dev  # readers of Tiled maps and JSON levels
+  dosbox xdotool x11-apps imagemagick  # the shipped DOS games run what the imports wrote, checked by screenshot
 )
 missing=()
 for p in "${packages[@]}"; do

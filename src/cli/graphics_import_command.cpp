@@ -8,6 +8,7 @@
 
 #include "cli/batch_run.h"
 #include "cli/commands.h"
+#include "cli/executable_headers.h"
 #include "cli/game_files.h"
 #include "game/companion_files.h"
 #include "game/executables.h"
@@ -64,10 +65,15 @@ int RunGraphicsImportCommand(TBatchRun& run) {
     EncodeResult<TRebuiltArchive> rebuilt = RebuildArchive(source, import.Chunks);
     if (!rebuilt) return refuse(rebuilt.error());
 
+    // The game itself reads the copies inside its executable: they are written too.
+    auto exe = ExecutableWithHeaders(game, {{TCompanion::Head, rebuilt->Head}, {TCompanion::Dict, *dictBytes}});
+    if (!exe) return refuse(exe.error());
+
     std::vector<TOutputFile> files{{OutputName(*graph), std::move(rebuilt->Graph)},
                                    {OutputName(*head), std::move(rebuilt->Head)},
                                    {OutputName(*dict), std::move(*dictBytes)}};
     if (layoutBytes) files.push_back({OutputName(*layout), std::move(*layoutBytes)});
+    if (exe->File) files.push_back(std::move(*exe->File));
     if (auto error = WriteAll(outDir, files)) return refuse(*error);
 
     for (const std::string& file : import.ChangedFiles) run.Out << "Changed: " << file << "\n";
@@ -78,5 +84,6 @@ int RunGraphicsImportCommand(TBatchRun& run) {
     run.Out << "Wrote";
     for (size_t i = 0; i < files.size(); ++i) run.Out << (i ? ", " : " ") << files[i].Name;
     run.Out << " into " << outDir << "\n";
+    if (!exe->Note.empty()) run.Out << exe->Note << "\n";
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "cli/batch_run.h"
 #include "cli/commands.h"
+#include "cli/executable_headers.h"
 #include "cli/game_files.h"
 #include "cli/tiled_level_import.h"
 #include "cli/tiled_tilesets.h"
@@ -111,9 +112,16 @@ int RunImportCommand(TBatchRun& run) {
     auto update = UpdateMapSet(original, changed);
     if (!update) return refuse(update.error());
 
+    // The game itself reads the copies inside its executable: they are written too.
+    std::vector<TRebuiltHeader> headers{{TCompanion::MapHead, update->Files.Maphead}};
+    if (mapdict) headers.push_back({TCompanion::MapDict, update->Files.Mapdict});
+    auto exe = ExecutableWithHeaders(game, headers);
+    if (!exe) return refuse(exe.error());
+
     std::vector<TOutputFile> files{{OutputName(*mapFile), std::move(update->Files.Gamemaps)},
                                    {OutputName(*maphead), std::move(update->Files.Maphead)}};
     if (mapdict) files.push_back({OutputName(*mapdict), std::move(update->Files.Mapdict)});
+    if (exe->File) files.push_back(std::move(*exe->File));
     if (auto error = WriteAll(outDir, files)) return refuse(*error);
 
     for (const std::string& w : warnings) run.Err << name << ": warning: " << w << "\n";
@@ -122,10 +130,7 @@ int RunImportCommand(TBatchRun& run) {
     for (uint8_t n : update->Moved)
         run.Out << LevelStem(n) << " no longer fits its old place and now stands after the end of the map file.\n";
     if (update->NewDictionary) run.Out << "The map dictionary could not code the new levels: a new one is written.\n";
-    if (maphead->From == TOrigin::Executable && !update->Moved.empty())
-        run.Out << "The game keeps its map header inside " << maphead->Executable << ": "
-                << "the new offsets are in " << OutputName(*maphead)
-                << ", which quillmap reads beside the map file; the game itself needs them in its executable.\n";
+    if (!exe->Note.empty()) run.Out << exe->Note << "\n";
     run.Out << "Wrote";
     for (size_t i = 0; i < files.size(); ++i) run.Out << (i ? ", " : " ") << files[i].Name;
     run.Out << " into " << outDir << "\n";

@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/text_escape.h"
 #include "game/companion_files.h"
+#include "game/executable_copies.h"
 #include "scene/level_scene.h"
 #include "streams/hex.h"
 
@@ -127,6 +128,7 @@ int RunInfoCommand(TBatchRun& run) {
         failed = failed || !row.Map;
         rows.push_back(row);
     }
+    for (const std::string& w : HeaderDisagreements(run.Game)) run.Err << kProgram << " info: warning: " << w << "\n";
     if (run.Line.json)
         PrintInfoJson(run.Game, rows, run.Out);
     else

@@ -3,6 +3,7 @@
 #include "config/log.h"
 #include "config/user_config.h"
 #include "game/companion_files.h"
+#include "game/executable_copies.h"
 #include "game/kind_assembly.h"
 #include "game/object_sprites.h"
 #include "platform/fs.h"
@@ -87,6 +88,7 @@ bool LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAnsw
     }
 
     if (!AssembleKinds(game, answers)) return false;
+    for (const std::string& w : HeaderDisagreements(game)) LogWriteLine("WARNING: " + w + ".");
     game.Sprites = LoadObjectSprites(game.SpriteIni.get(), game.SpriteSection);
     game.Roles = LoadPlaneRoles(*game.Config, game.GameSection);
     // A page file beside the map file holds the walls and sprites of the

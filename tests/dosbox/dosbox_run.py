@@ -1,0 +1,198 @@
+"""Runs a DOS game under DOSBox on a private Xvfb display: presses keys in
+its window, takes screenshots and waits for expected screens with a
+timeout, so that a slow, loaded machine only makes the run longer."""
+
+import os
+import random
+import shutil
+import subprocess
+import tempfile
+import time
+
+from pictures import parse_xwd, write_png
+
+DOSBOX_CONF = """[sdl]
+output=surface
+fullscreen=false
+[dosbox]
+machine=svga_s3
+[cpu]
+core=normal
+cycles=fixed 30000
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+tandy=off
+disney=false
+[sblaster]
+sbtype=none
+[gus]
+gus=false
+[midi]
+mpu401=none
+mididevice=none
+[autoexec]
+mount c "{folder}"
+c:
+{program}
+"""
+
+
+class HarnessError(Exception):
+    pass
+
+
+# What the runs need besides Python (scripts/setup-debian.sh installs them).
+TOOLS = ("dosbox", "Xvfb", "xdotool", "xwd")
+SKIPPED = 77  # the exit status ctest takes as a skipped test
+
+
+def missing_tools():
+    return [t for t in TOOLS if shutil.which(t) is None]
+
+
+def fresh_work_dir(work, parts):
+    """The work directory with the named parts of an earlier run removed."""
+    os.makedirs(work, exist_ok=True)
+    for part in parts:
+        shutil.rmtree(os.path.join(work, part), ignore_errors=True)
+    return work
+
+
+def _display_free(n):
+    return not os.path.exists("/tmp/.X%d-lock" % n) and not os.path.exists("/tmp/.X11-unix/X%d" % n)
+
+
+class Xvfb:
+    """A virtual display of its own: a free number, picked per run."""
+
+    def __init__(self, first=None):
+        rng = random.Random(os.getpid() ^ int(time.time() * 1000))
+        base = first if first is not None else rng.randrange(200, 900)
+        for tries in range(40):
+            n = base + tries * 7
+            if not _display_free(n):
+                continue
+            proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "800x600x24", "-noreset", "-nolisten", "tcp"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            deadline = time.time() + 20
+            while time.time() < deadline and proc.poll() is None:
+                if os.path.exists("/tmp/.X11-unix/X%d" % n):
+                    self.number, self.proc = n, proc
+                    self.display = ":%d" % n
+                    return
+                time.sleep(0.1)
+            if proc.poll() is None:
+                proc.kill()
+            proc.wait()
+        raise HarnessError("no Xvfb display could be started")
+
+    def stop(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+
+
+class DosBox:
+    """DOSBox running `program` from `folder` (mounted as C:) on `xvfb`."""
+
+    def __init__(self, xvfb, folder, program, shots_dir, name):
+        self.xvfb, self.shots_dir, self.name = xvfb, shots_dir, name
+        self.work = tempfile.mkdtemp(prefix="dosbox-")
+        # DOSBox keeps its own settings under HOME: a scratch one, never the user's.
+        self.env = dict(os.environ, DISPLAY=xvfb.display, SDL_AUDIODRIVER="dummy", HOME=self.work)
+        self.conf = os.path.join(self.work, "dosbox.conf")
+        with open(self.conf, "w") as f:
+            f.write(DOSBOX_CONF.format(folder=folder, program=program))
+        self.proc = None
+        self.shot_count = 0
+        # DOSBox sometimes fails to open its window on a busy display: start again.
+        for attempt in range(3):
+            self._start()
+            self.window = self._find_window(30)
+            if self.window:
+                return
+            self._kill()
+        raise HarnessError("DOSBox did not open its window (log: %s)" % self._log_tail())
+
+    def _start(self):
+        self.log = open(os.path.join(self.work, "dosbox.log"), "w")
+        self.proc = subprocess.Popen(["dosbox", "-conf", self.conf, "-noconsole"], env=self.env, stdout=self.log,
+                                     stderr=subprocess.STDOUT, cwd=self.work)
+
+    def _log_tail(self):
+        try:
+            return open(os.path.join(self.work, "dosbox.log")).read()[-600:]
+        except OSError:
+            return ""
+
+    def _xdotool(self, *args):
+        return subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=30)
+
+    def _find_window(self, timeout):
+        deadline = time.time() + timeout
+        while time.time() < deadline and self.proc.poll() is None:
+            found = self._xdotool("search", "--name", "^DOSBox").stdout.split()
+            if found:
+                return found[0]
+            time.sleep(0.3)
+        return None
+
+    def key(self, name):
+        if self.proc.poll() is not None:
+            raise HarnessError("DOSBox ended (log: %s)" % self._log_tail())
+        self._xdotool("key", "--window", self.window, name)
+
+    def screenshot(self):
+        """The DOSBox window as a Picture (the display's top left corner, where
+        the window opens without a window manager)."""
+        geometry = self._xdotool("getwindowgeometry", "--shell", self.window).stdout
+        values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
+        w, h = int(values.get("WIDTH", 640)), int(values.get("HEIGHT", 400))
+        x, y = int(values.get("X", 0)), int(values.get("Y", 0))
+        dump = subprocess.run(["xwd", "-root", "-silent", "-display", self.xvfb.display], capture_output=True,
+                              timeout=60).stdout
+        return parse_xwd(dump).crop(x, y, w, h)
+
+    def save(self, picture, label):
+        self.shot_count += 1
+        path = os.path.join(self.shots_dir, "%s-%02d-%s.png" % (self.name, self.shot_count, label))
+        write_png(path, picture)
+        return path
+
+    def wait_for(self, what, test, timeout, poll=0.5, settle=0.7):
+        """Screenshots until test(picture) holds; the picture that did, or
+        HarnessError naming the last screenshot when `timeout` seconds pass."""
+        deadline = time.time() + timeout
+        last = None
+        while time.time() < deadline:
+            if self.proc.poll() is not None:
+                raise HarnessError("DOSBox ended while waiting for %s (log: %s)" % (what, self._log_tail()))
+            last = self.screenshot()
+            if test(last):
+                self.save(last, what.replace(" ", "-"))
+                # A screen drawn in steps takes keys only once it is complete.
+                time.sleep(settle)
+                return last
+            time.sleep(poll)
+        path = self.save(last, "timeout") if last else "none"
+        raise HarnessError("the game did not show %s within %d s; last screenshot: %s" % (what, timeout, path))
+
+    def _kill(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        if self.proc:
+            self.log.close()
+
+    def stop(self):
+        self._kill()
+        shutil.rmtree(self.work, ignore_errors=True)

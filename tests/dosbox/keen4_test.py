@@ -1,0 +1,139 @@
+"""Keen 4 as shipped runs what quillmap writes: level 0 (the world map) is
+edited through the JSON export so that it moves in the map file, the title
+picture through the graphics export, both imported with quillmap-export and
+copied over a copy of the game; the game, run under DOSBox, must show the
+edited title and the edited world map.
+
+Usage: keen4_test.py EXPORT_PROGRAM DATA_DIR WORK_DIR [--leave-out levels|graphics]
+(--leave-out copies that import's files not over the game: the run must fail.)"""
+
+import argparse
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from game_copy import copy_game, copy_over, edit_level_json, run_export  # noqa: E402
+from dosbox_run import SKIPPED, DosBox, HarnessError, Xvfb, fresh_work_dir, missing_tools  # noqa: E402
+from pictures import colour_fraction, match_fraction, read_png, screens_match, write_indexed_png  # noqa: E402
+
+TITLE = "UNMASKED 103.PNG"  # the title picture
+MENU_FRAME = "UNMASKED 97.PNG"  # the computer around the menus
+CYAN_TILE = 1085  # a 16x16 tile of EGA colour 11 (light cyan) alone, a colour the world map hardly shows
+LIGHT_CYAN, GREEN = (85, 255, 255), (0, 170, 0)
+# The block painted light cyan next to Keen's start on the world map (cells), and
+# the rectangle drawn on the title (pixels, EGA colour 14: yellow).
+BLOCK = (49, 39, 8, 4)
+RECT = (150, 120, 90, 40)
+YELLOW = 14
+NOISE_ROWS = range(56, 66)  # far from the start: makes the level code larger, so it moves
+
+
+def edit_world_map(level):
+    width = level["width"]
+    back, fore = level["planes"][0], level["planes"][1]
+    x0, y0, w, h = BLOCK
+    for y in range(y0, y0 + h):
+        for x in range(x0, x0 + w):
+            back[y * width + x] = CYAN_TILE
+            fore[y * width + x] = 0
+    used = sorted(set(back))
+    seed = 12345
+    for y in NOISE_ROWS:
+        for x in range(width):
+            seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
+            back[y * width + x] = used[seed % len(used)]
+
+
+def edit_title(path):
+    pic = read_png(path)
+    indices = bytearray(pic.indices)
+    x0, y0, w, h = RECT
+    for y in range(y0, y0 + h):
+        for x in range(x0, x0 + w):
+            indices[y * pic.width + x] = YELLOW
+    write_indexed_png(path, pic.width, pic.height, indices, pic.palette)
+
+
+def prepare(args, work):
+    game = copy_game(os.path.join(args.data, "keen4"), os.path.join(work, "game"))
+    maps = os.path.join(game, "GAMEMAPS.CK4")
+    # The level edit: export, edit, import; the import must say that level 0 moved.
+    run_export(args.export, "json", maps, os.path.join(work, "json"), "--levels", "0")
+    edit_level_json(os.path.join(work, "json", "Level 0.json"), edit_world_map)
+    out = run_export(args.export, "import", maps, os.path.join(work, "json"), os.path.join(work, "levels-out"))
+    if "no longer fits" not in out or "KEEN4E.EXE" not in out:
+        raise HarnessError("the level import did not move level 0 into the executable's map header:\n" + out)
+    if args.leave_out != "levels":
+        copy_over(os.path.join(work, "levels-out"), game)
+    # The title edit, on the game as it now is.
+    run_export(args.export, "graphics", maps, os.path.join(work, "gfx"))
+    edit_title(os.path.join(work, "gfx", TITLE))
+    out = run_export(args.export, "graphics-import", maps, os.path.join(work, "gfx"), os.path.join(work, "gfx-out"))
+    if "KEEN4E.EXE" not in out:
+        raise HarnessError("the graphics import did not write the executable:\n" + out)
+    if args.leave_out != "graphics":
+        copy_over(os.path.join(work, "gfx-out"), game)
+    return game, read_png(os.path.join(work, "gfx", TITLE)), read_png(os.path.join(work, "gfx", MENU_FRAME))
+
+
+def play(game, title, frame, shots):
+    xvfb = Xvfb()
+    try:
+        box = DosBox(xvfb, game, "KEEN4E.EXE", shots, "keen4")
+        try:
+            magenta = (170, 0, 170)
+            box.wait_for("the start screen", lambda s: colour_fraction(s, magenta) > 0.2, 120)
+            box.key("space")
+            box.wait_for("the id screen", lambda s: colour_fraction(s, (85, 85, 85)) > 0.3, 60)
+            box.key("space")
+            # The title as edited: the rectangle and the rest of the picture.
+            box.wait_for("the edited title", lambda s: match_fraction(s, title, 2, RECT) > 0.95 and
+                         match_fraction(s, title, 2) > 0.9, 60)
+            box.key("space")
+            on_menu = lambda s: match_fraction(s, frame, 2, (0, 0, 320, 24)) > 0.9  # noqa: E731
+            main = box.wait_for("the main menu", on_menu, 60)
+            box.key("Return")
+            heading = (150, 96, 200, 24)  # "MAIN MENU", then "NEW GAME MENU"
+            box.wait_for("the new game menu", lambda s: on_menu(s) and screens_match(s, main, heading) < 0.8, 60)
+            box.key("Return")
+            box.wait_for("the edited world map", world_map_shows_block, 120)
+        finally:
+            box.stop()
+    finally:
+        xvfb.stop()
+
+
+def world_map_shows_block(screen):
+    # Below the score box: the world map's green, and the light cyan block
+    # covering a large part of the view.
+    view = (0, 120, 640, 280)
+    return colour_fraction(screen, GREEN, view) > 0.1 and colour_fraction(screen, LIGHT_CYAN, view) > 0.1
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("export")
+    parser.add_argument("data")
+    parser.add_argument("work")
+    parser.add_argument("--leave-out", choices=["levels", "graphics"])
+    args = parser.parse_args()
+    if missing_tools():
+        print("SKIPPED: %s not installed (scripts/setup-debian.sh installs them)" % ", ".join(missing_tools()))
+        return SKIPPED
+    started = time.time()
+    work = fresh_work_dir(os.path.abspath(args.work), ("game", "json", "levels-out", "gfx", "gfx-out", "screenshots"))
+    shots = os.path.join(work, "screenshots")
+    os.makedirs(shots, exist_ok=True)
+    try:
+        game, title, frame = prepare(args, work)
+        play(game, title, frame, shots)
+    except HarnessError as e:
+        print("FAILED: %s" % e)
+        return 1
+    print("Keen 4 showed the edited title and world map (%.0f s); screenshots in %s" % (time.time() - started, shots))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,114 @@
+"""Wolfenstein 3-D runs what quillmap writes: the room around the start of
+E1M1 is rebuilt in red brick through the JSON export and `import`, the
+written files are copied over a copy of the game, and the game, run under
+DOSBox, must show red brick where the shipped level has blue stone and a
+door.
+
+Usage: wolf3d_test.py EXPORT_PROGRAM DATA_DIR WORK_DIR [--leave-out levels]
+(--leave-out levels copies the import's files not over the game: the run must fail.)"""
+
+import argparse
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from game_copy import copy_game, copy_over, edit_level_json, run_export  # noqa: E402
+from dosbox_run import SKIPPED, DosBox, HarnessError, Xvfb, fresh_work_dir, missing_tools  # noqa: E402
+from pictures import colour_fraction  # noqa: E402
+
+START = (29, 57)  # the player's start in E1M1, facing east towards a door
+ROOM = (22, 50, 16, 13)  # the cells around it whose walls become red brick
+BLUE_STONE, DOOR, RED_BRICK = (8, 9), (90, 91), 17
+VIEW = (90, 40, 460, 110)  # the upper part of the 3-D view, above the pistol
+
+
+def edit_room(level):
+    width, walls = level["width"], level["planes"][0]
+    x0, y0, w, h = ROOM
+    for y in range(y0, y0 + h):
+        for x in range(x0, x0 + w):
+            if walls[y * width + x] in BLUE_STONE + DOOR:
+                walls[y * width + x] = RED_BRICK
+
+
+def reddish(screen, region):
+    x0, y0, w, h = region
+    hits = total = 0
+    for y in range(y0, y0 + h, 3):
+        for x in range(x0, x0 + w, 3):
+            r, g, b = screen.at(x, y)
+            total += 1
+            hits += r > g + 40 and r > b + 40
+    return hits / total
+
+
+def prepare(args, work):
+    game = copy_game(os.path.join(args.data, "wolf3d"), os.path.join(work, "game"))
+    maps = os.path.join(game, "GAMEMAPS.WL1")
+    run_export(args.export, "json", maps, os.path.join(work, "json"), "--levels", "0")
+    edit_level_json(os.path.join(work, "json", "Level 0.json"), edit_room)
+    run_export(args.export, "import", maps, os.path.join(work, "json"), os.path.join(work, "levels-out"))
+    if args.leave_out != "levels":
+        copy_over(os.path.join(work, "levels-out"), game)
+    return game
+
+
+def play(game, shots):
+    xvfb = Xvfb()
+    try:
+        box = DosBox(xvfb, game, "WOLF3D.EXE", shots, "wolf3d")
+        try:
+            dark_red, red, grey = (89, 0, 0), (138, 0, 0), (56, 56, 56)
+            box.wait_for("the start screen", lambda s: colour_fraction(s, dark_red) > 0.2 and
+                         colour_fraction(s, (154, 0, 0)) > 0.03, 120)
+            box.key("Return")
+            box.wait_for("the rating screen", lambda s: colour_fraction(s, dark_red) < 0.05 and
+                         colour_fraction(s, (0, 0, 0)) < 0.5, 60)
+            box.key("Return")
+            box.wait_for("the title", lambda s: colour_fraction(s, grey) > 0.15, 60)
+            box.key("Return")
+            box.wait_for("the menu", lambda s: colour_fraction(s, red) > 0.35 and colour_fraction(s, dark_red) > 0.25,
+                         60)
+            for _ in range(5):  # from "Read This!" up to "New Game"
+                box.key("Up")
+                time.sleep(0.4)
+            box.key("Return")
+            box.wait_for("the episodes", lambda s: colour_fraction(s, dark_red) > 0.45 and
+                         colour_fraction(s, (4, 113, 0)) > 0.05, 60)
+            box.key("Return")
+            box.wait_for("the difficulty", lambda s: colour_fraction(s, red) > 0.6, 60)
+            box.key("Return")
+            in_game = lambda s: colour_fraction(s, (0, 65, 65)) > 0.2  # noqa: E731  the border around the view
+            box.wait_for("E1M1 in red brick", lambda s: in_game(s) and reddish(s, VIEW) > 0.3, 120)
+        finally:
+            box.stop()
+    finally:
+        xvfb.stop()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("export")
+    parser.add_argument("data")
+    parser.add_argument("work")
+    parser.add_argument("--leave-out", choices=["levels"])
+    args = parser.parse_args()
+    if missing_tools():
+        print("SKIPPED: %s not installed (scripts/setup-debian.sh installs them)" % ", ".join(missing_tools()))
+        return SKIPPED
+    started = time.time()
+    work = fresh_work_dir(os.path.abspath(args.work), ("game", "json", "levels-out", "screenshots"))
+    shots = os.path.join(work, "screenshots")
+    os.makedirs(shots, exist_ok=True)
+    try:
+        play(prepare(args, work), shots)
+    except HarnessError as e:
+        print("FAILED: %s" % e)
+        return 1
+    print("Wolfenstein 3-D showed the edited level (%.0f s); screenshots in %s" % (time.time() - started, shots))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
