@@ -1,0 +1,166 @@
+// Keen 4 as shipped reads its map header, graphics header and dictionary
+// from KEEN4E.EXE: the imports write the executable too (unpacked, the new
+// headers at their places), the written game is still known by the shipped
+// configuration and found by the scan, and info warns when a header file
+// beside the map file is not the executable's copy.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "cli/export_commands.h"
+#include "config/log.h"
+#include "exe/exe_writer.h"
+#include "streams/byte_reader.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr int64_t kMapheadPos = 161328, kMapheadSize = 402;
+constexpr int64_t kHeadPos = 147072, kHeadSize = 14256;
+
+struct CommandRun {
+    int status = -1;
+    std::string out, err;
+};
+
+CommandRun Export(std::vector<std::string> args) {
+    LogCapture log;
+    std::ostringstream out, err;
+    TExportOptions options;
+    options.ConfigPath = QUILLMAP_CONFIG_FILE;
+    options.EnterProgramDirectory = false;
+    args.insert(args.begin(), "quillmap-export");
+    CommandRun run;
+    run.status = RunExport(args, out, err, options);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+Bytes Slice(const Bytes& b, int64_t pos, int64_t size) { return Bytes(b.begin() + pos, b.begin() + pos + size); }
+
+// A writable copy of the game as shipped.
+std::string CopyKeen4(const TempDir& dir) {
+    const std::string game = dir / "game";
+    fs::create_directories(game);
+    for (const char* f : {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "KEEN4E.EXE", "AUDIO.CK4"})
+        fs::copy_file(DataPath(std::string("keen4/") + f), game + "/" + f);
+    return game;
+}
+
+void CopyOver(const std::string& from, const std::string& game, const std::vector<std::string>& names) {
+    for (const std::string& n : names)
+        fs::copy_file(from + "/" + n, game + "/" + n, fs::copy_options::overwrite_existing);
+}
+
+// Level 0 with its bottom rows of background made incompressible, so that
+// it no longer fits its old place and moves in the map file.
+void GrowLevel0(const std::string& jsonFile) {
+    nlohmann::json level = nlohmann::json::parse(ReadFileText(jsonFile));
+    const int width = level["width"], height = level["height"];
+    auto& back = level["planes"][0];
+    uint32_t seed = 7;
+    for (int y = height - 10; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            back[static_cast<size_t>(y * width + x)] = 1 + (seed >> 16) % 1000;
+        }
+    const std::string text = level.dump();
+    WriteFileBytes(jsonFile, Bytes(text.begin(), text.end()));
+}
+
+TEST(ExecutableImport, MovedLevelReachesTheExecutableWhichTheGameAndTheScanStillKnow) {
+    TempDir dir;
+    const std::string game = CopyKeen4(dir), maps = game + "/GAMEMAPS.CK4";
+    ASSERT_EQ(Export({"json", maps, dir / "json", "--levels", "0"}).status, 0);
+    GrowLevel0(dir / "json/Level 0.json");
+    const CommandRun import = Export({"import", maps, dir / "json", dir / "out"});
+    ASSERT_EQ(import.status, 0) << import.err;
+    EXPECT_NE(import.out.find("Level 0 no longer fits"), std::string::npos) << import.out;
+    EXPECT_NE(import.out.find("KEEN4E.EXE is written with the new MAPHEAD.CK4 at 161328, unpacked"), std::string::npos)
+        << import.out;
+
+    const Bytes exe = ReadFileBytes(dir / "out/KEEN4E.EXE");
+    const Bytes maphead = ReadFileBytes(dir / "out/MAPHEAD.CK4");
+    ASSERT_EQ(exe.size(), 263488u);
+    EXPECT_EQ(Slice(exe, kMapheadPos, kMapheadSize), maphead);
+    EXPECT_NE(maphead, ReadFileBytes(DataPath("keen4-files/MAPHEAD.CK4")));
+    // Nothing else of the unpacked program changed.
+    Bytes expected = UnpackExecutableBytes(ReadFileBytes(DataPath("keen4/KEEN4E.EXE"))).value();
+    std::copy(maphead.begin(), maphead.end(), expected.begin() + kMapheadPos);
+    EXPECT_TRUE(exe == expected);
+
+    // Without MAPHEAD.CK4 beside it, the game's copy is what is read: the
+    // shipped configuration knows the unpacked program by its size, and the
+    // moved level decodes from the new offset.
+    CopyOver(dir / "out", game, {"GAMEMAPS.CK4", "KEEN4E.EXE"});
+    const CommandRun info = Export({"info", maps, "--json"});
+    ASSERT_EQ(info.status, 0) << info.err;
+    const nlohmann::json doc = nlohmann::json::parse(info.out);
+    EXPECT_EQ(doc["game"], "Commander Keen 4 v1.4 (shareware)");
+    bool fromExe = false;
+    for (const auto& f : doc["files"])
+        if (f["name"] == "MAPHEAD.CK4")
+            fromExe = f["from"] == "executable" && f["executable"] == "KEEN4E.EXE" && f["position"] == kMapheadPos;
+    EXPECT_TRUE(fromExe) << info.out;
+    EXPECT_EQ(doc["levels"][0]["offset"], ByteReader(maphead, 2).u32le());
+    EXPECT_EQ(info.err, "");
+
+    // The scan finds the same places in the written program.
+    const CommandRun scan = Export({"scan", maps});
+    for (const char* key : {"263488 = ", "maphead_pos = 161328", "xgahead_pos = 147072", "xgadict_pos = 231158"})
+        EXPECT_NE(scan.out.find(key), std::string::npos) << key << "\n" << scan.out;
+}
+
+TEST(ExecutableImport, GraphicsHeaderReachesTheExecutableOnlyWhenItChanged) {
+    TempDir dir;
+    const std::string game = CopyKeen4(dir), maps = game + "/GAMEMAPS.CK4";
+    ASSERT_EQ(Export({"graphics", maps, dir / "gfx"}).status, 0);
+    // An untouched export changes nothing the game reads.
+    const CommandRun same = Export({"graphics-import", maps, dir / "gfx", dir / "same"});
+    ASSERT_EQ(same.status, 0) << same.err;
+    EXPECT_FALSE(fs::exists(dir / "same/KEEN4E.EXE"));
+    EXPECT_EQ(same.out.find("KEEN4E.EXE"), std::string::npos) << same.out;
+
+    const std::string title = dir / "gfx/UNMASKED 103.PNG";
+    // Another 320 x 200 picture in the title's place codes to another size,
+    // so the chunks after it move and the header changes.
+    const std::string other = dir / "gfx/UNMASKED 102.PNG";
+    fs::copy_file(other, title, fs::copy_options::overwrite_existing);
+    const CommandRun changed = Export({"graphics-import", maps, dir / "gfx", dir / "out"});
+    ASSERT_EQ(changed.status, 0) << changed.err;
+    EXPECT_NE(changed.out.find("KEEN4E.EXE is written with the new EGAHEAD.CK4 at 147072, EGADICT.CK4 at 231158"),
+              std::string::npos)
+        << changed.out;
+    const Bytes exe = ReadFileBytes(dir / "out/KEEN4E.EXE");
+    ASSERT_EQ(exe.size(), 263488u);
+    EXPECT_EQ(Slice(exe, kHeadPos, kHeadSize), ReadFileBytes(dir / "out/EGAHEAD.CK4"));
+    EXPECT_NE(Slice(exe, kHeadPos, kHeadSize), ReadFileBytes(DataPath("keen4-files/EGAHEAD.CK4")));
+}
+
+TEST(ExecutableImport, InfoWarnsWhenAHeaderBesideTheMapFileIsNotTheExecutablesCopy) {
+    TempDir dir;
+    const std::string game = CopyKeen4(dir), maps = game + "/GAMEMAPS.CK4";
+    // The executable's own copy beside it: no warning.
+    fs::copy_file(DataPath("keen4-files/MAPHEAD.CK4"), game + "/MAPHEAD.CK4");
+    CommandRun info = Export({"info", maps});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.err, "");
+    // A level moved in the file beside it only.
+    Bytes maphead = ReadFileBytes(game + "/MAPHEAD.CK4");
+    maphead[2] ^= 0x10;
+    WriteFileBytes(game + "/MAPHEAD.CK4", maphead);
+    info = Export({"info", maps});
+    EXPECT_NE(info.err.find("warning: MAPHEAD.CK4 beside GAMEMAPS.CK4 differs from its copy in KEEN4E.EXE at 161328 "
+                            "(402 bytes), which the game itself reads"),
+              std::string::npos)
+        << info.err;
+}
+
+}  // namespace
