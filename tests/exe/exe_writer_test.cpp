@@ -67,6 +67,13 @@ TEST(WriteExecutable, PlainAndPackedProgramsOfTheTestPacker) {
     std::copy(patch.begin(), patch.end(), expected.begin() + 600);
     EXPECT_TRUE(w->Bytes == expected);
 
+    // The real sample packed with LZEXE 0.90 is written as its unpacked program.
+    auto v090 = WriteExecutable(ReadFileBytes(DataPath("exe/lzexe90.bin")), at);
+    ASSERT_TRUE(v090) << v090.error();
+    EXPECT_TRUE(v090->Unpacked);
+    EXPECT_EQ(v090->Bytes.size(), 3124u);
+    EXPECT_TRUE(std::equal(patch.begin(), patch.end(), v090->Bytes.begin() + 600));
+
     Bytes image(2000);
     for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7);
     const TExeReplacement inImage[] = {{"X", kPackedImageStart + 100, 3, patch}};
@@ -81,9 +88,7 @@ TEST(WriteExecutable, PlainAndPackedProgramsOfTheTestPacker) {
 TEST(WriteExecutable, Refusals) {
     const Bytes plain = ReadFileBytes(DataPath("exe/clear.bin"));
     const auto size = static_cast<int64_t>(plain.size());
-    Bytes pklite = plain;
-    const std::string mark = "PKLITE Copr. 1990";
-    std::copy(mark.begin(), mark.end(), pklite.begin() + 0x1E);
+    const Bytes pklite = ReadFileBytes(DataPath("exe/pklite105.exe"));  // a program packed with PKLITE 1.05
     Bytes lz = plain;  // an LZEXE mark over a stub that no known version has
     const std::string lz91 = "LZ91";
     std::copy(lz91.begin(), lz91.end(), lz.begin() + 0x1C);
