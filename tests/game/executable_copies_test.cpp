@@ -1,0 +1,88 @@
+// The copies of the header files inside the executable that identified the
+// game, and the warning of loading when a file beside the map file is not
+// that copy (the game reads the copy, quillmap the file).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/executable_copies.h"
+#include "game/load_game.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class YesAnswers : public TGameAnswers {
+public:
+    void Tell(const std::string&, bool) override {}
+    bool Ask(TGameQuestion, const std::string&) override { return true; }
+    std::string ChooseTileInfoFile(const std::string&) override { return ""; }
+    bool RememberFoundGame() override { return false; }
+};
+
+std::string Copy(const TempDir& dir, const std::string& set, const std::vector<std::string>& extra = {}) {
+    const std::string game = dir / "game";
+    fs::create_directories(game);
+    for (const auto& e : fs::directory_iterator(DataPath(set))) fs::copy_file(e.path(), game + "/" + e.path().filename().string());
+    for (const std::string& f : extra) fs::copy_file(DataPath(f), game + "/" + fs::path(f).filename().string());
+    return game;
+}
+
+struct Loaded {
+    TLoadedGame Game;
+    std::string Log;
+};
+
+Loaded Load(const std::string& mapFile) {
+    LogCapture log;
+    Loaded l;
+    YesAnswers answers;
+    EXPECT_TRUE(LoadGame(LoadConfiguration(std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI"), mapFile,
+                         answers, l.Game));
+    l.Log = log.Text();
+    return l;
+}
+
+std::string Describe(const std::vector<TExecutableCopy>& copies) {
+    std::string s;
+    for (const auto& c : copies)
+        s += c.Name + " " + c.Executable + " " + std::to_string(c.Position) + " " + std::to_string(c.Size) + "; ";
+    return s;
+}
+
+TEST(ExecutableCopies, Keen4AsShippedWarnsAboutAMapHeaderBesideItThatTheGameDoesNotRead) {
+    TempDir dir;
+    const std::string game = Copy(dir, "keen4", {"keen4-files/MAPHEAD.CK4"});
+    Loaded same = Load(game + "/GAMEMAPS.CK4");
+    EXPECT_EQ(Describe(ExecutableCopies(same.Game)),
+              "MAPHEAD.CK4 KEEN4E.EXE 161328 402; EGAHEAD.CK4 KEEN4E.EXE 147072 14256; "
+              "EGADICT.CK4 KEEN4E.EXE 231158 1024; ");
+    EXPECT_EQ(same.Log.find("WARNING: MAPHEAD.CK4"), std::string::npos) << same.Log;
+
+    std::vector<uint8_t> maphead = ReadFileBytes(game + "/MAPHEAD.CK4");
+    maphead[2] ^= 0x10;
+    WriteFileBytes(game + "/MAPHEAD.CK4", maphead);
+    Loaded differs = Load(game + "/GAMEMAPS.CK4");
+    EXPECT_NE(differs.Log.find("WARNING: MAPHEAD.CK4 beside GAMEMAPS.CK4 differs from its copy in KEEN4E.EXE at "
+                               "161328 (402 bytes), which the game itself reads"),
+              std::string::npos)
+        << differs.Log;
+}
+
+TEST(ExecutableCopies, FoundBySizeWhenEveryHeaderLiesBesideTheMapFile) {
+    // Nothing is read from the executable here: the game is known by its
+    // files, and its executable by the size the kind section gives.
+    TempDir dir;
+    const std::string game = Copy(dir, "keen4-files", {"keen4/KEEN4E.EXE"});
+    Loaded l = Load(game + "/GAMEMAPS.CK4");
+    EXPECT_EQ(GameExecutable(l.Game), "KEEN4E.EXE");
+    EXPECT_EQ(ExecutableCopies(l.Game).size(), 3u);
+    EXPECT_TRUE(HeaderDisagreements(l.Game).empty());
+
+    TempDir wolf;
+    Loaded w = Load(Copy(wolf, "wolf3d") + "/GAMEMAPS.WL1");
+    EXPECT_TRUE(ExecutableCopies(w.Game).empty());
+}
+
+}  // namespace
