@@ -156,7 +156,7 @@ class DosBox:
         x, y = int(values.get("X", 0)), int(values.get("Y", 0))
         dump = subprocess.run(["xwd", "-root", "-silent", "-display", self.xvfb.display], capture_output=True,
                               timeout=60).stdout
-        return parse_xwd(dump).crop(x, y, w, h)
+        return parse_xwd(dump, (x, y, w, h))
 
     def save(self, picture, label):
         self.shot_count += 1
@@ -167,17 +167,24 @@ class DosBox:
     def wait_for(self, what, test, timeout, poll=0.5, settle=0.7):
         """Screenshots until test(picture) holds; the picture that did, or
         HarnessError naming the last screenshot when `timeout` seconds pass."""
+        return self.wait_for_any({what: test}, timeout, poll, settle)[1]
+
+    def wait_for_any(self, screens, timeout, poll=0.5, settle=0.7):
+        """Screenshots until one of the screens {name: test} shows, for a game
+        that moves on by itself when a screen is kept waiting: (name, picture)."""
         deadline = time.time() + timeout
         last = None
+        what = " or ".join(screens)
         while time.time() < deadline:
             if self.proc.poll() is not None:
                 raise HarnessError("DOSBox ended while waiting for %s (log: %s)" % (what, self._log_tail()))
             last = self.screenshot()
-            if test(last):
-                self.save(last, what.replace(" ", "-"))
-                # A screen drawn in steps takes keys only once it is complete.
-                time.sleep(settle)
-                return last
+            for name, test in screens.items():
+                if test(last):
+                    self.save(last, name.replace(" ", "-"))
+                    # A screen drawn in steps takes keys only once it is complete.
+                    time.sleep(settle)
+                    return name, last
             time.sleep(poll)
         path = self.save(last, "timeout") if last else "none"
         raise HarnessError("the game did not show %s within %d s; last screenshot: %s" % (what, timeout, path))

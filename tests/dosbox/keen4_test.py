@@ -85,11 +85,14 @@ def play(game, title, frame, shots):
             magenta = (170, 0, 170)
             box.wait_for("the start screen", lambda s: colour_fraction(s, magenta) > 0.2, 120)
             box.key("space")
-            box.wait_for("the id screen", lambda s: colour_fraction(s, (85, 85, 85)) > 0.3, 60)
-            box.key("space")
+            # The id screen moves on to the title by itself after a while.
+            id_screen = lambda s: colour_fraction(s, (85, 85, 85)) > 0.3  # noqa: E731
             # The title as edited: the rectangle and the rest of the picture.
-            box.wait_for("the edited title", lambda s: match_fraction(s, title, 2, RECT) > 0.95 and
-                         match_fraction(s, title, 2) > 0.9, 60)
+            edited_title = lambda s: match_fraction(s, title, 2, RECT) > 0.95 and match_fraction(s, title, 2) > 0.9  # noqa: E731,E501
+            shown, _ = box.wait_for_any({"the id screen": id_screen, "the edited title": edited_title}, 60)
+            if shown == "the id screen":
+                box.key("space")
+                box.wait_for("the edited title", edited_title, 60)
             box.key("space")
             on_menu = lambda s: match_fraction(s, frame, 2, (0, 0, 320, 24)) > 0.9  # noqa: E731
             main = box.wait_for("the main menu", on_menu, 60)

@@ -103,8 +103,9 @@ def write_indexed_png(path, width, height, indices, palette):
                 + _chunk(b"PLTE", plte) + _chunk(b"IDAT", zlib.compress(rows)) + _chunk(b"IEND", b""))
 
 
-def parse_xwd(data):
-    """An X window dump (ZPixmap, 24 or 32 bits a pixel) as a Picture."""
+def parse_xwd(data, region=None):
+    """An X window dump (ZPixmap, 24 or 32 bits a pixel) as a Picture, or
+    only its region (x, y, w, h)."""
     header = struct.unpack(">25I", data[:100])
     header_size, _, pixmap_format, depth, width, height = header[:6]
     byte_order, bits_per_pixel, bytes_per_line = header[7], header[11], header[12]
@@ -124,13 +125,15 @@ def parse_xwd(data):
         return s
 
     rs, gs, bs = shift(red_mask), shift(green_mask), shift(blue_mask)
+    x0, y0, w, h = region or (0, 0, width, height)
+    w, h = max(0, min(w, width - x0)), max(0, min(h, height - y0))
     pixels = []
-    for y in range(height):
-        row = data[start + y * bytes_per_line:start + y * bytes_per_line + width * step]
-        for x in range(0, width * step, step):
+    for y in range(y0, y0 + h):
+        row = data[start + y * bytes_per_line + x0 * step:start + y * bytes_per_line + (x0 + w) * step]
+        for x in range(0, w * step, step):
             v = int.from_bytes(row[x:x + step], order)
             pixels.append(((v & red_mask) >> rs, (v & green_mask) >> gs, (v & blue_mask) >> bs))
-    return Picture(width, height, pixels)
+    return Picture(w, h, pixels)
 
 
 def near(a, b, tolerance=24):

@@ -63,13 +63,19 @@ def play(game, shots):
             box.wait_for("the start screen", lambda s: colour_fraction(s, dark_red) > 0.2 and
                          colour_fraction(s, (154, 0, 0)) > 0.03, 120)
             box.key("Return")
-            box.wait_for("the rating screen", lambda s: colour_fraction(s, dark_red) < 0.05 and
-                         colour_fraction(s, (0, 0, 0)) < 0.5, 60)
-            box.key("Return")
-            box.wait_for("the title", lambda s: colour_fraction(s, grey) > 0.15, 60)
-            box.key("Return")
-            box.wait_for("the menu", lambda s: colour_fraction(s, red) > 0.35 and colour_fraction(s, dark_red) > 0.25,
-                         60)
+            # The rating screen and the title move on by themselves (the
+            # title to the demo, where a key opens the menu as well).
+            rating = lambda s: colour_fraction(s, dark_red) < 0.05 and colour_fraction(s, (0, 0, 0)) < 0.5  # noqa: E731
+            title = lambda s: colour_fraction(s, grey) > 0.15  # noqa: E731
+            menu = lambda s: colour_fraction(s, red) > 0.35 and colour_fraction(s, dark_red) > 0.25  # noqa: E731
+            shown = box.wait_for_any({"the rating screen": rating, "the title": title}, 60)[0]
+            if shown == "the rating screen":
+                box.key("Return")
+                box.wait_for_any({"the title": title, "the menu": menu}, 60)
+            # Wherever the game is now (title or demo), a key opens the menu.
+            if box.wait_for_any({"the menu": menu, "the title or the demo": lambda s: True}, 60)[0] != "the menu":
+                box.key("Return")
+                box.wait_for("the menu", menu, 60)
             for _ in range(5):  # from "Read This!" up to "New Game"
                 box.key("Up")
                 time.sleep(0.4)
