@@ -28,6 +28,7 @@
 #include "scene/level_layers.h"
 #include "streams/hex.h"
 #include "cli/text_escape.h"
+#include "tiled/xml_text.h"
 #include "image/png_reader.h"
 #include "scratch_disk.h"
 #include "test_support.h"
