@@ -8,6 +8,7 @@
 #include "game/companion_files.h"
 #include "game/executable_copies.h"
 #include "scene/level_scene.h"
+#include "scene/output_level_name.h"
 #include "streams/hex.h"
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/fs.h"
+
 namespace {
 constexpr int32_t kCell = 16;
 constexpr int32_t kCellPixels = kCell * kCell;
@@ -97,4 +99,17 @@ TBitmapPtr PageFileSpriteTile(const TVSwap& vswap, int32_t sprite, const TColorT
     if (std::all_of(whole->fPixels.begin(), whole->fPixels.end(), [](uint8_t p) { return p == kTransparent; }))
         return nullptr;
     return ResizeBitmap(whole, kCell, kCell);
+}
+
+bool LoadPageFileTilesets(const std::string& mapDir, const std::string& suffix, const std::vector<uint32_t>& palette,
+                          TPageFileTilesets& out) {
+    TVSwapPtr v;
+    for (const char* stem : {"VSWAP", "GFXTILES"}) {
+        std::string path = FindPathNoCase(mapDir + stem + suffix);
+        if (path.empty()) path = mapDir + stem + suffix;
+        if ((v = LoadVSwap(path))) break;
+    }
+    if (!v) return false;
+    out = BuildPageFileTilesets(*v, palette);
+    return true;
 }

@@ -12,6 +12,7 @@
 #include "cli/export_commands.h"
 #include "config/log.h"
 #include "exe/exe_writer.h"
+#include "image/png_import.h"
 #include "libpng_writer.h"
 #include "streams/byte_reader.h"
 #include "test_support.h"
@@ -76,54 +77,21 @@ void GrowLevel0(const std::string& jsonFile) {
     WriteFileBytes(jsonFile, Bytes(text.begin(), text.end()));
 }
 
-TEST(ExecutableImport, NewMapHeaderReachesTheExecutableWhichTheGameAndTheScanStillKnow) {
+TEST(ExecutableImport, GrownLevelKeepsItsOffsetSoTheExecutableIsNotWritten) {
     TempDir dir;
     const std::string game = CopyKeen4(dir), maps = game + "/GAMEMAPS.CK4";
     ASSERT_EQ(Export({"json", maps, dir / "json", "--levels", "0"}).status, 0);
     GrowLevel0(dir / "json/Level 0.json");
     const CommandRun import = Export({"import", maps, dir / "json", dir / "out"});
     ASSERT_EQ(import.status, 0) << import.err;
-    const Bytes maphead = ReadFileBytes(dir / "out/MAPHEAD.CK4");
-    if (maphead == ReadFileBytes(DataPath("keen4-files/MAPHEAD.CK4"))) {
-        // The grown level kept its header offset: the executable's map
-        // header still fits, and the executable is not written.
-        EXPECT_FALSE(fs::exists(dir / "out/KEEN4E.EXE"));
-        EXPECT_EQ(import.out.find("KEEN4E.EXE"), std::string::npos) << import.out;
-        GTEST_SKIP() << "level 0 kept its offset: no new map header to write into the executable";
-    }
-    EXPECT_NE(import.out.find("KEEN4E.EXE is written with the new MAPHEAD.CK4 at 161328, unpacked"), std::string::npos)
-        << import.out;
-    const Bytes exe = ReadFileBytes(dir / "out/KEEN4E.EXE");
-    ASSERT_EQ(exe.size(), 263488u);
-    EXPECT_EQ(Slice(exe, kMapheadPos, kMapheadSize), maphead);
-    // Nothing else of the unpacked program changed.
-    Bytes expected = UnpackExecutableBytes(ReadFileBytes(DataPath("keen4/KEEN4E.EXE"))).value();
-    std::copy(maphead.begin(), maphead.end(), expected.begin() + kMapheadPos);
-    EXPECT_TRUE(exe == expected);
-
-    // Without MAPHEAD.CK4 beside it, the game's copy is what is read: the
-    // shipped configuration knows the unpacked program by its size, and
-    // level 0 decodes from the new offset.
-    CopyOver(dir / "out", game, {"GAMEMAPS.CK4", "KEEN4E.EXE"});
-    const CommandRun info = Export({"info", maps, "--json"});
-    ASSERT_EQ(info.status, 0) << info.err;
-    const nlohmann::json doc = nlohmann::json::parse(info.out);
-    EXPECT_EQ(doc["game"], "Commander Keen 4 v1.4 (shareware)");
-    bool fromExe = false;
-    for (const auto& f : doc["files"])
-        if (f["name"] == "MAPHEAD.CK4")
-            fromExe = f["from"] == "executable" && f["executable"] == "KEEN4E.EXE" && f["position"] == kMapheadPos;
-    EXPECT_TRUE(fromExe) << info.out;
-    EXPECT_EQ(doc["levels"][0]["offset"], ByteReader(maphead, 2).u32le());
-    EXPECT_EQ(info.err, "");
-
-    // The scan finds the same places in the written program.
-    const CommandRun scan = Export({"scan", maps});
-    for (const char* key : {"263488 = ", "maphead_pos = 161328", "xgahead_pos = 147072", "xgadict_pos = 231158"})
-        EXPECT_NE(scan.out.find(key), std::string::npos) << key << "\n" << scan.out;
+    // The level's header stays at its offset: the map header inside the
+    // executable still fits the new map file, byte for byte.
+    EXPECT_EQ(ReadFileBytes(dir / "out/MAPHEAD.CK4"), ReadFileBytes(DataPath("keen4-files/MAPHEAD.CK4")));
+    EXPECT_FALSE(fs::exists(dir / "out/KEEN4E.EXE"));
+    EXPECT_EQ(import.out.find("KEEN4E.EXE"), std::string::npos) << import.out;
 }
 
-TEST(ExecutableImport, GraphicsHeaderReachesTheExecutableOnlyWhenItChanged) {
+TEST(ExecutableImport, ChangedGraphicsHeaderReachesTheExecutableWhichTheGameAndTheScanStillKnow) {
     TempDir dir;
     const std::string game = CopyKeen4(dir), maps = game + "/GAMEMAPS.CK4";
     ASSERT_EQ(Export({"graphics", maps, dir / "gfx"}).status, 0);
@@ -133,7 +101,6 @@ TEST(ExecutableImport, GraphicsHeaderReachesTheExecutableOnlyWhenItChanged) {
     EXPECT_FALSE(fs::exists(dir / "same/KEEN4E.EXE"));
     EXPECT_EQ(same.out.find("KEEN4E.EXE"), std::string::npos) << same.out;
 
-    const std::string title = dir / "gfx/UNMASKED 103.PNG";
     // Noise in the game's colours over the title codes far larger than the
     // picture, so the chunks after it move and the header changes.
     const uint32_t ega[16] = {0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA,
@@ -145,16 +112,51 @@ TEST(ExecutableImport, GraphicsHeaderReachesTheExecutableOnlyWhenItChanged) {
         seed = seed * 1103515245u + 12345u;
         p = ega[(seed >> 16) & 15];
     }
+    const std::string title = dir / "gfx/UNMASKED 103.PNG";
     ASSERT_TRUE(LibpngWriteFile(title, LibpngRgba(320, 200, noise)));
     const CommandRun changed = Export({"graphics-import", maps, dir / "gfx", dir / "out"});
     ASSERT_EQ(changed.status, 0) << changed.err;
-    EXPECT_NE(changed.out.find("KEEN4E.EXE is written with the new EGAHEAD.CK4 at 147072, EGADICT.CK4 at 231158"),
+    EXPECT_NE(changed.out.find("KEEN4E.EXE is written with the new EGAHEAD.CK4 at 147072, EGADICT.CK4 at 231158, "
+                               "unpacked"),
               std::string::npos)
         << changed.out;
     const Bytes exe = ReadFileBytes(dir / "out/KEEN4E.EXE");
+    const Bytes head = ReadFileBytes(dir / "out/EGAHEAD.CK4");
     ASSERT_EQ(exe.size(), 263488u);
-    EXPECT_EQ(Slice(exe, kHeadPos, kHeadSize), ReadFileBytes(dir / "out/EGAHEAD.CK4"));
-    EXPECT_NE(Slice(exe, kHeadPos, kHeadSize), ReadFileBytes(DataPath("keen4-files/EGAHEAD.CK4")));
+    EXPECT_EQ(Slice(exe, kHeadPos, kHeadSize), head);
+    EXPECT_NE(head, ReadFileBytes(DataPath("keen4-files/EGAHEAD.CK4")));
+    // Nothing else of the unpacked program changed.
+    Bytes expected = UnpackExecutableBytes(ReadFileBytes(DataPath("keen4/KEEN4E.EXE"))).value();
+    std::copy(head.begin(), head.end(), expected.begin() + kHeadPos);
+    EXPECT_TRUE(exe == expected);
+
+    // Without EGAHEAD.CK4 beside it, the game's copy is what is read: the
+    // shipped configuration knows the unpacked program by its size, and the
+    // title comes out as edited.
+    CopyOver(dir / "out", game, {"EGAGRAPH.CK4", "KEEN4E.EXE"});
+    const CommandRun info = Export({"info", maps, "--json"});
+    ASSERT_EQ(info.status, 0) << info.err;
+    const nlohmann::json doc = nlohmann::json::parse(info.out);
+    EXPECT_EQ(doc["game"], "Commander Keen 4 v1.4 (shareware)");
+    bool fromExe = false;
+    for (const auto& f : doc["files"])
+        if (f["name"] == "EGAHEAD.CK4")
+            fromExe = f["from"] == "executable" && f["executable"] == "KEEN4E.EXE" && f["position"] == kHeadPos;
+    EXPECT_TRUE(fromExe) << info.out;
+    EXPECT_EQ(info.err, "");
+    ASSERT_EQ(Export({"graphics", maps, dir / "again"}).status, 0);
+    TImportedPng again;
+    std::string error;
+    ASSERT_TRUE(LoadImportedPng(dir / "again/UNMASKED 103.PNG", again, error)) << error;
+    ASSERT_EQ(again.Width * again.Height, 320 * 200);
+    size_t matching = 0;
+    for (size_t i = 0; i < noise.size(); ++i) matching += again.ColourAt(i) == noise[i];
+    EXPECT_EQ(matching, noise.size());
+
+    // The scan finds the same places in the written program.
+    const CommandRun scan = Export({"scan", maps});
+    for (const char* key : {"263488 = ", "maphead_pos = 161328", "xgahead_pos = 147072", "xgadict_pos = 231158"})
+        EXPECT_NE(scan.out.find(key), std::string::npos) << key << "\n" << scan.out;
 }
 
 TEST(ExecutableImport, InfoWarnsWhenAHeaderBesideTheMapFileIsNotTheExecutablesCopy) {

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "image/png_reader.h"
+#include "pagefile/page_tiles.h"
 #include "pagefile/vswap.h"
 #include "platform/fs.h"
 #include "streams/memory_stream.h"
