@@ -64,7 +64,7 @@ TTiledTilesets WriteTilesets(const TLoadedGame& game, const TSceneGraphics& grap
             if (!pictures.count(i)) pictures.emplace(i, game.Reader->GetSpriteBitmap(i));
     for (const auto& [id, sprite] : pictures) {
         if (!sprite || sprite->fWidth <= 0 || sprite->fHeight <= 0) continue;
-        const std::string file = "sprite " + std::to_string(id) + ".png";
+        const std::string file = SpriteImageName(id);
         report.Add(SaveBitmapPNGFile(*sprite, dir + file, true));
         auto u = users.find(id);
         sets.Sprites.push_back({id, file, sprite->fWidth, sprite->fHeight,
@@ -84,7 +84,7 @@ int RunTmxCommand(TBatchRun& run) {
         return 1;
     }
     auto write = [&](const TDecodedLevel& l, WriteReport& report) {
-        report.Add(WriteText(run.Dir + LevelStem(l.Number) + ".tmx",
+        report.Add(WriteText(run.Dir + LevelFileName(l.Number, TLevelFileKind::Tmx),
                              LevelTmx(*l.Map, sets, LevelObjects(*l.Map, run.Graphics, run.Game.Sprites.get()))));
     };
     if (!WriteLevels(run, levels, write)) failed = true;
