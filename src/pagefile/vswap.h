@@ -83,8 +83,3 @@ struct TPageFileTilesets {
 // Builds both tilesets from a loaded page file over the reader's palette
 // (padded with zero entries to 256 colours).
 TPageFileTilesets BuildPageFileTilesets(const TVSwap& vswap, const std::vector<uint32_t>& palette);
-
-// Loads mapDir + "VSWAP" + suffix, or else mapDir + "GFXTILES" + suffix, and
-// builds the tilesets; false (out untouched) when neither loads.
-bool LoadPageFileTilesets(const std::string& mapDir, const std::string& suffix, const std::vector<uint32_t>& palette,
-                          TPageFileTilesets& out);
