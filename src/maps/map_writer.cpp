@@ -9,6 +9,7 @@
 #include "maps/level_codecs.h"
 #include "maps/level_encoders.h"
 #include "maps/level_header.h"
+#include "maps/maphead.h"
 #include "streams/byte_reader.h"
 #include "streams/byte_writer.h"
 
@@ -18,7 +19,7 @@ constexpr char kSignature[] = "TED5v1.0";
 constexpr size_t kSignatureSize = 8;
 // TED5 writes these four bytes after each level header; the games skip them.
 constexpr uint8_t kMarker[4] = {'!', 'I', 'D', '!'};
-constexpr size_t kMapheadOffsetsEnd = 402;
+constexpr size_t kMapheadOffsetsEnd = kMapheadBytes;
 // Keen Dreams' map header keeps the stored size of each Huffman-coded level
 // header in one byte, at 402 + level; the game reads that many bytes.
 constexpr size_t kHeaderSizesEnd = 502;
@@ -203,10 +204,10 @@ struct Original {
     bool exclusive = false;                         // no other level's bytes lie in that span
 };
 
-std::array<Original, 100> Survey(const MapSetOriginal& set, const std::array<int32_t, 100>& offsets) {
-    std::array<Original, 100> levels;
+std::array<Original, kLevelSlots> Survey(const MapSetOriginal& set, const std::array<int32_t, kLevelSlots>& offsets) {
+    std::array<Original, kLevelSlots> levels;
     const auto file = set.Gamemaps;
-    for (size_t l = 0; l < 100; ++l) {
+    for (size_t l = 0; l < kLevelSlots; ++l) {
         Original& o = levels[l];
         if (offsets[l] <= 0 || static_cast<size_t>(offsets[l]) >= file.size()) continue;
         o.present = true;
@@ -241,11 +242,11 @@ std::array<Original, 100> Survey(const MapSetOriginal& set, const std::array<int
         o.end = o.ranges[0].second;
         for (auto [b, e] : o.ranges) o.begin = std::min(o.begin, b), o.end = std::max(o.end, e);
     }
-    for (size_t l = 0; l < 100; ++l) {
+    for (size_t l = 0; l < kLevelSlots; ++l) {
         Original& o = levels[l];
         if (!o.present) continue;
         o.exclusive = o.begin >= kSignatureSize;
-        for (size_t m = 0; m < 100 && o.exclusive; ++m) {
+        for (size_t m = 0; m < kLevelSlots && o.exclusive; ++m) {
             if (m == l) continue;
             for (auto [b, e] : levels[m].ranges)
                 if (b < o.end && o.begin < e) o.exclusive = false;
@@ -423,7 +424,7 @@ std::string LevelProblem(const MapLevel& level) {
 
 EncodeResult<MapSetFiles> BuildMapSet(const std::vector<std::optional<MapLevel>>& levels, uint16_t tag,
                                       MapEncoding encoding, const THuffTree* tree) {
-    if (levels.size() > 100) return Fail<MapSetFiles>("a map set holds at most 100 levels");
+    if (levels.size() > kLevelSlots) return Fail<MapSetFiles>("a map set holds at most 100 levels");
     std::vector<Prepared> prepared;
     std::vector<uint8_t> sample;
     for (size_t l = 0; l < levels.size(); ++l) {
@@ -466,16 +467,16 @@ EncodeResult<MapSetUpdate> UpdateMapSet(const MapSetOriginal& set, const std::ma
         return R::Fail("a Huffman-coded map file needs its dictionary");
     ByteReader head(set.Maphead);
     const uint16_t tag = head.u16le();
-    std::array<int32_t, 100> offsets{};
+    std::array<int32_t, kLevelSlots> offsets{};
     for (auto& o : offsets)
         if (head.has(4)) o = head.s32le();
     const bool headerSizeTable = set.Encoding == MapEncoding::Huffman && set.Maphead.size() >= kHeaderSizesEnd;
 
-    std::array<Original, 100> original = Survey(set, offsets);
+    std::array<Original, kLevelSlots> original = Survey(set, offsets);
     // A plane whose values did not change keeps its stored bytes.
-    std::array<std::optional<Prepared>, 100> rewrite;
+    std::array<std::optional<Prepared>, kLevelSlots> rewrite;
     for (const auto& [number, level] : levels) {
-        if (number >= 100) return R::Fail(LevelText(number) + ": a map set holds levels 0 to 99");
+        if (number >= kLevelSlots) return R::Fail(LevelText(number) + ": a map set holds levels 0 to 99");
         if (2 + 4 * size_t{number} + 4 > set.Maphead.size())
             return R::Fail(LevelText(number) + ": the map header has no room for its offset");
         Planes kept;
@@ -487,7 +488,7 @@ EncodeResult<MapSetUpdate> UpdateMapSet(const MapSetOriginal& set, const std::ma
     }
     // Replaced levels keep their stored name bytes (and what follows the
     // name's zero) when the name did not change.
-    for (size_t l = 0; l < 100; ++l) {
+    for (size_t l = 0; l < kLevelSlots; ++l) {
         if (!rewrite[l]) continue;
         const Original& o = original[l];
         rewrite[l]->marker = o.marker;
@@ -511,7 +512,7 @@ EncodeResult<MapSetUpdate> UpdateMapSet(const MapSetOriginal& set, const std::ma
     // In place where the header still fits its old space, else after the end.
     std::vector<uint8_t> image(set.Gamemaps.begin(), set.Gamemaps.end());
     std::vector<uint8_t> order;
-    for (size_t l = 0; l < 100; ++l)
+    for (size_t l = 0; l < kLevelSlots; ++l)
         if (rewrite[l]) order.push_back(static_cast<uint8_t>(l));
     auto placeKey = [&](uint8_t l) { return original[l].present ? original[l].begin : SIZE_MAX; };
     std::stable_sort(order.begin(), order.end(), [&](uint8_t a, uint8_t b) { return placeKey(a) < placeKey(b); });
@@ -566,7 +567,7 @@ EncodeResult<MapSetUpdate> UpdateMapSet(const MapSetOriginal& set, const std::ma
     std::vector<uint8_t> sample;
     size_t firstLevel = set.Gamemaps.size();
     order.clear();
-    for (size_t l = 0; l < 100; ++l) {
+    for (size_t l = 0; l < kLevelSlots; ++l) {
         if (!rewrite[l] && original[l].present) {
             auto p = Recode(set, original[l], static_cast<uint8_t>(l));
             if (!p) return R::Fail(p.error());

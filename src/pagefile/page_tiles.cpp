@@ -101,15 +101,3 @@ TBitmapPtr PageFileSpriteTile(const TVSwap& vswap, int32_t sprite, const TColorT
     return ResizeBitmap(whole, kCell, kCell);
 }
 
-bool LoadPageFileTilesets(const std::string& mapDir, const std::string& suffix, const std::vector<uint32_t>& palette,
-                          TPageFileTilesets& out) {
-    TVSwapPtr v;
-    for (const char* stem : {"VSWAP", "GFXTILES"}) {
-        std::string path = FindPathNoCase(mapDir + stem + suffix);
-        if (path.empty()) path = mapDir + stem + suffix;
-        if ((v = LoadVSwap(path))) break;
-    }
-    if (!v) return false;
-    out = BuildPageFileTilesets(*v, palette);
-    return true;
-}

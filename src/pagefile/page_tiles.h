@@ -29,11 +29,6 @@ struct TPageFileTilesets {
 // (padded with zero entries to 256 colours).
 TPageFileTilesets BuildPageFileTilesets(const TVSwap& vswap, const std::vector<uint32_t>& palette);
 
-// Loads mapDir + "VSWAP" + suffix, or else mapDir + "GFXTILES" + suffix, and
-// builds the tilesets; false (out untouched) when neither loads.
-bool LoadPageFileTilesets(const std::string& mapDir, const std::string& suffix, const std::vector<uint32_t>& palette,
-                          TPageFileTilesets& out);
-
 struct TPageTileTable {
     // Walls: each value v from WallFirst to WallLast shows page
     // WallFirstPage + WallPageStep x (v - WallFirst).
