@@ -84,16 +84,20 @@ std::vector<std::string> HeaderDisagreements(const TLoadedGame& game) {
         if (beside.empty()) continue;
         if (!exe) exe = OpenGameExecutable(game.MapDir + copy.Executable);
         if (!exe) break;
-        std::vector<uint8_t> file;
-        if (auto in = FileStream::Open(beside, OpenMode::Read)) {
-            file = ReadRange(*in, 0, std::min<int64_t>(in->Size(), kMaxHeaderBytes));
-            in->Close();
+        // The file as loaded when the game took it, else as it is on disk.
+        TFileBytes file;
+        for (const TFileOrigin& f : game.Files)
+            if (f.From == TOrigin::Directory && f.Path == beside && f.Bytes) file = f.Bytes;
+        if (!file) {
+            Outcome<TFileBytes> read = ReadGameFile(beside);
+            if (!read) continue;
+            file = *read;
         }
         const std::vector<uint8_t> inside = ReadRange(*exe, copy.Position, copy.Size);
         // A shorter file that starts with the executable's bytes is the same
         // header (a dictionary saved without the bytes after its tree).
-        const bool same = !inside.empty() && !file.empty() && file.size() <= inside.size() &&
-                          std::equal(file.begin(), file.end(), inside.begin());
+        const bool same = !inside.empty() && !file->empty() && file->size() <= inside.size() &&
+                          std::equal(file->begin(), file->end(), inside.begin());
         if (same) continue;
         lines.push_back(FileNameOf(beside) + " beside " + FileNameOf(game.MapFile) + " differs from its copy in " +
                         copy.Executable + " at " + std::to_string(copy.Position) + " (" + std::to_string(copy.Size) +
