@@ -9,10 +9,10 @@
 #include <vector>
 
 struct ChildOptions {
-    std::string cwd;                                   // "" for the test's own
-    std::vector<std::pair<std::string, std::string>> env;  // set, over the test's environment
-    std::vector<std::string> unset;                    // removed from the environment
-    bool mergeErr = false;                             // standard error into the output, in order
+    std::string cwd{};                                       // "" for the test's own
+    std::vector<std::pair<std::string, std::string>> env{};  // set, over the test's environment
+    std::vector<std::string> unset{};                        // removed from the environment
+    bool mergeErr = false;                                   // standard error into the output, in order
 };
 
 struct ChildRun {
