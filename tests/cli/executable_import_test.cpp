@@ -7,11 +7,9 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
-#include "cli/export_commands.h"
-#include "config/log.h"
 #include "exe/exe_writer.h"
+#include "export_run.h"
 #include "image/png_import.h"
 #include "libpng_writer.h"
 #include "streams/byte_reader.h"
@@ -25,25 +23,6 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr int64_t kMapheadPos = 161328, kMapheadSize = 402;
 constexpr int64_t kHeadPos = 147072, kHeadSize = 14256;
-
-struct CommandRun {
-    int status = -1;
-    std::string out, err;
-};
-
-CommandRun Export(std::vector<std::string> args) {
-    LogCapture log;
-    std::ostringstream out, err;
-    TExportOptions options;
-    options.ConfigPath = QUILLMAP_CONFIG_FILE;
-    options.EnterProgramDirectory = false;
-    args.insert(args.begin(), "quillmap-export");
-    CommandRun run;
-    run.status = RunExport(args, out, err, options);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
 
 Bytes Slice(const Bytes& b, int64_t pos, int64_t size) { return Bytes(b.begin() + pos, b.begin() + pos + size); }
 
@@ -82,7 +61,7 @@ TEST(ExecutableImport, GrownLevelKeepsItsOffsetSoTheExecutableIsNotWritten) {
     const std::string game = CopyKeen4(dir), maps = game + "/GAMEMAPS.CK4";
     ASSERT_EQ(Export({"json", maps, dir / "json", "--levels", "0"}).status, 0);
     GrowLevel0(dir / "json/Level 0.json");
-    const CommandRun import = Export({"import", maps, dir / "json", dir / "out"});
+    const ExportRun import = Export({"import", maps, dir / "json", dir / "out"});
     ASSERT_EQ(import.status, 0) << import.err;
     // The level's header stays at its offset: the map header inside the
     // executable still fits the new map file, byte for byte.
@@ -96,7 +75,7 @@ TEST(ExecutableImport, ChangedGraphicsHeaderReachesTheExecutableWhichTheGameAndT
     const std::string game = CopyKeen4(dir), maps = game + "/GAMEMAPS.CK4";
     ASSERT_EQ(Export({"graphics", maps, dir / "gfx"}).status, 0);
     // An untouched export changes nothing the game reads.
-    const CommandRun same = Export({"graphics-import", maps, dir / "gfx", dir / "same"});
+    const ExportRun same = Export({"graphics-import", maps, dir / "gfx", dir / "same"});
     ASSERT_EQ(same.status, 0) << same.err;
     EXPECT_FALSE(fs::exists(dir / "same/KEEN4E.EXE"));
     EXPECT_EQ(same.out.find("KEEN4E.EXE"), std::string::npos) << same.out;
@@ -114,7 +93,7 @@ TEST(ExecutableImport, ChangedGraphicsHeaderReachesTheExecutableWhichTheGameAndT
     }
     const std::string title = dir / "gfx/UNMASKED 103.PNG";
     ASSERT_TRUE(LibpngWriteFile(title, LibpngRgba(320, 200, noise)));
-    const CommandRun changed = Export({"graphics-import", maps, dir / "gfx", dir / "out"});
+    const ExportRun changed = Export({"graphics-import", maps, dir / "gfx", dir / "out"});
     ASSERT_EQ(changed.status, 0) << changed.err;
     EXPECT_NE(changed.out.find("KEEN4E.EXE is written with the new EGAHEAD.CK4 at 147072, EGADICT.CK4 at 231158, "
                                "unpacked"),
@@ -134,7 +113,7 @@ TEST(ExecutableImport, ChangedGraphicsHeaderReachesTheExecutableWhichTheGameAndT
     // shipped configuration knows the unpacked program by its size, and the
     // title comes out as edited.
     CopyOver(dir / "out", game, {"EGAGRAPH.CK4", "KEEN4E.EXE"});
-    const CommandRun info = Export({"info", maps, "--json"});
+    const ExportRun info = Export({"info", maps, "--json"});
     ASSERT_EQ(info.status, 0) << info.err;
     const nlohmann::json doc = nlohmann::json::parse(info.out);
     EXPECT_EQ(doc["game"], "Commander Keen 4 v1.4 (shareware)");
@@ -154,7 +133,7 @@ TEST(ExecutableImport, ChangedGraphicsHeaderReachesTheExecutableWhichTheGameAndT
     EXPECT_EQ(matching, noise.size());
 
     // The scan finds the same places in the written program.
-    const CommandRun scan = Export({"scan", maps});
+    const ExportRun scan = Export({"scan", maps});
     for (const char* key : {"263488 = ", "maphead_pos = 161328", "xgahead_pos = 147072", "xgadict_pos = 231158"})
         EXPECT_NE(scan.out.find(key), std::string::npos) << key << "\n" << scan.out;
 }
@@ -164,7 +143,7 @@ TEST(ExecutableImport, InfoWarnsWhenAHeaderBesideTheMapFileIsNotTheExecutablesCo
     const std::string game = CopyKeen4(dir), maps = game + "/GAMEMAPS.CK4";
     // The executable's own copy beside it: no warning.
     fs::copy_file(DataPath("keen4-files/MAPHEAD.CK4"), game + "/MAPHEAD.CK4");
-    CommandRun info = Export({"info", maps});
+    ExportRun info = Export({"info", maps});
     ASSERT_EQ(info.status, 0) << info.err;
     EXPECT_EQ(info.err, "");
     // A level moved in the file beside it only.
