@@ -57,7 +57,9 @@ const TCommand kCommands[] = {
                 "game's graphics archive, its header and dictionary, and its layout file when it\n"
                 "has one, into OUTDIR under the game's names. Unchanged graphics keep their bytes;\n"
                 "tile sheets must keep their size. Every colour must be one of the game's palette;\n"
-                "--nearest maps other colours to the nearest one and says how many pixels moved.\n",
+                "--nearest maps other colours to the nearest one and says how many pixels moved.\n"
+                "A game that reads its header from its executable (Keen 4) gets the executable\n"
+                "written too, unpacked, with the new header in its place, when the header changed.\n",
      .run = RunGraphicsImportCommand},
     {.name = "import",
      .operands = "MAPFILE INDIR OUTDIR",
@@ -69,7 +71,10 @@ const TCommand kCommands[] = {
                 "map file and map header (and map dictionary) into OUTDIR under the game's names,\n"
                 "in the game's own encoding. Levels INDIR does not hold, and levels that did not\n"
                 "change, keep their bytes. --levels LIST: only those levels. Nothing is written\n"
-                "when any level cannot be read; OUTDIR may not be the game's own directory.\n",
+                "when any level cannot be read; OUTDIR may not be the game's own directory.\n"
+                "A game that reads its map header from its executable (Keen 4) gets the\n"
+                "executable written too, unpacked, with the new map header in its place, when\n"
+                "the map header changed.\n",
      .run = RunImportCommand},
     {.name = "scan",
      .operands = "MAPFILE",
