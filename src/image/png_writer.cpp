@@ -11,6 +11,7 @@
 #include "image/copy_bytes.h"
 #include "image/png_format.h"
 #include "platform/atomic_file.h"
+#include "streams/byte_writer.h"
 #include "streams/memory_stream.h"
 
 namespace {
@@ -23,7 +24,8 @@ thread_local int64_t g_dataStart = 0;
 
 // The values of a PNG file are big-endian, whatever stream they go to.
 void PutU32(Stream& out, uint32_t v) {
-    const uint8_t b[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+    uint8_t b[4];
+    ByteWriter::StoreBE(b, v);
     out.Write(b, 4);
 }
 

@@ -6,6 +6,7 @@
 #include "image/png_reader.h"
 #include "platform/dialogs.h"
 #include "platform/fs.h"
+#include "streams/byte_writer.h"
 #include "test_support.h"
 
 namespace {
@@ -17,8 +18,7 @@ std::vector<uint8_t> CgaFont() {
     f[0] = 2;
     for (int g = 'A'; g < 256; ++g) {
         uint16_t o = g == 'A' ? 770 : 772;
-        f[2 + 2 * g] = static_cast<uint8_t>(o);
-        f[3 + 2 * g] = static_cast<uint8_t>(o >> 8);
+        ByteWriter::StoreLE(std::span(f).subspan(2 + 2 * static_cast<size_t>(g), 2), o);
     }
     f[514 + 'A'] = 4;
     f.push_back(0x1B);
