@@ -17,7 +17,7 @@ void ShowNotice(TViewerState& state, const std::string& text) {
 std::string WriteReportNotice(const WriteReport& report) {
     std::string text;
     const auto unwritten = report.Unwritten();
-    if (!unwritten.empty()) text = report.UnwrittenSummary() + ".\n\nThe first: " + unwritten.front().Message();
+    if (!unwritten.empty()) text = report.UnwrittenSummary() + ".\n\nThe first: " + unwritten.front();
     const std::string skipped = report.SkippedSummary("chunk");
     if (!skipped.empty()) text += (text.empty() ? "" : "\n\n") + skipped + ": damaged or outside the layout.";
     return text;

@@ -139,7 +139,7 @@ protected:
 };
 
 // The JSON of the info command, as one file.
-FileWriteResult WriteInfoJson(TBatchRun& game, const std::string& path) {
+Status WriteInfoJson(TBatchRun& game, const std::string& path) {
     TNullBuffer nothing;
     std::ostream quiet(&nothing);
     BatchDialogs silent(quiet);

@@ -69,9 +69,9 @@ std::optional<std::string> WriteAll(const std::string& dir, const std::vector<TO
     for (const TOutputFile& f : files) {
         writers.push_back(std::make_unique<AtomicFileWriter>(dir + "/" + f.Name));
         writers.back()->Write(f.Bytes.data(), static_cast<int64_t>(f.Bytes.size()));
-        if (!writers.back()->Ok()) return writers.back()->Commit()->Message();
+        if (!writers.back()->Ok()) return writers.back()->Commit().error();
     }
     for (auto& w : writers)
-        if (FileWriteResult error = w->Commit()) return error->Message();
+        if (const Status written = w->Commit(); !written) return written.error();
     return std::nullopt;
 }

@@ -173,9 +173,8 @@ void WriteChunks(const PngImage& png, Stream& out) {
 
 // The file is put together in memory, where the chunk CRCs are read back
 // from, and written in one piece: the same bytes as writing and reading back
-// chunk by chunk in the file, without a seek and a flush per chunk. False
-// when the file cannot be written.
-FileWriteResult SavePNGFile(const PngImage& png, const std::string& path) {
+// chunk by chunk in the file, without a seek and a flush per chunk.
+Status SavePNGFile(const PngImage& png, const std::string& path) {
     // Under a temporary name until complete: a full disk or an unwritable
     // directory leaves no empty or truncated image behind.
     AtomicFileWriter file(path);
@@ -197,17 +196,17 @@ void WriteBitmapPNG(const TBitmap& bitmap, Stream& out, bool transparency) {
     WriteChunks(IndexedImage(bitmap, transparency), out);
 }
 
-FileWriteResult SaveBitmapPNGFile(const TBitmap& bitmap, const std::string& path, bool transparency) {
+Status SaveBitmapPNGFile(const TBitmap& bitmap, const std::string& path, bool transparency) {
     return SavePNGFile(IndexedImage(bitmap, transparency), path);
 }
 
-int SaveBitmapPNG(const TBitmapPtr& bitmap, const std::string& path, uint8_t transparency) {
-    if (!bitmap) return 0;
-    return SaveBitmapPNGFile(*bitmap, path, transparency != 0) ? 1 : 0;
+Status SaveBitmapPNG(const TBitmapPtr& bitmap, const std::string& path, uint8_t transparency) {
+    if (!bitmap) return Status::Ok();
+    return SaveBitmapPNGFile(*bitmap, path, transparency != 0);
 }
 
-bool SavePixmapPNG(const Pixmap& pixmap, const std::string& path) {
+Status SavePixmapPNG(const Pixmap& pixmap, const std::string& path) {
     const PngImage png = TrueColourImage(pixmap);
-    if (png.Packed.empty()) return false;
-    return !SavePNGFile(png, path);
+    if (png.Packed.empty()) return FileWriteFailure(path, "the pixmap has no true-colour form");
+    return SavePNGFile(png, path);
 }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-void WriteReport::Add(const FileWriteResult& result) {
+void WriteReport::Add(const Status& written) {
     std::lock_guard lock(mutex_);
-    if (result)
-        unwritten_.push_back(*result);
-    else
+    if (written)
         ++written_;
+    else
+        unwritten_.push_back(written.error());
 }
 
 void WriteReport::Skipped(int64_t item) {
@@ -20,7 +20,7 @@ size_t WriteReport::Written() const {
     return written_;
 }
 
-std::vector<FileWriteError> WriteReport::Unwritten() const {
+std::vector<std::string> WriteReport::Unwritten() const {
     std::lock_guard lock(mutex_);
     return unwritten_;
 }

@@ -16,12 +16,14 @@
 class WriteReport {
 public:
     // Every call may come from any thread.
-    void Add(const FileWriteResult& result);
+    // A file's write: written when the status succeeded, else unwritten.
+    void Add(const Status& written);
     void Skipped(int64_t item);
 
     size_t Written() const;
-    // In the order the writes finished.
-    std::vector<FileWriteError> Unwritten() const;
+    // The reasons (file and the system's words), in the order the writes
+    // finished.
+    std::vector<std::string> Unwritten() const;
     // Ascending, each once.
     std::vector<int64_t> SkippedItems() const;
     bool Ok() const;
@@ -36,6 +38,6 @@ public:
 private:
     mutable std::mutex mutex_;
     size_t written_ = 0;
-    std::vector<FileWriteError> unwritten_;
+    std::vector<std::string> unwritten_;
     std::vector<int64_t> skipped_;
 };
