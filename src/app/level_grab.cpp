@@ -46,5 +46,6 @@ void ExportGraphics(TViewerState& state) {
     ShowNotice(state, "Exporting graphics. This may take a few seconds...");
     WriteReport report;
     ExportGameGraphics(state.Game, state.Graphics, dir, report);
+    for (const std::string& warning : report.Warnings()) Notify(warning, false);
     NotifyReport(report);
 }

@@ -235,6 +235,7 @@ bool ReportGame(TGameWork& work) {
             ok = false;
     // As the graphics command reports them.
     const WriteReport& graphics = work.GraphicsReport;
+    for (const std::string& warning : graphics.Warnings()) work.Err << warning << "\n";
     if (PrintUnwritten(*work.Run, graphics, "graphics: "))
         work.Err << "graphics: " << graphics.UnwrittenSummary() << ", " << graphics.Written() << " written\n";
     const std::string skipped = graphics.SkippedSummary("chunk");

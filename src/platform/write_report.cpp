@@ -15,6 +15,16 @@ void WriteReport::Skipped(int64_t item) {
     skipped_.push_back(item);
 }
 
+void WriteReport::Warn(std::string text) {
+    std::lock_guard lock(mutex_);
+    warnings_.push_back(std::move(text));
+}
+
+std::vector<std::string> WriteReport::Warnings() const {
+    std::lock_guard lock(mutex_);
+    return warnings_;
+}
+
 size_t WriteReport::Written() const {
     std::lock_guard lock(mutex_);
     return written_;
