@@ -71,8 +71,8 @@ void BM_ImportAllPicturesChanged(benchmark::State& state) {
             source.Head = r->head.get();
             source.Dict = r->dict.get();
             TRebuiltArchive rebuilt = RebuildArchive(source, import.Chunks).value();
-            WriteFileAtomic(out / "EGAGRAPH.CK4", rebuilt.Graph);
-            WriteFileAtomic(out / "EGAHEAD.CK4", rebuilt.Head);
+            WriteFileAtomic(out / "EGAGRAPH.CK4", rebuilt.Graph).value();
+            WriteFileAtomic(out / "EGAHEAD.CK4", rebuilt.Head).value();
             changed = import.ChangedFiles.size();
             state.PauseTiming();
         }

@@ -84,7 +84,7 @@ BENCHMARK(BM_LevelZlibCompress)->Unit(benchmark::kMillisecond);
 
 void BM_LevelSaveBitmapPNG(benchmark::State& state) {
     const std::string path = F().dir + "/level.png";
-    for (auto _ : state) SaveBitmapPNG(F().level, path, 1);
+    for (auto _ : state) SaveBitmapPNG(F().level, path, 1).value();
 }
 BENCHMARK(BM_LevelSaveBitmapPNG)->Unit(benchmark::kMillisecond);
 
@@ -101,7 +101,7 @@ void BM_TilesSaveBitmapPNG(benchmark::State& state) {
     std::vector<std::string> paths;
     for (int t = 0; t < kTileCount; ++t) paths.push_back(F().dir + "/tile" + std::to_string(t) + ".png");
     for (auto _ : state)
-        for (int t = 0; t < kTileCount; ++t) SaveBitmapPNG(F().tiles[t], paths[t], 1);
+        for (int t = 0; t < kTileCount; ++t) SaveBitmapPNG(F().tiles[t], paths[t], 1).value();
 }
 BENCHMARK(BM_TilesSaveBitmapPNG)->Unit(benchmark::kMillisecond);
 

@@ -17,7 +17,7 @@ void ShowNotice(TViewerState& state, const std::string& text) {
 std::string WriteReportNotice(const WriteReport& report) {
     std::string text;
     const auto unwritten = report.Unwritten();
-    if (!unwritten.empty()) text = report.UnwrittenSummary() + ".\n\nThe first: " + unwritten.front().Message();
+    if (!unwritten.empty()) text = report.UnwrittenSummary() + ".\n\nThe first: " + unwritten.front();
     const std::string skipped = report.SkippedSummary("chunk");
     if (!skipped.empty()) text += (text.empty() ? "" : "\n\n") + skipped + ": damaged or outside the layout.";
     return text;
@@ -46,5 +46,6 @@ void ExportGraphics(TViewerState& state) {
     ShowNotice(state, "Exporting graphics. This may take a few seconds...");
     WriteReport report;
     ExportGameGraphics(state.Game, state.Graphics, dir, report);
+    for (const std::string& warning : report.Warnings()) Notify(warning, false);
     NotifyReport(report);
 }

@@ -140,7 +140,7 @@ struct TGameWork {
 
 // The JSON of the info command, as one file, from the levels the game's
 // items use (decoded once, their messages already printed).
-FileWriteResult WriteInfoJson(TBatchRun& game, const std::string& path) {
+Status WriteInfoJson(TBatchRun& game, const std::string& path) {
     TCommandLine line;
     line.json = true;
     std::ostringstream json;
@@ -228,6 +228,7 @@ bool ReportGame(TGameWork& work) {
             ok = false;
     // As the graphics command reports them.
     const WriteReport& graphics = work.GraphicsReport;
+    for (const std::string& warning : graphics.Warnings()) work.Err << warning << "\n";
     if (PrintUnwritten(*work.Run, graphics, "graphics: "))
         work.Err << "graphics: " << graphics.UnwrittenSummary() << ", " << graphics.Written() << " written\n";
     const std::string skipped = graphics.SkippedSummary("chunk");

@@ -113,10 +113,10 @@ bool WriteLevels(TBatchRun& run, const std::vector<TDecodedLevel>& levels,
 }
 
 bool PrintUnwritten(TBatchRun& run, const WriteReport& report, const std::string& prefix) {
-    const std::vector<FileWriteError> failed = report.Unwritten();
-    for (const FileWriteError& e : failed) run.Err << prefix << "could not be written: " << e.Message() << "\n";
+    const std::vector<std::string> failed = report.Unwritten();
+    for (const std::string& e : failed) run.Err << prefix << "could not be written: " << e << "\n";
     return !failed.empty();
 }
 
-FileWriteResult WriteText(const std::string& path, const std::string& text) { return WriteFileAtomic(path, text); }
+Status WriteText(const std::string& path, const std::string& text) { return WriteFileAtomic(path, text); }
 

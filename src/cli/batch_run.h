@@ -81,4 +81,4 @@ bool WriteLevels(TBatchRun& run, const std::vector<TDecodedLevel>& levels,
 bool PrintUnwritten(TBatchRun& run, const WriteReport& report, const std::string& prefix);
 
 // The whole text at path, written under a temporary name until complete.
-FileWriteResult WriteText(const std::string& path, const std::string& text);
+Status WriteText(const std::string& path, const std::string& text);

@@ -66,9 +66,9 @@ Status PlaceAll(const std::string& dir, const std::vector<TOutputFile>& files) {
         TPlacement p;
         p.Final = dir + "/" + f.Name;
         p.Staged = dir + "/." + f.Name + ".quillmap-new";
-        if (FileWriteResult error = WriteFileAtomic(p.Staged, f.Bytes)) {
+        if (const Status written = WriteFileAtomic(p.Staged, f.Bytes); !written) {
             Undo(placements);
-            return Status::Fail(p.Final + ": " + error->Reason);
+            return Status::Fail(p.Final + ": " + FileWriteReason(written, p.Staged));
         }
         placements.push_back(p);
     }

@@ -10,6 +10,7 @@ int RunGraphicsCommand(TBatchRun& run) {
     WriteReport report;
     ExportGameGraphics(run.Game, run.Graphics, run.Dir, report);
     if (run.Options.Progress) run.Err << " done.\n" << std::flush;
+    for (const std::string& warning : report.Warnings()) run.Err << warning << "\n";
     PrintUnwritten(run, report, std::string(kProgram) + ": ");
     if (!report.Unwritten().empty())
         run.Err << kProgram << ": " << report.UnwrittenSummary() << ", " << report.Written() << " written\n";

@@ -9,7 +9,7 @@ void WriteLevelImages(const TBatchRun& run, const TDecodedLevel& level, WriteRep
     TLevelLayers grab = BuildLevelLayers(run.Game, run.Graphics, level.Map.get());
     const std::string first = layers ? LevelPlaneFileName(level.Number, 0) : LevelFileName(level.Number);
     if (!grab.Layers[0]) {
-        report.Add(FileWriteError{run.Dir + first, "the level has no image"});
+        report.Add(FileWriteFailure(run.Dir + first, "the level has no image"));
         return;
     }
     SaveLevelImages(grab, level.Number, !layers, run.Dir, report);

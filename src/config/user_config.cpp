@@ -15,8 +15,8 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string Reason(const std::string& what, const std::string& path, int err) {
-    return what + " \"" + path + "\" (" + std::strerror(err) + ")";
+Status Reason(const std::string& what, const std::string& path, int err) {
+    return Status::Fail(what + " \"" + path + "\" (" + std::strerror(err) + ")");
 }
 
 // The file's bytes; false (with errno set) when it exists but cannot be read.
@@ -47,19 +47,19 @@ std::string UserConfigPath() {
     return base + "/quillmap/Quillmap.INI";
 }
 
-std::string LoadUserConfig(TIniParser& config, const std::string& path) {
-    if (path.empty()) return "";
+Status LoadUserConfig(TIniParser& config, const std::string& path) {
+    if (path.empty()) return Status::Ok();
     std::error_code ec;
     const fs::file_status st = fs::status(path, ec);
-    if (!fs::exists(st)) return "";
-    if (!fs::is_regular_file(st)) return "Can't read the user configuration \"" + path + "\" (not a file)";
+    if (!fs::exists(st)) return Status::Ok();
+    if (!fs::is_regular_file(st)) return Status::Fail("Can't read the user configuration \"" + path + "\" (not a file)");
     if (!Readable(path, st)) return Reason("Can't read the user configuration", path, errno ? errno : EACCES);
     config.LoadIniFile(Source(path), false);
-    return "";
+    return Status::Ok();
 }
 
-std::string AppendToUserConfig(const std::string& path, const std::string& text) {
-    if (path.empty()) return "There is no directory for a user configuration (neither XDG_CONFIG_HOME nor HOME is set)";
+Status AppendToUserConfig(const std::string& path, const std::string& text) {
+    if (path.empty()) return Status::Fail("There is no directory for a user configuration (neither XDG_CONFIG_HOME nor HOME is set)");
     std::error_code ec;
     // A link is followed: the file it names is the one extended.
     fs::path target = fs::is_symlink(path, ec) ? fs::weakly_canonical(path, ec) : fs::path(path);
@@ -73,12 +73,12 @@ std::string AppendToUserConfig(const std::string& path, const std::string& text)
     const bool exists = fs::exists(target, ec);
     fs::perms mode = fs::perms::none;
     if (exists) {
-        if (!fs::is_regular_file(target, ec)) return "Can't write the user configuration \"" + file + "\" (not a file)";
+        if (!fs::is_regular_file(target, ec)) return Status::Fail("Can't write the user configuration \"" + file + "\" (not a file)");
         mode = fs::status(target, ec).permissions();
         // A file without any write permission is read-only for this program
         // too, even where the system would let it through.
         if ((mode & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) == fs::perms::none)
-            return "Can't write the user configuration \"" + file + "\" (it is read-only)";
+            return Status::Fail("Can't write the user configuration \"" + file + "\" (it is read-only)");
         if (access(file.c_str(), W_OK) != 0) return Reason("Can't write the user configuration", file, errno);
         if (!Readable(file, fs::status(target, ec)) || !ReadAll(file, bytes))
             return Reason("Can't read the user configuration", file, errno ? errno : EACCES);
@@ -87,8 +87,9 @@ std::string AppendToUserConfig(const std::string& path, const std::string& text)
     if (!bytes.empty()) bytes += "\r\n";
     bytes += text;
 
-    if (FileWriteResult failed = WriteFileAtomic(file, bytes))
-        return "Can't write the user configuration \"" + file + "\" (" + failed->Reason + ")";
+    if (const Status written = WriteFileAtomic(file, bytes); !written)
+        return Status::Fail("Can't write the user configuration \"" + file + "\" (" +
+                            FileWriteReason(written, file) + ")");
     if (exists) fs::permissions(target, mode, ec);
-    return "";
+    return Status::Ok();
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/ini.h"
+#include "streams/outcome.h"
 
 // The file's path; "" when neither XDG_CONFIG_HOME nor HOME names a directory.
 std::string UserConfigPath();
@@ -15,10 +16,10 @@ std::string UserConfigPath();
 // Merges the file at `path` into config (later values win). A missing file
 // is no error; one that exists but cannot be read gives the reason, and the
 // configuration stays as it was.
-std::string LoadUserConfig(TIniParser& config, const std::string& path);
+Status LoadUserConfig(TIniParser& config, const std::string& path);
 
 // Appends INI text to the file, creating it and its directory when missing.
 // The existing bytes are kept exactly; the new file replaces the old one only
-// once it is completely written. "" on success, else the reason (the file or
+// once it is completely written. Fails with the reason (the file or
 // its directory cannot be written, it is read-only, it cannot be read).
-std::string AppendToUserConfig(const std::string& path, const std::string& text);
+Status AppendToUserConfig(const std::string& path, const std::string& text);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "streams/byte_reader.h"
+#include "streams/byte_writer.h"
 #include "streams/memory_stream.h"
 
 namespace {
@@ -115,11 +116,6 @@ void WriteSome(Stream& dest, const void* p, int64_t n) {
     if (n > 0) dest.Write(p, n);
 }
 
-void PutU16(std::vector<uint8_t>& v, uint16_t x) {
-    v.push_back(static_cast<uint8_t>(x));
-    v.push_back(static_cast<uint8_t>(x >> 8));
-}
-
 // Rebuilds the relocation table from the packer's compact form, writes it
 // from byte 28 on and pads the header to a 512-byte boundary.
 bool RebuildHeader(ByteReader& file, Stream& dest, UnpackRun& run) {
@@ -134,11 +130,10 @@ bool RebuildHeader(ByteReader& file, Stream& dest, UnpackRun& run) {
     run.out[kRelocTable] = 0x1C;
     if (dest.Seek(28) != 28) return false;
 
-    std::vector<uint8_t> relocs;
+    ByteWriter relocs;
     uint16_t count = 0;
     auto add = [&](uint16_t offset, uint16_t segment) {
-        PutU16(relocs, offset);
-        PutU16(relocs, segment);
+        relocs.u16le(offset).u16le(segment);
         ++count;
     };
     if (run.version == LzexeVersion::V090) {
@@ -174,7 +169,7 @@ bool RebuildHeader(ByteReader& file, Stream& dest, UnpackRun& run) {
         }
     }
     if (!file.ok()) return false;
-    WriteSome(dest, relocs.data(), static_cast<int64_t>(relocs.size()));
+    WriteSome(dest, relocs.bytes().data(), static_cast<int64_t>(relocs.size()));
     run.out[kRelocCount] = count;
 
     const int64_t p = dest.Pos();
@@ -260,10 +255,10 @@ void WriteHeader(Stream& dest, UnpackRun& run) {
     const int64_t total = run.loadSize + int64_t{out[kHeaderParas]} * 16;
     out[kLastPageBytes] = static_cast<uint16_t>(total & 0x1FF);
     out[kPages] = static_cast<uint16_t>((total + 0x1FF) / 512);
-    uint8_t raw[28];
-    for (int i = 0; i <= kOverlay; ++i) StoreU16LE(raw + 2 * i, out[i]);
+    ByteWriter raw;
+    for (int i = 0; i <= kOverlay; ++i) raw.u16le(out[i]);
     dest.Seek(0);
-    WriteSome(dest, raw, sizeof raw);
+    WriteSome(dest, raw.bytes().data(), static_cast<int64_t>(raw.size()));
 }
 
 }  // namespace

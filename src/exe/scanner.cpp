@@ -7,6 +7,7 @@
 
 #include "config/log.h"
 #include "streams/byte_reader.h"
+#include "streams/byte_writer.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ void FindOffsetHeader(const Source& exe, int64_t size, const OffsetHeaderSearch&
     // A 3-byte entry cannot hold 2^24 or more, a signed 4-byte one 2^31 or more.
     if (size >= (int64_t{1} << (8 * how.width - (how.width == 4 ? 1 : 0)))) return;
     uint8_t pattern[4];
-    for (size_t k = 0; k < how.width; ++k) pattern[k] = static_cast<uint8_t>(size >> (8 * k));
+    ByteWriter::StoreLE(std::span(pattern, how.width), static_cast<uint32_t>(size));
     const int64_t w = static_cast<int64_t>(how.width);
     // An entry with every bit set marks an empty chunk (Keen 4's header has
     // hundreds); it says nothing about the order of the offsets around it.

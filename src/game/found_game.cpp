@@ -107,9 +107,9 @@ void AdoptFoundGame(TLoadedGame& game, const TFoundGameOffer& offer, bool save) 
     for (const auto& [key, value] : offer.Keys) config.SetString(offer.Section, key, value);
     if (!save) return;
     const std::string path = UserConfigPath();
-    const std::string error = AppendToUserConfig(path, FoundGameText(offer));
-    if (error.empty())
+    const Status saved = AppendToUserConfig(path, FoundGameText(offer));
+    if (saved)
         LogWriteLine("Saved the game section " + kQuote + offer.Section + kQuote + " to " + kQuote + path + kQuote + ".");
     else
-        LogWriteLine("Couldn't save the game section " + kQuote + offer.Section + kQuote + ": " + error + ".");
+        LogWriteLine("Couldn't save the game section " + kQuote + offer.Section + kQuote + ": " + saved.error() + ".");
 }

@@ -173,7 +173,11 @@ void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet&
         set.DictSource->Close();
         reading = &set.HeadOrigin;
         set.HeadSource->Seek(0);
-        reader->head = LoadEGAHead(Source(*set.HeadSource), OffsetWidth(set.HeadWidth));
+        Outcome<TEGAHEADPtr> head = ReadEGAHead(Source(*set.HeadSource), OffsetWidth(set.HeadWidth));
+        if (head)
+            reader->head = *head;
+        else
+            answers.Tell(head.error(), true);
         headerBytes = set.HeadSource->Size();
         set.HeadSource->Close();
     } catch (const StreamReadError& e) {
@@ -206,7 +210,7 @@ void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet&
                          std::to_string(found->Position) + ".");
         }
     }
-    // A header of illegal size has already been reported by its loader; the
+    // A header of illegal size has already been told above; the
     // layout cannot be worked out without it and the dictionary.
     if (!reader->head || !reader->dict) return;
     if (reader->Init(set.UnmaskInfo, set.MaskedInfo, set.SpriteInfoChunk) && set.KindGfxInfo &&

@@ -41,8 +41,8 @@ TIniParserPtr LoadConfiguration(const std::string& path) {
     config->LoadIniFile(Source(path), true);
     // The user's own file adds games (those the scan found among them) and
     // overrides the shipped settings.
-    const std::string error = LoadUserConfig(*config, UserConfigPath());
-    if (!error.empty()) LogWriteLine(error + ".");
+    const Status loaded = LoadUserConfig(*config, UserConfigPath());
+    if (!loaded) LogWriteLine(loaded.error() + ".");
     return config;
 }
 

@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "platform/dialogs.h"
 #include "streams/byte_reader.h"
 
 namespace {
@@ -26,9 +25,9 @@ int DetectWidth(int64_t size, std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-TEGAHEADPtr LoadEGAHead(const Source& source, uint8_t offsetWidth) {
+Outcome<TEGAHEADPtr> ReadEGAHead(const Source& source, uint8_t offsetWidth) {
     OpenedSource in(source, OpenMode::Read);
-    if (!in) return nullptr;
+    if (!in) return Outcome<TEGAHEADPtr>::Fail("ERROR: the graphics header cannot be opened");
     int64_t size = in->Size();
     // The entry count must fit its signed 32-bit field.
     if (size < 0 || size / 3 > std::numeric_limits<int32_t>::max()) size = 0;
@@ -40,10 +39,7 @@ TEGAHEADPtr LoadEGAHead(const Source& source, uint8_t offsetWidth) {
     bytes.resize(static_cast<size_t>(got));
 
     int width = offsetWidth == kEgaHeadDetect ? DetectWidth(size, bytes) : offsetWidth == kEgaHeadFourBytes ? 4 : 3;
-    if (width == 0) {
-        Notify("ERROR: EGAHEAD has illegal file size!", true);
-        return nullptr;
-    }
+    if (width == 0) return Outcome<TEGAHEADPtr>::Fail("ERROR: EGAHEAD has illegal file size!");
 
     auto head = std::make_shared<TEGAHEAD>();
     head->EntryCount = static_cast<int32_t>(got / width);
@@ -66,4 +62,9 @@ TEGAHEADPtr LoadEGAHead(const Source& source, uint8_t offsetWidth) {
         last = i;
     }
     return head;
+}
+
+TEGAHEADPtr LoadEGAHead(const Source& source, uint8_t offsetWidth) {
+    Outcome<TEGAHEADPtr> head = ReadEGAHead(source, offsetWidth);
+    return head ? *head : nullptr;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/stream.h"
+#include "streams/outcome.h"
 
 class TEGAHEAD {
 public:
@@ -31,7 +32,10 @@ using TEGAHEADPtr = std::shared_ptr<TEGAHEAD>;
 enum : uint8_t { kEgaHeadDetect = 0, kEgaHeadFourBytes = 1, kEgaHeadThreeBytes = 2 };
 
 // offsetWidth 0 detects the entry width from the source's size, 1 reads
-// 4-byte entries, anything else 3-byte entries. Null when the source cannot
-// be opened, or (after the message box "ERROR: EGAHEAD has illegal file
-// size!") when no width fits its size.
+// 4-byte entries, anything else 3-byte entries. Fails when the source cannot
+// be opened, or with "ERROR: EGAHEAD has illegal file size!" (the text the
+// programs show) when no width fits its size; asks nobody anything.
+Outcome<TEGAHEADPtr> ReadEGAHead(const Source& source, uint8_t offsetWidth);
+// The same, null on failure: for trial decodes and tools that take a header
+// they cannot read as none.
 TEGAHEADPtr LoadEGAHead(const Source& source, uint8_t offsetWidth);

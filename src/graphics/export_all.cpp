@@ -10,7 +10,6 @@
 #include "graphics/tile_kinds.h"
 #include "image/png_writer.h"
 #include "platform/atomic_file.h"
-#include "platform/dialogs.h"
 #include "streams/memory_stream.h"
 
 bool IsTextBytes(std::span<const uint8_t> bytes) {
@@ -110,8 +109,8 @@ int TEGAGraphReader::ExportAll(const std::string& directory, WriteReport& report
 }
 
 void TEGAGraphReader::ExportAll(const std::string& directory, TJobPool& pool, WriteReport& report) {
-    // Decoding stays on this thread, in the order below (so the message
-    // boxes come in that order); encoding and writing the files go to the
+    // Decoding stays on this thread, in the order below (so the report's
+    // warnings come in that order); encoding and writing the files go to the
     // pool.
     ArchiveInMemory archive(in);
     auto path = [&](const std::string& name) { return JoinPath(directory, name); };
@@ -162,7 +161,7 @@ void TEGAGraphReader::ExportAll(const std::string& directory, TJobPool& pool, Wr
         TBitmapPtr tiles;
         if (kind == Tile16 || kind == Tile16M) {
             if (count % 18 != 0)
-                Notify(kind == Tile16 ? "WARNING: Tile16 <> 0 (mod 18)" : "WARNING: Tile16m <> 0 (mod 18)", false);
+                report.Warn(kind == Tile16 ? "WARNING: Tile16 <> 0 (mod 18)" : "WARNING: Tile16m <> 0 (mod 18)");
             tiles = GetTilesetBitmap(kind);
             if (tiles) tiles->RearrangeTiles(16, 16, 18);
         } else {

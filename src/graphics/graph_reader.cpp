@@ -1,7 +1,6 @@
 // The reader classes' data model and their chunk operations: expanding a
 // chunk, testing whether it is well formed, reading table entries.
 #include "graphics/graph_reader.h"
-#include "graphics/tile_kinds.h"
 
 #include <algorithm>
 
@@ -132,19 +131,6 @@ int64_t NormalChunkLimit(const TEGAHEAD& head, int32_t index, int64_t archiveSiz
     int64_t stored = head.Sizes[static_cast<size_t>(index)];
     if (stored <= 0) stored = archiveSize - offset;
     return std::max<int64_t>(stored - 4, 0) * 8;
-}
-
-// A sparse entry (-1) is refused by its sign rather than by its low 24 bits,
-// so 4-byte headers of archives above 16 MiB are safe as well.
-int TEGAGraphReader::ReadTileChunk(const Source& target, int32_t index, uint8_t kind) {
-    if (!head || !dict || !in || index < 0 || index >= head->EntryCount) return 0;
-    int32_t offset = head->Offsets[static_cast<size_t>(index)];
-    if (offset < 0 || offset >= ArchiveSize()) return 0;
-    const int64_t length = TileChunkBytes(*this, kind);
-    if (length <= 0) return 0;
-    in->Seek(offset);
-    HuffDecompress(Source(*in), target, *dict, static_cast<int32_t>(length));
-    return 0;
 }
 
 bool TEGAGraphReader::CheckChunk(int32_t index, int32_t expectedSize, uint8_t verbose) {

@@ -143,8 +143,9 @@ public:
     // finished writing them on return). The report counts the files written
     // whole, names those that could not be, and lists the chunks that gave
     // no file: chunks that could not be decoded, and chunks of the archive
-    // that no part of the layout claims. Returns 0 when the report is clean,
-    // otherwise 1.
+    // that no part of the layout claims; its warnings (a 16x16 tile count
+    // that is no multiple of 18) are the caller's to show. Returns 0 when
+    // the report is clean, otherwise 1.
     int ExportAll(const std::string& directory);
     int ExportAll(const std::string& directory, WriteReport& report);
     virtual void ExportAll(const std::string& directory, TJobPool& pool, WriteReport& report);

@@ -10,6 +10,7 @@
 #include "image/palette_match.h"
 #include "image/png_import.h"
 #include "platform/fs.h"
+#include "streams/byte_writer.h"
 #include "streams/memory_stream.h"
 
 namespace {
@@ -155,8 +156,8 @@ private:
                 std::vector<uint8_t>& t = TableBytes(k);
                 const size_t entry = static_cast<size_t>(i) * (k == 2 ? kSpriteEntryBytes : kPictureEntryBytes);
                 if (t.size() < entry + 4) t.resize(entry + (k == 2 ? kSpriteEntryBytes : kPictureEntryBytes), 0);
-                PutU16(t, entry, static_cast<uint16_t>(rowWidth));
-                PutU16(t, entry + 2, static_cast<uint16_t>(image.Height));
+                ByteWriter::StoreLE(std::span(t).subspan(entry, 2), static_cast<uint16_t>(rowWidth));
+                ByteWriter::StoreLE(std::span(t).subspan(entry + 2, 2), static_cast<uint16_t>(image.Height));
                 tableChanged_[k] = true;
                 bytes = encoded;
                 bytes.resize(std::max(bytes.size(), static_cast<size_t>(SizeRule(k, t, entry))), 0);
@@ -164,11 +165,6 @@ private:
             if (!Replace(start + i, std::move(bytes), false)) return false;
         }
         return true;
-    }
-
-    static void PutU16(std::vector<uint8_t>& t, size_t at, uint16_t v) {
-        t[at] = static_cast<uint8_t>(v);
-        t[at + 1] = static_cast<uint8_t>(v >> 8);
     }
 
     int32_t TableChunkOf(int k) const { return r_.TableChunks[k]; }

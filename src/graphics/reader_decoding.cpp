@@ -54,6 +54,19 @@ TBitmapPtr TEGAGraphReader::GetSpriteBitmap(int32_t index) {
     return DecodeEntry(*this, SpriteCount, SpriteInfo, SpriteStart, index, 3);
 }
 
+// A sparse entry (-1) is refused by its sign rather than by its low 24 bits,
+// so 4-byte headers of archives above 16 MiB are safe as well.
+int TEGAGraphReader::ReadTileChunk(const Source& target, int32_t index, uint8_t kind) {
+    if (!head || !dict || !in || index < 0 || index >= head->EntryCount) return 0;
+    int32_t offset = head->Offsets[static_cast<size_t>(index)];
+    if (offset < 0 || offset >= ArchiveSize()) return 0;
+    const int64_t length = TileChunkBytes(*this, kind);
+    if (length <= 0) return 0;
+    in->Seek(offset);
+    HuffDecompress(Source(*in), target, *dict, static_cast<int32_t>(length));
+    return 0;
+}
+
 TBitmapPtr TEGAGraphReader::GetTilesetBitmap(uint8_t kind) {
     // Without a header, a dictionary and the archive no tile can be read: no
     // tileset at all rather than one of blank tiles.

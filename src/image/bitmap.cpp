@@ -9,7 +9,6 @@
 #include <type_traits>
 
 #include "image/copy_bytes.h"
-#include "image/image_module.h"
 
 namespace {
 
@@ -446,7 +445,6 @@ TBitmapLoader::TBitmapLoader() { Loaders().push_back(this); }
 TBitmapLoader::~TBitmapLoader() { std::erase(Loaders(), this); }
 
 TBitmapPtr LoadBitmapURL(const Source& source) {
-    InitImageModule();
     OpenedSource in(source, OpenMode::Read);
     if (!in) return nullptr;
     const int64_t start = in->Pos();

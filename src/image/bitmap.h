@@ -105,7 +105,8 @@ public:
 };
 
 // The bitmap loaders offered to the drawing layer's loading of pixmaps from a
-// location (InitImageModule registers the one instance there).
+// location (InitImageModule registers the one instance there). The PNG
+// loader is the first of them from the start of every program.
 class TPixmapConverter : public PixmapLoader {
 public:
     // Null when no bitmap loader reads the stream, else the bitmap's RGBA

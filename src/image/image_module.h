@@ -1,7 +1,8 @@
-// Start-up of the image module: creates the process's one PNG loader (the
-// first entry of the bitmap-loader list) and registers the pixmap converter
-// with the drawing layer, so that LoadPixmapURL and LoadImageURL read PNG
-// files. Safe to call any number of times; LoadBitmapURL calls it itself.
+// Start-up of the image module: registers the pixmap converter with the
+// drawing layer, so that LoadPixmapURL and LoadImageURL read PNG files
+// through the bitmap loaders (the PNG loader is registered before main,
+// image/register/). Safe to call any number of times; LoadBitmapURL needs
+// no start-up.
 #pragma once
 
 void InitImageModule();

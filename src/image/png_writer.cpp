@@ -11,6 +11,7 @@
 #include "image/copy_bytes.h"
 #include "image/png_format.h"
 #include "platform/atomic_file.h"
+#include "streams/byte_writer.h"
 #include "streams/memory_stream.h"
 
 namespace {
@@ -23,7 +24,8 @@ thread_local int64_t g_dataStart = 0;
 
 // The values of a PNG file are big-endian, whatever stream they go to.
 void PutU32(Stream& out, uint32_t v) {
-    const uint8_t b[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+    uint8_t b[4];
+    ByteWriter::StoreBE(b, v);
     out.Write(b, 4);
 }
 
@@ -171,9 +173,8 @@ void WriteChunks(const PngImage& png, Stream& out) {
 
 // The file is put together in memory, where the chunk CRCs are read back
 // from, and written in one piece: the same bytes as writing and reading back
-// chunk by chunk in the file, without a seek and a flush per chunk. False
-// when the file cannot be written.
-FileWriteResult SavePNGFile(const PngImage& png, const std::string& path) {
+// chunk by chunk in the file, without a seek and a flush per chunk.
+Status SavePNGFile(const PngImage& png, const std::string& path) {
     // Under a temporary name until complete: a full disk or an unwritable
     // directory leaves no empty or truncated image behind.
     AtomicFileWriter file(path);
@@ -195,17 +196,17 @@ void WriteBitmapPNG(const TBitmap& bitmap, Stream& out, bool transparency) {
     WriteChunks(IndexedImage(bitmap, transparency), out);
 }
 
-FileWriteResult SaveBitmapPNGFile(const TBitmap& bitmap, const std::string& path, bool transparency) {
+Status SaveBitmapPNGFile(const TBitmap& bitmap, const std::string& path, bool transparency) {
     return SavePNGFile(IndexedImage(bitmap, transparency), path);
 }
 
-int SaveBitmapPNG(const TBitmapPtr& bitmap, const std::string& path, uint8_t transparency) {
-    if (!bitmap) return 0;
-    return SaveBitmapPNGFile(*bitmap, path, transparency != 0) ? 1 : 0;
+Status SaveBitmapPNG(const TBitmapPtr& bitmap, const std::string& path, uint8_t transparency) {
+    if (!bitmap) return Status::Ok();
+    return SaveBitmapPNGFile(*bitmap, path, transparency != 0);
 }
 
-bool SavePixmapPNG(const Pixmap& pixmap, const std::string& path) {
+Status SavePixmapPNG(const Pixmap& pixmap, const std::string& path) {
     const PngImage png = TrueColourImage(pixmap);
-    if (png.Packed.empty()) return false;
-    return !SavePNGFile(png, path);
+    if (png.Packed.empty()) return FileWriteFailure(path, "the pixmap has no true-colour form");
+    return SavePNGFile(png, path);
 }

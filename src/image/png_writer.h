@@ -13,22 +13,24 @@
 #include "platform/atomic_file.h"
 #include "platform/pixmap.h"
 #include "platform/stream.h"
+#include "streams/outcome.h"
 
 // Writes the bitmap at path; transparency adds a tRNS chunk with the alpha of
 // every colour-table entry. The file is written under a temporary name and
 // renamed when complete, so a failed write leaves nothing (or the previous
-// file) under the name. Returns 0, or 1 when the file could not be written
-// whole; a null bitmap writes nothing and returns 0.
-int SaveBitmapPNG(const TBitmapPtr& bitmap, const std::string& path, uint8_t transparency);
-// The same with the reason of a failure.
-FileWriteResult SaveBitmapPNGFile(const TBitmap& bitmap, const std::string& path, bool transparency);
+// file) under the name. Fails with the file and the reason when it could not
+// be written whole; a null bitmap writes nothing and succeeds.
+Status SaveBitmapPNG(const TBitmapPtr& bitmap, const std::string& path, uint8_t transparency);
+// The same for a bitmap that is there.
+Status SaveBitmapPNGFile(const TBitmap& bitmap, const std::string& path, bool transparency);
 // The same file layout into any readable, seekable stream at its position
 // (the CRCs are read back from it).
 void WriteBitmapPNG(const TBitmap& bitmap, Stream& out, bool transparency);
-// A pixmap as a true-colour file; false when the file cannot be written.
+// A pixmap as a true-colour file; fails when the pixmap has no true-colour
+// form or the file cannot be written.
 // The program's libraries register it as the scripted platform's screenshot
 // writer (platform/screenshot.h).
-bool SavePixmapPNG(const Pixmap& pixmap, const std::string& path);
+Status SavePixmapPNG(const Pixmap& pixmap, const std::string& path);
 
 // Chunk framing: BeginPNGChunk writes a zero length and the type (four
 // letters as a big-endian value) and remembers where the chunk starts;

@@ -18,7 +18,7 @@ constexpr std::array<const char*, 7> SampleFormatNames = {
 
 }  // namespace
 
-FileWriteResult SaveAudioSampleWAVFile(const AudioSample& sample, const std::string& path) {
+Status SaveAudioSampleWAVFile(const AudioSample& sample, const std::string& path) {
     uint32_t b;  // bytes a sample
     if (sample.Format == SF_MONO8) {
         b = 1;
@@ -28,7 +28,7 @@ FileWriteResult SaveAudioSampleWAVFile(const AudioSample& sample, const std::str
         std::string name = sample.Format >= 1 && sample.Format <= 6 ? SampleFormatNames[sample.Format]
                                                                    : std::to_string(sample.Format);
         std::fprintf(stderr, "SaveAudioSampleWAV :: ERROR: unsupported sample format %s\n", name.c_str());
-        return FileWriteError{path, "unsupported sample format " + name};
+        return FileWriteFailure(path, "unsupported sample format " + name);
     }
     // Under a temporary name until complete (renamed by Commit).
     AtomicFileWriter out(path);
@@ -57,7 +57,7 @@ FileWriteResult SaveAudioSampleWAVFile(const AudioSample& sample, const std::str
     return out.Commit();
 }
 
-int SaveAudioSampleWAV(const AudioSamplePtr& sample, const std::string& path) {
-    if (!sample) return 0;
-    return SaveAudioSampleWAVFile(*sample, path) ? 1 : 0;
+Status SaveAudioSampleWAV(const AudioSamplePtr& sample, const std::string& path) {
+    if (!sample) return Status::Ok();
+    return SaveAudioSampleWAVFile(*sample, path);
 }

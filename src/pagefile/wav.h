@@ -9,10 +9,10 @@
 #include "platform/audio_sample.h"
 
 // Writes the file under a temporary name and renames it when complete.
-// Returns 0, or 1 when it could not be written whole (nothing is then left
-// under the name). A null sample writes nothing and returns 0; any other
-// format than SF_MONO8 and SF_MONO16LE prints an error on standard error and
-// writes nothing.
-int SaveAudioSampleWAV(const AudioSamplePtr& sample, const std::string& path);
-// The same with the reason of a failure.
-FileWriteResult SaveAudioSampleWAVFile(const AudioSample& sample, const std::string& path);
+// Fails with the file and the reason when it could not be written whole
+// (nothing is then left under the name). A null sample writes nothing and
+// succeeds; any other format than SF_MONO8 and SF_MONO16LE prints an error on
+// standard error, writes nothing and fails.
+Status SaveAudioSampleWAV(const AudioSamplePtr& sample, const std::string& path);
+// The same for a sample that is there.
+Status SaveAudioSampleWAVFile(const AudioSample& sample, const std::string& path);

@@ -45,7 +45,15 @@ std::string TemporaryNameFor(const std::string& path) {
 
 }  // namespace
 
-std::string FileWriteError::Message() const { return Path + ": " + Reason; }
+Status FileWriteFailure(const std::string& path, const std::string& reason) {
+    return Status::Fail(path + ": " + reason);
+}
+
+std::string FileWriteReason(const Status& failure, const std::string& path) {
+    const std::string& text = failure.error();
+    const std::string prefix = path + ": ";
+    return text.compare(0, prefix.size(), prefix) == 0 ? text.substr(prefix.size()) : text;
+}
 
 void SetFileWriteFault(FileWriteFault fault) {
     std::lock_guard lock(FaultMutex());
@@ -81,7 +89,7 @@ AtomicFileWriter::AtomicFileWriter(std::string path, bool sync) : path_(std::mov
 AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
 
 void AtomicFileWriter::Fail(int err) {
-    if (!error_) error_ = FileWriteError{path_, ReasonOf(err != 0 ? err : EIO)};
+    if (status_.ok()) status_ = FileWriteFailure(path_, ReasonOf(err != 0 ? err : EIO));
 }
 
 void AtomicFileWriter::RemoveTemporary() {
@@ -97,14 +105,14 @@ void AtomicFileWriter::Abandon() {
     done_ = true;
 }
 
-FileWriteResult AtomicFileWriter::Commit() {
-    if (done_) return error_;
+Status AtomicFileWriter::Commit() {
+    if (done_) return status_;
     done_ = true;
-    if (f_ && !error_) {
+    if (f_ && status_.ok()) {
         errno = 0;
         if (std::fflush(f_) != 0 || std::ferror(f_)) Fail(errno);
-        if (!error_ && sync_ && ::fsync(::fileno(f_)) != 0) Fail(errno);
-        if (!error_)
+        if (status_.ok() && sync_ && ::fsync(::fileno(f_)) != 0) Fail(errno);
+        if (status_.ok())
             if (int err = InjectedFault(path_, FileWriteStep::Close)) Fail(err);
     }
     if (f_) {
@@ -112,14 +120,14 @@ FileWriteResult AtomicFileWriter::Commit() {
         if (std::fclose(f_) != 0) Fail(errno);
         f_ = nullptr;
     }
-    if (!error_)
+    if (status_.ok())
         if (int err = InjectedFault(path_, FileWriteStep::Rename)) Fail(err);
-    if (!error_ && ::rename(temp_.c_str(), path_.c_str()) != 0) Fail(errno);
-    if (error_)
+    if (status_.ok() && ::rename(temp_.c_str(), path_.c_str()) != 0) Fail(errno);
+    if (!status_.ok())
         RemoveTemporary();
     else
         temp_.clear();
-    return error_;
+    return status_;
 }
 
 bool AtomicFileWriter::Eof() { return Pos() >= Size(); }
@@ -142,7 +150,7 @@ int64_t AtomicFileWriter::Seek(int64_t pos) {
 }
 
 int AtomicFileWriter::Flush() {
-    if (!f_ || error_) return 0;
+    if (!f_ || !status_.ok()) return 0;
     errno = 0;
     if (std::fflush(f_) != 0) {
         Fail(errno);
@@ -164,7 +172,7 @@ int64_t AtomicFileWriter::Write(const void* src, int64_t count) {
     if (count <= 0) return 0;
     // After a failure the rest is accepted and dropped: the writer finishes
     // its pass and Commit reports the failure.
-    if (!f_ || error_) return count;
+    if (!f_ || !status_.ok()) return count;
     if (int err = InjectedFault(path_, FileWriteStep::Write)) {
         Fail(err);
         return count;
@@ -175,16 +183,16 @@ int64_t AtomicFileWriter::Write(const void* src, int64_t count) {
     return count;
 }
 
-FileWriteResult WriteFileAtomic(const std::string& path, const void* data, size_t size) {
+Status WriteFileAtomic(const std::string& path, const void* data, size_t size) {
     AtomicFileWriter out(path);
     if (size > 0) out.Write(data, static_cast<int64_t>(size));
     return out.Commit();
 }
 
-FileWriteResult WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes) {
+Status WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes) {
     return WriteFileAtomic(path, bytes.data(), bytes.size());
 }
 
-FileWriteResult WriteFileAtomic(const std::string& path, std::string_view text) {
+Status WriteFileAtomic(const std::string& path, std::string_view text) {
     return WriteFileAtomic(path, text.data(), text.size());
 }

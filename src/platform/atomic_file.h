@@ -4,35 +4,34 @@
 // written completely is renamed to its final name. On any failure the
 // temporary is removed and an existing file of the final name stays as it
 // was, so a full disk or an unwritable directory never leaves an empty or
-// truncated file behind, and the caller learns which file failed and why.
+// truncated file behind, and the caller learns which file failed and why:
+// every write gives a Status whose reason is "<path>: <the system's words>".
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/stream.h"
+#include "streams/outcome.h"
 
-// Why a file could not be written whole.
-struct FileWriteError {
-    std::string Path;    // the final name that was asked for
-    std::string Reason;  // the system's words, e.g. "No space left on device"
-    // Path + ": " + Reason, for standard error and the log.
-    std::string Message() const;
-};
-
-// None when the file was written whole.
-using FileWriteResult = std::optional<FileWriteError>;
+// The failure of writing the file `path` (the final name that was asked
+// for): reason is the system's words, e.g. "No space left on device". The
+// one form of these messages, path + ": " + reason, for standard error, the
+// log and message boxes.
+Status FileWriteFailure(const std::string& path, const std::string& reason);
+// The system's words alone of such a failure for `path` (for messages that
+// name the file their own way).
+std::string FileWriteReason(const Status& failure, const std::string& path);
 
 // Writes the bytes as the file `path` (replacing it when it exists).
-FileWriteResult WriteFileAtomic(const std::string& path, const void* data, size_t size);
-FileWriteResult WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
-FileWriteResult WriteFileAtomic(const std::string& path, std::string_view text);
+Status WriteFileAtomic(const std::string& path, const void* data, size_t size);
+Status WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
+Status WriteFileAtomic(const std::string& path, std::string_view text);
 
 // The same as a Stream, for writers that produce a file piece by piece or
 // seek back and read what they wrote (chunk checksums). A failed write is
@@ -53,11 +52,11 @@ public:
 
     const std::string& Path() const { return path_; }
     // No failure so far (the temporary is open and every write went through).
-    bool Ok() const { return !error_; }
+    bool Ok() const { return status_.ok(); }
     // Flushes, closes and renames the temporary to the final name; the first
     // failure of the whole write when there was one (the temporary is then
     // removed). A second call returns the first call's result.
-    FileWriteResult Commit();
+    Status Commit();
     // Drops what was written: the temporary is removed, the final name untouched.
     void Abandon();
 
@@ -79,7 +78,7 @@ private:
     bool sync_;
     std::FILE* f_ = nullptr;
     bool done_ = false;
-    FileWriteResult error_;
+    Status status_;
 };
 
 // The steps of a file write, for injected failures in tests.

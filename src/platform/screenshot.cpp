@@ -9,4 +9,7 @@ ScreenshotWriter& Writer() {
 
 void SetScreenshotWriter(ScreenshotWriter writer) { Writer() = writer; }
 
-bool SaveScreenshot(const Pixmap& frame, const std::string& path) { return Writer() && Writer()(frame, path); }
+Status SaveScreenshot(const Pixmap& frame, const std::string& path) {
+    if (!Writer()) return Status::Fail(path + ": no screenshot writer is registered");
+    return Writer()(frame, path);
+}

@@ -8,8 +8,9 @@
 #include <string>
 
 #include "platform/pixmap.h"
+#include "streams/outcome.h"
 
-using ScreenshotWriter = bool (*)(const Pixmap& frame, const std::string& path);
+using ScreenshotWriter = Status (*)(const Pixmap& frame, const std::string& path);
 void SetScreenshotWriter(ScreenshotWriter writer);
-// False when no writer is registered or the file cannot be written.
-bool SaveScreenshot(const Pixmap& frame, const std::string& path);
+// Fails when no writer is registered or the file cannot be written.
+Status SaveScreenshot(const Pixmap& frame, const std::string& path);

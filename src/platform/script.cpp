@@ -281,7 +281,7 @@ void ScriptPlatform::Screenshot(const ScriptCommand& c) {
         std::fprintf(stderr, "Script line %d: no frame shown yet for %s\n", c.line, c.arg.c_str());
         return;
     }
-    if (!SaveScreenshot(*frame, c.arg)) std::fprintf(stderr, "Script line %d: cannot write %s\n", c.line, c.arg.c_str());
+    if (!SaveScreenshot(*frame, c.arg).ok()) std::fprintf(stderr, "Script line %d: cannot write %s\n", c.line, c.arg.c_str());
 }
 
 namespace {

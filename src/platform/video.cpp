@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/font.h"
-#include "platform/software_video.h"
 #include "platform/stream.h"
 
 std::shared_ptr<Image> Image::Create(const Pixmap& pixmap, int cellWidth, int cellHeight, int first, int count) {
@@ -57,21 +56,11 @@ int VideoDevice::TextWidth(const std::string& text) const { return static_cast<i
 int VideoDevice::TextHeight(const std::string&) const { return kFontCellHeight; }
 
 namespace {
-std::shared_ptr<VideoDevice>& Device() {
-    static std::shared_ptr<VideoDevice> device = std::make_shared<SoftwareVideo>();
-    return device;
-}
-
 std::vector<std::shared_ptr<PixmapLoader>>& Loaders() {
     static std::vector<std::shared_ptr<PixmapLoader>> loaders;
     return loaders;
 }
 }  // namespace
-
-VideoDevice& Video() { return *Device(); }
-void SetVideoDevice(std::shared_ptr<VideoDevice> device) {
-    Device() = device ? std::move(device) : std::make_shared<SoftwareVideo>();
-}
 
 void RegisterPixmapLoader(std::shared_ptr<PixmapLoader> loader) {
     if (loader) Loaders().push_back(std::move(loader));

@@ -135,6 +135,7 @@ public:
     virtual PixmapPtr ReadPixels() = 0;
 };
 
+// The layer in use (video_in_use.cpp): a closed software layer until one is set.
 VideoDevice& Video();
 // Replaces the layer in use (null: back to a closed software layer).
 void SetVideoDevice(std::shared_ptr<VideoDevice> device);

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-void WriteReport::Add(const FileWriteResult& result) {
+void WriteReport::Add(const Status& written) {
     std::lock_guard lock(mutex_);
-    if (result)
-        unwritten_.push_back(*result);
-    else
+    if (written)
         ++written_;
+    else
+        unwritten_.push_back(written.error());
 }
 
 void WriteReport::Skipped(int64_t item) {
@@ -15,12 +15,22 @@ void WriteReport::Skipped(int64_t item) {
     skipped_.push_back(item);
 }
 
+void WriteReport::Warn(std::string text) {
+    std::lock_guard lock(mutex_);
+    warnings_.push_back(std::move(text));
+}
+
+std::vector<std::string> WriteReport::Warnings() const {
+    std::lock_guard lock(mutex_);
+    return warnings_;
+}
+
 size_t WriteReport::Written() const {
     std::lock_guard lock(mutex_);
     return written_;
 }
 
-std::vector<FileWriteError> WriteReport::Unwritten() const {
+std::vector<std::string> WriteReport::Unwritten() const {
     std::lock_guard lock(mutex_);
     return unwritten_;
 }

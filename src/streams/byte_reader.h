@@ -80,9 +80,3 @@ private:
     bool ok_ = true;
 };
 
-// Little-endian store into a buffer whose length the caller checked (the
-// writing side; reads go through ByteReader).
-inline void StoreU16LE(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}

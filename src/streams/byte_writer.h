@@ -2,6 +2,7 @@
 // appends to a growing byte vector, or overwrites bytes already written (for
 // lengths and offsets known only once the data after them is written). The
 // one place where the writers of the games' formats lay out multi-byte values.
+// PNG's chunk lengths and CRCs are big-endian: u32be and StoreBE serve them.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +27,10 @@ public:
     ByteWriter& u16le(uint16_t v) { return le(v, 2); }
     ByteWriter& u24le(uint32_t v) { return le(v, 3); }
     ByteWriter& u32le(uint32_t v) { return le(v, 4); }
+    ByteWriter& u32be(uint32_t v) {
+        for (int i = 3; i >= 0; --i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        return *this;
+    }
     // The low `width` bytes of v (1 to 4), least significant first.
     ByteWriter& le(uint32_t v, int width) {
         for (int i = 0; i < width; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -48,6 +53,10 @@ public:
     // element of dest: for fixed buffers (an executable's header words).
     static void StoreLE(std::span<uint8_t> dest, uint32_t v) {
         for (size_t i = 0; i < dest.size(); ++i) dest[i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+    // The same, most significant first.
+    static void StoreBE(std::span<uint8_t> dest, uint32_t v) {
+        for (size_t i = 0; i < dest.size(); ++i) dest[dest.size() - 1 - i] = static_cast<uint8_t>(v >> (8 * i));
     }
 
 private:

@@ -294,3 +294,43 @@ TEST(GraphicsImport, HeaderAndDictionaryFromTheExecutableAreWrittenAsFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// --nearest weighs red, green and blue alike: each colour below is nearest
+// to one EGA colour by one channel alone, and equally far from black in the
+// other two, so a channel left out of the distance lands on black (entry 0).
+TEST(GraphicsImport, NearestWeighsEveryChannel) {
+    const std::string game = DataPath("keen4-files");
+    const std::string map = game + "/GAMEMAPS.CK4";
+    TempDir exported, out, rebuilt, again;
+    ASSERT_EQ(Export({"graphics", map, exported.path()}).status, 0);
+    const std::pair<uint32_t, uint32_t> moves[] = {
+        {0xFFA00000, 0xFFAA0000},  // to red
+        {0xFF00A000, 0xFF00AA00},  // to green
+        {0xFF0000A0, 0xFF0000AA},  // to blue
+    };
+    for (int i = 0; i < 3; ++i) Paint(exported / "UNMASKED 1.PNG", {{i, 0}}, moves[i].first);
+    ExportRun run = Export({"graphics-import", map, exported.path(), out.path(), "--nearest"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    CopyGame(game, rebuilt.path(), out.path());
+    ASSERT_EQ(Export({"graphics", rebuilt / "GAMEMAPS.CK4", again.path()}).status, 0);
+    const std::vector<uint32_t> pixels = Argb(Png(again / "UNMASKED 1.PNG"));
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(pixels[i], moves[i].second) << i;
+}
+
+// Without --nearest a masked graphic takes only opaque and fully transparent
+// pixels: alpha 64, well below half, is refused rather than made transparent.
+TEST(GraphicsImport, PartialAlphaIsRefusedWithoutNearest) {
+    const std::string map = DataPath("keen4-files/GAMEMAPS.CK4");
+    TempDir exported, parent;
+    ASSERT_EQ(Export({"graphics", map, exported.path()}).status, 0);
+    Paint(exported / "SPRITE 20.PNG", {{0, 0}}, 0x40FFFFFF);
+    const ExportRun run = Export({"graphics-import", map, exported.path(), parent / "out"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "quillmap-export graphics-import: SPRITE 20.PNG: pixel (0, 0) is partly transparent "
+                       "(#FFFFFF, alpha 64); the game's pixels are opaque or fully transparent\n");
+    EXPECT_FALSE(fs::exists(parent / "out"));
+}
+
+}  // namespace

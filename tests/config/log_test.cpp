@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "config/log.h"
+#include "platform/dialogs.h"
 #include "platform/fs.h"
 #include "test_support.h"
 
@@ -49,11 +50,29 @@ TEST(Log, BlankLineAloneCreatesNoFile) {
     LogRestartForTests("log.txt");
 }
 
+// A log that cannot be created drops what is written, raises nothing and
+// asks nobody; the next write tries again, so a directory that appears later
+// gets a log holding only what came after it.
 TEST(Log, UnwritableLocationIsSilent) {
-    LogRestartForTests("/nonexistent-dir/log.txt");
-    LogWriteLine("nothing happens");
+    TempDir dir;
+    const std::string path = dir / "later/log.txt";
+    auto dialogs = std::make_shared<RecordingDialogs>();
+    SetDialogService(dialogs);
+    LogRestartForTests(path);
+    EXPECT_NO_THROW(LogWriteLine("dropped"));
+    EXPECT_NO_THROW(LogWrite("dropped too"));
     LogBlankLine();
+    EXPECT_EQ(GetPathType(dir / "later"), PathType::None);
+    ASSERT_TRUE(CreateDirectories(dir / "later"));
+    LogWriteLine("kept");
     LogCloseForTests();
+    SetDialogService(nullptr);
+    EXPECT_TRUE(dialogs->shown.empty());
+    const std::string text = ReadFileText(path);
+    EXPECT_EQ(text.find("dropped"), std::string::npos) << text;
+    EXPECT_NE(text.find(" - Log File\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nkept\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Closed: "), std::string::npos) << text;
     LogRestartForTests("log.txt");
 }
 

@@ -59,7 +59,7 @@ TEST(UserConfig, CreatedWithItsDirectoryWhenMissing) {
     TempDir dir;
     ScopedEnv xdg("XDG_CONFIG_HOME", dir.path().c_str());
     const std::string path = UserConfigPath();
-    EXPECT_EQ(AppendToUserConfig(path, kSection), "");
+    EXPECT_TRUE(AppendToUserConfig(path, kSection));
     EXPECT_EQ(ReadFileText(path), kSection);
 }
 
@@ -70,7 +70,7 @@ TEST(UserConfig, AppendingKeepsEveryByteAlreadyThere) {
     // The user's own text, without a final line end, comments and odd spacing kept.
     const std::string mine = "; my games\n[viewer]\nwidth=800\n[E.CK4]\n999 = MINE";
     WriteFileBytes(path, std::vector<uint8_t>(mine.begin(), mine.end()));
-    ASSERT_EQ(AppendToUserConfig(path, kSection), "");
+    ASSERT_TRUE(AppendToUserConfig(path, kSection));
     EXPECT_EQ(ReadFileText(path), mine + "\r\n\r\n" + kSection);
     // Both kind keys of E.CK4 survive: the later header adds to the section.
     TIniParser ini;
@@ -86,14 +86,14 @@ TEST(UserConfig, ReadAfterTheShippedOneAndOverridingIt) {
     WriteFileText(dir / "user.ini", "[viewer]\nwidth = 1024\n[E.CK4]\n111 = OTHER\n");
     TIniParser ini;
     ini.LoadIniFile(Source(dir / "shipped.ini"), true);
-    EXPECT_EQ(LoadUserConfig(ini, dir / "user.ini"), "");
+    EXPECT_TRUE(LoadUserConfig(ini, dir / "user.ini"));
     EXPECT_EQ(ini.GetInt("viewer", "width", 0), 1024);
     EXPECT_EQ(ini.GetInt("viewer", "height", 0), 480);
     EXPECT_EQ(ini.GetString("E.CK4", "263488", ""), "KEEN4E_V14");
     EXPECT_EQ(ini.GetString("E.CK4", "111", ""), "OTHER");
     // No file at all is no error.
-    EXPECT_EQ(LoadUserConfig(ini, dir / "absent.ini"), "");
-    EXPECT_EQ(LoadUserConfig(ini, ""), "");
+    EXPECT_TRUE(LoadUserConfig(ini, dir / "absent.ini"));
+    EXPECT_TRUE(LoadUserConfig(ini, ""));
 }
 
 TEST(UserConfig, UnreadableOrReadOnlyFilesAreReportedAndKept) {
@@ -103,25 +103,25 @@ TEST(UserConfig, UnreadableOrReadOnlyFilesAreReportedAndKept) {
     WriteFileText(path, before);
 
     chmod(path.c_str(), 0444);
-    std::string error = AppendToUserConfig(path, kSection);
+    std::string error = AppendToUserConfig(path, kSection).error();
     EXPECT_NE(error.find("Can't write the user configuration \"" + path + "\""), std::string::npos) << error;
     EXPECT_EQ(ReadFileText(path), before);
 
     chmod(path.c_str(), 0000);
     TIniParser ini;
     ini.Init();
-    error = LoadUserConfig(ini, path);
+    error = LoadUserConfig(ini, path).error();
     EXPECT_NE(error.find("Can't read the user configuration \"" + path + "\""), std::string::npos) << error;
     EXPECT_FALSE(ini.SectionExists("viewer"));
-    error = AppendToUserConfig(path, kSection);
+    error = AppendToUserConfig(path, kSection).error();
     EXPECT_NE(error.find("Can't"), std::string::npos) << error;
     chmod(path.c_str(), 0644);
     EXPECT_EQ(ReadFileText(path), before);
 
     // A directory where the file should be is reported as well.
     std::filesystem::create_directories(dir / "asdir/Quillmap.INI");
-    EXPECT_NE(AppendToUserConfig(dir / "asdir/Quillmap.INI", kSection), "");
-    EXPECT_NE(LoadUserConfig(ini, dir / "asdir/Quillmap.INI"), "");
+    EXPECT_FALSE(AppendToUserConfig(dir / "asdir/Quillmap.INI", kSection));
+    EXPECT_FALSE(LoadUserConfig(ini, dir / "asdir/Quillmap.INI"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "exe/lzexe.h"
 #include "streams/byte_reader.h"
+#include "streams/byte_writer.h"
 #include "streams/memory_stream.h"
 #include "lzexe_packer.h"
 #include "test_support.h"
@@ -255,17 +256,17 @@ TEST(UnpackLZEXE, DamagedOrForeignFilesFail) {
         int status;
     } cases[] = {
         {"the good file", good, 0},
-        {"signature MZ as ZM", with([](Bytes& f) { StoreU16LE(f.data(), 0x4D5A); }), 0},
-        {"no MZ signature", with([](Bytes& f) { StoreU16LE(f.data(), 0x4D5B); }), 1},
-        {"relocation table not at 0x1C", with([](Bytes& f) { StoreU16LE(f.data() + 24, 0x1E); }), 1},
-        {"overlay number set", with([](Bytes& f) { StoreU16LE(f.data() + 26, 1); }), 1},
+        {"signature MZ as ZM", with([](Bytes& f) { ByteWriter::StoreLE(std::span(f).subspan(0, 2), 0x4D5A); }), 0},
+        {"no MZ signature", with([](Bytes& f) { ByteWriter::StoreLE(std::span(f).subspan(0, 2), 0x4D5B); }), 1},
+        {"relocation table not at 0x1C", with([](Bytes& f) { ByteWriter::StoreLE(std::span(f).subspan(24, 2), 0x1E); }), 1},
+        {"overlay number set", with([](Bytes& f) { ByteWriter::StoreLE(std::span(f).subspan(26, 2), 1); }), 1},
         {"stub byte changed", with([&](Bytes& f) { f[stub + 14 + 100] ^= 1; }), 1},
-        {"entry point beyond the end", with([](Bytes& f) { StoreU16LE(f.data() + 22, 0x7000); }), 1},
+        {"entry point beyond the end", with([](Bytes& f) { ByteWriter::StoreLE(std::span(f).subspan(22, 2), 0x7000); }), 1},
         {"shorter than a header", Bytes(good.begin(), good.begin() + 20), 1},
         {"empty", Bytes{}, 1},
         {"relocation table cut off", Bytes(good.begin(), good.end() - 2), 1},
         {"relocation table missing", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(stub + 14 + 232)), 1},
-        {"compressed data before the file", with([&](Bytes& f) { StoreU16LE(f.data() + stub + 8, 0x7000); }), 1},
+        {"compressed data before the file", with([&](Bytes& f) { ByteWriter::StoreLE(std::span(f).subspan(stub + 8, 2), 0x7000); }), 1},
         {"match before the first byte", BuildPacked(Parts091(TokenWriter().Literal(1).Short(2, -2).End().Data())), 1},
         {"long match before the first byte", BuildPacked(Parts091(TokenWriter().Long(3, -1).End().Data())), 1},
         // No end marker: decoding runs on through the stub to the end of the file.

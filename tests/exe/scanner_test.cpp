@@ -6,6 +6,7 @@
 #include "exe/lzexe.h"
 #include "exe/scanner.h"
 #include "streams/byte_reader.h"
+#include "streams/byte_writer.h"
 #include "streams/memory_stream.h"
 #include "test_support.h"
 
@@ -21,7 +22,7 @@ TMemoryStreamPtr StreamOf(const Bytes& b) {
 }
 
 void Put(Bytes& b, size_t at, uint32_t v, size_t width) {
-    for (size_t k = 0; k < width; ++k) b[at + k] = static_cast<uint8_t>(v >> (8 * k));
+    ByteWriter::StoreLE(std::span(b).subspan(at, width), v);
 }
 
 // The log lines of all five searches, run as the executable scan runs them.

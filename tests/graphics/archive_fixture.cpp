@@ -2,6 +2,7 @@
 
 #include "reference_decoders.h"
 #include "maps/huffman.h"
+#include "streams/byte_writer.h"
 #include "streams/memory_stream.h"
 
 FixtureChunk Normal(std::vector<uint8_t> data, std::vector<uint8_t> trailer) {
@@ -42,9 +43,8 @@ ArchiveFixture::ArchiveFixture(const std::vector<FixtureChunk>& chunks) {
         if (c.data) sample.insert(sample.end(), c.data->begin(), c.data->end());
     THuffTree tree = BuildHuffTree(sample);
     dict = HuffTreeBytes(tree);
-    auto put = [&](uint32_t v) {
-        for (int i = 0; i < 3; ++i) head.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
+    ByteWriter entries;
+    auto put = [&](uint32_t v) { entries.u24le(v); };
     for (const auto& c : chunks) {
         if (!c.data) {
             put(0xFFFFFF);
@@ -56,6 +56,7 @@ ArchiveFixture::ArchiveFixture(const std::vector<FixtureChunk>& chunks) {
         graph.insert(graph.end(), c.trailer.begin(), c.trailer.end());
     }
     put(static_cast<uint32_t>(graph.size()));
+    head = entries.take();
 }
 
 StreamPtr MemoryStreamOf(const std::vector<uint8_t>& bytes) {

@@ -6,6 +6,7 @@
 #include "image/png_reader.h"
 #include "platform/dialogs.h"
 #include "platform/fs.h"
+#include "streams/byte_writer.h"
 #include "test_support.h"
 
 namespace {
@@ -17,8 +18,7 @@ std::vector<uint8_t> CgaFont() {
     f[0] = 2;
     for (int g = 'A'; g < 256; ++g) {
         uint16_t o = g == 'A' ? 770 : 772;
-        f[2 + 2 * g] = static_cast<uint8_t>(o);
-        f[3 + 2 * g] = static_cast<uint8_t>(o >> 8);
+        ByteWriter::StoreLE(std::span(f).subspan(2 + 2 * static_cast<size_t>(g), 2), o);
     }
     f[514 + 'A'] = 4;
     f.push_back(0x1B);
@@ -182,7 +182,7 @@ struct ExportCase {
     const char* what;
     SyntheticArchive (*make)();
     std::pair<int, int> tile16, tile16m;
-    std::vector<std::string> dialogs;
+    std::vector<std::string> warnings;
 };
 
 TEST(ExportAll, SyntheticArchivesOfEveryClass) {
@@ -200,7 +200,8 @@ TEST(ExportAll, SyntheticArchivesOfEveryClass) {
         auto dialogs = std::make_shared<RecordingDialogs>();
         SetDialogService(dialogs);
         TempDir dir;
-        a.reader->ExportAll(dir.path());
+        WriteReport report;
+        a.reader->ExportAll(dir.path(), report);
         SetDialogService(nullptr);
         auto names = ListDirectory(dir.path()).value_or(std::vector<std::string>{});
         std::sort(names.begin(), names.end());
@@ -216,9 +217,10 @@ TEST(ExportAll, SyntheticArchivesOfEveryClass) {
         EXPECT_EQ(size("TILE16.PNG"), c.tile16) << c.what;
         EXPECT_EQ(size("TILE16M.PNG"), c.tile16m) << c.what;
         EXPECT_EQ(size("FONT 0.PNG"), std::pair(4 * 16, 2 * 16)) << c.what;
-        std::vector<std::string> texts;
-        for (const auto& s : dialogs->shown) texts.push_back(s.text);
-        EXPECT_EQ(texts, c.dialogs) << c.what;
+        // The warnings go back in the report, for the programs to show; the
+        // export itself raises no message box.
+        EXPECT_EQ(report.Warnings(), c.warnings) << c.what;
+        EXPECT_TRUE(dialogs->shown.empty()) << c.what;
         EXPECT_EQ(ReadFileText(dir / ("CHUNK " + std::to_string(a.chunkText) + ".TXT")), "TILE\r\n") << c.what;
         // The masked tileset carries its transparency; the unmasked one has none.
         auto masked = LoadBitmapURL(Source(dir / "TILE16M.PNG"));

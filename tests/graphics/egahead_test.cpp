@@ -44,17 +44,20 @@ TEST(LoadEGAHead, WidthsEntriesAndSizes) {
         RecordingDialogs& dialogs = *recorder;
         SetDialogService(recorder);
         auto stream = MemoryStreamOf(c.bytes);
-        auto head = LoadEGAHead(Source(stream), c.width);
+        Outcome<TEGAHEADPtr> read = ReadEGAHead(Source(stream), c.width);
         SetDialogService(nullptr);
+        // The reader asks nobody: the reason goes back to the caller, which
+        // shows it (the viewer as a message box, the batch tool on stderr).
+        EXPECT_TRUE(dialogs.shown.empty());
         if (!c.loads) {
-            EXPECT_EQ(head, nullptr);
-            ASSERT_EQ(dialogs.shown.size(), 1u);
-            EXPECT_EQ(dialogs.shown[0].text, "ERROR: EGAHEAD has illegal file size!");
-            EXPECT_TRUE(dialogs.shown[0].serious);
+            ASSERT_FALSE(read);
+            EXPECT_EQ(read.error(), "ERROR: EGAHEAD has illegal file size!");
+            EXPECT_EQ(LoadEGAHead(Source(MemoryStreamOf(c.bytes)), c.width), nullptr);
             continue;
         }
+        ASSERT_TRUE(read);
+        const TEGAHEADPtr& head = *read;
         ASSERT_NE(head, nullptr);
-        EXPECT_TRUE(dialogs.shown.empty());
         EXPECT_EQ(head->EntryCount, static_cast<int32_t>(c.offsets.size()));
         EXPECT_EQ(head->Offsets, c.offsets);
         EXPECT_EQ(head->Sizes, c.sizes);

@@ -152,7 +152,7 @@ TEST(ExportAll, FilesEqualThoseWrittenOneAfterAnother) {
     RecordedDialogs shown;
     k.reader->ExportAll(dir.path());
     auto& r = *k.reader;
-    auto save = [&](const TBitmapPtr& b, const std::string& name, uint8_t trns) { SaveBitmapPNG(b, ref / name, trns); };
+    auto save = [&](const TBitmapPtr& b, const std::string& name, uint8_t trns) { ASSERT_TRUE(SaveBitmapPNG(b, ref / name, trns)); };
     for (int i = 0; i < r.UnmaskCount; ++i) save(r.GetUnMaskedBitmap(i), "UNMASKED " + std::to_string(i) + ".PNG", 0);
     for (int i = 0; i < r.MaskedCount; ++i) save(r.GetMaskedBitmap(i), "MASKED " + std::to_string(i) + ".PNG", 1);
     for (int i = 0; i < r.SpriteCount; ++i) save(r.GetSpriteBitmap(i), "SPRITE " + std::to_string(i) + ".PNG", 1);
@@ -308,8 +308,8 @@ TEST(WriteReport, Summaries) {
     WriteReport r;
     EXPECT_EQ(r.UnwrittenSummary(), "");
     EXPECT_EQ(r.SkippedSummary("chunk"), "");
-    r.Add(FileWriteError{"a.png", "No space left on device"});
-    r.Add(std::nullopt);
+    r.Add(FileWriteFailure("a.png", "No space left on device"));
+    r.Add(Status::Ok());
     for (int64_t c : {40, 17, 40}) r.Skipped(c);
     EXPECT_EQ(r.UnwrittenSummary(), "1 file could not be written");
     EXPECT_EQ(r.SkippedSummary("chunk"), "2 chunks skipped (17, 40)");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/font.h"
+#include "streams/byte_writer.h"
 #include "streams/memory_stream.h"
 
 namespace {
@@ -17,14 +18,12 @@ struct GlyphSpec {
 
 std::vector<uint8_t> MakeFont(int height, const std::vector<GlyphSpec>& glyphs) {
     std::vector<uint8_t> chunk(770, 0);
-    chunk[0] = static_cast<uint8_t>(height);
-    chunk[1] = static_cast<uint8_t>(height >> 8);
+    ByteWriter::StoreLE(std::span(chunk).first(2), static_cast<uint32_t>(height));
     std::vector<const GlyphSpec*> byGlyph(256, nullptr);
     for (const auto& g : glyphs) byGlyph[g.glyph] = &g;
     for (int g = 0; g < 256; ++g) {
         size_t at = chunk.size();
-        chunk[2 + 2 * g] = static_cast<uint8_t>(at);
-        chunk[3 + 2 * g] = static_cast<uint8_t>(at >> 8);
+        ByteWriter::StoreLE(std::span(chunk).subspan(2 + 2 * static_cast<size_t>(g), 2), static_cast<uint32_t>(at));
         if (byGlyph[g]) {
             chunk[514 + g] = static_cast<uint8_t>(byGlyph[g]->width);
             chunk.insert(chunk.end(), byGlyph[g]->data.begin(), byGlyph[g]->data.end());

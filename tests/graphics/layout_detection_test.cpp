@@ -57,7 +57,7 @@ TGraphicsInfoPtr InfoOf(const std::vector<uint16_t>& values) {
     return LoadGraphicsInfo(Source(MemoryStreamOf(GraphicsInfoBytes(values))));
 }
 
-struct Outcome {
+struct InitResult {
     bool result = false;
     std::string log;
     std::vector<uint16_t> info;  // the 23 values after Init
@@ -65,9 +65,9 @@ struct Outcome {
 };
 
 template <typename Reader>
-Outcome RunOnce(const ArchiveFixture& a, const std::vector<uint16_t>* info, bool survey) {
+InitResult RunOnce(const ArchiveFixture& a, const std::vector<uint16_t>* info, bool survey) {
     auto r = a.MakeReader<Reader>(info ? InfoOf(*info) : nullptr);
-    Outcome o;
+    InitResult o;
     {
         LogCapture log;
         if (survey) {
@@ -88,9 +88,9 @@ Outcome RunOnce(const ArchiveFixture& a, const std::vector<uint16_t>* info, bool
 }
 
 template <typename Reader = TEGAGraphReader>
-Outcome RunInit(const ArchiveFixture& a, const std::vector<uint16_t>* info) {
-    Outcome fast = RunOnce<Reader>(a, info, true);
-    Outcome direct = RunOnce<Reader>(a, info, false);
+InitResult RunInit(const ArchiveFixture& a, const std::vector<uint16_t>* info) {
+    InitResult fast = RunOnce<Reader>(a, info, true);
+    InitResult direct = RunOnce<Reader>(a, info, false);
     EXPECT_EQ(fast.result, direct.result);
     EXPECT_EQ(fast.log, direct.log);
     EXPECT_EQ(fast.info, direct.info);
@@ -98,7 +98,7 @@ Outcome RunInit(const ArchiveFixture& a, const std::vector<uint16_t>* info) {
     return fast;
 }
 
-void ExpectLog(const Outcome& o, const std::string& name) {
+void ExpectLog(const InitResult& o, const std::string& name) {
     EXPECT_EQ(DiffWithExpectedFile(o.log, std::string(QUILLMAP_TEST_DIR) + "/expected/" + name), "");
 }
 
@@ -109,7 +109,7 @@ bool Has(const std::string& log, const std::string& line) { return log.find(line
 TEST(LayoutDetection, ExactInfoIsConfirmed) {
     ArchiveFixture a(LayoutChunks());
     auto values = ExactInfo();
-    Outcome o = RunInit(a, &values);
+    InitResult o = RunInit(a, &values);
     EXPECT_TRUE(o.result);
     EXPECT_EQ(o.info, values);
     EXPECT_EQ(o.found, std::vector<int32_t>({3, 1, 4, 2, 6, 1, 7, 1, 2, 1, 1}));
@@ -121,7 +121,7 @@ TEST(LayoutDetection, WrongTile8CountIsCorrected) {
     ArchiveFixture a(LayoutChunks());
     auto values = ExactInfo();
     values[0] = 5;
-    Outcome o = RunInit(a, &values);
+    InitResult o = RunInit(a, &values);
     EXPECT_TRUE(o.result);
     EXPECT_EQ(o.info, ExactInfo());
     EXPECT_TRUE(Has(o.log, "Tile8 count was incorrect (correct value is 3)"));
@@ -148,7 +148,7 @@ TEST(LayoutDetection, FailedInfoFallsBackToDetection) {
         SCOPED_TRACE(c.name);
         auto values = ExactInfo();
         values[static_cast<size_t>(c.field)] = c.value;
-        Outcome o = RunInit(a, &values);
+        InitResult o = RunInit(a, &values);
         for (const auto& line : c.lines) EXPECT_TRUE(Has(o.log, line)) << line;
         EXPECT_FALSE(Has(o.log, "Tile values from GFXINFO appear to be correct:"));
         // Detection moves the two unmasked tiles beyond a row of 18 to the masked ones.
@@ -163,7 +163,7 @@ TEST(LayoutDetection, FailedInfoFallsBackToDetection) {
 
 TEST(LayoutDetection, WithoutInfoDetectsEverything) {
     ArchiveFixture a(LayoutChunks());
-    Outcome o = RunInit(a, nullptr);
+    InitResult o = RunInit(a, nullptr);
     EXPECT_TRUE(o.result);
     // Tiles 8x8 at 8 and 9; 16x16 counts after the rows-of-18 rule; the
     // tables found by search, the picture and sprite fields as found.
@@ -176,7 +176,7 @@ TEST(LayoutDetection, Tile8ChunkIsNotTakenForTile8MAgain) {
     // 5 unmasked 8x8 tiles (160 bytes) are as long as 4 masked ones; the
     // masked search goes on to the chunk of the 3 masked tiles.
     ArchiveFixture a(LayoutChunks(true, true, 5, 3));
-    Outcome o = RunInit(a, nullptr);
+    InitResult o = RunInit(a, nullptr);
     EXPECT_EQ(o.info[0], 5);
     EXPECT_EQ(o.info[6], 8);
     EXPECT_EQ(o.info[1], 3);
@@ -189,7 +189,7 @@ TEST(LayoutDetection, TileRunEndingWithTheLastChunk) {
     auto chunks = LayoutChunks();
     chunks.pop_back();
     ArchiveFixture a(chunks);
-    Outcome o = RunInit(a, nullptr);
+    InitResult o = RunInit(a, nullptr);
     EXPECT_TRUE(Has(o.log, "Tiles appear to start at chunk 8 (0x0008) and end at chunk 45 (0x002D)"));
     EXPECT_EQ(o.info[3], 18);   // Tile16MCount: 16 found + 2 moved
     EXPECT_EQ(o.info[22], 46);  // ExternStart
@@ -200,7 +200,7 @@ TEST(LayoutDetection, FirstTileChunkAlsoServesAsTile8) {
     // No 8x8 chunks: the first tile chunk, a 16x16 tile of 128 bytes, is
     // also read as the chunk of four 8x8 tiles.
     ArchiveFixture a(LayoutChunks(false));
-    Outcome o = RunInit(a, nullptr);
+    InitResult o = RunInit(a, nullptr);
     EXPECT_TRUE(Has(o.log, "WARNING: Chunk 8 could be a Tile16 chunk or the Tile8 chunk with 4tiles."));
     EXPECT_TRUE(Has(o.log, "  It will now be used as the Tile8 AND as the first Tile16"));
     EXPECT_EQ(o.info[0], 4);   // Tile8Count
@@ -210,7 +210,7 @@ TEST(LayoutDetection, FirstTileChunkAlsoServesAsTile8) {
 
 TEST(LayoutDetection, AllRegularChunksHaveNoTiles) {
     ArchiveFixture a({Normal(Varied(10, 1)), Normal(Varied(12, 2)), Normal(Varied(14, 3))});
-    Outcome o = RunInit(a, nullptr);
+    InitResult o = RunInit(a, nullptr);
     EXPECT_FALSE(o.result);
     EXPECT_EQ(o.info[22], 1);  // ExternStart
     EXPECT_EQ(o.info[21], 2);  // ExternCount
@@ -226,7 +226,7 @@ TEST(LayoutDetection, AllRegularChunksHaveNoTiles) {
 
 TEST(LayoutDetection, TablesNeedFontsBeforeTheTiles) {
     ArchiveFixture a(LayoutChunks(true, false));
-    Outcome o = RunInit(a, nullptr);
+    InitResult o = RunInit(a, nullptr);
     EXPECT_TRUE(o.result);
     EXPECT_EQ(o.found, std::vector<int32_t>({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_FALSE(Has(o.log, "These Pic values appear to be correct:"));
@@ -239,7 +239,7 @@ TEST(LayoutDetection, ShortTableHoldsWithNoEntries) {
     auto chunks = LayoutChunks();
     chunks[0] = Normal({1, 2});
     ArchiveFixture a(chunks);
-    Outcome o = RunInit(a, nullptr);
+    InitResult o = RunInit(a, nullptr);
     EXPECT_EQ(o.found, std::vector<int32_t>({3, 1, 4, 0, 4, 0, 4, 0, 0, 0, 0}));
     EXPECT_TRUE(Has(o.log, "  numpics   = 0"));
     EXPECT_TRUE(Has(o.log, "  offsprstr  = 0"));
@@ -255,7 +255,7 @@ TEST(LayoutDetection, DamagedTablesAndHeaders) {
     auto values = ExactInfo();
     values[6] = 8, values[7] = 60000, values[8] = 65000, values[18] = 40000;
     for (const ArchiveFixture* f : {&a, &cut}) {
-        Outcome o = RunInit(*f, &values);
+        InitResult o = RunInit(*f, &values);
         EXPECT_TRUE(o.result);
     }
 }
@@ -266,14 +266,14 @@ TEST(LayoutDetection, VGAReaderUsesItsSizes) {
     ArchiveFixture a(LayoutChunks(true, true, 3, 3, kVGAShape));
     auto values = ExactInfo();
     values[1] = 3;
-    Outcome confirmed = RunInit<TVGAGraphReader>(a, &values);
+    InitResult confirmed = RunInit<TVGAGraphReader>(a, &values);
     EXPECT_TRUE(confirmed.result);
     EXPECT_EQ(confirmed.info, values);
-    Outcome detected = RunInit<TVGAGraphReader>(a, nullptr);
+    InitResult detected = RunInit<TVGAGraphReader>(a, nullptr);
     EXPECT_EQ(detected.info, std::vector<uint16_t>({3, 3, 18, 18, 0, 0, 8, 9, 10, 28, 0, 0, 2, 1, 1, 4, 6, 7, 0, 0, 0, 1, 46}));
     EXPECT_EQ(detected.found, std::vector<int32_t>({3, 1, 4, 2, 6, 1, 7, 1, 2, 1, 1}));
     // The EGA size rules do not fit these tables.
-    Outcome ega = RunInit(a, &values);
+    InitResult ega = RunInit(a, &values);
     EXPECT_EQ(ega.found[3], 0);
 }
 

@@ -7,26 +7,26 @@
 #include <string>
 #include <vector>
 
+#include "streams/byte_writer.h"
 #include "streams/memory_stream.h"
 
 // One chunk: big-endian length, type, data and the CRC of type and data.
 inline void AppendChunk(std::vector<uint8_t>& out, const std::string& type, const std::vector<uint8_t>& data) {
-    auto be32 = [&](uint32_t v) {
-        for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
-    };
-    be32(static_cast<uint32_t>(data.size()));
+    ByteWriter chunk(std::move(out));
+    chunk.u32be(static_cast<uint32_t>(data.size()));
     std::vector<uint8_t> body(type.begin(), type.end());
     body.insert(body.end(), data.begin(), data.end());
-    out.insert(out.end(), body.begin(), body.end());
-    be32(static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+    chunk.bytes(body);
+    chunk.u32be(static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+    out = chunk.take();
 }
 
 inline std::vector<uint8_t> PngSignatureBytes() { return {137, 80, 78, 71, 13, 10, 26, 10}; }
 
 inline std::vector<uint8_t> IhdrData(uint32_t w, uint32_t h, uint8_t depth, uint8_t colorType, uint8_t interlace = 0) {
-    return {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w),       uint8_t(h >> 24),
-            uint8_t(h >> 16), uint8_t(h >> 8),  uint8_t(h),       depth,            colorType,
-            0,                0,                interlace};
+    ByteWriter ihdr;
+    ihdr.u32be(w).u32be(h).u8(depth).u8(colorType).u8(0).u8(0).u8(interlace);
+    return ihdr.take();
 }
 
 inline std::vector<uint8_t> Deflate(const std::vector<uint8_t>& raw) {

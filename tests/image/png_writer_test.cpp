@@ -74,7 +74,7 @@ TEST(PngWriter, FileLayout) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " " << c.colours << (c.transparency ? " tRNS" : ""));
         auto b = RandomBitmap(c.w, c.h, c.colours, 1);
         const std::string path = dir / "out.png";
-        EXPECT_EQ(SaveBitmapPNG(b, path, c.transparency), 0);
+        EXPECT_TRUE(SaveBitmapPNG(b, path, c.transparency));
         const auto file = ReadFileBytes(path);
         ASSERT_GE(file.size(), 8u);
         EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 8), PngSignatureBytes());
@@ -127,7 +127,7 @@ TEST(PngWriter, IndependentDecoderAgreesAndReaderRoundTrips) {
         // Random pixels do not compress: the zlib output is larger than W x H.
         auto b = RandomBitmap(c.w, c.h, c.colours, seed++);
         const std::string path = dir / "round.png";
-        SaveBitmapPNG(b, path, c.transparency);
+        ASSERT_TRUE(SaveBitmapPNG(b, path, c.transparency));
         const auto file = ReadFileBytes(path);
 
         png_uint_32 w = 0, h = 0;
@@ -164,14 +164,13 @@ TEST(PngWriter, IndependentDecoderAgreesAndReaderRoundTrips) {
 
 TEST(PngWriter, NothingWrittenWithoutBitmapOrDirectory) {
     TempDir dir;
-    EXPECT_EQ(SaveBitmapPNG(nullptr, dir / "null.png", 0), 0);
+    EXPECT_TRUE(SaveBitmapPNG(nullptr, dir / "null.png", 0));
     EXPECT_EQ(GetPathType(dir / "null.png"), PathType::None);
-    // A file that cannot be written is a failure (status 1), with its reason.
-    EXPECT_EQ(SaveBitmapPNG(CreateBitmap(2, 2, nullptr, 0), dir / "missing/dir/x.png", 1), 1);
+    // A file that cannot be written is a failure, with its file and reason.
+    const Status written = SaveBitmapPNG(CreateBitmap(2, 2, nullptr, 0), dir / "missing/dir/x.png", 1);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(), dir / "missing/dir/x.png" + ": No such file or directory");
     EXPECT_EQ(GetPathType(dir / "missing"), PathType::None);
-    auto err = SaveBitmapPNGFile(*CreateBitmap(2, 2, nullptr, 0), dir / "missing/x.png", true);
-    ASSERT_TRUE(err);
-    EXPECT_EQ(err->Message(), dir / "missing/x.png" + ": No such file or directory");
 }
 
 // A disk that fills up during the write leaves no truncated image and keeps
@@ -179,11 +178,11 @@ TEST(PngWriter, NothingWrittenWithoutBitmapOrDirectory) {
 TEST(PngWriter, FailedWriteLeavesNoPartialFile) {
     TempDir dir;
     auto bitmap = CreateBitmap(64, 64, nullptr, 3);
-    ASSERT_EQ(SaveBitmapPNG(bitmap, dir / "old.png", 0), 0);
+    ASSERT_TRUE(SaveBitmapPNG(bitmap, dir / "old.png", 0));
     const auto before = ReadFileBytes(dir / "old.png");
     WriteFaultScope fault([](const std::string&, FileWriteStep step) { return step == FileWriteStep::Close ? ENOSPC : 0; });
-    EXPECT_EQ(SaveBitmapPNG(CreateBitmap(32, 32, nullptr, 1), dir / "old.png", 0), 1);
-    EXPECT_EQ(SaveBitmapPNG(bitmap, dir / "new.png", 0), 1);
+    EXPECT_FALSE(SaveBitmapPNG(CreateBitmap(32, 32, nullptr, 1), dir / "old.png", 0));
+    EXPECT_FALSE(SaveBitmapPNG(bitmap, dir / "new.png", 0));
     EXPECT_EQ(ReadFileBytes(dir / "old.png"), before);
     EXPECT_EQ(GetPathType(dir / "new.png"), PathType::None);
     EXPECT_TRUE(LeftoverTemporaries(dir.path()).empty());
@@ -226,7 +225,7 @@ TEST(PngWriter, TransparencyListsEveryEntryEvenWhenAllOpaque) {
     auto table = std::make_shared<TColorTable>(TColorTable{0xFF000000u, 0xFF123456u, 0xFFFFFFFFu});
     auto b = CreateBitmap(3, 1, table, 0);
     b->fPixels = {0, 1, 2};
-    SaveBitmapPNG(b, dir / "opaque.png", 1);
+    ASSERT_TRUE(SaveBitmapPNG(b, dir / "opaque.png", 1));
     auto chunks = Chunks(ReadFileBytes(dir / "opaque.png"));
     ASSERT_EQ(chunks.size(), 5u);
     EXPECT_EQ(chunks[2].type, "tRNS");

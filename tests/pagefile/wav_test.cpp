@@ -20,7 +20,7 @@ TEST(Wav, HeaderAndData) {
         auto s = CreateAudioSample(c.length, c.hertz, c.format);
         for (size_t i = 0; i < s->Samples.size(); ++i) s->Samples[i] = static_cast<uint8_t>(i * 7 + 1);
         const std::string path = dir / "s.wav";
-        EXPECT_EQ(SaveAudioSampleWAV(s, path), 0);
+        EXPECT_TRUE(SaveAudioSampleWAV(s, path));
         const auto file = ReadFileBytes(path);
         const uint32_t d = static_cast<uint32_t>(c.length) * c.bytesPerSample;
         ASSERT_EQ(file.size(), d + 46);
@@ -57,21 +57,21 @@ TEST(Wav, RefusedFormatsAndPaths) {
                  {SF_STEREO16BE, "SF_STEREO16BE"}, {9, "9"}, {-2, "-2"}};
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();
-        SaveAudioSampleWAV(CreateAudioSample(10, 7000, c.format), dir / "x.wav");
+        EXPECT_FALSE(SaveAudioSampleWAV(CreateAudioSample(10, 7000, c.format), dir / "x.wav"));
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   std::string("SaveAudioSampleWAV :: ERROR: unsupported sample format ") + c.name + "\n");
         EXPECT_EQ(GetPathType(dir / "x.wav"), PathType::None);
     }
     testing::internal::CaptureStderr();
-    SaveAudioSampleWAV(nullptr, dir / "x.wav");
-    EXPECT_EQ(SaveAudioSampleWAV(CreateAudioSample(10, 7000, SF_MONO8), dir / "no/such/dir/x.wav"), 1);
+    EXPECT_TRUE(SaveAudioSampleWAV(nullptr, dir / "x.wav"));
+    EXPECT_FALSE(SaveAudioSampleWAV(CreateAudioSample(10, 7000, SF_MONO8), dir / "no/such/dir/x.wav"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     {
         // A disk full while the file is written: nothing stays under the name.
         WriteFaultScope fault([](const std::string&, FileWriteStep step) { return step == FileWriteStep::Write ? ENOSPC : 0; });
-        auto err = SaveAudioSampleWAVFile(*CreateAudioSample(10, 7000, SF_MONO8), dir / "full.wav");
-        ASSERT_TRUE(err);
-        EXPECT_EQ(err->Reason, "No space left on device");
+        const Status written = SaveAudioSampleWAVFile(*CreateAudioSample(10, 7000, SF_MONO8), dir / "full.wav");
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error(), dir / "full.wav" + ": No space left on device");
         EXPECT_EQ(GetPathType(dir / "full.wav"), PathType::None);
         EXPECT_TRUE(LeftoverTemporaries(dir.path()).empty());
     }
@@ -80,7 +80,7 @@ TEST(Wav, RefusedFormatsAndPaths) {
     // A sample whose bytes fall short of its length is padded, not overread.
     auto s = CreateAudioSample(4, 7000, SF_MONO16LE);
     s->Samples = {1, 2, 3};
-    SaveAudioSampleWAV(s, dir / "short.wav");
+    ASSERT_TRUE(SaveAudioSampleWAV(s, dir / "short.wav"));
     const auto file = ReadFileBytes(dir / "short.wav");
     ASSERT_EQ(file.size(), 46u + 8);
     EXPECT_EQ(std::vector<uint8_t>(file.begin() + 46, file.end()), (std::vector<uint8_t>{1, 2, 3, 0, 0, 0, 0, 0}));

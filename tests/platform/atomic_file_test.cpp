@@ -21,11 +21,11 @@ std::vector<uint8_t> Bytes(size_t n) {
 
 TEST(AtomicFile, WritesWholeAndReplaces) {
     TempDir dir;
-    EXPECT_FALSE(WriteFileAtomic(dir / "a.bin", Bytes(5000)));
+    EXPECT_TRUE(WriteFileAtomic(dir / "a.bin", Bytes(5000)));
     EXPECT_EQ(ReadFileBytes(dir / "a.bin"), Bytes(5000));
-    EXPECT_FALSE(WriteFileAtomic(dir / "a.bin", std::string_view("short")));
+    EXPECT_TRUE(WriteFileAtomic(dir / "a.bin", std::string_view("short")));
     EXPECT_EQ(ReadFileText(dir / "a.bin"), "short");
-    EXPECT_FALSE(WriteFileAtomic(dir / "empty.txt", std::string_view()));
+    EXPECT_TRUE(WriteFileAtomic(dir / "empty.txt", std::string_view()));
     EXPECT_EQ(FileSize(dir / "empty.txt"), 0);
     EXPECT_TRUE(LeftoverTemporaries(dir.path()).empty());
 }
@@ -49,14 +49,13 @@ TEST(AtomicFile, InjectedFailureAtEachStep) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);
         TempDir dir;
-        ASSERT_FALSE(WriteFileAtomic(dir / "old.txt", std::string_view("old")));
+        ASSERT_TRUE(WriteFileAtomic(dir / "old.txt", std::string_view("old")));
         WriteFaultScope fault([&](const std::string&, FileWriteStep step) { return step == c.step ? c.err : 0; });
         for (const char* name : {"new.bin", "old.txt"}) {
-            auto err = WriteFileAtomic(dir / name, Bytes(3000));
-            ASSERT_TRUE(err);
-            EXPECT_EQ(err->Path, dir / name);
-            EXPECT_EQ(err->Reason, c.reason);
-            EXPECT_EQ(err->Message(), dir / name + ": " + c.reason);
+            const Status written = WriteFileAtomic(dir / name, Bytes(3000));
+            ASSERT_FALSE(written);
+            EXPECT_EQ(written.error(), dir / name + ": " + c.reason);
+            EXPECT_EQ(FileWriteReason(written, dir / name), c.reason);
         }
         EXPECT_EQ(GetPathType(dir / "new.bin"), PathType::None);
         EXPECT_EQ(ReadFileText(dir / "old.txt"), "old");
@@ -66,38 +65,36 @@ TEST(AtomicFile, InjectedFailureAtEachStep) {
 
 TEST(AtomicFile, FailuresOfTheFileSystemItself) {
     TempDir dir;
-    auto missing = WriteFileAtomic(dir / "no/such/dir/a.png", Bytes(10));
-    ASSERT_TRUE(missing);
-    EXPECT_EQ(missing->Reason, "No such file or directory");
+    const Status missing = WriteFileAtomic(dir / "no/such/dir/a.png", Bytes(10));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), dir / "no/such/dir/a.png" + ": No such file or directory");
     ASSERT_TRUE(CreateDirectories(dir / "sub"));
-    auto onDir = WriteFileAtomic(dir / "sub", Bytes(10));
-    ASSERT_TRUE(onDir);
+    EXPECT_FALSE(WriteFileAtomic(dir / "sub", Bytes(10)));
     EXPECT_EQ(GetPathType(dir / "sub"), PathType::Directory);
-    EXPECT_TRUE(WriteFileAtomic(dir.path() + "/", Bytes(10)));
+    EXPECT_FALSE(WriteFileAtomic(dir.path() + "/", Bytes(10)));
     EXPECT_TRUE(LeftoverTemporaries(dir.path()).empty());
 }
 
 TEST(AtomicFile, FullDisk) {
     ScratchDisk disk(ScratchDisk::Kind::Small, 64 * 1024);
     if (!disk.Usable()) GTEST_SKIP() << "mounting a small tmpfs is not permitted here";
-    EXPECT_FALSE(WriteFileAtomic(disk / "fits.bin", Bytes(8000)));
-    auto err = WriteFileAtomic(disk / "too-big.bin", Bytes(200 * 1024));
-    ASSERT_TRUE(err);
-    EXPECT_EQ(err->Path, disk / "too-big.bin");
-    EXPECT_EQ(err->Reason, "No space left on device");
+    EXPECT_TRUE(WriteFileAtomic(disk / "fits.bin", Bytes(8000)));
+    const Status tooBig = WriteFileAtomic(disk / "too-big.bin", Bytes(200 * 1024));
+    ASSERT_FALSE(tooBig);
+    EXPECT_EQ(tooBig.error(), disk / "too-big.bin" + ": No space left on device");
     EXPECT_EQ(GetPathType(disk / "too-big.bin"), PathType::None);
     EXPECT_EQ(ReadFileBytes(disk / "fits.bin"), Bytes(8000));
     EXPECT_TRUE(LeftoverTemporaries(disk.path()).empty());
     // The space of the failed write is given back: a small file fits again.
-    EXPECT_FALSE(WriteFileAtomic(disk / "after.bin", Bytes(8000)));
+    EXPECT_TRUE(WriteFileAtomic(disk / "after.bin", Bytes(8000)));
 }
 
 TEST(AtomicFile, ReadOnlyDirectory) {
     ScratchDisk disk(ScratchDisk::Kind::ReadOnly);
     if (!disk.Usable()) GTEST_SKIP() << "mounting a read-only tmpfs is not permitted here";
-    auto err = WriteFileAtomic(disk / "a.txt", std::string_view("x"));
-    ASSERT_TRUE(err);
-    EXPECT_EQ(err->Message(), disk / "a.txt" + ": Read-only file system");
+    const Status written = WriteFileAtomic(disk / "a.txt", std::string_view("x"));
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(), disk / "a.txt" + ": Read-only file system");
     EXPECT_TRUE(ListDirectory(disk.path()).value().empty());
 }
 
@@ -115,8 +112,8 @@ TEST(AtomicFile, StreamWriterSeeksReadsBackAndCommits) {
         EXPECT_EQ(out.Size(), 8);
         // Nothing under the final name until the commit.
         EXPECT_EQ(GetPathType(dir / "s.bin"), PathType::None);
-        EXPECT_FALSE(out.Commit());
-        EXPECT_FALSE(out.Commit());
+        EXPECT_TRUE(out.Commit());
+        EXPECT_TRUE(out.Commit());
     }
     EXPECT_EQ(ReadFileBytes(dir / "s.bin"), (std::vector<uint8_t>{0x44, 0x33, 0x22, 0x11, 0xDD, 0xCC, 0xBB, 0xAA}));
     {
@@ -127,7 +124,7 @@ TEST(AtomicFile, StreamWriterSeeksReadsBackAndCommits) {
     AtomicFileWriter closed(dir / "c.bin");
     closed.WriteU8(1);
     closed.Close();
-    EXPECT_TRUE(closed.Commit());
+    EXPECT_FALSE(closed.Commit());
     EXPECT_EQ(GetPathType(dir / "c.bin"), PathType::None);
     EXPECT_TRUE(LeftoverTemporaries(dir.path()).empty());
 }
@@ -146,9 +143,9 @@ TEST(AtomicFile, StreamWriterKeepsTheFirstFailure) {
     EXPECT_NO_THROW(out.WriteU32(2));
     EXPECT_FALSE(out.Ok());
     EXPECT_NO_THROW(out.WriteU32(3));
-    auto err = out.Commit();
-    ASSERT_TRUE(err);
-    EXPECT_EQ(err->Reason, "No space left on device");
+    const Status committed = out.Commit();
+    ASSERT_FALSE(committed);
+    EXPECT_EQ(committed.error(), dir / "f.bin" + ": No space left on device");
     EXPECT_EQ(GetPathType(dir / "f.bin"), PathType::None);
     EXPECT_TRUE(LeftoverTemporaries(dir.path()).empty());
 }

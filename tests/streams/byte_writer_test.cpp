@@ -22,6 +22,14 @@ TEST(ByteWriter, WritesWhatTheReaderReadsBack) {
     EXPECT_EQ(w.bytes()[3], 0xA0);
     EXPECT_EQ(w.bytes()[10], 0x02);
     EXPECT_EQ(w.bytes()[11], 0x01);
+    // PNG's lengths and CRCs: most significant byte first.
+    ByteWriter be;
+    be.u32be(0x0D0C0B0A);
+    uint8_t stored[4];
+    ByteWriter::StoreBE(stored, 0x0D0C0B0A);
+    EXPECT_EQ(be.bytes(), (std::vector<uint8_t>{0x0D, 0x0C, 0x0B, 0x0A}));
+    EXPECT_EQ(std::vector<uint8_t>(stored, stored + 4), be.bytes());
+    EXPECT_EQ(ByteReader(be.bytes()).u32be(), 0x0D0C0B0Au);
 }
 
 TEST(Status, CarriesTheReasonOfAFailure) {

@@ -4,6 +4,7 @@
 
 #include "exe/lzexe.h"
 #include "streams/byte_reader.h"
+#include "streams/byte_writer.h"
 
 TokenWriter& TokenWriter::Bit(int b) {
     if (b) out_[word_] |= static_cast<uint8_t>(1 << (bits_ & 7));
@@ -63,13 +64,13 @@ std::vector<uint8_t> BuildPacked(const PackedParts& p) {
     const size_t stub = f.size();
     const auto dataParas = static_cast<uint16_t>((stub - 32) / 16);
     f.resize(stub + p.relocAt, 0);
-    for (size_t i = 0; i < 8; ++i) StoreU16LE(f.data() + stub + 2 * i, i == 4 ? dataParas : p.info[i]);
+    for (size_t i = 0; i < 8; ++i) ByteWriter::StoreLE(std::span(f).subspan(stub + 2 * i, 2), i == 4 ? dataParas : p.info[i]);
     std::span<const uint8_t> sig = LzexeStub(p.v090 ? LzexeVersion::V090 : LzexeVersion::V091);
     std::copy(sig.begin(), sig.end(), f.begin() + static_cast<std::ptrdiff_t>(stub + p.ip));
     f.insert(f.end(), p.relocs.begin(), p.relocs.end());
     const uint16_t header[16] = {0x5A4D, 0, 0, 0, 2, p.minExtra, p.maxExtra, 0, 0x80, 0, p.ip,
                                  static_cast<uint16_t>(stub / 16 - 2), 0x1C, 0, 0, 0};
-    for (size_t i = 0; i < 16; ++i) StoreU16LE(f.data() + 2 * i, header[i]);
+    for (size_t i = 0; i < 16; ++i) ByteWriter::StoreLE(std::span(f).subspan(2 * i, 2), header[i]);
     return f;
 }
 

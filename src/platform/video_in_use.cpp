@@ -1,0 +1,19 @@
+// The drawing layer in use: the software layer (closed) until a platform
+// sets its own. Apart from video.cpp, which defines the interface the
+// software layer implements, so the two do not include each other.
+#include <memory>
+
+#include "platform/software_video.h"
+#include "platform/video.h"
+
+namespace {
+std::shared_ptr<VideoDevice>& Device() {
+    static std::shared_ptr<VideoDevice> device = std::make_shared<SoftwareVideo>();
+    return device;
+}
+}  // namespace
+
+VideoDevice& Video() { return *Device(); }
+void SetVideoDevice(std::shared_ptr<VideoDevice> device) {
+    Device() = device ? std::move(device) : std::make_shared<SoftwareVideo>();
+}
