@@ -9,6 +9,8 @@ packages=(
   libpng-dev python3 xvfb          # independent PNG checks and headless window tests
   tiled                            # tmxrasterizer renders our Tiled maps in the tests
   libtinyxml2-dev nlohmann-json3-dev  # readers of Tiled maps and JSON levels
+  libadplug-dev                    # the OPL2/OPL3 emulators that render AdLib sounds and music
+  adplay sox                       # AdPlug's own player and sox check the written IMF and WAV files in the tests
 )
 missing=()
 for p in "${packages[@]}"; do
