@@ -31,19 +31,21 @@ std::string ExportAudioChunk(const TAudioArchive& archive, const TAudioLayout* l
         case TAudioKind::PcSpeaker: {
             auto sound = ParsePcSound(*bytes);
             if (!sound) return prefix + sound.error();
-            report.Add(SaveRenderingWAV(RenderPcSound(*sound), wav));
+            if (!sound->Steps.empty()) report.Add(SaveRenderingWAV(RenderPcSound(*sound), wav));
             break;
         }
         case TAudioKind::AdLib: {
             auto sound = ParseAdLibSound(*bytes);
             if (!sound) return prefix + sound.error();
-            report.Add(SaveRenderingWAV(RenderAdLibSound(*sound), wav));
+            if (!sound->Steps.empty()) report.Add(SaveRenderingWAV(RenderAdLibSound(*sound), wav));
             break;
         }
         case TAudioKind::Music: {
             auto music = ParseMusic(*bytes, layout->MusicHz);
             if (!music) return prefix + music.error();
-            report.Add(WriteFileAtomic(dir + AudioChunkName(chunk, ImfExtension(layout->MusicHz)), ImfFileBytes(*music)));
+            if (music->Events.empty()) break;  // the shareware's placeholders of the full game's songs
+            report.Add(WriteFileAtomic(dir + AudioChunkName(chunk, ImfExtension(layout->MusicHz)), ImfFileBytes(*music, AudioChunkName(chunk, ""),
+                                                   std::string(layout->Game) + ", " + std::to_string(layout->MusicHz) + " Hz")));
             report.Add(SaveRenderingWAV(RenderMusic(*music, layout->MusicHz), wav));
             break;
         }

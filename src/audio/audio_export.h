@@ -3,7 +3,8 @@
 // chunks), and a copy to listen to: PC speaker and AdLib sounds and music
 // as "CHUNK n.WAV" (16-bit mono, 44100 Hz), music also as the IMF file
 // "CHUNK n.IMF" (560 Hz) or "CHUNK n.WLF" (700 Hz). Digitised-sound
-// placeholders and chunks of unknown kind give the BIN file alone.
+// placeholders, chunks of unknown kind and sounds or songs without a step
+// or an event give the BIN file alone.
 #pragma once
 
 #include <cstdint>

@@ -58,9 +58,15 @@ Outcome<std::vector<uint8_t>> MusicChunk(std::span<const uint8_t> eventBytes, st
     return out.take();
 }
 
-std::vector<uint8_t> ImfFileBytes(const TMusic& music) {
+std::vector<uint8_t> ImfFileBytes(const TMusic& music, const std::string& title, const std::string& remarks) {
     ByteWriter out;
-    out.u16le(static_cast<uint16_t>(music.EventBytes.size())).bytes(music.EventBytes);
+    out.u16le(static_cast<uint16_t>(music.EventBytes.size())).bytes(music.EventBytes).u8(0x1A);
+    const std::string none;
+    for (const std::string* text : {&title, &none, &remarks}) {
+        for (char c : *text)
+            if (c != 0) out.u8(static_cast<uint8_t>(c));
+        out.u8(0);
+    }
     return out.take();
 }
 

@@ -4,7 +4,9 @@
 // sound editor's notes); they are kept when the music is written back.
 //
 // The music is a type-1 IMF file as it stands: the IMF file written is the
-// count and the events. An IMF file read back may be of type 1 (a count,
+// count and the events, then a footer of a 0x1A byte and three
+// zero-terminated texts (title, composer, remarks). AdPlug takes a type-1
+// file without a footer for some other format. An IMF file read back may be of type 1 (a count,
 // the events, perhaps a footer of title and comments, which is ignored) or
 // of type 0 (no count, events to the end of the file, known by a first word
 // of 0).
@@ -41,8 +43,9 @@ Outcome<TMusic> ParseMusic(std::span<const uint8_t> chunk, int32_t hz);
 // events are more than the 16-bit count can hold.
 Outcome<std::vector<uint8_t>> MusicChunk(std::span<const uint8_t> eventBytes, std::span<const uint8_t> trailer);
 
-// The type-1 IMF file of the music.
-std::vector<uint8_t> ImfFileBytes(const TMusic& music);
+// The type-1 IMF file of the music, with a footer of the two texts (their
+// zero bytes left out) and no composer.
+std::vector<uint8_t> ImfFileBytes(const TMusic& music, const std::string& title, const std::string& remarks);
 // The event bytes of an IMF file of either type; fails for a file shorter
 // than its count, or larger than any song.
 Outcome<std::vector<uint8_t>> ReadImfEvents(std::span<const uint8_t> file);

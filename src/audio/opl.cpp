@@ -3,7 +3,16 @@
 #include <adplug/nemuopl.h>
 #include <adplug/wemuopl.h>
 
+#include <algorithm>
 #include <vector>
+
+namespace {
+
+// The emulators leave room for nine channels at full volume; the games'
+// songs peak near a tenth of full scale, so the output is raised.
+constexpr int kOplGain = 4;
+
+}  // namespace
 
 struct TOpl::Chip {
     std::unique_ptr<Copl> opl;
@@ -27,12 +36,10 @@ void TOpl::Write(uint8_t reg, uint8_t value) { chip_->opl->write(reg, value); }
 
 void TOpl::Render(std::span<int16_t> out) {
     if (out.empty()) return;
-    if (!chip_->stereo) {
-        chip_->opl->update(out.data(), static_cast<int>(out.size()));
-        return;
-    }
-    chip_->frame.resize(out.size() * 2);
+    const size_t per = chip_->stereo ? 2 : 1;
+    chip_->frame.resize(out.size() * per);
     chip_->opl->update(chip_->frame.data(), static_cast<int>(out.size()));
     // In OPL2 mode both sides carry the same signal: the left one is kept.
-    for (size_t i = 0; i < out.size(); ++i) out[i] = chip_->frame[2 * i];
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<int16_t>(std::clamp(chip_->frame[per * i] * kOplGain, -32768, 32767));
 }

@@ -19,7 +19,7 @@ public:
     TOpl& operator=(const TOpl&) = delete;
 
     void Write(uint8_t reg, uint8_t value);
-    // The next out.size() samples.
+    // The next out.size() samples, four times the chip's level (clipped).
     void Render(std::span<int16_t> out);
 
 private:
