@@ -50,6 +50,22 @@ const TCommand kCommands[] = {
      "change, keep their bytes. --levels LIST: only those levels. Nothing is written\n"
      "when any level cannot be read; OUTDIR may not be the game's own directory.\n",
      RunImportCommand},
+    {"audio", 2, false, false, false, false, false,
+     "Usage: quillmap-export audio MAPFILE OUTDIR\n"
+     "Exports every chunk of the game's audio archive into OUTDIR as \"CHUNK n.BIN\",\n"
+     "with \"CHUNK n.WAV\" (16-bit mono, 44100 Hz) for each PC speaker sound, AdLib\n"
+     "sound and song, and each song also as an IMF file: \"CHUNK n.IMF\" at 560 Hz\n"
+     "(the Keen games), \"CHUNK n.WLF\" at 700 Hz (Wolfenstein 3-D).\n",
+     RunAudioCommand},
+    {"audio-import", 3, false, false, false, false, false,
+     "Usage: quillmap-export audio-import MAPFILE AUDIODIR OUTDIR\n"
+     "Reads AUDIODIR in the layout the audio command writes (CHUNK n.BIN files of any\n"
+     "chunk, CHUNK n.IMF or .WLF of the songs, edited) and writes the game's audio\n"
+     "archive, its header and its dictionary into OUTDIR under the game's names.\n"
+     "Unchanged chunks keep their bytes, so an untouched export gives the game's files\n"
+     "back. Nothing is written when any file is refused; OUTDIR may not be the game's\n"
+     "own directory.\n",
+     RunAudioImportCommand},
     {"scan", 1, false, false, false, false, false,
      "Usage: quillmap-export scan MAPFILE\n"
      "Scans the executables beside MAPFILE for the game's embedded data, tries every\n"

@@ -22,6 +22,8 @@ const char* const kUsage =
     "  json      every level as JSON\n"
     "  tmx       every level as a Tiled map with its tilesets\n"
     "  graphics-import  an edited graphics export back into the game's graphics files\n"
+    "  audio     every sound and song of the game, as BIN, WAV and IMF files\n"
+    "  audio-import  an edited audio export back into the game's audio files\n"
     "  scan      the game's data found in its executables, as a game section\n"
     "  all       levels, graphics, json, tmx and info for every game of the map files\n"
     "            and folders given\n"
