@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/input.h"
 #include "platform/process.h"
+#include "scene/cell_shows.h"
 #include "scene/level_scene.h"
 
 namespace {
@@ -53,33 +54,38 @@ void DrawFrameOf(const Image* image, float x, float y, int frame) {
     if (image) DrawImageVirtual(*image, x, y, frame);
 }
 
+ObjectDisplay ShownObjects(const TViewerState& state) {
+    return state.ObjectMode == 0 ? ObjectDisplay::Sprites
+                                 : state.ObjectMode == 1 ? ObjectDisplay::Icons : ObjectDisplay::Numbers;
+}
+
+// Draws what a cell shows (scene/cell_shows.h) at the virtual position of
+// its top-left corner; sprites are left to the sprite pass.
+void DrawShown(const TViewerState& state, const TCellShows& shows, float px, float py) {
+    switch (shows.What) {
+        case CellPicture::Nothing:
+        case CellPicture::Sprite: return;
+        case CellPicture::UnmaskedTile: DrawFrameOf(state.TileImage.get(), px, py, shows.Index); return;
+        case CellPicture::MaskedTile: DrawFrameOf(state.MaskedImage.get(), px, py, shows.Index); return;
+        case CellPicture::Number: DrawHexNumber(state.HexImage.get(), px, py, shows.Index); return;
+        case CellPicture::Icons:
+            for (int icon : {shows.Icons.top, shows.Icons.right, shows.Icons.left, shows.Icons.bottom})
+                if (icon >= 0) DrawFrameOf(state.CollisionImage.get(), px, py, icon);
+            return;
+    }
+}
+
 void DrawCell(const TViewerState& state, const TGalaxyMap& level, size_t at, float px, float py) {
     const TPlaneRoles& roles = state.Graphics.Roles;
-    const uint16_t b = RoleValue(level, roles, PlaneRole::Background, at);
     const uint16_t f = RoleValue(level, roles, PlaneRole::Foreground, at);
-    const uint16_t o = RoleValue(level, roles, PlaneRole::Objects, at);
-    if (!state.HiddenLayers[0]) {
-        if (state.Graphics.HasBackgroundTile(b)) DrawFrameOf(state.TileImage.get(), px, py, b);
-        else if (b != 0 || state.Graphics.UnmaskedCount == 0) DrawHexNumber(state.HexImage.get(), px, py, b);
-    }
-    if (f > 0 && !state.HiddenLayers[1]) {
-        if (f < state.Graphics.MaskedCount) DrawFrameOf(state.MaskedImage.get(), px, py, f);
-        else DrawHexNumber(state.HexImage.get(), px, py, f);
-    }
-    if (!state.HiddenLayers[2]) {
-        if (state.ObjectMode == 0 && ObjectSprite(state, o)) {
-            // drawn by the sprite pass
-        } else if (o > 0 && o < kIconObjectLimit && state.ObjectMode != 2 && o < state.Graphics.MaskedCount) {
-            DrawFrameOf(state.MaskedImage.get(), px, py, o);
-        } else if (o > 0) {
-            DrawHexNumber(state.HexImage.get(), px, py, o);
-        }
-    }
-    if (state.Game.TileInfo && state.CollisionImage && !state.HiddenLayers[3] && roles.PlaneOf(PlaneRole::Foreground) >= 0) {
-        const OverlayIcons icons = OverlayIconsFor(*state.Game.TileInfo, f);
-        for (int icon : {icons.top, icons.right, icons.left, icons.bottom})
-            if (icon >= 0) DrawImageVirtual(*state.CollisionImage, px, py, icon);
-    }
+    auto draw = [&](int layer, CellLayer which, uint16_t value) {
+        if (!state.HiddenLayers[layer])
+            DrawShown(state, CellShows(state.Game, state.Graphics, which, value, ShownObjects(state)), px, py);
+    };
+    draw(0, CellLayer::Background, RoleValue(level, roles, PlaneRole::Background, at));
+    draw(1, CellLayer::Foreground, f);
+    draw(2, CellLayer::Objects, RoleValue(level, roles, PlaneRole::Objects, at));
+    draw(3, CellLayer::Overlay, f);
 }
 
 }  // namespace

@@ -18,12 +18,14 @@
 #include "cli/batch_run.h"
 #include "cli/commands.h"
 #include "cli/game_search.h"
-#include "cli/level_json.h"
-#include "cli/tiled_map.h"
 #include "game/loaded_game.h"
 #include "jobs/job_pool.h"
+#include "leveljson/level_json_writer.h"
 #include "platform/dialogs.h"
 #include "platform/fs.h"
+#include "tiled/tiled_map.h"
+#include "tiled/tileset_description.h"
+#include "tiled/tileset_files.h"
 
 namespace {
 
@@ -196,9 +198,12 @@ bool StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJob
     pool.SubmitAll(std::move(jobs));
 
     WriteReport tilesets;
-    work.Tilesets = WriteTilesets(run.Game, run.Graphics, tmxDir, tilesets);
-    if (PrintUnwritten(run, tilesets, "")) {
-        work.Err << "the tilesets could not be written into '" << tmxDir << "'\n";
+    const TTilesetDescription description = DescribeTilesets(run.Game, run.Graphics);
+    const Status written = WriteTilesets(description, run.Graphics, run.Game.TileInfo.get(), tmxDir, tilesets);
+    work.Tilesets = description.Sets;
+    PrintUnwritten(run, tilesets, "");
+    if (!written) {
+        work.Err << written.error() << "\n";
         work.Tilesets.reset();
         failed = true;
     } else {

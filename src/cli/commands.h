@@ -8,7 +8,6 @@
 
 #include "cli/batch_run.h"
 #include "cli/command_line.h"
-#include "cli/tiled_map.h"
 
 std::span<const TCommand> ExportCommands();
 
@@ -30,7 +29,3 @@ int RunAllCommand(TBatchRun& run);
 // The files of one level or one game that the commands share with all.
 // The levels command's images of a level into run.Dir.
 void WriteLevelImages(const TBatchRun& run, const TDecodedLevel& level, WriteReport& report);
-// The tmx command's tilesets and their images into dir; the description the
-// maps use. The report tells which files could not be written.
-TTiledTilesets WriteTilesets(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir,
-                             WriteReport& report);

@@ -7,12 +7,13 @@
 #include "cli/batch_run.h"
 #include "cli/commands.h"
 #include "cli/game_files.h"
-#include "cli/tiled_level_import.h"
-#include "cli/tiled_tilesets.h"
 #include "game/file_origins.h"
+#include "leveljson/level_json_import.h"
 #include "leveljson/level_json_reader.h"
 #include "maps/map_writer.h"
 #include "platform/fs.h"
+#include "tiled/tiled_level_import.h"
+#include "tiled/tileset_description.h"
 #include "tiled/tmx_reader.h"
 
 namespace {
@@ -54,7 +55,7 @@ int RunImportCommand(TBatchRun& run) {
     bool failed = false;
     const std::vector<TDecodedLevel> originals = DecodeLevels(run, failed);
     if (failed) return refuse("the map file's levels cannot all be decoded, so they are not written again");
-    const TTilesetDescription sets = DescribeTilesets(run.Graphics);
+    const TTilesetDescription sets = DescribeTilesets(run.Game, run.Graphics);
 
     // The level files of INDIR, for the chosen levels the map file has.
     std::map<uint8_t, MapLevel> changed;
@@ -79,7 +80,9 @@ int RunImportCommand(TBatchRun& run) {
             if (!doc) return refuse(doc.error());
             if (doc->Level != original.Number)
                 return refuse(stem + ".json: it says it is level " + std::to_string(doc->Level));
-            level = LevelFromJson(*doc, stem + ".json", *original.Map);
+            auto fromJson = LevelFromJson(*doc, stem + ".json", *original.Map);
+            if (!fromJson) return refuse(fromJson.error());
+            level = TImportedLevel{std::move(*fromJson), {}};
         }
         if (!level) return refuse(level.error());
         ++read;

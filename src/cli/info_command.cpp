@@ -7,6 +7,7 @@
 #include "cli/text_escape.h"
 #include "game/companion_files.h"
 #include "scene/level_scene.h"
+#include "scene/output_level_name.h"
 #include "streams/hex.h"
 
 namespace {

@@ -2,19 +2,8 @@
 
 #include <cstdio>
 
-#include "scene/level_scene.h"
-#include "streams/hex.h"
-
-namespace {
-void AppendUtf8(std::string& out, unsigned char c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-}  // namespace
+#include "scene/output_level_name.h"
+#include "streams/latin1.h"
 
 std::string JsonString(const std::string& latin1) {
     std::string out = "\"";
@@ -27,10 +16,10 @@ std::string JsonString(const std::string& latin1) {
             std::snprintf(code, sizeof code, "\\u%04x", c);
             out += code;
         } else {
-            AppendUtf8(out, c);
+            out += static_cast<char>(c);
         }
     }
-    return out + "\"";
+    return Latin1ToUtf8(out) + "\"";
 }
 
 namespace {
@@ -47,8 +36,6 @@ size_t Utf8Length(const std::string& s, size_t i) {
     if (n == 4 && ((c == 0xF0 && b(i + 1) < 0x90) || (c == 0xF4 && b(i + 1) >= 0x90))) return 0;
     return n;
 }
-
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0); }
 }  // namespace
 
 std::string JsonPathString(const std::string& bytes) {
@@ -73,40 +60,7 @@ std::string JsonPathString(const std::string& bytes) {
     return out + "\"";
 }
 
-std::string XmlText(const std::string& latin1) {
-    std::string out;
-    for (unsigned char c : latin1) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\t': out += "&#9;"; break;
-            case '\n': out += "&#10;"; break;
-            case '\r': out += "&#13;"; break;
-            default:
-                if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0))
-                    out += '?';
-                else
-                    AppendUtf8(out, c);
-        }
-    }
-    return out;
-}
-
-std::string OutputLevelName(const std::string& raw) {
-    std::string name = ShownLevelName(raw);
-    for (char& c : name)
-        if (IsControl(static_cast<unsigned char>(c))) c = '?';
-    return name;
-}
-
-std::string RawNameBytes(const std::string& raw) {
-    std::string out;
-    for (unsigned char c : raw) out += (out.empty() ? "" : " ") + HexString(c, 2);
-    return out;
-}
-
 std::string LevelRawNameJson(const std::string& raw) {
-    return OutputLevelName(raw) == raw ? "" : ",\"raw_name\":\"" + RawNameBytes(raw) + "\"";
+    const auto bytes = RawLevelName(raw);
+    return bytes ? ",\"raw_name\":\"" + *bytes + "\"" : "";
 }

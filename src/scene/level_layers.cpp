@@ -4,9 +4,10 @@
 
 #include "image/png_writer.h"
 #include "image/spare_color.h"
+#include "scene/cell_sheets.h"
+#include "scene/cell_shows.h"
 #include "scene/layer_paste.h"
 #include "scene/level_scene.h"
-#include "scene/overlay_icons.h"
 
 namespace {
 // The palette of the level images: the tile colours and a transparent
@@ -31,25 +32,59 @@ TColorTablePtr GrabPalette(const TSceneGraphics& graphics, TLayerIndex& index) {
     return table;
 }
 
-TBitmapPtr LoadSheet(const char* url, int32_t cell, const TColorTablePtr& palette) {
-    TBitmapPtr sheet = LoadBitmapURL(Source(std::string(url)));
+// A sheet in the layers' palette: each of its colours mapped to the nearest
+// entry, its transparent colour to the transparent index.
+TBitmapPtr InPalette(const TBitmapPtr& sheet, const TColorTablePtr& palette) {
     if (!sheet) return nullptr;
-    sheet->RearrangeTiles(cell, cell, 1);
-    sheet->ApplyPalette(palette);
-    return sheet;
+    TBitmapPtr copy = sheet->Clone();
+    copy->ApplyPalette(palette);
+    return copy;
 }
 
-void PasteTile(TBitmap& layer, const TBitmapPtr& tiles, uint16_t tile, int32_t x, int32_t y, TLayerIndex index) {
-    if (tiles) PastePicture(layer, *tiles, 0, 16 * tile, 16, 16, x, y, index);
+// The pictures a layer is pasted from, in the layers' palette.
+struct TPasteSources {
+    const TSceneGraphics& Graphics;
+    TBitmapPtr Icons, Digits;
+    TLayerIndex Index;
+};
+
+// A value as four hexadecimal digits filling its cell, as the viewer draws
+// them: bits 12-15 top-left, 8-11 top-right, 4-7 bottom-left, 0-3
+// bottom-right. Every pixel of a digit is copied (black on white).
+void PasteNumber(TBitmap& layer, const TPasteSources& from, uint16_t v, int32_t x, int32_t y) {
+    if (!from.Digits) return;
+    PastePicture(layer, *from.Digits, 0, 8 * ((v >> 12) & 15), 8, 8, x, y, from.Index);
+    PastePicture(layer, *from.Digits, 0, 8 * ((v >> 8) & 15), 8, 8, x + 8, y, from.Index);
+    PastePicture(layer, *from.Digits, 0, 8 * ((v >> 4) & 15), 8, 8, x, y + 8, from.Index);
+    PastePicture(layer, *from.Digits, 0, 8 * (v & 15), 8, 8, x + 8, y + 8, from.Index);
 }
 
-// A value as four hexadecimal digits filling its cell.
-void PasteNumber(TBitmap& layer, const TBitmapPtr& digits, uint16_t v, int32_t x, int32_t y, TLayerIndex index) {
-    if (!digits) return;
-    PastePicture(layer, *digits, 0, 8 * (v & 15), 8, 8, x + 8, y + 8, index);
-    PastePicture(layer, *digits, 0, 8 * ((v >> 4) & 15), 8, 8, x, y + 8, index);
-    PastePicture(layer, *digits, 0, 8 * ((v >> 8) & 15), 8, 8, x + 8, y, index);
-    PastePicture(layer, *digits, 0, 8 * ((v >> 12) & 15), 8, 8, x, y, index);
+// Pastes what a cell shows (scene/cell_shows.h) into layer at (x, y), the
+// cell's top-left corner; a sprite at its offset from there.
+void PasteShown(TBitmap& layer, const TPasteSources& from, const TCellShows& shows, int32_t x, int32_t y) {
+    const TSceneGraphics& graphics = from.Graphics;
+    switch (shows.What) {
+        case CellPicture::Nothing: return;
+        case CellPicture::UnmaskedTile:
+            PastePicture(layer, *graphics.UnmaskedTiles, 0, 16 * shows.Index, 16, 16, x, y, from.Index);
+            return;
+        case CellPicture::MaskedTile:
+            PastePicture(layer, *graphics.MaskedTiles, 0, 16 * shows.Index, 16, 16, x, y, from.Index);
+            return;
+        case CellPicture::Sprite: {
+            const TObjectSprite& sprite = *graphics.SpriteFor(shows.Index);
+            const TBitmap& picture = *sprite.Bitmap;
+            PastePicture(layer, picture, 0, 0, picture.fWidth, picture.fHeight, x + sprite.DX, y + sprite.DY,
+                         from.Index);
+            return;
+        }
+        case CellPicture::Number: PasteNumber(layer, from, shows.Index, x, y); return;
+        case CellPicture::Icons:
+            if (!from.Icons) return;
+            for (int icon : {shows.Icons.top, shows.Icons.right, shows.Icons.left, shows.Icons.bottom})
+                if (icon >= 0) PastePicture(layer, *from.Icons, 0, 16 * icon, 16, 16, x, y, from.Index);
+            return;
+    }
 }
 }  // namespace
 
@@ -62,53 +97,35 @@ TLevelLayers BuildLevelLayers(const TLoadedGame& game, const TSceneGraphics& gra
     TLayerIndex index;
     TColorTablePtr palette = GrabPalette(graphics, index);
     out.Transparent = index.Transparent;
-    TBitmapPtr icons = LoadSheet("incbin::collision.png", 16, palette);
-    TBitmapPtr digits = LoadSheet("incbin::hexdigits.png", 8, palette);
+    const TPasteSources from{graphics, InPalette(CellSheets().Icons, palette), InPalette(CellSheets().Digits, palette),
+                             index};
     for (auto& layer : out.Layers) layer = CreateBitmap(16 * map.Width, 16 * map.Height, palette, index.Transparent);
-    const bool overlay = game.TileInfo && icons && roles.PlaneOf(PlaneRole::Foreground) >= 0;
     out.Used[0] = true;
-    out.Used[3] = overlay;
+    out.Used[3] = from.Icons && CellShows(game, graphics, CellLayer::Overlay, 0).What == CellPicture::Icons;
 
+    // Layer of each picture: objects' sprites go to layer 4, their icons and
+    // numbers to layer 2.
+    auto paste = [&](int layer, const TCellShows& shows, int32_t x, int32_t y) {
+        if (shows.What == CellPicture::Nothing) return;
+        if (layer == 2 && shows.What == CellPicture::Sprite) layer = 4;
+        PasteShown(*out.Layers[layer], from, shows, x, y);
+        if (layer != 3) out.Used[layer] = true;
+    };
     for (int32_t y = 0; y < map.Height; ++y) {
         for (int32_t x = 0; x < map.Width; ++x) {
             const size_t at = static_cast<size_t>(y) * map.Width + x;
             const uint16_t b = RoleValue(map, roles, PlaneRole::Background, at);
             const uint16_t f = RoleValue(map, roles, PlaneRole::Foreground, at);
             const int32_t X = 16 * x, Y = 16 * y;
-            // A background value without a tile picture shows its number,
-            // as in the viewer.
-            if (graphics.HasBackgroundTile(b)) PasteTile(*out.Layers[0], graphics.UnmaskedTiles, b, X, Y, index);
-            else if (b != 0) PasteNumber(*out.Layers[0], digits, b, X, Y, index);
-            if (f != 0) {
-                PasteTile(*out.Layers[1], graphics.MaskedTiles, f, X, Y, index);
-                out.Used[1] = true;
-            }
-            if (overlay) {
-                const OverlayIcons side = OverlayIconsFor(*game.TileInfo, f);
-                for (int icon : {side.top, side.right, side.bottom, side.left})
-                    if (icon >= 0) PastePicture(*out.Layers[3], *icons, 0, 16 * icon, 16, 16, X, Y, index);
-            }
+            paste(0, CellShows(game, graphics, CellLayer::Background, b), X, Y);
+            paste(1, CellShows(game, graphics, CellLayer::Foreground, f), X, Y);
+            if (out.Used[3]) paste(3, CellShows(game, graphics, CellLayer::Overlay, f), X, Y);
         }
     }
-    for (const TSceneObject& object : LevelObjects(map, graphics)) {
-        const uint16_t o = object.Value;
-        const int32_t X = 16 * object.X, Y = 16 * object.Y;
-        const TObjectSprite* sprite = graphics.SpriteFor(o);
-        if (sprite) {
-            // An object with a sprite is that sprite, as in the viewer: no
-            // icon or number under it.
-            const TBitmap& picture = *sprite->Bitmap;
-            PastePicture(*out.Layers[4], picture, 0, 0, picture.fWidth, picture.fHeight, X + object.DX, Y + object.DY,
-                         index);
-            out.Used[4] = true;
-            continue;
-        }
-        out.Used[2] = true;
-        if (o < kIconObjectLimit && o < graphics.MaskedCount)
-            PasteTile(*out.Layers[2], graphics.MaskedTiles, o, X, Y, index);
-        else
-            PasteNumber(*out.Layers[2], digits, o, X, Y, index);
-    }
+    // The objects after every cell, in row order, so that a sprite reaching
+    // into the next cells lies over them as in the viewer's sprite pass.
+    for (const TSceneObject& object : LevelObjects(map, graphics))
+        paste(2, CellShows(game, graphics, CellLayer::Objects, object.Value), 16 * object.X, 16 * object.Y);
     return out;
 }
 

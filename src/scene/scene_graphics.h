@@ -29,7 +29,7 @@ struct TSceneGraphics {
     std::shared_ptr<TVSwap> VSwap;  // the page file whose walls stand in for the tilesets
     std::string VSwapPath;          // where it was read from
     // Per unmasked tile, whether it shows a picture; empty: every tile does.
-    // A value without a picture is drawn as its number.
+    // A value without a picture is drawn as its number (scene/cell_shows.h).
     std::vector<bool> UnmaskedPictured;
     std::vector<TObjectSprite> Objects;  // by object number, up to the table's largest
     // Which plane each layer shows (the game's roles, copied when loaded).
@@ -40,10 +40,6 @@ struct TSceneGraphics {
 
     // The picture of object o; null for object 0 and for one without a picture.
     const TObjectSprite* SpriteFor(uint16_t o) const;
-    // Whether background value b has a tile with a picture.
-    bool HasBackgroundTile(uint16_t b) const {
-        return b < UnmaskedCount && (UnmaskedPictured.empty() || (b < UnmaskedPictured.size() && UnmaskedPictured[b]));
-    }
 };
 
 // The message of a game without any tile graphics.

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "streams/byte_reader.h"
+
 namespace {
 
 using Gids = std::vector<uint32_t>;
@@ -159,9 +161,9 @@ Outcome<std::vector<uint32_t>> DecodeLayerData(std::string_view encoding, std::s
     if (bytes.size() != 4 * cells)
         return Outcome<Gids>::Fail("the data holds " + std::to_string(bytes.size()) + " bytes, the layer's " +
                                    std::to_string(cells) + " cells need " + std::to_string(4 * cells));
+    // Each cell a little-endian u32; the size is checked above.
+    ByteReader reader(bytes);
     Gids gids(cells);
-    for (size_t i = 0; i < cells; ++i)
-        gids[i] = uint32_t{bytes[4 * i]} | (uint32_t{bytes[4 * i + 1]} << 8) | (uint32_t{bytes[4 * i + 2]} << 16) |
-                  (uint32_t{bytes[4 * i + 3]} << 24);
+    for (uint32_t& gid : gids) gid = reader.u32le();
     return gids;
 }

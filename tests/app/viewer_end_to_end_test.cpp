@@ -13,8 +13,12 @@
 #include "app/viewer.h"
 #include "config/log.h"
 #include "image/image_module.h"
+#include "maps/level.h"
+#include "maps/maphead.h"
+#include "maps/map_writer.h"
 #include "platform/script.h"
 #include "resources/embedded_images.h"
+#include "startup_test_support.h"
 #include "test_support.h"
 #include "viewer_test_support.h"
 
@@ -107,6 +111,73 @@ TEST(ViewerEndToEnd, KeenDreams) {
     ExpectPictures(cwd, {{"level0-scale1.png", 0x7a7d354befac5e9aull},
                          {"level0-scale2.png", 0x9840815726db4b3eull},
                          {"Level 1.png", 0x4ed36da1702c03c6ull}});
+}
+
+// Keen 4's "Border Village" with foreground values past the masked tiles:
+// the screen shows each as its hexadecimal number, and so must F3's
+// picture, pixel for pixel wherever the screen shows what F3 composes
+// (key 3 hides the object icons and numbers, which F3 leaves out; the
+// picture's transparent pixels are the window's purple).
+TEST(ViewerEndToEnd, F3ShowsWhatTheScreenShowsForValuesPastTheTilesets) {
+    GameDir game;
+    CopyKeen4Files(game);
+    const std::vector<uint8_t> maphead = ReadFileBytes(game / "MAPHEAD.CK4");
+    const std::vector<uint8_t> gamemaps = ReadFileBytes(game / "GAMEMAPS.CK4");
+    TGalaxyMapPtr level;
+    {
+        LogCapture log;
+        level = LoadMap(Source(game / "GAMEMAPS.CK4"), LoadMaphead(Source(game / "MAPHEAD.CK4")), 1, true).Map;
+    }
+    ASSERT_TRUE(level);
+    ASSERT_GE(level->Width, 8);
+    MapLevel changed{level->Width, level->Height, level->Name, level->Planes};
+    struct Cell {
+        int x, y;
+        uint16_t value;
+    };
+    const Cell cells[] = {{3, 3, 3000}, {5, 3, 0xFFFF}};
+    for (const Cell& c : cells) changed.Planes[1][static_cast<size_t>(c.y) * level->Width + c.x] = c.value;
+    auto update = UpdateMapSet({gamemaps, maphead, MapEncoding::Carmack, nullptr}, {{uint8_t{1}, changed}});
+    ASSERT_TRUE(update) << update.error();
+    game.Write("GAMEMAPS.CK4", update->Files.Gamemaps);
+    game.Write("MAPHEAD.CK4", update->Files.Maphead);
+
+    TempDir cwd;
+    ViewerRun run = RunScripted(game / "GAMEMAPS.CK4",
+                                "key PageDown\nwait 100\nkey 3\nwait 100\nscreenshot screen.png\n"
+                                "key F3\nwait 100\n",
+                                cwd.path());
+    ASSERT_EQ(run.status, 0) << run.dialogs;
+    ASSERT_EQ(run.state.LevelNumber, 1);
+    PixmapPtr screen = ReadPngPixels(cwd / "screen.png");
+    TBitmapPtr picture = LoadBitmapURL(Source(cwd / "Level 1.png"));
+    ASSERT_TRUE(screen && picture);
+    ASSERT_EQ(picture->fWidth, 16 * level->Width);
+    const TColorTable& colors = *picture->fColorTable;
+    auto shown = [&](int x, int y) {
+        const uint32_t c = colors.at(picture->fPixels[static_cast<size_t>(y) * picture->fWidth + x]);
+        return c >> 24 == 0 ? kPurple : c;
+    };
+    // The cells of the changed values hold the digits' black and white only.
+    for (const Cell& c : cells) {
+        int black = 0, white = 0;
+        for (int v = 0; v < 16; ++v)
+            for (int u = 0; u < 16; ++u) {
+                const uint32_t p = screen->GetPixel(16 * c.x + u, 16 * c.y + v);
+                black += p == 0xFF000000u;
+                white += p == 0xFFFFFFFFu;
+            }
+        EXPECT_EQ(black + white, 256) << c.value;
+        EXPECT_GT(black, 40) << c.value;
+    }
+    const int width = std::min(screen->Width(), picture->fWidth), height = std::min(screen->Height(), picture->fHeight);
+    int differ = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (screen->GetPixel(x, y) != shown(x, y) && differ++ == 0)
+                ADD_FAILURE() << "first difference at (" << x << ", " << y << "): screen 0x" << std::hex
+                              << screen->GetPixel(x, y) << ", picture 0x" << shown(x, y);
+    EXPECT_EQ(differ, 0);
 }
 
 #ifdef QUILLMAP_DEMO_DIR

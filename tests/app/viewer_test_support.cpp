@@ -128,10 +128,13 @@ PixmapPtr ReadTrueColourPng(const std::string& path) {
 }
 }  // namespace
 
+PixmapPtr ReadPngPixels(const std::string& path) {
+    if (TBitmapPtr bitmap = LoadBitmapURL(Source(path))) return bitmap->ToPixmap(true);
+    return ReadTrueColourPng(path);
+}
+
 uint64_t PngPixelHash(const std::string& path) {
-    PixmapPtr pixmap;
-    if (TBitmapPtr bitmap = LoadBitmapURL(Source(path))) pixmap = bitmap->ToPixmap(true);
-    else pixmap = ReadTrueColourPng(path);
+    PixmapPtr pixmap = ReadPngPixels(path);
     if (!pixmap) return 0;
     uint64_t h = 1469598103934665603ull;
     auto mix = [&h](uint32_t v) {

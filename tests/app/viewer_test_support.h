@@ -46,6 +46,9 @@ public:
     uint32_t now = 0;
 };
 
+// The pixels of a PNG file as ARGB: an indexed one through its colour table,
+// a screenshot's true-colour one decoded here; null when it cannot be read.
+PixmapPtr ReadPngPixels(const std::string& path);
 // The pixels of a PNG file decoded to ARGB, hashed (FNV-1a over width,
 // height and each pixel); 0 when the file cannot be read.
 uint64_t PngPixelHash(const std::string& path);

@@ -2,10 +2,11 @@
 // game texts.
 #include <gtest/gtest.h>
 
-#include "cli/level_json.h"
 #include "cli/level_list.h"
 #include "cli/text_escape.h"
-#include "cli/tiled_map.h"
+#include "leveljson/level_json_writer.h"
+#include "tiled/tiled_map.h"
+#include "tiled/xml_text.h"
 
 namespace {
 std::string Chosen(const TLevelSelection& s) {
@@ -169,7 +170,7 @@ TEST(TiledMap, TileInfoGoesWithTheMaskedTiles) {
     level.Height = 1;
     level.Planes = {std::vector<uint16_t>{0, 0}, std::vector<uint16_t>{2, 0}, std::vector<uint16_t>{0, 0}};
     const std::string json = LevelJson(0, level, {}, nullptr, &info);
-    EXPECT_NE(json.find("\"tileinfo\":[\n{\"tile\":2,\"top\":0,\"right\":0,\"bottom\":0,\"left\":128}]"),
+    EXPECT_NE(json.find("\"tileinfo\":[{\"tile\":2,\"top\":0,\"right\":0,\"bottom\":0,\"left\":128}]"),
               std::string::npos)
         << json;
     EXPECT_EQ(LevelJson(0, level).find("tileinfo"), std::string::npos);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <functional>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include "scene/level_layers.h"
 #include "streams/hex.h"
 #include "cli/text_escape.h"
+#include "tiled/xml_text.h"
 #include "image/png_reader.h"
 #include "scratch_disk.h"
 #include "test_support.h"
@@ -147,20 +149,58 @@ std::string DemoMap() {
 
 class ExportOnGame : public ::testing::TestWithParam<Game> {};
 
-TEST_P(ExportOnGame, LevelImagesAreTheViewersGrab) {
-    for (bool composed : {true, false}) {
-        TempDir grab, out;
-        Viewer viewer(GetParam().map);
-        ASSERT_TRUE(viewer.ok);
-        viewer.GrabAll(grab.path(), composed);
-        std::vector<std::string> args{"levels", GetParam().map, out.path()};
-        if (!composed) args.push_back("--layers");
+// The batch tool's level pictures are what the viewer's window shows at
+// scale 1 from the top-left corner: "Level n.png" the screen with object
+// icons, numbers and overlay hidden (what F3 leaves out), "Level n Plane
+// 0.png" the background alone. The picture's transparent pixels are the
+// window's purple.
+TEST_P(ExportOnGame, LevelImagesAreTheViewersScreen) {
+    TempDir composed, layers;
+    for (const auto& [dir, flag] : {std::pair{&composed, ""}, std::pair{&layers, "--layers"}}) {
+        std::vector<std::string> args{"levels", GetParam().map, dir->path()};
+        if (*flag) args.push_back(flag);
         const ExportRun run = Export(args);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
-        ExpectSameFiles(grab.path(), out.path());
-        for (int n : viewer.Levels())
-            EXPECT_TRUE(IsRegularFile(out / (composed ? LevelFileName(n) : LevelPlaneFileName(n, 0)))) << n;
+    }
+    Viewer viewer(GetParam().map);
+    ASSERT_TRUE(viewer.ok);
+    TViewerState& state = viewer.state;
+    for (int n : viewer.Levels()) {
+        state.LevelNumber = n;
+        LoadLevel(state);
+        ASSERT_TRUE(state.CurrentLevel) << n;
+        struct Picture {
+            std::string file;
+            std::array<bool, 4> hidden;
+            int objectMode;
+        };
+        const Picture pictures[] = {{composed / LevelFileName(n), {false, false, true, true}, 0},
+                                    {layers / LevelPlaneFileName(n, 0), {false, true, true, true}, 1}};
+        for (const Picture& p : pictures) {
+            SCOPED_TRACE(p.file);
+            TBitmapPtr picture = LoadBitmapURL(Source(p.file));
+            ASSERT_TRUE(picture);
+            ASSERT_EQ(picture->fWidth, 16 * state.CurrentLevel->Width);
+            ASSERT_EQ(picture->fHeight, 16 * state.CurrentLevel->Height);
+            state.HiddenLayers = p.hidden;
+            state.ObjectMode = p.objectMode;
+            DrawViewerFrame(state);
+            PixmapPtr screen = viewer.video->ReadPixels();
+            ASSERT_TRUE(screen);
+            const int width = std::min(screen->Width(), picture->fWidth);
+            const int height = std::min(screen->Height(), picture->fHeight);
+            int differ = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const uint32_t c = picture->fColorTable->at(picture->fPixels[static_cast<size_t>(y) * picture->fWidth + x]);
+                    const uint32_t expected = c >> 24 == 0 ? 0xFF800080u : c;
+                    if (screen->GetPixel(x, y) != expected && differ++ == 0)
+                        ADD_FAILURE() << "first difference at (" << x << ", " << y << "): screen 0x" << std::hex
+                                      << screen->GetPixel(x, y) << ", picture 0x" << expected;
+                }
+            EXPECT_EQ(differ, 0);
+        }
     }
 }
 
@@ -175,6 +215,37 @@ TEST_P(ExportOnGame, GraphicsAreTheViewersExport) {
     const ExportRun run = Export({"graphics", GetParam().map, out.path()});
     EXPECT_EQ(run.status, 0) << run.err;
     ExpectSameFiles(viewerDir.path(), out.path());
+}
+
+// The walls the batch tool exports are the page file's own pixels, read
+// here straight from its bytes: a header of three 16-bit counts (pages,
+// first sprite page, first sound page), 32-bit page offsets and 16-bit page
+// lengths; a wall page holds 64 x 64 palette indices column by column.
+TEST(ExportWolf3d, WallsAreThePageFilesOwnPixels) {
+    TempDir out;
+    const ExportRun run = Export({"graphics", DataPath("wolf3d/GAMEMAPS.WL1"), out.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<uint8_t> vswap = ReadFileBytes(DataPath("wolf3d/VSWAP.WL1"));
+    auto u16 = [&](size_t at) { return static_cast<uint16_t>(vswap.at(at) | vswap.at(at + 1) << 8); };
+    auto u32 = [&](size_t at) { return uint32_t{u16(at)} | uint32_t{u16(at + 2)} << 16; };
+    const uint16_t pages = u16(0), spriteStart = u16(2);
+    int walls = 0;
+    for (uint16_t page = 0; page < spriteStart; ++page) {
+        const uint32_t offset = u32(6 + 4 * size_t{page});
+        const uint16_t length = u16(6 + 4 * size_t{pages} + 2 * size_t{page});
+        if (offset == 0 || length < 4096) continue;
+        SCOPED_TRACE(page);
+        TBitmapPtr wall = LoadBitmapURL(Source(out / ("wall" + std::to_string(page) + ".png")));
+        ASSERT_TRUE(wall);
+        ASSERT_EQ(wall->fWidth, 64);
+        ASSERT_EQ(wall->fHeight, 64);
+        int differ = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) differ += wall->fPixels[static_cast<size_t>(64 * y + x)] != vswap.at(offset + 64 * x + y);
+        EXPECT_EQ(differ, 0);
+        ++walls;
+    }
+    EXPECT_GT(walls, 50);
 }
 
 TEST_P(ExportOnGame, JsonHoldsTheDecodedPlanes) {

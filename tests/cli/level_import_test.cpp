@@ -111,6 +111,23 @@ std::string ToBase64Layers(const std::string& tmx, const std::string& compressio
     return out + tmx.substr(last);
 }
 
+// The text without the first occurrence of piece (unchanged when it has none).
+std::string Without(std::string text, const std::string& piece) {
+    const size_t at = text.find(piece);
+    EXPECT_NE(at, std::string::npos) << piece;
+    if (at != std::string::npos) text.erase(at, piece.size());
+    return text;
+}
+
+// A hidden rectangle object of the objects' group, as the tmx command writes
+// one, with id 99 and the given object number.
+std::string RectangleObject(int x, int y, int value) {
+    return "  <object id=\"99\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+           "\" width=\"16\" height=\"16\" visible=\"0\">\n   <properties>\n"
+           "    <property name=\"object\" type=\"int\" value=\"" + std::to_string(value) + "\"/>\n"
+           "   </properties>\n  </object>\n";
+}
+
 bool HaveTiled() { return std::system("command -v tiled > /dev/null 2>&1") == 0; }
 
 // Every level of a map set decoded by the product's loaders.
@@ -246,6 +263,90 @@ TEST(LevelImport, EditsShowInThePlanesAndTheLevelImage) {
     }
 }
 
+// Every tile of the tilesets the export writes can be placed: the last
+// unmasked and masked tiles in the layers, and sprites that no object table
+// entry shows (sprites.tsx holds every sprite of the game) as objects that
+// say their number.
+TEST(LevelImport, EveryTilesetTileImports) {
+    const Game g = Games()[1];
+    TempDir dir;
+    const std::string in = dir / "in", out = dir / "game";
+    ASSERT_EQ(Export({"tmx", g.map, in, "--levels", "18"}).status, 0);
+    const std::string sprites = Text(fs::path(in) / "sprites.tsx");
+    // Sprite 0, the first tile, and the last sprite: no object shows them.
+    const size_t first = sprites.find(" <tile id=\"0\">\n  <image width=\"16\" height=\"3\" ");
+    ASSERT_NE(first, std::string::npos) << sprites.substr(0, 400);
+    const size_t last = sprites.rfind(" <tile id=\"");
+    ASSERT_EQ(sprites.substr(last, 50).find("<properties>"), std::string::npos);
+    const int lastId = std::stoi(sprites.substr(last + 11));
+    const size_t size = sprites.find("height=\"", sprites.find("<image", last)) + 8;
+    const int lastHeight = std::stoi(sprites.substr(size));
+
+    const fs::path file = fs::path(in) / "Level 18.tmx";
+    std::string tmx = Text(file);
+    ASSERT_NE(tmx.find("<tileset firstgid=\"1297\" source=\"masked.tsx\"/>\n <tileset firstgid=\"4213\""),
+              std::string::npos);
+    // Background cell (0, 0): the last unmasked tile; foreground cell (0, 0): the last masked one.
+    const std::string csv = "<data encoding=\"csv\">\n";
+    const size_t background = tmx.find(csv) + csv.size();
+    tmx.replace(background, tmx.find(',', background) - background, "1296");
+    const size_t foreground = tmx.find(csv, background) + csv.size();
+    tmx.replace(foreground, tmx.find(',', foreground) - foreground, "4212");
+    auto object = [](int id, int gid, int x, int y, int value) {
+        return "  <object id=\"" + std::to_string(id) + "\" gid=\"" + std::to_string(gid) + "\" x=\"" +
+               std::to_string(x) + "\" y=\"" + std::to_string(y) + "\">\n   <properties>\n"
+               "    <property name=\"object\" type=\"int\" value=\"" + std::to_string(value) + "\"/>\n"
+               "   </properties>\n  </object>\n";
+    };
+    // Standing on their bottom-left corners: sprite 0 (3 pixels high) on cell
+    // (4, 2), the last sprite on cell (6, 2).
+    tmx.replace(tmx.find(" </objectgroup>"), 0,
+                object(20, 4213, 64, 32 + 3, 1) + object(21, 4213 + lastId, 96, 32 + lastHeight, 1));
+    Put(file, tmx);
+
+    ImportRun r = Export({"import", g.map, in, out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("Changed: Level 18\n"), std::string::npos) << r.out;
+    auto after = Decode(out + "/GAMEMAPS.CK4", out + "/MAPHEAD.CK4");
+    ASSERT_TRUE(after[18]);
+    const TGalaxyMap& now = *after[18];
+    EXPECT_EQ(now.Planes[0][0], 1295);
+    EXPECT_EQ(now.Planes[1][0], 2915);
+    EXPECT_EQ(now.Planes[2][2 * now.Width + 4], 1);
+    EXPECT_EQ(now.Planes[2][2 * now.Width + 6], 1);
+}
+
+// A level whose only edit is its name is a changed level, in either form.
+TEST(LevelImport, ARenamedLevelIsWritten) {
+    const Game g = Games()[1];
+    const TGalaxyMapPtr was = Decode(g.map, g.maphead)[18];
+    ASSERT_TRUE(was);
+    ASSERT_NE(was->Name, "Renamed");
+    for (const char* form : {"tmx", "json"}) {
+        SCOPED_TRACE(form);
+        TempDir dir;
+        const std::string in = dir / "in", out = dir / "game";
+        ASSERT_EQ(Export({form, g.map, in, "--levels", "18"}).status, 0);
+        const fs::path file = fs::path(in) / (std::string("Level 18.") + form);
+        std::string text = Text(file);
+        const std::string key = std::string(form) == "tmx" ? "<property name=\"name\" value=\"" : "\"name\":\"";
+        const size_t at = text.find(key);
+        ASSERT_NE(at, std::string::npos);
+        const size_t from = at + key.size();
+        text.replace(from, text.find('"', from) - from, "Renamed");
+        Put(file, text);
+
+        ImportRun r = Export({"import", g.map, in, out});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("Changed: Level 18\n"), std::string::npos) << r.out;
+        auto after = Decode(out + "/GAMEMAPS.CK4", out + "/MAPHEAD.CK4");
+        ASSERT_TRUE(after[18]);
+        EXPECT_EQ(after[18]->Name, "Renamed");
+        EXPECT_EQ(after[18]->Planes, was->Planes);
+    }
+}
+
 TEST(LevelImport, RefusalsNameTheirPlaceAndWriteNothing) {
     const Game g = Games()[1];
     TempDir dir;
@@ -272,8 +373,10 @@ TEST(LevelImport, RefusalsNameTheirPlaceAndWriteNothing) {
         std::string error;
     };
     const Case cases[] = {
-        {"past the tileset", replaced("<tileset firstgid=\"4213\" source=\"sprites.tsx\"/>\n", "") + "",
-         ""},  // filled below
+        // Without sprites.tsx the objects' ids fall in the masked tileset, the last one of the map.
+        {"past the tileset", replaced("<tileset firstgid=\"4213\" source=\"sprites.tsx\"/>\n", ""),
+         "Level 18.tmx: object group \"Objects\": object 1: tile id 4340 lies past the tileset masked.tsx (its tiles "
+         "are 1297 to 4212)"},
         {"in no tileset", cell0("9999999"),
          "Level 18.tmx: layer \"Background\", cell (0, 0): tile id 9999999 lies past the tileset sprites.tsx (its tiles are 4213 to "},
         {"masked tile in the background", cell0("1300"),
@@ -290,12 +393,16 @@ TEST(LevelImport, RefusalsNameTheirPlaceAndWriteNothing) {
          "Level 18.tmx: 200 x 200 is 40000 tiles, more than the 32767 a level can hold"},
         {"object outside", replaced("x=\"32\" y=\"208\"", "x=\"32\" y=\"900\""),
          "Level 18.tmx: object group \"Objects\": object 2: it stands outside the map, on cell (2, 55)"},
-        {"object without number", replaced("gid=\"4219\" x=\"32\"", "x=\"32\"").replace(
-                                      original.find("<property name=\"object\" type=\"int\" value=\"1\"/>"), 0, ""),
-         ""},
+        {"object without number",
+         Without(replaced("gid=\"4219\" x=\"32\"", "x=\"32\""), "<property name=\"object\" type=\"int\" value=\"1\"/>"),
+         "Level 18.tmx: object group \"Objects\": object 2: it has neither an object property nor a sprite"},
+        // x = 24 cells is the first pixel past the right edge, not the start of the next row.
+        {"object on the right edge", replaced(" </objectgroup>", RectangleObject(24 * 16, 0, 5) + " </objectgroup>"),
+         "Level 18.tmx: object group \"Objects\": object 99: it stands outside the map, on cell (24, 0)"},
+        {"object below the bottom edge", replaced(" </objectgroup>", RectangleObject(0, 17 * 16, 5) + " </objectgroup>"),
+         "Level 18.tmx: object group \"Objects\": object 99: it stands outside the map, on cell (0, 17)"},
     };
     for (const Case& c : cases) {
-        if (c.error.empty()) continue;
         const std::string in = dir / "in", out = dir / "out";
         fs::remove_all(in);
         fs::create_directories(in);

@@ -1,12 +1,12 @@
-#include "cli/tiled_level_import.h"
+#include "tiled/tiled_level_import.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
 
-#include "cli/text_escape.h"
 #include "platform/fs.h"
+#include "scene/output_level_name.h"
 #include "streams/latin1.h"
 
 namespace {
@@ -92,12 +92,6 @@ std::optional<int64_t> IntValue(const std::string& text) {
     return v;
 }
 
-// The level's name: kept while the file shows the name the export wrote for
-// it (OutputLevelName), else the file's, as Latin-1.
-std::string NameFrom(const std::string& latin1, const TGalaxyMap& original) {
-    return latin1 == OutputLevelName(original.Name) ? original.Name : latin1;
-}
-
 }  // namespace
 
 Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& file, const TTilesetDescription& tilesets,
@@ -126,7 +120,7 @@ Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& fi
         std::string latin1;
         if (!Utf8ToLatin1(name->Value, latin1))
             return R::Fail(file + ": the name property holds a character the game cannot store (only Latin-1 ones)");
-        level.Name = NameFrom(latin1, original);
+        level.Name = NameReadBack(latin1, original.Name);
     }
 
     // Planes that no layer shows keep their values.
@@ -248,13 +242,5 @@ Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& fi
         placedBy[at] = o.Id;
         objects[at] = static_cast<uint16_t>(value);
     }
-    return out;
-}
-
-Outcome<TImportedLevel> LevelFromJson(const TLevelJson& doc, const std::string& file, const TGalaxyMap& original) {
-    using R = Outcome<TImportedLevel>;
-    TImportedLevel out;
-    out.Level = MapLevel{doc.Width, doc.Height, doc.HasName ? NameFrom(doc.Name, original) : original.Name, doc.Planes};
-    if (std::string problem = LevelProblem(out.Level); !problem.empty()) return R::Fail(file + ": " + problem);
     return out;
 }

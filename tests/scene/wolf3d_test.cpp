@@ -5,24 +5,43 @@
 
 #include <set>
 
+#include "game/load_game.h"
 #include "image/png_reader.h"
-#include "resources/embedded_images.h"
 #include "scene/level_layers.h"
 #include "scene/level_scene.h"
 #include "scene/scene_graphics.h"
-#include "startup_test_support.h"
+#include "test_support.h"
 
 namespace {
-
-const std::vector<std::string> kFiles = {"GAMEMAPS.WL1", "MAPHEAD.WL1", "VGAGRAPH.WL1", "VGAHEAD.WL1",
-                                         "VGADICT.WL1",  "VSWAP.WL1",   "WOLF3D.EXE"};
 
 std::string Shipped() { return ReadFileText(std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI"); }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-StartupRun Start(const GameDir& dir, const std::string& config) {
-    return RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.WL1"}, {}, config);
+// Answers no question and cancels every requester (Wolfenstein 3-D asks none).
+class NoAnswers : public TGameAnswers {
+public:
+    void Tell(const std::string&, bool) override {}
+    bool Ask(TGameQuestion, const std::string&) override { return false; }
+    std::string ChooseTileInfoFile(const std::string&) override { return ""; }
+};
+
+struct LoadRun {
+    bool loaded = false;
+    std::string log;
+    TLoadedGame Game;
+};
+
+// The game as the data set holds it, loaded with the configuration `config`.
+LoadRun Start(const std::string& config) {
+    TempDir dir;
+    WriteFileBytes(dir / "Quillmap.INI", std::vector<uint8_t>(config.begin(), config.end()));
+    LoadRun run;
+    NoAnswers answers;
+    LogCapture capture;
+    run.loaded = LoadGame(LoadConfiguration(dir / "Quillmap.INI"), DataPath("wolf3d/GAMEMAPS.WL1"), answers, run.Game);
+    run.log = capture.Text();
+    return run;
 }
 
 // A palette section of 256 colours: entry i is $0000ii, entry 255 $123456.
@@ -38,13 +57,11 @@ TColorTable TableOf(const std::string& png) {
 }
 
 TEST(Wolf3d, ThePaletteOfThePackedExecutableColoursWallsAndSprites) {
-    GameDir dir;
-    dir.CopyFrom("wolf3d", kFiles);
-    StartupRun run = Start(dir, Shipped());
-    ASSERT_TRUE(run.handedOver) << run.Report();
+    LoadRun run = Start(Shipped());
+    ASSERT_TRUE(run.loaded) << run.log;
     EXPECT_TRUE(Contains(run.log, "Using the palette found in \"WOLF3D.EXE\" at position 248458.")) << run.log;
     EXPECT_TRUE(Contains(run.log, "Game is: Wolfenstein 3-D v1.4 (shareware)"));
-    const TLoadedGame& game = run.state.Game;
+    const TLoadedGame& game = run.Game;
     ASSERT_TRUE(game.Reader);
     ASSERT_EQ(game.Reader->Palette.size(), 256u);
     EXPECT_EQ(static_cast<uint32_t>(game.Reader->Palette[25]), 0xFF717171u);  // the floor's grey
@@ -64,26 +81,24 @@ TEST(Wolf3d, ThePaletteOfThePackedExecutableColoursWallsAndSprites) {
 }
 
 TEST(Wolf3d, APaletteSectionWinsAndKeepsEntry255) {
-    GameDir dir;
-    dir.CopyFrom("wolf3d", kFiles);
-    StartupRun run = Start(dir, WithPaletteSection());
-    ASSERT_TRUE(run.handedOver) << run.Report();
+    LoadRun run = Start(WithPaletteSection());
+    ASSERT_TRUE(run.loaded) << run.log;
     EXPECT_FALSE(Contains(run.log, "Using the palette found in"));
-    const TPalette& palette = run.state.Game.Reader->Palette;
+    const TPalette& palette = run.Game.Reader->Palette;
     ASSERT_EQ(palette.size(), 256u);
     EXPECT_EQ(static_cast<uint32_t>(palette[25]), 0xFF000019u);
     EXPECT_EQ(static_cast<uint32_t>(palette[255]), 0xFF123456u);
 
     TSceneGraphics graphics;
-    ASSERT_TRUE(LoadSceneGraphics(run.state.Game, graphics));
+    ASSERT_TRUE(LoadSceneGraphics(run.Game, graphics));
     TempDir out;
-    ExportGameGraphics(run.state.Game, graphics, out.path());
+    ExportGameGraphics(run.Game, graphics, out.path());
     EXPECT_EQ(TableOf(out / "wall0.png").at(255), 0xFF123456u);
     // The level images keep it too: their transparent index is the entry
     // nearest to another (254, one step from 253 here), not entry 255.
-    TGalaxyMapPtr level = DecodeLevel(run.state.Game, 0).Map;
+    TGalaxyMapPtr level = DecodeLevel(run.Game, 0).Map;
     ASSERT_TRUE(level);
-    TLevelLayers layers = BuildLevelLayers(run.state.Game, graphics, level.get());
+    TLevelLayers layers = BuildLevelLayers(run.Game, graphics, level.get());
     ASSERT_TRUE(layers.Layers[0]);
     EXPECT_EQ(layers.Transparent, 254);
     EXPECT_EQ(layers.Layers[0]->fColorTable->at(255), 0xFF123456u);
@@ -98,12 +113,9 @@ bool Drawn(const TBitmap& layer, int32_t x, int32_t y, uint8_t transparent) {
 }
 
 TEST(Wolf3d, EveryPlaneValueOfEveryLevelIsDrawn) {
-    RegisterEmbeddedImages();  // the digits of values without a picture
-    GameDir dir;
-    dir.CopyFrom("wolf3d", kFiles);
-    StartupRun run = Start(dir, Shipped());
-    ASSERT_TRUE(run.handedOver) << run.Report();
-    const TLoadedGame& game = run.state.Game;
+    LoadRun run = Start(Shipped());
+    ASSERT_TRUE(run.loaded) << run.log;
+    const TLoadedGame& game = run.Game;
     EXPECT_EQ(game.Roles.PlaneOf(PlaneRole::Objects), 1);
     TSceneGraphics graphics;
     ASSERT_TRUE(LoadSceneGraphics(game, graphics));

@@ -1,8 +1,9 @@
-#include "cli/tiled_map.h"
+#include "tiled/tiled_map.h"
 
 #include <algorithm>
 
-#include "cli/text_escape.h"
+#include "scene/output_level_name.h"
+#include "tiled/xml_text.h"
 
 const char* const kUnmaskedTileset = "unmasked.tsx";
 const char* const kMaskedTileset = "masked.tsx";
@@ -129,8 +130,8 @@ std::string LevelTmx(const TGalaxyMap& level, const TTiledTilesets& sets, const 
                       Attr("height", level.Height) + Attr("tilewidth", 16) + Attr("tileheight", 16) +
                       " infinite=\"0\"" + Attr("nextlayerid", 4) + Attr("nextobjectid", nextObject) + ">\n";
     out += " <properties>\n  <property name=\"name\"" + Attr("value", OutputLevelName(level.Name)) + "/>\n";
-    if (OutputLevelName(level.Name) != level.Name)
-        out += "  <property name=\"raw_name\"" + Attr("value", RawNameBytes(level.Name)) + "/>\n";
+    if (const auto raw = RawLevelName(level.Name))
+        out += "  <property name=\"raw_name\"" + Attr("value", *raw) + "/>\n";
     out += " </properties>\n";
     if (sets.UnmaskedCount > 0) out += " <tileset firstgid=\"1\"" + Attr("source", std::string(kUnmaskedTileset)) + "/>\n";
     if (sets.MaskedCount > 0)

@@ -1,6 +1,6 @@
-// A level read back from the Tiled map or the JSON document that the tmx and
-// json commands write for it, after the user edited it: the planes its
-// layers and objects stand for, checked against the game's tilesets.
+// A level read back from the Tiled map that the tmx command writes for it,
+// after the user edited it: the planes its layers and objects stand for,
+// checked against the game's tilesets.
 //
 // A cell keeps its original value while it shows what the export wrote for
 // it, so values the export could not show (a background value past the
@@ -12,13 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/tiled_map.h"
-#include "cli/tiled_tilesets.h"
-#include "leveljson/level_json_reader.h"
 #include "maps/level.h"
 #include "maps/map_writer.h"
 #include "streams/outcome.h"
 #include "tiled/tiled_document.h"
+#include "tiled/tileset_description.h"
 
 struct TImportedLevel {
     MapLevel Level;
@@ -28,4 +26,3 @@ struct TImportedLevel {
 // Refusals name the file, and the layer or object and the cell at fault.
 Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& file, const TTilesetDescription& tilesets,
                                      const TGalaxyMap& original);
-Outcome<TImportedLevel> LevelFromJson(const TLevelJson& doc, const std::string& file, const TGalaxyMap& original);

@@ -1,0 +1,15 @@
+// A level read back from the JSON document that the json command writes for
+// it, after the user edited it: its size, name and planes as a level of the
+// map writer.
+#pragma once
+
+#include <string>
+
+#include "leveljson/level_json_reader.h"
+#include "maps/level.h"
+#include "maps/map_writer.h"
+#include "streams/outcome.h"
+
+// The name stays the original's while the document shows the name the
+// export wrote for it. Refusals name the file.
+Outcome<MapLevel> LevelFromJson(const TLevelJson& doc, const std::string& file, const TGalaxyMap& original);

@@ -1,0 +1,88 @@
+#include "leveljson/level_json_writer.h"
+
+#include <nlohmann/json.hpp>
+
+#include "scene/output_level_name.h"
+#include "streams/latin1.h"
+
+namespace {
+// Keys stay in the order they are added, the order the document lists them.
+using Json = nlohmann::ordered_json;
+
+const std::vector<uint16_t>* RolePlaneOf(const TGalaxyMap& m, const TPlaneRoles& roles, PlaneRole role, size_t cells) {
+    const int32_t p = roles.PlaneOf(role);
+    if (p < 0 || static_cast<size_t>(p) >= m.Planes.size() || m.Planes[static_cast<size_t>(p)].size() < cells)
+        return nullptr;
+    return &m.Planes[static_cast<size_t>(p)];
+}
+
+Json PlaneArray(const std::vector<uint16_t>& plane, size_t cells) {
+    Json out = Json::array();
+    out.get_ref<Json::array_t&>().reserve(cells);
+    for (size_t i = 0; i < cells; ++i) out.push_back(i < plane.size() ? plane[i] : 0);
+    return out;
+}
+
+Json Layers(const TPlaneRoles& roles) {
+    Json out = Json::array();
+    for (PlaneRole role : {PlaneRole::Background, PlaneRole::Foreground, PlaneRole::Objects}) {
+        if (roles.PlaneOf(role) < 0) continue;
+        out.push_back({{"name", Latin1ToUtf8(roles.NameOf(role))}, {"plane", roles.PlaneOf(role)}});
+    }
+    return out;
+}
+
+Json Objects(const TGalaxyMap& m, const TPlaneRoles& roles, const TObjectSpriteInfo* table) {
+    Json out = Json::array();
+    const size_t cells = static_cast<size_t>(m.Width) * m.Height;
+    const std::vector<uint16_t>* plane = RolePlaneOf(m, roles, PlaneRole::Objects, cells);
+    if (!plane) return out;
+    for (int32_t y = 0; y < m.Height; ++y)
+        for (int32_t x = 0; x < m.Width; ++x) {
+            const uint16_t o = (*plane)[static_cast<size_t>(y) * m.Width + x];
+            if (o == 0) continue;
+            int32_t sprite = -1;
+            if (table && o <= table->MaxObject && o < table->SpriteNumbers.size()) sprite = table->SpriteNumbers[o];
+            Json entry = {{"x", x}, {"y", y}, {"object", o}, {"name", Latin1ToUtf8(table ? table->NameOf(o) : "")}};
+            entry["sprite"] = sprite >= 0 ? Json(sprite) : Json(nullptr);
+            out.push_back(std::move(entry));
+        }
+    return out;
+}
+
+// None without TileInfo or a foreground plane.
+std::optional<Json> TileInfo(const TGalaxyMap& m, const TPlaneRoles& roles, const TTileInfo* info) {
+    const size_t cells = static_cast<size_t>(m.Width) * m.Height;
+    const std::vector<uint16_t>* plane = RolePlaneOf(m, roles, PlaneRole::Foreground, cells);
+    if (!info || !plane) return std::nullopt;
+    std::vector<bool> used(65536);
+    for (size_t i = 0; i < cells; ++i) used[(*plane)[i]] = true;
+    Json out = Json::array();
+    for (size_t v = 0; v < used.size(); ++v) {
+        if (!used[v]) continue;
+        const TTileSides s = SidesOf(*info, static_cast<uint16_t>(v));
+        if (!s.present || (s.top | s.right | s.bottom | s.left) == 0) continue;
+        out.push_back({{"tile", v}, {"top", s.top}, {"right", s.right}, {"bottom", s.bottom}, {"left", s.left}});
+    }
+    return out;
+}
+}  // namespace
+
+std::string LevelJson(int32_t number, const TGalaxyMap& m, const TPlaneRoles& roles, const TObjectSpriteInfo* table,
+                      const TTileInfo* info) {
+    const size_t cells = static_cast<size_t>(m.Width) * m.Height;
+    Json doc;
+    doc["level"] = number;
+    doc["name"] = Latin1ToUtf8(OutputLevelName(m.Name));
+    if (const auto raw = RawLevelName(m.Name)) doc["raw_name"] = *raw;
+    doc["width"] = m.Width;
+    doc["height"] = m.Height;
+    doc["planes"] = Json::array({PlaneArray(m.Planes[0], cells), PlaneArray(m.Planes[1], cells),
+                                 PlaneArray(m.Planes[2], cells)});
+    doc["layers"] = Layers(roles);
+    doc["objects"] = Objects(m, roles, table);
+    if (auto tiles = TileInfo(m, roles, info)) doc["tileinfo"] = std::move(*tiles);
+    // Every text above is valid UTF-8; replacing anything else keeps the
+    // writer from throwing should that ever change.
+    return doc.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}

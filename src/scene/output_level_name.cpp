@@ -1,0 +1,24 @@
+#include "scene/output_level_name.h"
+
+#include "scene/level_scene.h"
+#include "streams/hex.h"
+
+std::string OutputLevelName(const std::string& raw) {
+    std::string name = ShownLevelName(raw);
+    for (char& ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) ch = '?';
+    }
+    return name;
+}
+
+std::optional<std::string> RawLevelName(const std::string& raw) {
+    if (OutputLevelName(raw) == raw) return std::nullopt;
+    std::string out;
+    for (unsigned char c : raw) out += (out.empty() ? "" : " ") + HexString(c, 2);
+    return out;
+}
+
+std::string NameReadBack(const std::string& latin1, const std::string& originalRaw) {
+    return latin1 == OutputLevelName(originalRaw) ? originalRaw : latin1;
+}

@@ -1,0 +1,18 @@
+// The one form of a level name in every output (info, JSON, Tiled maps) and
+// how a name read back from those files becomes the level's name again.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// As the viewer shows it (ShownLevelName), with every control character
+// left inside it as '?', the same in each format. Latin-1, one byte a
+// character.
+std::string OutputLevelName(const std::string& raw);
+// The raw name's bytes as two hexadecimal digits each, separated by spaces:
+// the "raw_name" written beside the name when the output name differs from
+// the raw one; none when they are the same.
+std::optional<std::string> RawLevelName(const std::string& raw);
+// The name a level takes from a file that shows `latin1`: the original raw
+// name while the file still shows the name written for it, else the file's.
+std::string NameReadBack(const std::string& latin1, const std::string& originalRaw);
