@@ -55,6 +55,28 @@ std::string ExportAudioChunk(const TAudioArchive& archive, const TAudioLayout* l
     return "";
 }
 
+uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const TAudioLayout* layout, int32_t chunk) {
+    auto bytes = archive.Expand(chunk);
+    if (!bytes) return archive.Stored(chunk).size();
+    uint64_t samples = 0;
+    switch (ChunkKind(layout, chunk)) {
+        case TAudioKind::PcSpeaker:
+            if (auto s = ParsePcSound(*bytes)) samples = s->Steps.size() * uint64_t(SamplesPerSoundStep());
+            break;
+        case TAudioKind::AdLib:
+            if (auto s = ParseAdLibSound(*bytes)) samples = s->Steps.size() * uint64_t(SamplesPerSoundStep());
+            break;
+        case TAudioKind::Music:
+            if (auto m = ParseMusic(*bytes, layout->MusicHz))
+                samples = m->Ticks() * kAudioRenderHz / uint64_t(layout->MusicHz);
+            break;
+        case TAudioKind::Digitised:
+        case TAudioKind::Unknown: break;
+    }
+    // The samples, and the WAV file's bytes beside them.
+    return bytes->size() + samples * 4;
+}
+
 std::vector<std::string> ExportAudio(const TAudioArchive& archive, const TAudioLayout* layout, const std::string& dir,
                                      WriteReport& report) {
     std::vector<std::string> messages;

@@ -25,6 +25,10 @@ std::string AudioChunkName(int32_t chunk, const std::string& ext);
 std::string ExportAudioChunk(const TAudioArchive& archive, const TAudioLayout* layout, int32_t chunk,
                              const std::string& dir, WriteReport& report);
 
+// What exporting the chunk holds in memory at most: its content and its
+// rendering (for a pool that bounds the work in flight).
+uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const TAudioLayout* layout, int32_t chunk);
+
 // Every chunk; the messages in chunk order.
 std::vector<std::string> ExportAudio(const TAudioArchive& archive, const TAudioLayout* layout, const std::string& dir,
                                      WriteReport& report);

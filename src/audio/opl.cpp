@@ -4,6 +4,7 @@
 #include <adplug/wemuopl.h>
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -12,9 +13,16 @@ namespace {
 // songs peak near a tenth of full scale, so the output is raised.
 constexpr int kOplGain = 4;
 
+// DOSBox's emulator keeps part of a chip's running state (its vibrato and
+// tremolo positions, the generator step) in globals of the library, so two
+// of its chips must not live at once, on any thread: each holds this lock
+// for its life. Nuked OPL3 chips are independent.
+std::mutex gDosBoxChip;
+
 }  // namespace
 
 struct TOpl::Chip {
+    std::unique_lock<std::mutex> exclusive;
     std::unique_ptr<Copl> opl;
     bool stereo = false;  // Nuked OPL3 always renders left and right
     std::vector<short> frame;
@@ -25,12 +33,15 @@ TOpl::TOpl(int32_t rate, TOplEmulator emulator) : chip_(std::make_unique<Chip>()
         chip_->opl = std::make_unique<CNemuopl>(rate);
         chip_->stereo = true;
     } else {
+        chip_->exclusive = std::unique_lock(gDosBoxChip);
         chip_->opl = std::make_unique<CWemuopl>(rate, true, false);
     }
     chip_->opl->init();
 }
 
-TOpl::~TOpl() = default;
+TOpl::~TOpl() {
+    chip_->opl.reset();  // before the lock goes
+}
 
 void TOpl::Write(uint8_t reg, uint8_t value) { chip_->opl->write(reg, value); }
 

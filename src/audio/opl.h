@@ -1,8 +1,9 @@
 // One OPL2 chip, emulated: register writes in, 16-bit mono samples out. Two
 // of AdPlug's emulators sit behind it: DOSBox's (the default: a faithful
 // OPL2 that renders an hour of music in a few seconds) and Nuked OPL3 (a
-// cycle-exact model of the chip, about twenty times slower), kept for
-// comparing the two.
+// cycle-exact model of the chip, about five times slower), kept for
+// comparing the two. DOSBox's chips exist one at a time in the process: a
+// second one, on any thread, waits until the first is destroyed.
 #pragma once
 
 #include <cstdint>

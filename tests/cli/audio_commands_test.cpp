@@ -61,6 +61,21 @@ TEST(AudioCommands, ShippedKeen4RoundTripsWithItsHeaderAndDictionaryAsFiles) {
     EXPECT_EQ(imf, 6u);
     EXPECT_FALSE(files.count("CHUNK 104.BIN"));
 
+    // info names the files and counts the chunks; all writes the same files.
+    run = RunTool({"info", map});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Audio:\n  AUDIO.CK4: " + DataPath("keen4") + "/AUDIO.CK4\n"
+                           "  AUDIOHHD.CK4: from KEEN4E.EXE at position $00023BF0 (652 bytes)\n"
+                           "  AUDIODCT.CK4: from KEEN4E.EXE at position $000382F6 (1024 bytes)\n"
+                           "  chunks: 162 (Commander Keen 4)\n  pc: 52 (52 with data)\n  adlib: 52 (52 with data)\n"
+                           "  digitised: 52 (0 with data)\n  music: 6 (6 with data)\n"),
+              std::string::npos)
+        << run.out;
+    TempDir all;
+    run = RunTool({"all", DataPath("keen4"), all.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Files(all / "keen4/audio") == files);
+
     run = RunTool({"audio-import", map, exported.path(), out.path()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("No sound or song changed"), std::string::npos) << run.out;
@@ -68,6 +83,13 @@ TEST(AudioCommands, ShippedKeen4RoundTripsWithItsHeaderAndDictionaryAsFiles) {
     EXPECT_TRUE(ReadFileBytes(out / "AUDIO.CK4") == ReadFileBytes(DataPath("keen4") + "/AUDIO.CK4"));
     EXPECT_TRUE(ReadFileBytes(out / "AUDIOHHD.CK4") == ReadFileBytes(DataPath("keen4-files") + "/AUDIOHHD.CK4"));
     EXPECT_TRUE(ReadFileBytes(out / "AUDIODCT.CK4") == ReadFileBytes(DataPath("keen4-files") + "/AUDIODCT.CK4"));
+    // The game's directory with the written files reads them first.
+    TempDir game;
+    for (const std::string& dir : {DataPath("keen4"), out.path()})
+        for (const auto& e : fs::directory_iterator(dir))
+            fs::copy_file(e.path(), fs::path(game.path()) / e.path().filename(), fs::copy_options::overwrite_existing);
+    run = RunTool({"info", game / "GAMEMAPS.CK4"});
+    EXPECT_NE(run.out.find("  AUDIOHHD.CK4: " + game / "AUDIOHHD.CK4\n"), std::string::npos) << run.out;
 }
 
 TEST(AudioCommands, EditedSoundAndSongComeBackAsExactlyThoseChanges) {
