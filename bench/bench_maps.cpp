@@ -167,7 +167,7 @@ void LoadAll(benchmark::State& state, bool huffman) {
     auto dict = huffman ? LoadHuffTree(DataPath("kdreams/MAPDICT.KDR")) : nullptr;
     std::string path = DataPath(huffman ? "kdreams/KDREAMS.MAP" : "keen4-files/GAMEMAPS.CK4");
     for (auto _ : state)
-        for (uint8_t l = 0; l < 100; ++l)
+        for (uint8_t l = 0; l < kLevelSlots; ++l)
             if (head->LevelOffsets[l] > 0)
                 benchmark::DoNotOptimize(huffman ? LoadMapHuffman(path, head, dict, l) : LoadMap(path, head, l, true));
 }

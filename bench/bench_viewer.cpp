@@ -139,7 +139,7 @@ TViewerState& LargestLevel() {
         TViewerState s;
         RunToFirstFrame(s);
         int32_t best = -1, bestCells = -1;
-        for (int32_t n = 0; n < 100; ++n) {
+        for (int32_t n = 0; n < kLevelSlots; ++n) {
             if (s.Game.Maphead->LevelOffsets[n] <= 0) continue;
             s.LevelNumber = n;
             LoadLevel(s);

@@ -169,10 +169,10 @@ void DrawViewerFrame(const TViewerState& state) {
 
 void ChangeLevel(TViewerState& state, int step) {
     if (!state.Game.Maphead) return;
-    const int32_t start = ((state.LevelNumber % 100) + 100) % 100;
+    const int32_t start = ((state.LevelNumber % kLevelSlots) + kLevelSlots) % kLevelSlots;
     int32_t level = start;
-    for (int i = 0; i < 100; ++i) {
-        level = (level + (step < 0 ? 99 : 1)) % 100;
+    for (int i = 0; i < kLevelSlots; ++i) {
+        level = (level + (step < 0 ? kLevelSlots - 1 : 1)) % kLevelSlots;
         if (UsableLevel(*state.Game.Maphead, level)) {
             state.LevelNumber = level;
             LoadLevel(state);

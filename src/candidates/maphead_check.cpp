@@ -78,7 +78,7 @@ CandidateVerdict CheckMapheadBytes(std::span<const uint8_t> maphead, std::span<c
     ByteReader r(maphead);
     const uint16_t tag = r.u16le();
     int present = 0;
-    for (int level = 0; level < 100; ++level) {
+    for (int level = 0; level < kLevelSlots; ++level) {
         const int32_t offset = r.s32le();
         if (offset == 0 || offset == -1) continue;
         ++present;

@@ -7,9 +7,7 @@
 #include <span>
 
 #include "candidates/candidate_types.h"
-
-// The bytes of a map header: the tag and 100 level offsets.
-constexpr int64_t kMapheadBytes = 402;
+#include "maps/maphead.h"  // kMapheadBytes: the tag and the level offsets
 
 // Checks the map header at `pos` of `exe` against the map file. Levels are
 // Carmack + RLEW coded, or RLEW only when `carmackized` is false. Valid when

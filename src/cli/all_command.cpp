@@ -195,7 +195,7 @@ bool StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJob
         jobs.push_back({LevelTextBytes(*level.Map), [&work, i, jsonDir] {
                             const TDecodedLevel& l = work.Levels[i];
                             work.LevelFiles[i].Add(
-                                WriteText(jsonDir + LevelStem(l.Number) + ".json", LevelJson(l.Number, *l.Map, work.Run->Game.Roles,
+                                WriteText(jsonDir + LevelFileName(l.Number, TLevelFileKind::Json), LevelJson(l.Number, *l.Map, work.Run->Game.Roles,
                                                                        work.Run->Game.Sprites.get(),
                                                                        work.Run->Game.TileInfo.get())));
                         }});
@@ -217,7 +217,7 @@ bool StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJob
         for (size_t i = 0; i < work.Levels.size(); ++i)
             jobs.push_back({LevelTextBytes(*work.Levels[i].Map), [&work, i, tmxDir] {
                                 const TDecodedLevel& l = work.Levels[i];
-                                work.LevelFiles[i].Add(WriteText(tmxDir + LevelStem(l.Number) + ".tmx",
+                                work.LevelFiles[i].Add(WriteText(tmxDir + LevelFileName(l.Number, TLevelFileKind::Tmx),
                                                                  LevelTmx(*l.Map, *work.Tilesets,
                                                                           LevelObjects(*l.Map, work.Run->Graphics,
                                                                                        work.Run->Game.Sprites.get()))));

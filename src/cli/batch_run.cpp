@@ -34,7 +34,7 @@ void PrintLevelMessages(TBatchRun& run, int32_t level, const TLevelLoad& load) {
 std::vector<TDecodedLevel> DecodeLevels(TBatchRun& run, bool& failed) {
     const std::optional<TLevelSelection>& chosen = run.Line.levels;
     std::vector<TDecodedLevel> levels;
-    for (int n = 0; n < 100; ++n) {
+    for (int n = 0; n < kLevelSlots; ++n) {
         if (chosen && !(*chosen)[n]) continue;
         if (!UsableLevel(*run.Game.Maphead, n)) {
             if (chosen) {
@@ -80,4 +80,3 @@ bool PrintUnwritten(TBatchRun& run, const WriteReport& report, const std::string
 
 FileWriteResult WriteText(const std::string& path, const std::string& text) { return WriteFileAtomic(path, text); }
 
-std::string LevelStem(int32_t level) { return "Level " + std::to_string(level); }

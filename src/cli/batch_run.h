@@ -14,6 +14,7 @@
 #include "cli/command_line.h"
 #include "cli/export_commands.h"
 #include "game/loaded_game.h"
+#include "game/output_names.h"  // LevelStem
 #include "maps/level.h"
 #include "platform/write_report.h"
 #include "scene/scene_graphics.h"
@@ -62,5 +63,3 @@ bool PrintUnwritten(TBatchRun& run, const WriteReport& report, const std::string
 
 // The whole text at path, written under a temporary name until complete.
 FileWriteResult WriteText(const std::string& path, const std::string& text);
-// "Level n", the stem of a level's files.
-std::string LevelStem(int32_t level);

@@ -3,75 +3,96 @@
 #include <filesystem>
 #include <memory>
 
-#include "game/executables.h"
 #include "platform/atomic_file.h"
 #include "platform/fs.h"
 
-namespace {
-
-// A file of the game larger than this is none of its data files.
-constexpr int64_t kMaxGameFileBytes = int64_t{64} << 20;
-
-std::optional<std::vector<uint8_t>> ReadRange(Stream& in, int64_t pos, int64_t size) {
-    if (pos < 0 || size < 0 || size > kMaxGameFileBytes || pos + size > in.Size()) return std::nullopt;
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    in.Seek(pos);
-    if (in.ReadAvailable(bytes.data(), size) != size) return std::nullopt;
-    return bytes;
-}
-
-}  // namespace
+namespace fs = std::filesystem;
 
 bool SameDirectory(const std::string& a, const std::string& b) {
     std::error_code ec;
-    if (std::filesystem::equivalent(a, b, ec)) return true;
+    if (fs::equivalent(a, b, ec)) return true;
     auto norm = [](const std::string& p) {
         std::error_code e;
-        std::filesystem::path w = std::filesystem::weakly_canonical(p, e);
-        std::string s = (e ? std::filesystem::path(p).lexically_normal() : w).string();
+        fs::path w = fs::weakly_canonical(p, e);
+        std::string s = (e ? fs::path(p).lexically_normal() : w).string();
         while (s.size() > 1 && s.back() == '/') s.pop_back();
         return s;
     };
     return norm(a) == norm(b);
 }
 
-std::optional<std::vector<uint8_t>> GameFileBytes(const TLoadedGame& game, const TFileOrigin& f) {
-    if (f.From == TOrigin::Directory) {
-        auto in = FileStream::Open(f.Path, OpenMode::Read);
-        if (!in) return std::nullopt;
-        auto bytes = ReadRange(*in, 0, in->Size());
-        in->Close();
-        return bytes;
+namespace {
+// The steps of putting the written files in place, undone in reverse when
+// one fails.
+struct TPlacement {
+    std::string Final, Staged, SetAside;  // SetAside "" when no file was there
+    bool Placed = false;
+};
+
+Status PlaceAll(const std::string& dir, const std::vector<TOutputFile>& files);
+
+void Undo(std::vector<TPlacement>& placements) {
+    std::error_code ec;
+    for (auto p = placements.rbegin(); p != placements.rend(); ++p) {
+        if (p->Placed) fs::remove(p->Final, ec);
+        if (!p->SetAside.empty()) fs::rename(p->SetAside, p->Final, ec);
+        fs::remove(p->Staged, ec);
     }
-    if (f.From == TOrigin::Executable) {
-        StreamPtr exe = OpenGameExecutable(game.MapDir + f.Executable);
-        if (!exe) return std::nullopt;
-        auto bytes = ReadRange(*exe, f.Position, f.Size);
-        exe->Close();
-        return bytes;
-    }
-    return std::nullopt;
+}
+}  // namespace
+
+Status WriteAll(const std::string& dir, const std::vector<TOutputFile>& files) {
+    const bool existed = GetPathType(dir) != PathType::None;
+    if (!CreateDirectories(dir)) return Status::Fail("cannot create the directory '" + dir + "'");
+    Status written = PlaceAll(dir, files);
+    // A directory made for files that were not written goes again.
+    std::error_code ec;
+    if (!written && !existed) fs::remove(dir, ec);
+    return written;
 }
 
-const TFileOrigin* FindGameFile(const TLoadedGame& game, TCompanion file) {
-    const std::string usual = CompanionName(file, game.Kind, game.Suffix);
-    const std::string own = KeenDreamsName(file, game.Kind);
-    for (const TFileOrigin& f : game.Files)
-        if (UpperCase(f.Name) == UpperCase(usual) || (!own.empty() && UpperCase(f.Name) == UpperCase(own))) return &f;
-    return nullptr;
-}
-
-std::string OutputName(const TFileOrigin& f) { return f.From == TOrigin::Directory ? FileNameOf(f.Path) : f.Name; }
-
-std::optional<std::string> WriteAll(const std::string& dir, const std::vector<TOutputFile>& files) {
-    if (!CreateDirectories(dir)) return "cannot create the directory '" + dir + "'";
-    std::vector<std::unique_ptr<AtomicFileWriter>> writers;
+namespace {
+Status PlaceAll(const std::string& dir, const std::vector<TOutputFile>& files) {
+    // A name taken by anything but a file cannot be replaced: refused before
+    // anything is written.
     for (const TOutputFile& f : files) {
-        writers.push_back(std::make_unique<AtomicFileWriter>(dir + "/" + f.Name));
-        writers.back()->Write(f.Bytes.data(), static_cast<int64_t>(f.Bytes.size()));
-        if (!writers.back()->Ok()) return writers.back()->Commit()->Message();
+        const std::string path = dir + "/" + f.Name;
+        const PathType type = GetPathType(path);
+        if (type != PathType::None && type != PathType::File)
+            return Status::Fail(path + ": is not a file, so it cannot be replaced");
     }
-    for (auto& w : writers)
-        if (FileWriteResult error = w->Commit()) return error->Message();
-    return std::nullopt;
+    std::vector<TPlacement> placements;
+    for (const TOutputFile& f : files) {
+        TPlacement p;
+        p.Final = dir + "/" + f.Name;
+        p.Staged = dir + "/." + f.Name + ".quillmap-new";
+        if (FileWriteResult error = WriteFileAtomic(p.Staged, f.Bytes)) {
+            Undo(placements);
+            return Status::Fail(p.Final + ": " + error->Reason);
+        }
+        placements.push_back(p);
+    }
+    for (TPlacement& p : placements) {
+        std::error_code ec;
+        if (GetPathType(p.Final) == PathType::File) {
+            p.SetAside = dir + "/." + FileNameOf(p.Final) + ".quillmap-old";
+            fs::rename(p.Final, p.SetAside, ec);
+            if (ec) {
+                p.SetAside.clear();
+                Undo(placements);
+                return Status::Fail(p.Final + ": " + ec.message());
+            }
+        }
+        fs::rename(p.Staged, p.Final, ec);
+        if (ec) {
+            Undo(placements);
+            return Status::Fail(p.Final + ": " + ec.message());
+        }
+        p.Placed = true;
+    }
+    std::error_code ec;
+    for (const TPlacement& p : placements)
+        if (!p.SetAside.empty()) fs::remove(p.SetAside, ec);
+    return Status::Ok();
 }
+}  // namespace

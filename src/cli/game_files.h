@@ -1,34 +1,27 @@
-// The game's own files as the import commands read them again and write
-// their replacements: where each came from (a file beside the map file or a
-// range of an executable), the name its replacement takes in OUTDIR, and
-// writing a set of files so that all of them or none appear.
+// The import commands' output: the rebuilt game files written into OUTDIR
+// so that all of them or none appear, and the check that OUTDIR is not the
+// game's own directory. The originals they rebuild are the bytes the loaded
+// game keeps in its file origins (game/file_origins.h); their names come
+// from game/output_names.h.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/game_search.h"  // AbsolutePath
-#include "game/companion_files.h"
-#include "game/loaded_game.h"
+#include "streams/outcome.h"
 
 // Whether two paths name the same directory (or would, once created).
 bool SameDirectory(const std::string& a, const std::string& b);
-
-// Where the game's file of that kind came from, or null.
-const TFileOrigin* FindGameFile(const TLoadedGame& game, TCompanion file);
-// Its bytes, read again from the file or the executable (at most 64 MiB).
-std::optional<std::vector<uint8_t>> GameFileBytes(const TLoadedGame& game, const TFileOrigin& file);
-// The name a rebuilt file takes in OUTDIR: the file's own name on disk, or
-// the usual name of one the game keeps in its executable.
-std::string OutputName(const TFileOrigin& file);
 
 struct TOutputFile {
     std::string Name;
     std::vector<uint8_t> Bytes;
 };
-// Writes every file into dir under a temporary name first and renames them
-// only when all of them were written whole; the message of the first
-// failure, or none.
-std::optional<std::string> WriteAll(const std::string& dir, const std::vector<TOutputFile>& files);
+// Writes every file into dir (created when missing): each is first written
+// whole under a temporary name, and only when all of them are, each takes
+// its name (a file already there is set aside until all have); when any step
+// fails, none of the new files is left and the files that were there are as
+// they were. The reason of the first failure, naming the file.
+Status WriteAll(const std::string& dir, const std::vector<TOutputFile>& files);

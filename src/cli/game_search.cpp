@@ -8,11 +8,6 @@
 
 namespace fs = std::filesystem;
 
-bool IsMapFileName(const std::string& name) {
-    const std::string upper = UpperCase(name);
-    return upper.starts_with("GAMEMAPS.") || upper.starts_with("MAPTEMP.") || upper == "KDREAMS.MAP";
-}
-
 std::vector<std::string> FindMapFiles(const std::string& dir) {
     std::vector<std::string> found;
     std::error_code ec;

@@ -10,10 +10,9 @@
 #include "cli/commands.h"
 #include "cli/game_files.h"
 #include "game/companion_files.h"
-#include "game/executables.h"
+#include "game/output_names.h"
 #include "graphics/archive_writer.h"
 #include "graphics/graphics_import.h"
-#include "platform/atomic_file.h"
 #include "platform/fs.h"
 
 
@@ -38,15 +37,15 @@ int RunGraphicsImportCommand(TBatchRun& run) {
     const TFileOrigin* dict = FindGameFile(game, TCompanion::Dict);
     const TFileOrigin* head = FindGameFile(game, TCompanion::Head);
     const TFileOrigin* layout = FindGameFile(game, TCompanion::GfxInfo);
-    std::optional<std::vector<uint8_t>> graphBytes, dictBytes, headBytes, layoutBytes;
-    if (graph) graphBytes = GameFileBytes(game, *graph);
-    if (dict) dictBytes = GameFileBytes(game, *dict);
-    if (head) headBytes = GameFileBytes(game, *head);
-    if (!graphBytes || !dictBytes || !headBytes)
-        return refuse("the game's graphics archive, header or dictionary cannot be read again");
+    // The originals are the bytes the game was loaded from.
+    auto kept = [](const TFileOrigin* f) { return f && f->Bytes; };
+    if (!kept(graph) || !kept(dict) || !kept(head))
+        return refuse("the game's graphics archive, header or dictionary was not kept while loading");
+    const std::vector<uint8_t>& headBytes = *head->Bytes;
+    std::optional<std::vector<uint8_t>> layoutBytes;
     if (layout && layout->From == TOrigin::Directory) {
-        layoutBytes = GameFileBytes(game, *layout);
-        if (!layoutBytes) return refuse("the game's layout file '" + layout->Path + "' cannot be read again");
+        if (!layout->Bytes) return refuse("the game's layout file '" + layout->Path + "' was not kept while loading");
+        layoutBytes = *layout->Bytes;
     }
 
     TGraphicsImportOptions options;
@@ -55,20 +54,20 @@ int RunGraphicsImportCommand(TBatchRun& run) {
     if (!import.Error.empty()) return refuse(import.Error);
 
     TArchiveSource source;
-    source.Graph = *graphBytes;
+    source.Graph = *graph->Bytes;
     source.Head = reader->head.get();
-    source.EntryWidth = HeadEntryWidth(static_cast<int64_t>(headBytes->size()), reader->head->EntryCount);
+    source.EntryWidth = HeadEntryWidth(static_cast<int64_t>(headBytes.size()), reader->head->EntryCount);
     const size_t whole = static_cast<size_t>(reader->head->EntryCount) * static_cast<size_t>(source.EntryWidth);
-    source.HeadTrailer = std::span<const uint8_t>(*headBytes).subspan(std::min(whole, headBytes->size()));
+    source.HeadTrailer = std::span<const uint8_t>(headBytes).subspan(std::min(whole, headBytes.size()));
     source.Dict = reader->dict.get();
     EncodeResult<TRebuiltArchive> rebuilt = RebuildArchive(source, import.Chunks);
     if (!rebuilt) return refuse(rebuilt.error());
 
     std::vector<TOutputFile> files{{OutputName(*graph), std::move(rebuilt->Graph)},
                                    {OutputName(*head), std::move(rebuilt->Head)},
-                                   {OutputName(*dict), std::move(*dictBytes)}};
+                                   {OutputName(*dict), *dict->Bytes}};
     if (layoutBytes) files.push_back({OutputName(*layout), std::move(*layoutBytes)});
-    if (auto error = WriteAll(outDir, files)) return refuse(*error);
+    if (Status written = WriteAll(outDir, files); !written) return refuse(written.error());
 
     for (const std::string& file : import.ChangedFiles) run.Out << "Changed: " << file << "\n";
     if (import.ChangedFiles.empty()) run.Out << "No graphic changed: the archive is written as it was.\n";

@@ -9,6 +9,7 @@
 #include "cli/game_files.h"
 #include "game/file_origins.h"
 #include "leveljson/level_json_import.h"
+#include "game/output_names.h"
 #include "leveljson/level_json_reader.h"
 #include "maps/map_writer.h"
 #include "platform/fs.h"
@@ -42,14 +43,12 @@ int RunImportCommand(TBatchRun& run) {
         return refuse("OUTDIR '" + outDir +
                       "' is the game's own directory; the game's files are never replaced, choose another");
     TLoadedGame& game = run.Game;
-    const TFileOrigin mapOrigin = BesideMapFile(FileNameOf(game.MapFile), game.MapFile);
-    const TFileOrigin* mapFile = &mapOrigin;
+    // The originals are the bytes the game was loaded from.
+    const TFileOrigin* mapFile = &game.Map;
     const TFileOrigin* maphead = FindGameFile(game, TCompanion::MapHead);
     const TFileOrigin* mapdict = game.MapDict ? FindGameFile(game, TCompanion::MapDict) : nullptr;
-    std::optional<std::vector<uint8_t>> mapBytes, headBytes;
-    if (mapFile) mapBytes = GameFileBytes(game, *mapFile);
-    if (maphead) headBytes = GameFileBytes(game, *maphead);
-    if (!mapBytes || !headBytes) return refuse("the game's map file or map header cannot be read again");
+    if (!mapFile->Bytes || !maphead || !maphead->Bytes)
+        return refuse("the game's map file or map header was not kept while loading");
     if (game.MapDict && !mapdict) return refuse("the game's map dictionary cannot be found again");
 
     bool failed = false;
@@ -62,25 +61,26 @@ int RunImportCommand(TBatchRun& run) {
     std::vector<std::string> warnings;
     int read = 0;
     for (const TDecodedLevel& original : originals) {
-        const std::string stem = LevelStem(original.Number);
-        const std::string tmx = inDir + "/" + stem + ".tmx", json = inDir + "/" + stem + ".json";
+        const std::string tmxName = LevelFileName(original.Number, TLevelFileKind::Tmx);
+        const std::string jsonName = LevelFileName(original.Number, TLevelFileKind::Json);
+        const std::string tmx = inDir + "/" + tmxName, json = inDir + "/" + jsonName;
         const bool hasTmx = IsRegularFile(tmx), hasJson = IsRegularFile(json);
         if (hasTmx && hasJson)
-            return refuse("INDIR holds both " + stem + ".tmx and " + stem + ".json; keep the one to import");
+            return refuse("INDIR holds both " + tmxName + " and " + jsonName + "; keep the one to import");
         if (!hasTmx && !hasJson) continue;
         Outcome<TImportedLevel> level = Outcome<TImportedLevel>::Fail("");
         if (hasTmx) {
             auto map = ReadTmxFile(tmx);
             if (!map) return refuse(map.error());
-            level = LevelFromTmx(*map, stem + ".tmx", sets, *original.Map);
+            level = LevelFromTmx(*map, tmxName, sets, *original.Map);
         } else {
             auto bytes = ReadUserFile(json);
             if (!bytes) return refuse(bytes.error());
-            auto doc = ParseLevelJson(*bytes, stem + ".json");
+            auto doc = ParseLevelJson(*bytes, jsonName);
             if (!doc) return refuse(doc.error());
             if (doc->Level != original.Number)
-                return refuse(stem + ".json: it says it is level " + std::to_string(doc->Level));
-            auto fromJson = LevelFromJson(*doc, stem + ".json", *original.Map);
+                return refuse(jsonName + ": it says it is level " + std::to_string(doc->Level));
+            auto fromJson = LevelFromJson(*doc, jsonName, *original.Map);
             if (!fromJson) return refuse(fromJson.error());
             level = TImportedLevel{std::move(*fromJson), {}};
         }
@@ -93,22 +93,18 @@ int RunImportCommand(TBatchRun& run) {
     // A level file for a level the map file does not have is no edit of it.
     if (auto files = ListDirectory(inDir)) {
         for (const std::string& f : *files) {
-            PathParts parts = SplitPath(f);
-            if (parts.name.rfind("Level ", 0) != 0 || (LowerCase(parts.ext) != "tmx" && LowerCase(parts.ext) != "json"))
-                continue;
-            const std::string number = parts.name.substr(6);
-            if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 3)
-                continue;
-            const int n = std::stoi(number);
-            if (n > 99 || (game.Maphead && game.Maphead->LevelOffsets[n] > 0)) continue;
+            const std::optional<TLevelFileName> parsed = ParseLevelFileName(f);
+            if (!parsed) continue;
+            const int n = parsed->Level;
+            if (n >= kLevelSlots || (game.Maphead && game.Maphead->LevelOffsets[static_cast<size_t>(n)] > 0)) continue;
             if (run.Line.levels && !(*run.Line.levels)[static_cast<size_t>(n)]) continue;
             return refuse(f + ": the map file has no level " + std::to_string(n));
         }
     }
 
     MapSetOriginal original;
-    original.Gamemaps = *mapBytes;
-    original.Maphead = *headBytes;
+    original.Gamemaps = *mapFile->Bytes;
+    original.Maphead = *maphead->Bytes;
     original.Encoding = EncodingOf(game);
     original.Dictionary = game.MapDict.get();
     auto update = UpdateMapSet(original, changed);
@@ -117,7 +113,7 @@ int RunImportCommand(TBatchRun& run) {
     std::vector<TOutputFile> files{{OutputName(*mapFile), std::move(update->Files.Gamemaps)},
                                    {OutputName(*maphead), std::move(update->Files.Maphead)}};
     if (mapdict) files.push_back({OutputName(*mapdict), std::move(update->Files.Mapdict)});
-    if (auto error = WriteAll(outDir, files)) return refuse(*error);
+    if (Status written = WriteAll(outDir, files); !written) return refuse(written.error());
 
     for (const std::string& w : warnings) run.Err << name << ": warning: " << w << "\n";
     for (const auto& [n, level] : changed) run.Out << "Changed: " << LevelStem(n) << "\n";

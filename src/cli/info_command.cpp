@@ -175,7 +175,7 @@ void PrintInfoJson(const TLoadedGame& game, const std::vector<TLevelRow>& levels
 int RunInfoCommand(TBatchRun& run) {
     bool failed = false;
     std::vector<TLevelRow> rows;
-    for (int n = 0; n < 100; ++n) {
+    for (int n = 0; n < kLevelSlots; ++n) {
         if (!UsableLevel(*run.Game.Maphead, n)) continue;
         TLevelRow row;
         row.Number = n;

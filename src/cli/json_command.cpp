@@ -7,7 +7,7 @@ int RunJsonCommand(TBatchRun& run) {
     bool failed = false;
     const std::vector<TDecodedLevel> levels = DecodeLevels(run, failed);
     auto write = [&](const TDecodedLevel& l, WriteReport& report) {
-        report.Add(WriteText(run.Dir + LevelStem(l.Number) + ".json",
+        report.Add(WriteText(run.Dir + LevelFileName(l.Number, TLevelFileKind::Json),
                              LevelJson(l.Number, *l.Map, run.Game.Roles, run.Game.Sprites.get(), run.Game.TileInfo.get())));
     };
     if (!WriteLevels(run, levels, write)) failed = true;

@@ -9,7 +9,7 @@ std::optional<int> ReadLevel(const std::string& text, size_t& pos) {
     int value = 0;
     while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos])) && pos - start < 3)
         value = 10 * value + (text[pos++] - '0');
-    if (pos == start || value > 99) return std::nullopt;
+    if (pos == start || value >= kLevelSlots) return std::nullopt;
     return value;
 }
 }  // namespace

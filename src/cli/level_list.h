@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 
-using TLevelSelection = std::array<bool, 100>;
+#include "maps/maphead.h"
+
+using TLevelSelection = std::array<bool, kLevelSlots>;
 
 // None for an empty list, an empty item, a number outside 0..99, a range
 // running backwards or any character other than digits, '-' and ','.

@@ -18,7 +18,7 @@ int RunTmxCommand(TBatchRun& run) {
     }
     const TTiledTilesets& sets = description.Sets;
     auto write = [&](const TDecodedLevel& l, WriteReport& report) {
-        report.Add(WriteText(run.Dir + LevelStem(l.Number) + ".tmx",
+        report.Add(WriteText(run.Dir + LevelFileName(l.Number, TLevelFileKind::Tmx),
                              LevelTmx(*l.Map, sets, LevelObjects(*l.Map, run.Graphics, run.Game.Sprites.get()))));
     };
     if (!WriteLevels(run, levels, write)) failed = true;

@@ -1,5 +1,6 @@
 #include "game/companion_files.h"
 
+#include "config/log.h"
 #include "platform/fs.h"
 
 std::string CompanionName(TCompanion file, GraphKind kind, const std::string& suffix) {
@@ -35,4 +36,30 @@ std::string FindPageFile(const std::string& dir, const std::string& suffix) {
         if (!path.empty() && IsRegularFile(path)) return path;
     }
     return "";
+}
+
+StreamPtr OpenCompanion(const std::string& dir, TCompanion file, GraphKind kind, const std::string& suffix,
+                        TFileOrigin& origin) {
+    origin.Name = CompanionName(file, kind, suffix);
+    const std::string path = FindCompanion(dir, file, kind, suffix);
+    if (path.empty()) return nullptr;
+    Outcome<TFileBytes> bytes = ReadGameFile(path);
+    if (!bytes) {
+        LogWriteLine("ERROR: " + bytes.error() + "!");
+        return nullptr;
+    }
+    origin = BesideMapFile(origin.Name, path);
+    origin.Bytes = *bytes;
+    return OpenOrigin(origin);
+}
+
+bool IsMapFileName(const std::string& name) {
+    const std::string upper = UpperCase(name);
+    return upper.starts_with("GAMEMAPS.") || upper.starts_with("MAPTEMP.") || upper == "KDREAMS.MAP";
+}
+
+bool NamesCompanion(const std::string& name, TCompanion file, GraphKind kind) {
+    const std::string upper = UpperCase(name);
+    const std::string own = KeenDreamsName(file, kind);
+    return UpperCase(SplitPath(name).name) == CompanionName(file, kind, "") || (!own.empty() && upper == own);
 }

@@ -7,7 +7,9 @@
 
 #include <string>
 
+#include "game/file_origins.h"
 #include "game/graph_kind.h"
+#include "platform/stream.h"
 
 enum class TCompanion { Graph, Dict, Head, GfxInfo, MapHead, MapDict, Audio };
 
@@ -23,3 +25,18 @@ std::string FindCompanion(const std::string& dir, TCompanion file, GraphKind kin
 // The page file beside the map file: "VSWAP" + suffix, else "GFXTILES" +
 // suffix, in any case on disk; "" when there is neither.
 std::string FindPageFile(const std::string& dir, const std::string& suffix);
+
+// The companion file read once, its bytes kept in origin, and a stream over
+// them; null when there is no such file. origin gets the file's usual name
+// in any case, and its path and bytes when the file is found. A file that is
+// found but cannot be read (or is larger than any game file) is logged and
+// counts as missing.
+StreamPtr OpenCompanion(const std::string& dir, TCompanion file, GraphKind kind, const std::string& suffix,
+                        TFileOrigin& origin);
+
+// Whether a file name (without directory) is a map file's: GAMEMAPS.* or
+// MAPTEMP.* in any case, or Keen Dreams' KDREAMS.MAP.
+bool IsMapFileName(const std::string& name);
+// Whether a file name (without directory) is the companion's of any suffix
+// ("EGAGRAPH.CK6" for the EGA archive) or Keen Dreams' own name of it.
+bool NamesCompanion(const std::string& name, TCompanion file, GraphKind kind);

@@ -4,6 +4,7 @@
 #include "exe/lzexe.h"
 #include "exe/scanner.h"
 #include "game/companion_files.h"
+#include "game/kind_working_set.h"
 #include "graphics/graphics_info.h"
 #include "graphics/tile_kinds.h"
 #include "platform/fs.h"
@@ -12,11 +13,16 @@
 namespace {
 const std::string kQuote = "\"";
 
-// A layout record holding the twelve tile values; everything else stays 0.
-TGraphicsInfoPtr MakeGraphicsInfo(const std::array<uint16_t, 12>& tiles) {
+// A layout record holding the twelve tile values and the chunks of the
+// three tables the section names (the ones the reader is initialised with),
+// as a GFXINFO file would hold them; everything else stays 0.
+TGraphicsInfoPtr MakeGraphicsInfo(const std::array<uint16_t, 12>& tiles, const TKindWorkingSet& set) {
     auto info = std::make_shared<TGraphicsInfo>();
     uint16_t TGraphicsInfo::*const* fields = GraphicsInfoFields();
     for (size_t i = 0; i < tiles.size(); ++i) (*info).*fields[i] = tiles[i];
+    info->PicInfo = static_cast<uint16_t>(set.UnmaskInfo);
+    info->PicMInfo = static_cast<uint16_t>(set.MaskedInfo);
+    info->SpriteInfo = static_cast<uint16_t>(set.SpriteInfoChunk);
     return info;
 }
 
@@ -63,10 +69,12 @@ namespace {
 // The byte range of the executable, or none when the range is empty or lies
 // outside it. A failed extraction leaves its source missing; the kind then
 // fails for want of it.
-StreamPtr Extract(Stream& exe, int32_t pos, int32_t size) {
+TFileBytes Extract(Stream& exe, int32_t pos, int32_t size) {
     if (size <= 0 || pos < 0 || static_cast<int64_t>(pos) + size > exe.Size()) return nullptr;
     try {
-        return CopyToMemoryStream(exe, pos, size);
+        TDynamicMemoryStreamPtr copy = CopyToMemoryStream(exe, pos, size);
+        if (!copy) return nullptr;
+        return std::make_shared<const std::vector<uint8_t>>(copy->ToVector());
     } catch (const StreamReadError&) {
         return nullptr;
     }
@@ -89,7 +97,7 @@ StreamPtr ExtractKeys(TIniParser& config, const std::string& section, const std:
                       std::vector<std::string>* damaged) {
     const int32_t pos = config.GetInt(section, key + "_pos", -1);
     const int32_t size = config.GetInt(section, key + "_siz", defaultSize);
-    StreamPtr bytes = Extract(exe, pos, size);
+    TFileBytes bytes = Extract(exe, pos, size);
     if (!bytes) {
         const std::string range = key + "_pos = " + std::to_string(pos) + " and " + key + "_siz = " +
                                   std::to_string(size) + " of section " + kQuote + section + kQuote;
@@ -105,8 +113,9 @@ StreamPtr ExtractKeys(TIniParser& config, const std::string& section, const std:
         origin.Position = pos;
         origin.Size = size;
         origin.Section = section;
+        origin.Bytes = bytes;
     }
-    return bytes;
+    return OpenBytes(bytes);
 }
 
 void RunIdentifiedGameSteps(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet& set,
@@ -151,7 +160,7 @@ void RunIdentifiedGameSteps(TLoadedGame& game, const GraphKindInfo& kind, TKindW
     set.NoTileInfo = config.GetInt(section, "no_tileinfo", 0) != 0;
     if (!set.KindGfxInfo) {
         LogWriteLine("Reading GFXINFO from INI.");
-        set.KindGfxInfo = MakeGraphicsInfo(ReadTileLayout(config, section, set.SpriteInfoChunk));
+        set.KindGfxInfo = MakeGraphicsInfo(ReadTileLayout(config, section, set.SpriteInfoChunk), set);
         set.GfxInfoOrigin.From = TOrigin::Configuration;
         set.GfxInfoOrigin.Section = section;
     }
@@ -235,11 +244,7 @@ void RunExecutableScan(const TLoadedGame& game, const std::function<void(const T
     if (auto entries = ListDirectory(game.MapDir)) {
         for (const std::string& entry : *entries) {
             // The files of any suffix: the scan may run for a map file of another name.
-            const std::string stem = UpperCase(SplitPath(entry).name);
-            const std::string whole = UpperCase(entry);
-            auto is = [&](TCompanion file, GraphKind kind) {
-                return stem == CompanionName(file, kind, "") || whole == KeenDreamsName(file, kind);
-            };
+            auto is = [&](TCompanion file, GraphKind kind) { return NamesCompanion(entry, file, kind); };
             if (is(TCompanion::Graph, GraphKind::EGA) || is(TCompanion::Graph, GraphKind::CGA))
                 graphFile = game.MapDir + entry;
             if (is(TCompanion::Audio, GraphKind::EGA)) audioFile = game.MapDir + entry;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "candidates/candidate_types.h"
-#include "game/kind_assembly.h"
+#include "game/kind_working_set.h"
 #include "game/loaded_game.h"
 
 // Names (without directory) of the directory's entries whose extension is

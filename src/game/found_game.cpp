@@ -5,24 +5,18 @@
 #include "config/log.h"
 #include "config/user_config.h"
 #include "game/executables.h"
-#include "game/kind_assembly.h"
+#include "game/graph_kind.h"
 #include "platform/fs.h"
 #include "platform/stream.h"
 
 namespace {
 const std::string kQuote = "\"";
 
-std::vector<uint8_t> FileBytes(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    auto in = FileStream::Open(path, OpenMode::Read);
-    if (!in) return bytes;
-    const int64_t size = in->Size();
-    if (size > 0) {
-        bytes.resize(static_cast<size_t>(size));
-        if (in->Read(bytes.data(), size) != size) bytes.clear();
-    }
-    in->Close();
-    return bytes;
+// The whole file, or nothing when it cannot be read or is larger than any
+// game file.
+TFileBytes FileBytes(const std::string& path) {
+    Outcome<TFileBytes> bytes = ReadGameFile(path);
+    return bytes ? *bytes : std::make_shared<const std::vector<uint8_t>>();
 }
 
 bool SameGame(const TFoundGameOffer& a, const TFoundGameOffer& b) {
@@ -40,7 +34,7 @@ std::optional<TFoundGameOffer> ScanForWorkingSet(const TLoadedGame& game, std::v
         if (report) report->push_back(line);
     };
     std::vector<TFoundGameOffer> offers;
-    std::vector<uint8_t> archive, maps;
+    TFileBytes archive, maps;
     std::string graphFile;
     bool loaded = false;
     RunExecutableScan(
@@ -49,14 +43,15 @@ std::optional<TFoundGameOffer> ScanForWorkingSet(const TLoadedGame& game, std::v
             if (graphFile.empty() || exe.Bytes.empty()) return;
             if (!loaded) {
                 archive = FileBytes(graphFile);
-                maps = FileBytes(game.MapFile);
+                // The map file as the loader read it, when it did.
+                maps = game.Map.Bytes ? game.Map.Bytes : FileBytes(game.MapFile);
                 loaded = true;
             }
             const bool cga = UpperCase(SplitPath(graphFile).name) == "CGAGRAPH";
             ScanInputs in;
             in.Exe = exe.Bytes;
-            in.Archive = archive;
-            in.MapFile = maps;
+            in.Archive = *archive;
+            in.MapFile = *maps;
             in.Carmackized = !game.IsMapTemp;
             in.Candidates = exe.Candidates;
             in.NewReader = [cga] { return NewReader(cga ? GraphKind::CGA : GraphKind::EGA); };

@@ -10,10 +10,11 @@
 #include <cstdint>
 #include <string>
 
+#include "maps/maphead.h"
 #include "platform/stream.h"
 
 // Bytes of the map header that the key covers.
-constexpr int64_t kMapheadKeyBytes = 402;
+constexpr int64_t kMapheadKeyBytes = kMapheadBytes;
 
 // CRC-32 of the first kMapheadKeyBytes of maphead (fewer when it is
 // shorter), read from position 0; the stream's position is kept.

@@ -14,3 +14,12 @@ const GraphKindInfo& KindInfo(GraphKind kind) {
         if (info.kind == kind) return info;
     return GraphKindTable()[1];
 }
+
+TEGAGraphReaderPtr NewReader(GraphKind kind) {
+    switch (kind) {
+        case GraphKind::VGA: return std::make_shared<TVGAGraphReader>();
+        case GraphKind::CGA: return std::make_shared<TCGAGraphReader>();
+        case GraphKind::EGA: break;
+    }
+    return std::make_shared<TEGAGraphReader>();
+}

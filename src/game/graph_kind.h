@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "graphics/graph_reader.h"
+
 // The graphics kinds, always tried in the order of GraphKindTable().
 enum class GraphKind { VGA, EGA, CGA };
 
@@ -18,3 +20,6 @@ struct GraphKindInfo {
 // VGA, EGA, CGA.
 const std::array<GraphKindInfo, 3>& GraphKindTable();
 const GraphKindInfo& KindInfo(GraphKind kind);
+
+// A new reader of the kind's class: TVGAGraphReader, TEGAGraphReader or TCGAGraphReader.
+TEGAGraphReaderPtr NewReader(GraphKind kind);

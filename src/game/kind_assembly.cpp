@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "game/companion_files.h"
 #include "game/exe_palette.h"
 #include "game/executables.h"
 #include "game/found_game.h"
 #include "game/game_files_key.h"
+#include "game/kind_working_set.h"
 #include "graphics/egahead.h"
 #include "graphics/graph_reader.h"
 #include "graphics/graphics_info.h"
@@ -29,18 +31,27 @@ const char* const kMissingHeaderText =
 
 TGraphicsInfoPtr LoadKindGfxInfo(const std::string& dir, GraphKind kind, const std::string& suffix,
                                  TFileOrigin& origin) {
-    origin.Name = CompanionName(TCompanion::GfxInfo, kind, suffix);
-    const std::string path = FindCompanion(dir, TCompanion::GfxInfo, kind, suffix);
-    if (path.empty()) return nullptr;
+    TFileOrigin found;
+    StreamPtr in = OpenCompanion(dir, TCompanion::GfxInfo, kind, suffix, found);
+    origin.Name = found.Name;
+    if (!in) return nullptr;
     try {
-        TGraphicsInfoPtr info = LoadGraphicsInfo(Source(path));
-        if (info) origin = BesideMapFile(origin.Name, path);
+        TGraphicsInfoPtr info = LoadGraphicsInfo(Source(*in));
+        if (info) origin = found;
         return info;
     } catch (const StreamReadError&) {
         // A layout file cut short is as good as none: the configuration or
         // the reader's own detection makes up for it.
         return nullptr;
     }
+}
+
+// The bytes copied into a memory stream kept as the origin's bytes, and a
+// stream over them; null for none.
+StreamPtr KeepCopy(const TDynamicMemoryStreamPtr& copy, TFileOrigin& origin) {
+    if (!copy) return nullptr;
+    origin.Bytes = std::make_shared<const std::vector<uint8_t>>(copy->ToVector());
+    return OpenOrigin(origin);
 }
 
 uint8_t OffsetWidth(HeadWidthKind width) {
@@ -52,6 +63,8 @@ uint8_t OffsetWidth(HeadWidthKind width) {
     return kEgaHeadDetect;
 }
 
+// The archive, read once: the reader takes its chunks from the bytes kept
+// in its origin.
 StreamPtr OpenArchive(const TLoadedGame& game, const GraphKindInfo& kind, TFileOrigin& origin) {
     StreamPtr in = OpenCompanion(game.MapDir, TCompanion::Graph, kind.kind, game.Suffix, origin);
     if (in) origin.Name = FileNameOf(origin.Path);
@@ -76,14 +89,18 @@ void ChooseTileInfo(TLoadedGame& game, TKindWorkingSet& set, TGameAnswers& answe
     if (set.NoTileInfo) return;
     const std::string path = answers.ChooseTileInfoFile("Open TileInfo File...");
     if (path.empty()) return;
+    TFileOrigin chosen = BesideMapFile(kTileInfoName, path);
+    Outcome<TFileBytes> bytes = ReadGameFile(path);
+    if (bytes) chosen.Bytes = *bytes;
+    game.TileInfo = nullptr;
     try {
-        game.TileInfo = LoadTileInfo(Source(path), U, M);
+        if (StreamPtr in = OpenOrigin(chosen)) game.TileInfo = LoadTileInfo(Source(*in), U, M);
     } catch (const StreamReadError&) {
         // A file shorter than its four planes: no overlay rather than the end of the run.
         game.TileInfo = nullptr;
-        LogWriteLine("ERROR: TileInfo not loaded!");
     }
-    if (game.TileInfo) game.Files.push_back(BesideMapFile(kTileInfoName, path));
+    if (!game.TileInfo) LogWriteLine("ERROR: TileInfo not loaded!");
+    if (game.TileInfo) game.Files.push_back(chosen);
 }
 
 // A game that no executable identified may still be known by its files
@@ -131,11 +148,14 @@ void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet&
             set.MapDictSource->Close();
         }
         const int64_t mapheadSize = set.MapheadSource->Size();
-        if (mapheadSize > 502 && !set.TileInfoSource) {
+        // A header of the usual 502 bytes holds no TileInfo: only a longer one does.
+        if (mapheadSize > kMapheadBytes + 100 && !set.TileInfoSource) {
             LogWriteLine("Reading TileInfo from MAPHEAD");
             // Memory streams hold at most 2 GiB; no TileInfo comes near that.
-            const int64_t length = std::min<int64_t>(mapheadSize - 402, INT32_MAX);
-            set.TileInfoSource = CopyToMemoryStream(*set.MapheadSource, 402, static_cast<int32_t>(length));
+            const int64_t length = std::min<int64_t>(mapheadSize - kMapheadBytes, INT32_MAX);
+            set.TileInfoSource = KeepCopy(
+                CopyToMemoryStream(*set.MapheadSource, kMapheadBytes, static_cast<int32_t>(length)),
+                set.TileInfoOrigin);
             set.TileInfoOrigin.From = TOrigin::MapheadTail;
             LogWriteLine("Size of TileInfo is " + std::to_string(set.TileInfoSource ? set.TileInfoSource->Size() : 0) +
                          " bytes.");
@@ -170,8 +190,7 @@ void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet&
     game.GfxInfo = set.KindGfxInfo;
     TFileOrigin archive;
     reader->in = OpenArchive(game, kind, archive);
-    game.Files = {BesideMapFile(FileNameOf(game.MapFile), game.MapFile), archive, set.DictOrigin, set.HeadOrigin,
-                  set.MapheadOrigin};
+    game.Files = {game.Map, archive, set.DictOrigin, set.HeadOrigin, set.MapheadOrigin};
     if (mapDict) game.Files.push_back(set.MapDictOrigin);
     game.Files.push_back(set.GfxInfoOrigin);
     if (reader->in) IdentifyByFiles(game, kind, headerBytes, reader->in->Size(), mapheadChecksum);
@@ -201,7 +220,7 @@ void LogHeaderSummary(const TLoadedGame& game) {
     LogBlankLine();
     LogWriteLine("MAPHEAD sez:");
     LogWriteLine("RLEW flag: $" + HexString(game.Maphead->RLEW_Flag, 4));
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < kLevelSlots; ++i) {
         const int32_t offset = game.Maphead->LevelOffsets[static_cast<size_t>(i)];
         if (offset > 0) LogWriteLine("Map " + std::to_string(i) + " starts at position $" + HexString(offset, 8));
     }
@@ -290,16 +309,6 @@ bool RunMissingHeaderPath(TLoadedGame& game, TGameAnswers& answers, const std::v
 }
 }  // namespace
 
-StreamPtr OpenCompanion(const std::string& dir, TCompanion file, GraphKind kind, const std::string& suffix,
-                        TFileOrigin& origin) {
-    origin.Name = CompanionName(file, kind, suffix);
-    const std::string path = FindCompanion(dir, file, kind, suffix);
-    if (path.empty()) return nullptr;
-    StreamPtr in = FileStream::Open(path, OpenMode::Read);
-    if (in) origin = BesideMapFile(origin.Name, path);
-    return in;
-}
-
 std::optional<std::vector<int32_t>> LoadPaletteSection(TIniParser& config, const std::string& name) {
     if (name.empty() || !config.SectionExists(name)) return std::nullopt;
     const int32_t n = std::clamp(config.GetInt(name, "colors", 0), 0, 256);
@@ -308,28 +317,6 @@ std::optional<std::vector<int32_t>> LoadPaletteSection(TIniParser& config, const
         palette[static_cast<size_t>(i)] =
             static_cast<int32_t>(static_cast<uint32_t>(config.GetInt(name, std::to_string(i), 0)) | 0xFF000000u);
     return palette;
-}
-
-TEGAGraphReaderPtr NewReader(GraphKind kind) {
-    switch (kind) {
-        case GraphKind::VGA: return std::make_shared<TVGAGraphReader>();
-        case GraphKind::CGA: return std::make_shared<TCGAGraphReader>();
-        case GraphKind::EGA: break;
-    }
-    return std::make_shared<TEGAGraphReader>();
-}
-
-std::string OriginPlace(const TFileOrigin& origin) {
-    switch (origin.From) {
-        case TOrigin::Directory: return "beside the map file";
-        case TOrigin::Executable:
-            return "from " + origin.Executable + " at position $" + HexString(origin.Position, 8) + " (" +
-                   std::to_string(origin.Size) + " bytes)";
-        case TOrigin::Configuration: return "from the configuration";
-        case TOrigin::MapheadTail: return "from the map header's tail";
-        case TOrigin::Missing: break;
-    }
-    return "";
 }
 
 bool AssembleKinds(TLoadedGame& game, TGameAnswers& answers) {

@@ -1,5 +1,7 @@
 #include "game/load_game.h"
 
+#include <algorithm>
+
 #include "config/log.h"
 #include "config/user_config.h"
 #include "game/companion_files.h"
@@ -12,16 +14,11 @@ namespace {
 const std::string kQuote = "\"";
 
 // The first 8 bytes of the map file, one character a byte; fewer when the
-// file is shorter or cannot be read (such a header never matches).
-std::string ReadMapHeader(const std::string& path) {
-    std::string header;
-    auto in = FileStream::Open(path, OpenMode::Read);
-    if (!in) return header;
-    char bytes[8];
-    int64_t got = in->Read(bytes, sizeof bytes);
-    in->Close();
-    if (got > 0) header.assign(bytes, static_cast<size_t>(got));
-    return header;
+// file is shorter or could not be read (such a header never matches).
+std::string MapHeader(const TFileOrigin& map) {
+    if (!map.Bytes) return "";
+    const std::vector<uint8_t>& bytes = *map.Bytes;
+    return std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(bytes.size(), 8)));
 }
 
 bool DetectKinds(TLoadedGame& game, TGameAnswers& answers) {
@@ -64,7 +61,13 @@ bool LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAnsw
     game.MapFile = mapFile;
 
     LogWriteLine("GAMEMAPS file is " + kQuote + game.MapFile + kQuote);
-    const std::string header = ReadMapHeader(game.MapFile);
+    // The map file is read once: its levels are decoded from these bytes.
+    game.Map = BesideMapFile(FileNameOf(game.MapFile), game.MapFile);
+    if (Outcome<TFileBytes> bytes = ReadGameFile(game.MapFile))
+        game.Map.Bytes = *bytes;
+    else
+        LogWriteLine("ERROR: " + bytes.error() + "!");
+    const std::string header = MapHeader(game.Map);
     LogWriteLine("GAMEMAPS header is " + kQuote + header + kQuote);
     const std::string upper = UpperCase(header);
     if (upper != "TED5V1.0" && upper != "TOMV1.0 " &&

@@ -1,6 +1,7 @@
 #include "game/loaded_game.h"
 
 #include "platform/dialogs.h"
+#include "platform/fs.h"
 
 const char* const kProgramTitle = "KESTREL Level Viewer v1.0";
 
@@ -14,4 +15,14 @@ std::vector<uint32_t> ReaderColors(const TLoadedGame& game) {
     if (game.Reader)
         for (int32_t c : game.Reader->Palette) colors.push_back(static_cast<uint32_t>(c));
     return colors;
+}
+
+const TFileOrigin* FindGameFile(const TLoadedGame& game, TCompanion file) {
+    const std::string usual = UpperCase(CompanionName(file, game.Kind, game.Suffix));
+    const std::string own = UpperCase(KeenDreamsName(file, game.Kind));
+    for (const TFileOrigin& f : game.Files) {
+        const std::string name = UpperCase(f.Name);
+        if (name == usual || (!own.empty() && name == own)) return &f;
+    }
+    return nullptr;
 }

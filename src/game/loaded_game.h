@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/ini.h"
+#include "game/companion_files.h"
 #include "game/file_origins.h"
 #include "game/graph_kind.h"
 #include "game/object_sprites.h"
@@ -27,6 +28,7 @@ struct TLoadedGame {
     std::string GameName;  // the configuration's name of the game identified by its executable or its files; "" for none
     std::string GameSection;  // the configuration's section of that game; "" for none
     std::string MapFile;
+    TFileOrigin Map;     // the map file with its bytes, read once by the loader
     std::string MapDir;  // directory of MapFile followed by "/"
     std::string Suffix;  // "." + upper-case extension; ".KDR" for ".MAP"
     bool IsMapTemp = false;
@@ -58,3 +60,7 @@ struct TLoadedGame {
 
 // The reader's palette as a colour table (empty without a reader).
 std::vector<uint32_t> ReaderColors(const TLoadedGame& game);
+
+// Where the game's file of that kind came from (its usual name or Keen
+// Dreams' own, in any case), or null.
+const TFileOrigin* FindGameFile(const TLoadedGame& game, TCompanion file);

@@ -2,17 +2,14 @@
 
 #include <string>
 
+#include "graphics/chunk_trailer.h"
 #include "maps/huffman_encoder.h"
+#include "streams/byte_writer.h"
 
 namespace {
 
-void PutEntry(std::vector<uint8_t>& head, int64_t value, int width) {
-    const uint32_t v = value < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
-    for (int b = 0; b < width; ++b) head.push_back(static_cast<uint8_t>(v >> (8 * b)));
-}
-
-void PutLength(std::vector<uint8_t>& out, size_t length) {
-    for (int b = 0; b < 4; ++b) out.push_back(static_cast<uint8_t>(length >> (8 * b)));
+void PutEntry(ByteWriter& head, int64_t value, int width) {
+    head.le(value < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(value), width);
 }
 
 }  // namespace
@@ -52,8 +49,9 @@ EncodeResult<TRebuiltArchive> RebuildArchive(const TArchiveSource& source, const
 
     const THuffEncoder encoder(*source.Dict);
     TRebuiltArchive out;
+    ByteWriter headOut;
     out.Graph.reserve(source.Graph.size());
-    out.Head.reserve(static_cast<size_t>(entries) * width + source.HeadTrailer.size());
+    headOut.reserve(static_cast<size_t>(entries) * width + source.HeadTrailer.size());
     // Where each chunk's stored bytes end: at the next entry that is not sparse.
     std::vector<int64_t> next(static_cast<size_t>(entries), size);
     for (int32_t i = entries - 2; i >= 0; --i) {
@@ -70,14 +68,30 @@ EncodeResult<TRebuiltArchive> RebuildArchive(const TArchiveSource& source, const
         const auto r = replaced.find(i);
         const bool isEnd = i == last && last == entries - 1;
         if (offset < 0 && r == replaced.end()) {
-            PutEntry(out.Head, -1, width);
+            PutEntry(headOut, -1, width);
             continue;
+        }
+        // A chunk stays at its old place unless what comes before it grew
+        // past it. The games take a chunk's stored length from the next
+        // offset and never expand what follows its code, so what a shrunk
+        // chunk leaves free is filled the way their tools padded chunks: a
+        // zero byte when the gap is odd, then "!ID!" signatures. A gap of 2
+        // or 3 bytes beyond whole signatures cannot be filled so: the chunk
+        // then follows directly.
+        if (offset >= 0 && offset > static_cast<int64_t>(out.Graph.size())) {
+            const int64_t gap = offset - static_cast<int64_t>(out.Graph.size());
+            if (gap % 4 < 2) {
+                if (gap % 2) out.Graph.push_back(0);
+                ByteWriter fill(std::move(out.Graph));
+                for (int64_t k = 0; k < gap / 4; ++k) fill.u32le(kChunkSignature);
+                out.Graph = fill.take();
+            }
         }
         const int64_t at = static_cast<int64_t>(out.Graph.size());
         if (at > limit)
             return Result::Fail("the rebuilt archive is too large for its " + std::to_string(width) +
                                 "-byte header entries");
-        PutEntry(out.Head, at, width);
+        PutEntry(headOut, at, width);
         if (isEnd) {
             // The end entry: the bytes after the coded data stay behind it.
             out.Graph.insert(out.Graph.end(), source.Graph.begin() + offset, source.Graph.end());
@@ -86,14 +100,16 @@ EncodeResult<TRebuiltArchive> RebuildArchive(const TArchiveSource& source, const
         if (r != replaced.end()) {
             auto code = encoder.Compress(r->second.Bytes);
             if (!code) return Result::Fail("chunk " + std::to_string(i) + ": " + code.error());
-            if (!r->second.Tile) PutLength(out.Graph, r->second.Bytes.size());
-            out.Graph.insert(out.Graph.end(), code->begin(), code->end());
+            ByteWriter chunk(std::move(out.Graph));
+            if (!r->second.Tile) chunk.u32le(static_cast<uint32_t>(r->second.Bytes.size()));
+            out.Graph = chunk.bytes(*code).take();
             continue;
         }
         out.Graph.insert(out.Graph.end(), source.Graph.begin() + offset,
                          source.Graph.begin() + next[static_cast<size_t>(i)]);
     }
-    out.Head.insert(out.Head.end(), source.HeadTrailer.begin(), source.HeadTrailer.end());
+    headOut.bytes(source.HeadTrailer);
+    out.Head = headOut.take();
     return out;
 }
 

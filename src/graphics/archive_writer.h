@@ -3,8 +3,12 @@
 // (its code and whatever padding followed it), so an archive rebuilt with no
 // replacement is the original byte for byte; replaced chunks are coded with
 // the game's own dictionary in their form (explicit-length chunks start with
-// their expanded length, tile chunks hold the code alone). The header keeps
-// its entry width; sparse chunks stay sparse.
+// their expanded length, tile chunks hold the code alone). A chunk stays at
+// its old offset, and so keeps its header entry, unless the chunks before it
+// grew past it (then it follows them, until the free space a shrunk chunk
+// leaves takes it back to its old place), so a header inside a game's
+// executable still fits wherever it can. The header keeps its entry width;
+// sparse chunks stay sparse.
 #pragma once
 
 #include <cstdint>

@@ -6,14 +6,11 @@
 #include <string>
 #include <tuple>
 
+#include "streams/byte_writer.h"
+
 namespace {
 
 constexpr uint16_t kRoot = 254;
-
-void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
 
 // Packs bits least significant first into whole bytes.
 class BitWriter {
@@ -75,13 +72,10 @@ THuffTree BuildHuffTree(std::span<const uint8_t> sample) {
 }
 
 std::vector<uint8_t> HuffTreeBytes(const THuffTree& tree) {
-    std::vector<uint8_t> out;
+    ByteWriter out;
     out.reserve(4 * tree.Nodes.size());
-    for (const THuffNode& n : tree.Nodes) {
-        PutU16(out, n.Bit0);
-        PutU16(out, n.Bit1);
-    }
-    return out;
+    for (const THuffNode& n : tree.Nodes) out.u16le(n.Bit0).u16le(n.Bit1);
+    return out.take();
 }
 
 THuffEncoder::THuffEncoder(const THuffTree& tree) {
@@ -151,11 +145,8 @@ EncodeResult<std::vector<uint8_t>> HuffCompressChunk(std::span<const uint8_t> da
                                                         " bytes is too large for its 32-bit length");
     auto code = HuffCompress(data, tree);
     if (!code) return code;
-    std::vector<uint8_t> out;
+    ByteWriter out;
     out.reserve(4 + code->size());
-    uint32_t n = static_cast<uint32_t>(data.size());
-    PutU16(out, static_cast<uint16_t>(n));
-    PutU16(out, static_cast<uint16_t>(n >> 16));
-    out.insert(out.end(), code->begin(), code->end());
-    return out;
+    out.u32le(static_cast<uint32_t>(data.size())).bytes(*code);
+    return out.take();
 }

@@ -1,18 +1,45 @@
 #include "maps/level_encoders.h"
 
+#include <algorithm>
 #include <string>
-#include <unordered_map>
+
+#include "maps/repeat_search.h"
+#include "streams/byte_writer.h"
 
 namespace {
-
-void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
 
 std::string TooLong(const char* what, size_t words) {
     return std::string(what) + " input of " + std::to_string(words) + " words is longer than the " +
            std::to_string(kMaxCodedWords) + " words its 16-bit length can give";
+}
+
+// Counts and distances are one byte each.
+constexpr size_t kMaxCopy = 255;
+constexpr size_t kMaxDistance = 255;
+constexpr uint32_t kNearCost = 3;  // tag word, distance byte
+constexpr uint32_t kFarCost = 4;   // tag word, word index
+
+bool NeedsEscape(uint16_t w) {
+    const uint8_t hi = static_cast<uint8_t>(w >> 8);
+    return hi == 0xA7 || hi == 0xA8;
+}
+
+// The longest match at i whose source lies at most 255 words back, and the
+// distance that gives it. Candidates are the earlier positions holding the
+// same word (`previous`), nearest first; the search stops at the first one
+// that reaches `cap`.
+std::pair<size_t, size_t> LongestNear(std::span<const uint16_t> words, std::span<const int32_t> previous, size_t i,
+                                      size_t cap) {
+    size_t best = 0, distance = 0;
+    for (int32_t j = previous[i]; j >= 0 && i - static_cast<size_t>(j) <= kMaxDistance; j = previous[static_cast<size_t>(j)]) {
+        const size_t from = static_cast<size_t>(j);
+        if (best > 0 && words[from + best] != words[i + best]) continue;  // cannot beat the best
+        size_t len = 0;
+        while (len < cap && words[from + len] == words[i + len]) ++len;
+        if (len > best) best = len, distance = i - from;
+        if (best == cap) break;
+    }
+    return {best, distance};
 }
 
 }  // namespace
@@ -25,7 +52,10 @@ EncodeResult<std::vector<uint16_t>> RlewCompress(std::span<const uint16_t> words
     for (size_t i = 0; i < words.size();) {
         size_t run = 1;
         while (i + run < words.size() && words[i + run] == words[i]) ++run;
-        if (run >= 3 || words[i] == tag) {
+        // A run of 3 costs 3 words either way; it stays literal, as the
+        // games' own encoder leaves it, so the Carmack pass sees the same
+        // words as it did in the games' files.
+        if (run > 3 || words[i] == tag) {
             out.insert(out.end(), {tag, static_cast<uint16_t>(run), words[i]});
         } else {
             out.insert(out.end(), words.begin() + static_cast<std::ptrdiff_t>(i),
@@ -36,68 +66,90 @@ EncodeResult<std::vector<uint16_t>> RlewCompress(std::span<const uint16_t> words
     return out;
 }
 
+// The shortest code: with a literal word costing 2 bytes (3 when escaped), a
+// near copy 3 and a far copy 4 whatever their counts, the cheapest code of
+// the words from i on is found from the end backwards over every choice at
+// i: the literal, or a copy of any count up to the longest near and far
+// match there (every shorter count copies a prefix of the same source).
 EncodeResult<std::vector<uint8_t>> CarmackCompress(std::span<const uint16_t> words, const CarmackOptions& options) {
     const size_t n = words.size();
     if (n > kMaxCodedWords) return EncodeResult<std::vector<uint8_t>>::Fail(TooLong("Carmack", n));
-    std::vector<uint8_t> out;
-    out.reserve(n + 8);
-    PutU16(out, static_cast<uint16_t>(2 * n));
-    // Earlier positions by the pair of words they start with, most recent
-    // last; the search tries the 64 most recent of each pair.
-    std::unordered_map<uint32_t, std::vector<uint32_t>> starts;
-    auto key = [&](size_t i) { return (uint32_t{words[i]} << 16) | words[i + 1]; };
-    for (size_t i = 0; i < n;) {
-        size_t bestLen = 0, bestFrom = 0;
-        if (i + 1 < n) {
-            auto it = starts.find(key(i));
-            if (it != starts.end()) {
-                int tried = 0;
-                for (auto c = it->second.rbegin(); c != it->second.rend() && tried < 64; ++c, ++tried) {
-                    size_t from = *c;
-                    bool nearOk = options.nearCopies && i - from <= 255;
-                    bool farOk = options.farCopies && from <= 0xFFFF;
-                    if (!nearOk && !farOk) continue;
-                    // Counts are one byte. A source running into the words
-                    // being written repeats them, as the expander copies
-                    // word by word.
-                    size_t len = 0;
-                    while (i + len < n && len < 255 && words[from + len] == words[i + len]) ++len;
-                    if (len > bestLen) bestLen = len, bestFrom = from;
-                }
-            }
+
+    // The longest match with any earlier position (a far source: n is below
+    // 65536, so every word index fits its word) and the one at most 255
+    // words back (a near source). A source may run into the words being
+    // written: the expander copies word by word, so it repeats them.
+    std::vector<RepeatSource> far = options.farCopies ? LongestPreviousRepeats(words) : std::vector<RepeatSource>(n);
+    std::vector<int32_t> previous(n, -1);
+    if (options.nearCopies) {
+        std::vector<int32_t> last(65536, -1);
+        for (size_t i = 0; i < n; ++i) {
+            previous[i] = last[words[i]];
+            last[words[i]] = static_cast<int32_t>(i);
         }
-        // A near copy costs 3 bytes, a far copy 4: worth it from 2 and 3 words.
-        bool useNear = bestLen >= 2 && options.nearCopies && i - bestFrom <= 255;
-        bool useFar = !useNear && bestLen >= 3 && options.farCopies && bestFrom <= 0xFFFF;
-        size_t step = 1;
-        if (useNear) {
-            PutU16(out, static_cast<uint16_t>(0xA700 | bestLen));
-            out.push_back(static_cast<uint8_t>(i - bestFrom));
-            step = bestLen;
-        } else if (useFar) {
-            PutU16(out, static_cast<uint16_t>(0xA800 | bestLen));
-            PutU16(out, static_cast<uint16_t>(bestFrom));
-            step = bestLen;
-        } else {
-            uint16_t w = words[i];
-            uint8_t hi = static_cast<uint8_t>(w >> 8);
-            if (hi == 0xA7 || hi == 0xA8) {
-                PutU16(out, static_cast<uint16_t>(hi << 8));
-                out.push_back(static_cast<uint8_t>(w));
-            } else {
-                PutU16(out, w);
-            }
-        }
-        for (size_t k = i; k < i + step; ++k)
-            if (k + 1 < n) starts[key(k)].push_back(static_cast<uint32_t>(k));
-        i += step;
     }
-    return out;
+    std::vector<uint16_t> nearLen(n, 0), nearDistance(n, 0), farLen(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const size_t cap = std::min(kMaxCopy, n - i);
+        if (options.farCopies) farLen[i] = static_cast<uint16_t>(std::min<size_t>(far[i].length, cap));
+        if (!options.nearCopies) continue;
+        if (options.farCopies && farLen[i] < 2) continue;  // no repeat at all here
+        if (options.farCopies && i - far[i].from <= kMaxDistance) {
+            nearLen[i] = farLen[i];
+            nearDistance[i] = static_cast<uint16_t>(i - far[i].from);
+            continue;
+        }
+        auto [len, distance] = LongestNear(words, previous, i, cap);
+        nearLen[i] = static_cast<uint16_t>(len);
+        nearDistance[i] = static_cast<uint16_t>(distance);
+    }
+
+    // cost[i]: the fewest bytes that code words i to n - 1; step[i]: the
+    // count of the copy that starts that code (0: a literal word).
+    std::vector<uint32_t> cost(n + 1, 0);
+    std::vector<uint16_t> step(n, 0);
+    for (size_t i = n; i-- > 0;) {
+        uint32_t best = (NeedsEscape(words[i]) ? 3 : 2) + cost[i + 1];
+        uint16_t choice = 0;
+        const size_t longest = std::max(nearLen[i], farLen[i]);
+        // A copy of one word never beats its literal; two words by a far
+        // copy only beat two escaped literals.
+        for (size_t len = 2; len <= longest; ++len) {
+            const uint32_t c = (len <= nearLen[i] ? kNearCost : kFarCost) + cost[i + len];
+            if (c <= best) best = c, choice = static_cast<uint16_t>(len);
+        }
+        cost[i] = best;
+        step[i] = choice;
+    }
+
+    ByteWriter out;
+    out.reserve(cost[0] + 2);
+    out.u16le(static_cast<uint16_t>(2 * n));
+    for (size_t i = 0; i < n;) {
+        const size_t len = step[i];
+        if (len == 0) {
+            const uint16_t w = words[i];
+            if (NeedsEscape(w)) {
+                out.u16le(static_cast<uint16_t>(w & 0xFF00)).u8(static_cast<uint8_t>(w));
+            } else {
+                out.u16le(w);
+            }
+            ++i;
+            continue;
+        }
+        if (len <= nearLen[i]) {
+            out.u16le(static_cast<uint16_t>(0xA700 | len)).u8(static_cast<uint8_t>(nearDistance[i]));
+        } else {
+            out.u16le(static_cast<uint16_t>(0xA800 | len)).u16le(static_cast<uint16_t>(far[i].from));
+        }
+        i += len;
+    }
+    return out.take();
 }
 
 std::vector<uint8_t> WordsToBytes(std::span<const uint16_t> words) {
-    std::vector<uint8_t> out;
+    ByteWriter out;
     out.reserve(words.size() * 2);
-    for (uint16_t w : words) PutU16(out, w);
-    return out;
+    for (uint16_t w : words) out.u16le(w);
+    return out.take();
 }

@@ -16,8 +16,9 @@
 constexpr size_t kMaxCodedWords = 0xFFFF / 2;
 
 // RLEW data of `words`: first the expanded length in bytes (2 x words.size()),
-// then the code. Runs of 3 or more equal words, and every word equal to the
-// tag, become tag, count, value; other words stand as themselves.
+// then the code. Runs of 4 or more equal words, and every word equal to the
+// tag, become tag, count, value; other words stand as themselves (a run of
+// 3 costs the same either way and stays literal, as in the games' files).
 EncodeResult<std::vector<uint16_t>> RlewCompress(std::span<const uint16_t> words, uint16_t tag);
 
 struct CarmackOptions {
@@ -29,7 +30,9 @@ struct CarmackOptions {
 // words.size()) as a 16-bit word, then the Carmack code of `words`. Words
 // whose high byte is 0xA7 or 0xA8 are escaped (tag with count 0, then the low
 // byte). Every copy lies within the words already produced and ends within
-// the buffer, so a word-by-word expander produces exactly `words`.
+// the buffer, so a word-by-word expander produces exactly `words`. The code
+// is the shortest there is for these words: every choice of literal, near
+// and far copy at every position is weighed (see level_encoders.cpp).
 EncodeResult<std::vector<uint8_t>> CarmackCompress(std::span<const uint16_t> words,
                                                    const CarmackOptions& options = {});
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "streams/byte_reader.h"
+#include "streams/byte_writer.h"
 
 std::string TLevelHeader::Name() const {
     if (!HasName) return {};
@@ -26,15 +27,10 @@ bool ParseLevelHeader(std::span<const uint8_t> bytes, TLevelHeader& h) {
 }
 
 std::vector<uint8_t> LevelHeaderBytes(const TLevelHeader& h) {
-    std::vector<uint8_t> out;
+    ByteWriter out;
     out.reserve(kLevelHeaderSize);
-    auto put = [&](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    for (int32_t o : h.PlaneOffsets) put(static_cast<uint32_t>(o), 4);
-    for (uint16_t s : h.PlaneSizes) put(s, 2);
-    put(h.Width, 2);
-    put(h.Height, 2);
-    out.insert(out.end(), h.NameBytes.begin(), h.NameBytes.end());
-    return out;
+    for (int32_t o : h.PlaneOffsets) out.u32le(static_cast<uint32_t>(o));
+    for (uint16_t s : h.PlaneSizes) out.u16le(s);
+    out.u16le(h.Width).u16le(h.Height).bytes(h.NameBytes);
+    return out.take();
 }

@@ -6,9 +6,12 @@
 
 #include "maps/huffman_encoder.h"
 #include "maps/level.h"
+#include "maps/level_codecs.h"
 #include "maps/level_encoders.h"
 #include "maps/level_header.h"
+#include "maps/maphead.h"
 #include "streams/byte_reader.h"
+#include "streams/byte_writer.h"
 
 namespace {
 
@@ -16,7 +19,7 @@ constexpr char kSignature[] = "TED5v1.0";
 constexpr size_t kSignatureSize = 8;
 // TED5 writes these four bytes after each level header; the games skip them.
 constexpr uint8_t kMarker[4] = {'!', 'I', 'D', '!'};
-constexpr size_t kMapheadOffsetsEnd = 402;
+constexpr size_t kMapheadOffsetsEnd = kMapheadBytes;
 // Keen Dreams' map header keeps the stored size of each Huffman-coded level
 // header in one byte, at 402 + level; the game reads that many bytes.
 constexpr size_t kHeaderSizesEnd = 502;
@@ -29,24 +32,25 @@ EncodeResult<T> Fail(std::string why) {
 
 std::string LevelText(int level) { return "level " + std::to_string(level); }
 
-void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
+void SetS32(std::vector<uint8_t>& out, size_t at, int32_t value) {
+    ByteWriter::StoreLE(std::span(out).subspan(at, 4), static_cast<uint32_t>(value));
 }
 
-void SetS32(std::vector<uint8_t>& out, size_t at, int32_t value) {
-    auto v = static_cast<uint32_t>(value);
-    for (size_t i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
+std::string PlaneText(int level, size_t p) { return LevelText(level) + ", plane " + std::to_string(p) + ": "; }
+
+using Planes = std::array<std::optional<std::vector<uint8_t>>, 3>;
 
 // A level ready to be placed in the file. For Carmack and RLEW-only sets a
 // plane's payload is its stored bytes; for Huffman sets it is the RLEW data
-// that the dictionary codes when the level is placed.
+// that the dictionary codes when the level is placed. `kept` holds the
+// stored bytes of a plane whose values did not change: they go into the
+// file as they were (Huffman sets: while their dictionary stays).
 struct Prepared {
     uint8_t number = 0;
     uint16_t width = 0, height = 0;
     std::array<uint8_t, kLevelNameSize> nameBytes{};
-    std::array<std::optional<std::vector<uint8_t>>, 3> payload;
+    Planes payload;
+    Planes kept;
     bool marker = false;
 };
 
@@ -57,8 +61,8 @@ struct Placed {
 };
 
 EncodeResult<std::vector<uint8_t>> PlanePayload(const std::vector<uint16_t>& plane, uint16_t tag, MapEncoding enc,
-                                                int level, int p) {
-    const std::string where = LevelText(level) + ", plane " + std::to_string(p) + ": ";
+                                                int level, size_t p) {
+    const std::string where = PlaneText(level, p);
     auto rlew = RlewCompress(plane, tag);
     if (!rlew) return Fail<std::vector<uint8_t>>(where + rlew.error());
     if (enc == MapEncoding::Carmack) {
@@ -75,81 +79,116 @@ EncodeResult<std::vector<uint8_t>> PlanePayload(const std::vector<uint16_t>& pla
     return bytes;
 }
 
-EncodeResult<Prepared> Prepare(const MapLevel& level, uint8_t number, uint16_t tag, MapEncoding enc) {
+// `kept`: the stored bytes of planes known to hold these values; a Carmack
+// or RLEW-only plane among them is not encoded again.
+EncodeResult<Prepared> Prepare(const MapLevel& level, uint8_t number, uint16_t tag, MapEncoding enc,
+                               const Planes& kept = {}) {
     if (std::string problem = LevelProblem(level); !problem.empty())
         return Fail<Prepared>(LevelText(number) + ": " + problem);
     Prepared p;
     p.number = number;
     p.width = level.Width;
     p.height = level.Height;
+    p.kept = kept;
     std::copy(level.Name.begin(), level.Name.end(), p.nameBytes.begin());
-    for (int k = 0; k < 3; ++k) {
-        const auto& plane = level.Planes[static_cast<size_t>(k)];
-        if (plane.empty()) continue;
+    for (size_t k = 0; k < 3; ++k) {
+        const auto& plane = level.Planes[k];
+        if (plane.empty()) {
+            p.kept[k].reset();
+            continue;
+        }
+        if (kept[k] && enc != MapEncoding::Huffman) {
+            p.payload[k] = kept[k];
+            continue;
+        }
         auto payload = PlanePayload(plane, tag, enc, number, k);
         if (!payload) return Fail<Prepared>(payload.error());
-        p.payload[static_cast<size_t>(k)] = std::move(*payload);
+        p.payload[k] = std::move(*payload);
     }
     return p;
 }
 
-// The bytes of a level placed at file position `at`: planes, header, marker.
-// `uncoded` is set when the failure is a byte the dictionary has no code for.
-//
-// With `headerAt` past the planes' end, zeros fill the gap so that the header
-// stands there: a level re-encoded in its old place keeps its offset, and so
-// the map header its bytes, whenever its planes did not grow.
-EncodeResult<Placed> Place(const Prepared& level, size_t at, MapEncoding enc, const THuffEncoder* coder,
-                           bool headerSizeTable, bool* uncoded, size_t headerAt = 0) {
-    Placed out;
+// The coder of a Huffman set, noting when a byte has no code in it.
+struct Coder {
+    const THuffEncoder* encoder = nullptr;  // null: not a Huffman set
+    bool* uncoded = nullptr;
+    EncodeResult<std::vector<uint8_t>> operator()(std::span<const uint8_t> bytes) const {
+        if (encoder->FirstUncoded(bytes) >= 0 && uncoded) *uncoded = true;
+        return encoder->Compress(bytes);
+    }
+};
+
+// The stored form of each plane: its kept bytes, or its payload (Huffman
+// sets: the expanded length, then the payload coded).
+EncodeResult<Planes> StoredPlanes(const Prepared& level, const Coder& coder) {
+    Planes out;
+    for (size_t p = 0; p < 3; ++p) {
+        if (!level.payload[p]) continue;
+        if (level.kept[p]) {
+            out[p] = level.kept[p];
+            continue;
+        }
+        std::vector<uint8_t> stored = *level.payload[p];
+        if (coder.encoder) {
+            auto bits = coder(stored);
+            if (!bits) return Fail<Planes>(PlaneText(level.number, p) + bits.error());
+            ByteWriter coded;
+            coded.u16le(static_cast<uint16_t>(stored.size())).bytes(*bits);
+            stored = coded.take();
+        }
+        if (stored.size() > kMaxStored)
+            return Fail<Planes>(PlaneText(level.number, p) + "it takes " + std::to_string(stored.size()) +
+                                " bytes stored, more than the 65535 a level header can give");
+        out[p] = std::move(stored);
+    }
+    return out;
+}
+
+// The level's header as stored, for planes at `offsets`.
+EncodeResult<std::vector<uint8_t>> StoredHeader(const Prepared& level, const Planes& planes,
+                                                const std::array<size_t, 3>& offsets, const Coder& coder,
+                                                bool headerSizeTable) {
+    using R = EncodeResult<std::vector<uint8_t>>;
     TLevelHeader h;
     h.Width = level.width;
     h.Height = level.height;
     h.NameBytes = level.nameBytes;
     h.HasName = true;
-    auto code = [&](std::span<const uint8_t> bytes) {
-        if (coder->FirstUncoded(bytes) >= 0 && uncoded) *uncoded = true;
-        return coder->Compress(bytes);
-    };
     for (size_t p = 0; p < 3; ++p) {
-        if (!level.payload[p]) continue;
-        const std::vector<uint8_t>& payload = *level.payload[p];
-        std::vector<uint8_t> coded;
-        const std::vector<uint8_t>* stored = &payload;
-        if (enc == MapEncoding::Huffman) {
-            PutU16(coded, static_cast<uint16_t>(payload.size()));
-            auto bits = code(payload);
-            if (!bits) return Fail<Placed>(LevelText(level.number) + ", plane " + std::to_string(p) + ": " + bits.error());
-            coded.insert(coded.end(), bits->begin(), bits->end());
-            stored = &coded;
-        }
-        if (stored->size() > kMaxStored)
-            return Fail<Placed>(LevelText(level.number) + ", plane " + std::to_string(p) + ": it takes " +
-                                std::to_string(stored->size()) +
-                                " bytes stored, more than the 65535 a level header can give");
-        size_t offset = at + out.bytes.size();
-        if (offset > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-            return Fail<Placed>("the map file would grow past the 2 GiB its offsets can reach");
-        h.PlaneOffsets[p] = static_cast<int32_t>(offset);
-        h.PlaneSizes[p] = static_cast<uint16_t>(stored->size());
-        out.bytes.insert(out.bytes.end(), stored->begin(), stored->end());
+        if (!planes[p]) continue;
+        if (offsets[p] > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+            return R::Fail("the map file would grow past the 2 GiB its offsets can reach");
+        h.PlaneOffsets[p] = static_cast<int32_t>(offsets[p]);
+        h.PlaneSizes[p] = static_cast<uint16_t>(planes[p]->size());
     }
-    if (headerAt > at + out.bytes.size()) out.bytes.resize(headerAt - at, 0);
+    std::vector<uint8_t> header = LevelHeaderBytes(h);
+    if (!coder.encoder) return header;
+    auto bits = coder(header);
+    if (!bits) return R::Fail(LevelText(level.number) + ", level header: " + bits.error());
+    if (headerSizeTable && bits->size() > 255)
+        return R::Fail(LevelText(level.number) + ": its coded level header takes " + std::to_string(bits->size()) +
+                       " bytes, more than the one byte the map header keeps for its size");
+    return std::move(*bits);
+}
+
+// The bytes of a level placed at file position `at`: planes, header, marker.
+EncodeResult<Placed> Place(const Prepared& level, size_t at, const Coder& coder, bool headerSizeTable) {
+    auto planes = StoredPlanes(level, coder);
+    if (!planes) return Fail<Placed>(planes.error());
+    Placed out;
+    std::array<size_t, 3> offsets{};
+    for (size_t p = 0; p < 3; ++p) {
+        if (!(*planes)[p]) continue;
+        offsets[p] = at + out.bytes.size();
+        out.bytes.insert(out.bytes.end(), (*planes)[p]->begin(), (*planes)[p]->end());
+    }
     out.headerAt = at + out.bytes.size();
     if (out.headerAt > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
         return Fail<Placed>("the map file would grow past the 2 GiB its offsets can reach");
-    std::vector<uint8_t> header = LevelHeaderBytes(h);
-    if (enc == MapEncoding::Huffman) {
-        auto bits = code(header);
-        if (!bits) return Fail<Placed>(LevelText(level.number) + ", level header: " + bits.error());
-        header = std::move(*bits);
-        if (headerSizeTable && header.size() > 255)
-            return Fail<Placed>(LevelText(level.number) + ": its coded level header takes " +
-                                std::to_string(header.size()) +
-                                " bytes, more than the one byte the map header keeps for its size");
-    }
-    out.headerCoded = header.size();
-    out.bytes.insert(out.bytes.end(), header.begin(), header.end());
+    auto header = StoredHeader(level, *planes, offsets, coder, headerSizeTable);
+    if (!header) return Fail<Placed>(header.error());
+    out.headerCoded = header->size();
+    out.bytes.insert(out.bytes.end(), header->begin(), header->end());
     if (level.marker) out.bytes.insert(out.bytes.end(), std::begin(kMarker), std::end(kMarker));
     return out;
 }
@@ -165,10 +204,10 @@ struct Original {
     bool exclusive = false;                         // no other level's bytes lie in that span
 };
 
-std::array<Original, 100> Survey(const MapSetOriginal& set, const std::array<int32_t, 100>& offsets) {
-    std::array<Original, 100> levels;
+std::array<Original, kLevelSlots> Survey(const MapSetOriginal& set, const std::array<int32_t, kLevelSlots>& offsets) {
+    std::array<Original, kLevelSlots> levels;
     const auto file = set.Gamemaps;
-    for (size_t l = 0; l < 100; ++l) {
+    for (size_t l = 0; l < kLevelSlots; ++l) {
         Original& o = levels[l];
         if (offsets[l] <= 0 || static_cast<size_t>(offsets[l]) >= file.size()) continue;
         o.present = true;
@@ -203,11 +242,11 @@ std::array<Original, 100> Survey(const MapSetOriginal& set, const std::array<int
         o.end = o.ranges[0].second;
         for (auto [b, e] : o.ranges) o.begin = std::min(o.begin, b), o.end = std::max(o.end, e);
     }
-    for (size_t l = 0; l < 100; ++l) {
+    for (size_t l = 0; l < kLevelSlots; ++l) {
         Original& o = levels[l];
         if (!o.present) continue;
         o.exclusive = o.begin >= kSignatureSize;
-        for (size_t m = 0; m < 100 && o.exclusive; ++m) {
+        for (size_t m = 0; m < kLevelSlots && o.exclusive; ++m) {
             if (m == l) continue;
             for (auto [b, e] : levels[m].ranges)
                 if (b < o.end && o.begin < e) o.exclusive = false;
@@ -241,6 +280,128 @@ EncodeResult<Prepared> Recode(const MapSetOriginal& set, const Original& o, uint
     return p;
 }
 
+// The values a stored plane gives, when it decodes cleanly to `cells`
+// values: the whole code used, the RLEW length right, nothing cut short.
+std::optional<std::vector<uint16_t>> StoredValues(std::span<const uint8_t> stored, MapEncoding enc,
+                                                  const THuffTree* tree, uint16_t tag, size_t cells) {
+    std::vector<uint16_t> rlew;
+    if (enc == MapEncoding::RlewOnly) {
+        rlew.resize(stored.size() / 2);
+        ByteReader r(stored);
+        for (auto& w : rlew) w = r.u16le();
+    } else {
+        ByteReader r(stored);
+        const uint16_t expanded = r.u16le();
+        if (!r.ok() || expanded % 2) return std::nullopt;
+        if (enc == MapEncoding::Carmack) {
+            rlew.assign(expanded / 2, 0);
+            if (CarmackExpand(stored.subspan(2), rlew).status != CarmackStatus::Complete) return std::nullopt;
+        } else {
+            std::vector<uint8_t> bytes(expanded);
+            if (!tree || HuffExpand(stored.subspan(2), bytes, *tree) != bytes.size()) return std::nullopt;
+            rlew.resize(expanded / 2);
+            ByteReader b(bytes);
+            for (auto& w : rlew) w = b.u16le();
+        }
+    }
+    if (rlew.empty() || rlew[0] != 2 * cells) return std::nullopt;
+    std::vector<uint16_t> plane(cells, 0);
+    if (RlewExpand(std::span(rlew).subspan(1), tag, plane) != cells) return std::nullopt;
+    return plane;
+}
+
+// The stored bytes of each plane of `level` whose values equal what the
+// original level's plane gives.
+Planes UnchangedPlanes(const MapSetOriginal& set, const Original& o, const MapLevel& level, uint16_t tag) {
+    Planes kept;
+    if (!o.parsed) return kept;
+    const size_t cells = size_t{level.Width} * level.Height;
+    for (size_t p = 0; p < 3; ++p) {
+        const int32_t po = o.header.PlaneOffsets[p];
+        if (level.Planes[p].empty() || po <= 0 || static_cast<size_t>(po) >= set.Gamemaps.size()) continue;
+        auto stored = set.Gamemaps.subspan(static_cast<size_t>(po));
+        if (stored.size() < o.header.PlaneSizes[p]) continue;
+        stored = stored.first(o.header.PlaneSizes[p]);
+        auto values = StoredValues(stored, set.Encoding, set.Dictionary, tag, cells);
+        if (values && *values == level.Planes[p]) kept[p] = std::vector<uint8_t>(stored.begin(), stored.end());
+    }
+    return kept;
+}
+
+// A level written where it stood: its header at its old offset, its planes
+// in the space before the header as far as they fit there, one after
+// another in plane order, the others at the end of the file (`end`, as it
+// is being written). Everything else in the level's old space is zeroed.
+// Empty when the header itself no longer fits its old space (a
+// Huffman-coded header that codes longer), unless the level ends the file:
+// then the header may grow and the planes that move follow it. The marker
+// after the header is left out when only it no longer fits (the games do
+// not read it).
+struct InPlace {
+    std::vector<uint8_t> after;  // the bytes for `end` on
+    size_t headerCoded = 0;
+};
+EncodeResult<std::optional<InPlace>> PlaceInPlace(const Prepared& level, const Original& o, size_t headerAt,
+                                                   size_t end, std::vector<uint8_t>& image, const Coder& coder,
+                                                   bool headerSizeTable) {
+    using R = EncodeResult<std::optional<InPlace>>;
+    auto planes = StoredPlanes(level, coder);
+    if (!planes) return R::Fail(planes.error());
+    const bool endsFile = o.end == end;
+    size_t room = o.end - headerAt;
+    // A header that may grow sets where the moved planes start, which its
+    // plane offsets name: a few rounds find a room that holds it. A
+    // Huffman-coded header that does not fit may code shorter with the moved
+    // planes a few bytes further on: up to 255 zero bytes go before them.
+    size_t pad = 0;
+    for (int round = 0; round < 8;) {
+        const size_t movedAt = endsFile ? headerAt + room : end + pad;
+        std::array<size_t, 3> offsets{};
+        size_t cursor = o.begin;
+        InPlace out;
+        out.after.assign(movedAt - end, 0);
+        for (size_t p = 0; p < 3; ++p) {
+            if (!(*planes)[p]) continue;
+            const size_t size = (*planes)[p]->size();
+            if (cursor + size <= headerAt) {
+                offsets[p] = cursor;
+                cursor += size;
+            } else {
+                offsets[p] = end + out.after.size();
+                out.after.insert(out.after.end(), (*planes)[p]->begin(), (*planes)[p]->end());
+            }
+        }
+        auto header = StoredHeader(level, *planes, offsets, coder, headerSizeTable);
+        if (!header) return R::Fail(header.error());
+        const size_t wanted = header->size() + (level.marker ? sizeof kMarker : 0);
+        if (header->size() > room) {
+            if (endsFile) {
+                room = wanted;
+                ++round;
+            } else if (out.after.size() == pad || !coder.encoder || ++pad > 255) {
+                return std::optional<InPlace>{};
+            }
+            continue;
+        }
+        std::fill(image.begin() + static_cast<std::ptrdiff_t>(o.begin),
+                  image.begin() + static_cast<std::ptrdiff_t>(o.end), uint8_t{0});
+        for (size_t p = 0; p < 3; ++p)
+            if ((*planes)[p] && offsets[p] < headerAt)
+                std::copy((*planes)[p]->begin(), (*planes)[p]->end(),
+                          image.begin() + static_cast<std::ptrdiff_t>(offsets[p]));
+        // The header, and its marker, in the old space and on into the
+        // bytes after it when it ends the file.
+        out.headerCoded = header->size();
+        std::vector<uint8_t> stored = std::move(*header);
+        if (level.marker && wanted <= room) stored.insert(stored.end(), std::begin(kMarker), std::end(kMarker));
+        const size_t inside = std::min(stored.size(), o.end - headerAt);
+        std::copy_n(stored.begin(), inside, image.begin() + static_cast<std::ptrdiff_t>(headerAt));
+        std::copy(stored.begin() + static_cast<std::ptrdiff_t>(inside), stored.end(), out.after.begin());
+        return std::optional<InPlace>{std::move(out)};
+    }
+    return std::optional<InPlace>{};
+}
+
 }  // namespace
 
 std::string LevelProblem(const MapLevel& level) {
@@ -263,7 +424,7 @@ std::string LevelProblem(const MapLevel& level) {
 
 EncodeResult<MapSetFiles> BuildMapSet(const std::vector<std::optional<MapLevel>>& levels, uint16_t tag,
                                       MapEncoding encoding, const THuffTree* tree) {
-    if (levels.size() > 100) return Fail<MapSetFiles>("a map set holds at most 100 levels");
+    if (levels.size() > kLevelSlots) return Fail<MapSetFiles>("a map set holds at most 100 levels");
     std::vector<Prepared> prepared;
     std::vector<uint8_t> sample;
     for (size_t l = 0; l < levels.size(); ++l) {
@@ -287,10 +448,10 @@ EncodeResult<MapSetFiles> BuildMapSet(const std::vector<std::optional<MapLevel>>
     }
     files.Gamemaps.assign(kSignature, kSignature + kSignatureSize);
     files.Maphead.assign(kMapheadOffsetsEnd, 0);
-    files.Maphead[0] = static_cast<uint8_t>(tag);
-    files.Maphead[1] = static_cast<uint8_t>(tag >> 8);
+    ByteWriter::StoreLE(std::span(files.Maphead).first(2), tag);
+    const Coder code{coder ? &*coder : nullptr, nullptr};
     for (const Prepared& p : prepared) {
-        auto placed = Place(p, files.Gamemaps.size(), encoding, coder ? &*coder : nullptr, false, nullptr);
+        auto placed = Place(p, files.Gamemaps.size(), code, false);
         if (!placed) return Fail<MapSetFiles>(placed.error());
         SetS32(files.Maphead, 2 + 4 * size_t{p.number}, static_cast<int32_t>(placed->headerAt));
         files.Gamemaps.insert(files.Gamemaps.end(), placed->bytes.begin(), placed->bytes.end());
@@ -306,24 +467,28 @@ EncodeResult<MapSetUpdate> UpdateMapSet(const MapSetOriginal& set, const std::ma
         return R::Fail("a Huffman-coded map file needs its dictionary");
     ByteReader head(set.Maphead);
     const uint16_t tag = head.u16le();
-    std::array<int32_t, 100> offsets{};
+    std::array<int32_t, kLevelSlots> offsets{};
     for (auto& o : offsets)
         if (head.has(4)) o = head.s32le();
     const bool headerSizeTable = set.Encoding == MapEncoding::Huffman && set.Maphead.size() >= kHeaderSizesEnd;
 
-    std::array<std::optional<Prepared>, 100> rewrite;
+    std::array<Original, kLevelSlots> original = Survey(set, offsets);
+    // A plane whose values did not change keeps its stored bytes.
+    std::array<std::optional<Prepared>, kLevelSlots> rewrite;
     for (const auto& [number, level] : levels) {
-        if (number >= 100) return R::Fail(LevelText(number) + ": a map set holds levels 0 to 99");
+        if (number >= kLevelSlots) return R::Fail(LevelText(number) + ": a map set holds levels 0 to 99");
         if (2 + 4 * size_t{number} + 4 > set.Maphead.size())
             return R::Fail(LevelText(number) + ": the map header has no room for its offset");
-        auto p = Prepare(level, number, tag, set.Encoding);
+        Planes kept;
+        if (original[number].present && LevelProblem(level).empty())
+            kept = UnchangedPlanes(set, original[number], level, tag);
+        auto p = Prepare(level, number, tag, set.Encoding, kept);
         if (!p) return R::Fail(p.error());
         rewrite[number] = std::move(*p);
     }
-    std::array<Original, 100> original = Survey(set, offsets);
     // Replaced levels keep their stored name bytes (and what follows the
     // name's zero) when the name did not change.
-    for (size_t l = 0; l < 100; ++l) {
+    for (size_t l = 0; l < kLevelSlots; ++l) {
         if (!rewrite[l]) continue;
         const Original& o = original[l];
         rewrite[l]->marker = o.marker;
@@ -344,35 +509,30 @@ EncodeResult<MapSetUpdate> UpdateMapSet(const MapSetOriginal& set, const std::ma
         if (headerSizeTable) update.Files.Maphead[kMapheadOffsetsEnd + number] = static_cast<uint8_t>(placed.headerCoded);
     };
 
-    // In place where possible, else after the end.
+    // In place where the header still fits its old space, else after the end.
     std::vector<uint8_t> image(set.Gamemaps.begin(), set.Gamemaps.end());
     std::vector<uint8_t> order;
-    for (size_t l = 0; l < 100; ++l)
+    for (size_t l = 0; l < kLevelSlots; ++l)
         if (rewrite[l]) order.push_back(static_cast<uint8_t>(l));
     auto placeKey = [&](uint8_t l) { return original[l].present ? original[l].begin : SIZE_MAX; };
     std::stable_sort(order.begin(), order.end(), [&](uint8_t a, uint8_t b) { return placeKey(a) < placeKey(b); });
+    // The level that ends the file goes first, while nothing follows it yet.
+    std::stable_partition(order.begin(), order.end(),
+                          [&](uint8_t l) { return original[l].present && original[l].end == set.Gamemaps.size(); });
     bool uncoded = false;
+    const Coder code{coder ? &*coder : nullptr, &uncoded};
     std::vector<uint8_t> pending;
-    std::optional<uint8_t> growsAtEnd;
     for (uint8_t l : order) {
         const Original& o = original[l];
         if (o.present && o.exclusive) {
-            const THuffEncoder* c = coder ? &*coder : nullptr;
-            auto placed = Place(*rewrite[l], o.begin, set.Encoding, c, headerSizeTable, &uncoded,
-                                static_cast<size_t>(offsets[l]));
-            if (placed && placed->bytes.size() > o.end - o.begin)  // the planes grew: the header moves
-                placed = Place(*rewrite[l], o.begin, set.Encoding, c, headerSizeTable, &uncoded);
-            if (!placed && !uncoded) return R::Fail(placed.error());
+            auto placed = PlaceInPlace(*rewrite[l], o, static_cast<size_t>(offsets[l]), image.size(), image, code,
+                                       headerSizeTable);
             if (uncoded) break;
-            if (placed->bytes.size() <= o.end - o.begin) {
-                std::copy(placed->bytes.begin(), placed->bytes.end(), image.begin() + static_cast<std::ptrdiff_t>(o.begin));
-                std::fill(image.begin() + static_cast<std::ptrdiff_t>(o.begin + placed->bytes.size()),
-                          image.begin() + static_cast<std::ptrdiff_t>(o.end), uint8_t{0});
-                record(l, *placed);
-                continue;
-            }
-            if (o.end == set.Gamemaps.size()) {
-                growsAtEnd = l;
+            if (!placed) return R::Fail(placed.error());
+            if (*placed) {
+                image.insert(image.end(), (*placed)->after.begin(), (*placed)->after.end());
+                if (headerSizeTable)
+                    update.Files.Maphead[kMapheadOffsetsEnd + l] = static_cast<uint8_t>((*placed)->headerCoded);
                 continue;
             }
         }
@@ -383,17 +543,13 @@ EncodeResult<MapSetUpdate> UpdateMapSet(const MapSetOriginal& set, const std::ma
             if (original[l].present && original[l].exclusive)
                 std::fill(image.begin() + static_cast<std::ptrdiff_t>(original[l].begin),
                           image.begin() + static_cast<std::ptrdiff_t>(original[l].end), uint8_t{0});
-        if (growsAtEnd) {
-            image.resize(original[*growsAtEnd].begin);
-            pending.insert(pending.begin(), *growsAtEnd);
-        }
         for (uint8_t l : pending) {
-            auto placed = Place(*rewrite[l], image.size(), set.Encoding, coder ? &*coder : nullptr, headerSizeTable, &uncoded);
-            if (!placed && !uncoded) return R::Fail(placed.error());
+            auto placed = Place(*rewrite[l], image.size(), code, headerSizeTable);
             if (uncoded) break;
+            if (!placed) return R::Fail(placed.error());
             image.insert(image.end(), placed->bytes.begin(), placed->bytes.end());
             record(l, *placed);
-            if (!growsAtEnd || l != *growsAtEnd) update.Moved.push_back(l);
+            update.Moved.push_back(l);
         }
     }
     if (!uncoded) {
@@ -411,13 +567,14 @@ EncodeResult<MapSetUpdate> UpdateMapSet(const MapSetOriginal& set, const std::ma
     std::vector<uint8_t> sample;
     size_t firstLevel = set.Gamemaps.size();
     order.clear();
-    for (size_t l = 0; l < 100; ++l) {
+    for (size_t l = 0; l < kLevelSlots; ++l) {
         if (!rewrite[l] && original[l].present) {
             auto p = Recode(set, original[l], static_cast<uint8_t>(l));
             if (!p) return R::Fail(p.error());
             rewrite[l] = std::move(*p);
         }
         if (!rewrite[l]) continue;
+        rewrite[l]->kept = {};  // coded with the old dictionary
         order.push_back(static_cast<uint8_t>(l));
         if (original[l].present) firstLevel = std::min(firstLevel, original[l].begin);
         for (const auto& payload : rewrite[l]->payload)
@@ -431,7 +588,7 @@ EncodeResult<MapSetUpdate> UpdateMapSet(const MapSetOriginal& set, const std::ma
     firstLevel = std::max(firstLevel, kSignatureSize);
     image.assign(set.Gamemaps.begin(), set.Gamemaps.begin() + static_cast<std::ptrdiff_t>(firstLevel));
     for (uint8_t l : order) {
-        auto placed = Place(*rewrite[l], image.size(), set.Encoding, &*coder, headerSizeTable, nullptr);
+        auto placed = Place(*rewrite[l], image.size(), Coder{&*coder, nullptr}, headerSizeTable);
         if (!placed) return R::Fail(placed.error());
         image.insert(image.end(), placed->bytes.begin(), placed->bytes.end());
         record(l, *placed);

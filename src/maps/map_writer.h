@@ -63,8 +63,8 @@ struct MapSetUpdate {
     // Huffman sets: the game's dictionary has no code for a byte the new
     // levels need, so a new one was built and every level re-coded with it.
     bool NewDictionary = false;
-    // Levels re-encoded whose new bytes did not fit where the old ones were,
-    // and that now stand after the end of the original data.
+    // Levels re-encoded whose header could not stay at its offset, and that
+    // now stand whole after the end of the original data.
     std::vector<uint8_t> Moved;
 };
 
@@ -74,10 +74,15 @@ struct MapSetUpdate {
 // to 501, when the header has them) follow the re-coded level headers. A
 // level keeps its name bytes when its Name equals the stored name.
 //
-// Every other level keeps its bytes at its offset. A re-encoded level takes
-// the place of its old bytes when it fits there (the rest of the place is
-// zeroed) or grows at the end of the file when it was last, and otherwise is
-// stored after the end of the file, its old place zeroed. When every level
-// is re-coded (a new dictionary) the file is laid out afresh in the original
+// Every other level keeps its bytes at its offset. A re-encoded level keeps
+// the stored bytes of every plane whose values did not change, and its
+// header stays at its offset (so a map header inside a game's executable
+// still fits): its planes fill the space before the header in plane order,
+// those that no longer fit there go after the end of the file, and the rest
+// of the old space is zeroed. Only a level whose header no longer fits its
+// old space (a Huffman-coded header that codes longer, even with up to 255
+// zero bytes before the moved planes) moves whole to the end of the file; a
+// level that ends the file may grow there instead. When every level is
+// re-coded (a new dictionary) the file is laid out afresh in the original
 // order.
 EncodeResult<MapSetUpdate> UpdateMapSet(const MapSetOriginal& original, const std::map<uint8_t, MapLevel>& levels);

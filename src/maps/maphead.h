@@ -10,10 +10,16 @@
 
 #include "platform/stream.h"
 
+// A map header has one offset for each of its 100 level slots, so a map
+// file holds levels 0 to 99.
+constexpr int kLevelSlots = 100;
+// Bytes of the RLEW tag and the level offsets; TileInfo may follow them.
+constexpr int64_t kMapheadBytes = 2 + 4 * int64_t{kLevelSlots};
+
 struct TMaphead {
     uint16_t RLEW_Flag = 0;
     // Byte offset of each level's header; 0 (or -1) marks an absent level.
-    std::array<int32_t, 100> LevelOffsets{};
+    std::array<int32_t, kLevelSlots> LevelOffsets{};
 };
 
 struct TTileInfo {

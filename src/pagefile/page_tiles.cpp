@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/fs.h"
+
 namespace {
 constexpr int32_t kCell = 16;
 constexpr int32_t kCellPixels = kCell * kCell;
@@ -98,3 +100,4 @@ TBitmapPtr PageFileSpriteTile(const TVSwap& vswap, int32_t sprite, const TColorT
         return nullptr;
     return ResizeBitmap(whole, kCell, kCell);
 }
+

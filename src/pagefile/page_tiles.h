@@ -12,6 +12,23 @@
 
 #include "pagefile/vswap.h"
 
+// The viewer's stand-in for the 16 x 16 tilesets of a game whose walls live
+// in a page file: one blank tile, then the even wall pages shrunk to 16 x 16;
+// and a single fully transparent masked tile.
+struct TPageFileTilesets {
+    TBitmapPtr UnmaskedTiles;
+    int32_t UnmaskedCount = 0;
+    // Per unmasked tile: whether it shows a picture (tile 0, and values whose
+    // page is missing, show none).
+    std::vector<bool> Pictured;
+    TBitmapPtr MaskedTiles;
+    int32_t MaskedCount = 0;
+};
+
+// Builds both tilesets from a loaded page file over the reader's palette
+// (padded with zero entries to 256 colours).
+TPageFileTilesets BuildPageFileTilesets(const TVSwap& vswap, const std::vector<uint32_t>& palette);
+
 struct TPageTileTable {
     // Walls: each value v from WallFirst to WallLast shows page
     // WallFirstPage + WallPageStep x (v - WallFirst).

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "image/png_writer.h"
-#include "pagefile/page_tiles.h"
 #include "pagefile/wav.h"
 #include "platform/fs.h"
 #include "streams/byte_reader.h"
@@ -173,17 +172,4 @@ TVSwapPtr LoadVSwap(const Source& source) {
     v->data.resize(static_cast<size_t>(size));
     in->ReadExact(v->data.data(), size);
     return v;
-}
-
-bool LoadPageFileTilesets(const std::string& mapDir, const std::string& suffix, const std::vector<uint32_t>& palette,
-                          TPageFileTilesets& out) {
-    TVSwapPtr v;
-    for (const char* stem : {"VSWAP", "GFXTILES"}) {
-        std::string path = FindPathNoCase(mapDir + stem + suffix);
-        if (path.empty()) path = mapDir + stem + suffix;
-        if ((v = LoadVSwap(path))) break;
-    }
-    if (!v) return false;
-    out = BuildPageFileTilesets(*v, palette);
-    return true;
 }

@@ -66,25 +66,3 @@ using TVSwapPtr = std::shared_ptr<TVSwap>;
 // Null when the source cannot be opened; raises VSwapError ("VSWAP Error:
 // data size is larger than file!") when the file ends before its last page.
 TVSwapPtr LoadVSwap(const Source& source);
-
-// The viewer's stand-in for the 16 x 16 tilesets of a game whose walls live
-// in a page file: one blank tile, then the even wall pages shrunk to 16 x 16;
-// and a single fully transparent masked tile.
-struct TPageFileTilesets {
-    TBitmapPtr UnmaskedTiles;
-    int32_t UnmaskedCount = 0;
-    // Per unmasked tile: whether it shows a picture (tile 0, and values whose
-    // page is missing, show none).
-    std::vector<bool> Pictured;
-    TBitmapPtr MaskedTiles;
-    int32_t MaskedCount = 0;
-};
-
-// Builds both tilesets from a loaded page file over the reader's palette
-// (padded with zero entries to 256 colours).
-TPageFileTilesets BuildPageFileTilesets(const TVSwap& vswap, const std::vector<uint32_t>& palette);
-
-// Loads mapDir + "VSWAP" + suffix, or else mapDir + "GFXTILES" + suffix, and
-// builds the tilesets; false (out untouched) when neither loads.
-bool LoadPageFileTilesets(const std::string& mapDir, const std::string& suffix, const std::vector<uint32_t>& palette,
-                          TPageFileTilesets& out);

@@ -129,12 +129,6 @@ TLevelLayers BuildLevelLayers(const TLoadedGame& game, const TSceneGraphics& gra
     return out;
 }
 
-std::string LevelPlaneFileName(int32_t level, int layer) {
-    return "Level " + std::to_string(level) + " Plane " + std::to_string(layer) + ".png";
-}
-
-std::string LevelFileName(int32_t level) { return "Level " + std::to_string(level) + ".png"; }
-
 void SaveLevelImages(TLevelLayers& grab, int32_t level, bool composed, const std::string& dir,
                      WriteReport& report) {
     if (!grab.Layers[0]) return;

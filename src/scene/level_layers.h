@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/loaded_game.h"
+#include "game/output_names.h"  // the names of the files SaveLevelImages writes
 #include "image/bitmap.h"
 #include "maps/level.h"
 #include "platform/write_report.h"
@@ -27,9 +28,6 @@ struct TLevelLayers {
 // Empty layers (all null) without a level or for one whose planes are short.
 // The overlay uses the game's TileInfo.
 TLevelLayers BuildLevelLayers(const TLoadedGame& game, const TSceneGraphics& graphics, const TGalaxyMap* level);
-// The names of the files SaveLevelImages writes.
-std::string LevelPlaneFileName(int32_t level, int layer);
-std::string LevelFileName(int32_t level);
 // composed false: every used layer as "Level n Plane l.png"; composed true:
 // background, foreground and sprites as "Level n.png" (pasted onto layer 0).
 // dir is a path ending in "/", or "" for the current directory. Each file is

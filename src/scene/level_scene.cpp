@@ -23,7 +23,7 @@ bool HasWholePlanes(const TGalaxyMap& map) {
 }
 
 TLevelLoad DecodeLevel(const TLoadedGame& game, int32_t level) {
-    if (level < 0 || level >= 100) return {};
+    if (level < 0 || level >= kLevelSlots) return {};
     const auto n = static_cast<uint8_t>(level);
     if (game.MapDict) return LoadMapHuffman(Source(game.MapFile), game.Maphead, game.MapDict, n);
     return LoadMap(Source(game.MapFile), game.Maphead, n, !game.IsMapTemp);

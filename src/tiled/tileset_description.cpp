@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "game/output_names.h"
+
 TTilesetDescription DescribeTilesets(const TLoadedGame& game, const TSceneGraphics& graphics) {
     TTilesetDescription d;
     TTiledTilesets& sets = d.Sets;
@@ -26,7 +28,7 @@ TTilesetDescription DescribeTilesets(const TLoadedGame& game, const TSceneGraphi
     for (const auto& [id, picture] : pictures) {
         if (!picture || picture->fWidth <= 0 || picture->fHeight <= 0) continue;
         auto u = users.find(id);
-        sets.Sprites.push_back({id, "sprite " + std::to_string(id) + ".png", picture->fWidth, picture->fHeight,
+        sets.Sprites.push_back({id, SpriteImageName(id), picture->fWidth, picture->fHeight,
                                 u == users.end() ? std::vector<uint16_t>{} : u->second});
         d.SpritePictures.push_back(picture);
     }

@@ -91,10 +91,13 @@ TEST(ExportScan, OtherCommandsUseTheFoundGameWithoutAsking) {
     const ScanRun run = Export({"levels", game / "GAMEMAPS.CK4", found.path(), "--levels", "0-2"}, WithoutKeen4(config));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("No configured game fits: scanning the executables"), std::string::npos) << run.err;
+    // The ranges the viewer's question lists are printed too, without its buttons.
     EXPECT_NE(run.err.find("Using the one working set the scan found. The scan found this game's data in the "
-                           "executable \"KEEN4E.EXE\":"),
+                           "executable \"KEEN4E.EXE\":\ngraphics dictionary at 231158 (1024 bytes)\n"
+                           "graphics header at 147072 (14256 bytes)\nmap header at "),
               std::string::npos)
         << run.err;
+    EXPECT_EQ(run.err.find("Click OK"), std::string::npos) << run.err;
     // The same level images as with the shipped section but for the objects,
     // which follow the object table only the shipped section names: compare
     // the layers that do not show them.
@@ -124,6 +127,12 @@ TEST(ExportScan, NoScanEndsAsBefore) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("I couldn't load the MAPHEAD file."), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("scanning"), std::string::npos);
+    // No button to click on a command line: it says what it does instead.
+    EXPECT_EQ(run.err.find("Click OK"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("see if there are any files included in there.\nWith --no-scan the executables are not "
+                           "scanned.\n"),
+              std::string::npos)
+        << run.err;
     EXPECT_NE(Export({"scan", game / "GAMEMAPS.CK4", "--no-scan"}, config / "Quillmap.INI").status, 0);
 }
 

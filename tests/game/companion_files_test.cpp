@@ -43,4 +43,21 @@ TEST(CompanionFiles, FoundInAnyCaseAndUnderKeenDreamsName) {
     WriteFileBytes(dir / "EGAGRAPH.KDR", {1});
     EXPECT_EQ(FileNameOf(FindCompanion(d, TCompanion::Graph, GraphKind::EGA, ".KDR")), "EGAGRAPH.KDR");
 }
+
+TEST(CompanionFiles, PageFileIsVswapElseGfxtiles) {
+    TempDir dir;
+    const std::string d = dir.path() + "/";
+    WriteFileBytes(dir / "gfxtiles.wl6", {1});
+    EXPECT_EQ(FileNameOf(FindPageFile(d, ".WL6")), "gfxtiles.wl6");
+    EXPECT_EQ(FindPageFile(d, ".XYZ"), "");
+    WriteFileBytes(dir / "VSWAP.WL6", {1});
+    EXPECT_EQ(FileNameOf(FindPageFile(d, ".WL6")), "VSWAP.WL6");
+}
+
+TEST(CompanionFiles, MapFileNames) {
+    for (const char* name : {"GAMEMAPS.CK4", "gamemaps.wl1", "MapTemp.DMO", "KDREAMS.MAP"})
+        EXPECT_TRUE(IsMapFileName(name)) << name;
+    for (const char* name : {"MAPHEAD.CK4", "GAMEMAPS", "KDREAMS.EGA", "xGAMEMAPS.CK4"})
+        EXPECT_FALSE(IsMapFileName(name)) << name;
+}
 }  // namespace

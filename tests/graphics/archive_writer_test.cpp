@@ -108,6 +108,59 @@ TEST(RebuildArchive, ReplacedChunkIsCodedAndTheRestKeepsItsBytes) {
     EXPECT_EQ(now->Offsets.back(), static_cast<int32_t>(r.Graph.size()));
 }
 
+// A chunk that shrinks keeps its place and so does every header entry (a
+// header inside the game's executable still fits); one that grows pushes
+// the chunks after it on only until the space a shrunk chunk left is used up.
+TEST(RebuildArchive, ChunksStayInPlaceUnlessPushed) {
+    const Archive a = LoadReal("keen4-files", "EGAGRAPH.CK4", "EGAHEAD.CK4", "EGADICT.CK4");
+    auto entries = [](const TRebuiltArchive& r) {
+        TMemoryStream h;
+        h.FBuffer = r.Head;
+        h.FSize = static_cast<int32_t>(r.Head.size());
+        return LoadEGAHead(Source(h), kEgaHeadThreeBytes)->Offsets;
+    };
+    TRebuiltArchive untouched = RebuildArchive(a.Source(), {}).value();
+    // Keen 4's first picture (chunk 6), cut to about a quarter: its code
+    // shrinks. The free space it leaves is filled as the games' tools padded
+    // chunks (a zero byte when odd, "!ID!" signatures), which takes a gap of
+    // 4k or 4k + 1 bytes: the cut is chosen to leave one.
+    const std::vector<uint8_t> picture = Expand(untouched, *a.dict, 6, 3);
+    ASSERT_GT(picture.size(), 400u);
+    const size_t extent = static_cast<size_t>(a.head->Offsets[7] - a.head->Offsets[6]);
+    std::vector<uint8_t> shrunk;
+    for (size_t cut = picture.size() / 4; shrunk.empty(); ++cut) {
+        std::vector<uint8_t> bytes(picture.begin(), picture.begin() + static_cast<std::ptrdiff_t>(cut));
+        if ((extent - 4 - HuffCompress(bytes, *a.dict)->size()) % 4 < 2) shrunk = bytes;
+    }
+    TRebuiltArchive r = RebuildArchive(a.Source(), {{6, {shrunk, false}}}).value();
+    EXPECT_EQ(Expand(r, *a.dict, 6, 3), shrunk);
+    EXPECT_EQ(r.Head, a.headBytes);
+    EXPECT_EQ(r.Graph.size(), a.graph.size());
+    // Outside chunk 6's old place every byte is the game's.
+    const size_t from = static_cast<size_t>(a.head->Offsets[6]), to = static_cast<size_t>(a.head->Offsets[7]);
+    EXPECT_TRUE(std::equal(a.graph.begin(), a.graph.begin() + static_cast<std::ptrdiff_t>(from), r.Graph.begin()));
+    EXPECT_TRUE(std::equal(a.graph.begin() + static_cast<std::ptrdiff_t>(to), a.graph.end(),
+                           r.Graph.begin() + static_cast<std::ptrdiff_t>(to)));
+
+    // Chunk 6 grown by a few bytes of noise, chunk 8 shrunk to nothing much:
+    // entries 7 and 8 move on, 9 and after are back in place.
+    std::vector<uint8_t> grown = picture;
+    for (size_t i = 0; i < 64; ++i) grown.push_back(static_cast<uint8_t>(i * 37 + 11));
+    TRebuiltArchive g = RebuildArchive(a.Source(), {{6, {grown, false}}, {8, {{1, 2, 3}, false}}}).value();
+    EXPECT_EQ(Expand(g, *a.dict, 6, 3), grown);
+    EXPECT_EQ(Expand(g, *a.dict, 8, 3), (std::vector<uint8_t>{1, 2, 3}));
+    const std::vector<int32_t> before = a.head->Offsets, after = entries(g);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (i == 7 || i == 8) {
+            EXPECT_GT(after[i], before[i]) << i;
+        } else {
+            EXPECT_EQ(after[i], before[i]) << i;
+        }
+    }
+    EXPECT_EQ(g.Graph.size(), a.graph.size());
+}
+
 TEST(RebuildArchive, FormsSparseChunksAndHeaderShape) {
     // Chunks: an explicit-length chunk, a sparse one, a tile chunk.
     const std::vector<GraphChunk> chunks = {{std::vector<uint8_t>{1, 2, 3}, false}, {std::nullopt, true},

@@ -232,9 +232,14 @@ TEST(UpdateMapSet, ChangedLevelsAndUntouchedBytes) {
             bool noise;  // random values over a whole plane: the level grows
             std::optional<bool> moves;  // unset: it may fit or not
         };
-        // Of the real files' levels, the last in the file is the highest number.
-        const Edit edits[] = {{"one tile", present[1], false, std::nullopt},
-                              {"grows", present[1], true, true},
+        // Of the real files' levels, the last in the file is the highest
+        // number. A level that grows keeps its header where it was; the
+        // planes that no longer fit go after the end of the file. (A
+        // Huffman-coded header naming offsets that far may code longer than
+        // its old space: then the level moves.)
+        const bool huffman = g.encoding == MapEncoding::Huffman;
+        const Edit edits[] = {{"one tile", present[1], false, false},
+                              {"grows", present[1], true, huffman ? std::nullopt : std::optional<bool>(false)},
                               {"last level grows", present.back(), true, false}};
         for (const Edit& e : edits) {
             MapLevel changed = ToLevel(*old.levels[e.level]);
@@ -254,12 +259,14 @@ TEST(UpdateMapSet, ChangedLevelsAndUntouchedBytes) {
             EXPECT_EQ(now.warnings, 0) << g.name << " " << e.what;
             for (uint8_t n : present) {
                 ASSERT_TRUE(now.levels[n]) << g.name << " " << e.what << " level " << int{n};
+                if (update->Moved.empty() || n != e.level) {
+                    EXPECT_EQ(OffsetOf(files.Maphead, n), OffsetOf(l.maphead, n)) << g.name << " " << e.what;
+                }
                 if (n == e.level) {
                     EXPECT_EQ(now.levels[n]->Planes, changed.Planes) << g.name << " " << e.what;
                     EXPECT_EQ(now.levels[n]->Name, changed.Name);
                     continue;
                 }
-                EXPECT_EQ(OffsetOf(files.Maphead, n), OffsetOf(l.maphead, n)) << g.name << " " << e.what;
                 EXPECT_EQ(StoredBytes(files.Gamemaps, files.Maphead, n, g.encoding, tree),
                           StoredBytes(l.gamemaps, l.maphead, n, g.encoding, tree))
                     << g.name << " " << e.what << " level " << int{n};
@@ -380,4 +387,73 @@ TEST(UpdateMapSet, Refusals) {
     ASSERT_TRUE(added) << added.error();
     EXPECT_EQ(OffsetOf(added->Files.Maphead, 7), static_cast<int32_t>(added->Files.Gamemaps.size() - 38));
     EXPECT_EQ(DecodeAll(added->Files, MapEncoding::Carmack).levels[7]->Planes, small.Planes);
+}
+
+// A one-cell edit, on every plane of every level of the games, moves no
+// level: every level header stays at its offset (the executables of the
+// shipped games hold these offsets), the edited level decodes to its new
+// planes, its other planes and every other level keep their stored bytes.
+TEST(UpdateMapSet, OneCellEditsMoveNoLevel) {
+    for (const GameSet& g : RealSets()) {
+        Loaded l = Load(g);
+        Decoded old = DecodeAll({l.maphead, l.gamemaps, l.mapdict}, g.encoding);
+        MapSetOriginal o = l.original();
+        o.Encoding = g.encoding;
+        o.Dictionary = g.encoding == MapEncoding::Huffman ? &l.tree : nullptr;
+        int edits = 0;
+        for (uint8_t level = 0; level < 100; ++level) {
+            if (!old.levels[level]) continue;
+            const TGalaxyMap& before = *old.levels[level];
+            const TLevelHeader storedHeader = HeaderOf(l.gamemaps, l.maphead, level, g.encoding, o.Dictionary);
+            for (size_t p = 0; p < 3; ++p) {
+                if (storedHeader.PlaneOffsets[p] <= 0) continue;
+                const std::string what = std::string(g.name) + " level " + std::to_string(level) + " plane " +
+                                         std::to_string(p);
+                // Cell (3, 3), given another value the plane holds (or the
+                // value next to it when the plane holds one value only).
+                MapLevel changed = ToLevel(before);
+                auto& plane = changed.Planes[p];
+                const size_t cell = std::min<size_t>(plane.size() - 1, 3 + 3 * size_t{changed.Width});
+                auto other = std::find_if(plane.begin(), plane.end(), [&](uint16_t v) { return v != plane[cell]; });
+                plane[cell] = other != plane.end() ? *other : static_cast<uint16_t>(plane[cell] ^ 1);
+                auto update = UpdateMapSet(o, {{level, changed}});
+                ASSERT_TRUE(update) << what << ": " << update.error();
+                ++edits;
+                const MapSetFiles& files = update->Files;
+                EXPECT_FALSE(update->NewDictionary) << what;
+                // Keen Dreams' level 2: the edit grows plane 1 past its
+                // space, and the header naming its new place past 64 KiB
+                // codes longer than the old one with every padding tried, so
+                // the level moves (the game reads MAPHEAD.KDR, which is
+                // written with it).
+                if (g.encoding == MapEncoding::Huffman && level == 2 && p == 1) {
+                    EXPECT_EQ(update->Moved, std::vector<uint8_t>{2}) << what;
+                } else {
+                    EXPECT_TRUE(update->Moved.empty()) << what;
+                    for (size_t n = 0; n < 100; ++n)
+                        EXPECT_EQ(OffsetOf(files.Maphead, n), OffsetOf(l.maphead, n)) << what;
+                }
+                Decoded now = DecodeAll(files, g.encoding);
+                EXPECT_EQ(now.warnings, 0) << what;
+                ASSERT_TRUE(now.levels[level]) << what;
+                EXPECT_EQ(now.levels[level]->Planes, changed.Planes) << what;
+                const TLevelHeader h = HeaderOf(files.Gamemaps, files.Maphead, level, g.encoding, o.Dictionary);
+                for (size_t q = 0; q < 3; ++q) {
+                    if (q == p) continue;
+                    auto stored = [](const std::vector<uint8_t>& file, const TLevelHeader& hh, size_t k) {
+                        auto b = file.begin() + hh.PlaneOffsets[k];
+                        return std::vector<uint8_t>(b, b + hh.PlaneSizes[k]);
+                    };
+                    EXPECT_EQ(stored(files.Gamemaps, h, q), stored(l.gamemaps, storedHeader, q)) << what << " plane " << q;
+                }
+                for (uint8_t n = 0; n < 100; ++n) {
+                    if (n == level || !old.levels[n]) continue;
+                    EXPECT_EQ(StoredBytes(files.Gamemaps, files.Maphead, n, g.encoding, o.Dictionary),
+                              StoredBytes(l.gamemaps, l.maphead, n, g.encoding, o.Dictionary))
+                        << what << ": level " << int{n};
+                }
+            }
+        }
+        EXPECT_GT(edits, 25) << g.name;
+    }
 }

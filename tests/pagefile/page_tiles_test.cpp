@@ -69,6 +69,12 @@ TEST(PageTiles, DefaultTableIsTheEvenWallPages) {
     EXPECT_EQ(t.UnmaskedCount, 4);
     EXPECT_EQ(t.Pictured, (std::vector<bool>{false, true, false, true}));
     EXPECT_EQ(TilePixel(t, 3, 5, 5), 14);
+    // Walls come in pairs (lit and shaded): value v shows page 2 (v - 1).
+    const TPageTileTable table = DefaultPageTileTable(*v);
+    EXPECT_EQ(table.WallFirst, 1);
+    EXPECT_EQ(table.WallLast, v->SpriteStart / 2);
+    EXPECT_EQ(table.WallFirstPage, 0);
+    EXPECT_EQ(table.WallPageStep, 2);
 }
 
 TEST(PageTiles, SpritesShrunkToACell) {

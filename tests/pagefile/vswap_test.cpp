@@ -3,6 +3,7 @@
 #include <map>
 
 #include "image/png_reader.h"
+#include "pagefile/page_tiles.h"
 #include "pagefile/vswap.h"
 #include "platform/fs.h"
 #include "streams/memory_stream.h"
@@ -187,12 +188,13 @@ TEST(VSwapFallback, EvenWallsShrunkToTiles) {
     EXPECT_EQ((*t.MaskedTiles->fColorTable)[255] >> 24, 0u);
     EXPECT_EQ((*t.UnmaskedTiles->fColorTable)[15], 0xFF00FF00u);
 
+    // The same tilesets from the file (the page file's names beside the map
+    // file are found by game/companion_files).
     TempDir dir;
     WriteFileBytes(dir / "gfxtiles.wl6", bytes);
-    TPageFileTilesets found;
-    EXPECT_TRUE(LoadPageFileTilesets(dir.path() + "/", ".WL6", palette, found));
-    EXPECT_EQ(found.UnmaskedCount, 3);
-    EXPECT_FALSE(LoadPageFileTilesets(dir.path() + "/", ".XYZ", palette, found));
+    TVSwapPtr loaded = LoadVSwap(dir / "gfxtiles.wl6");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(BuildPageFileTilesets(*loaded, palette).UnmaskedCount, 3);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST(DemoGame, FilesArePinned) {
         uint32_t crc;
     };
     const Case cases[] = {
-        {"GAMEMAPS.DMO", 1509, 0xCDBC23C4}, {"MAPHEAD.DMO", 618, 0x8F87CBE4},  {"EGAGRAPH.DMO", 13942, 0x059EC505},
+        {"GAMEMAPS.DMO", 1503, 0x135EC728}, {"MAPHEAD.DMO", 618, 0xB93790F0},  {"EGAGRAPH.DMO", 13942, 0x059EC505},
         {"EGAHEAD.DMO", 279, 0x04F7AF08},   {"EGADICT.DMO", 1020, 0xD7DF7251}, {"GFXINFOE.DMO", 46, 0x2C5744C6},
         {"SPRITES.INI", 247, 0x42AAFE0A},
     };

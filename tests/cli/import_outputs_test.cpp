@@ -1,0 +1,113 @@
+// What the import commands write: all of their files or none (a name in
+// OUTDIR that cannot take a file refuses the whole import, leaving no new
+// file and every old one as it was), and a MAPTEMP set stays RLEW-only.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "cli/export_commands.h"
+#include "config/log.h"
+#include "maps/level.h"
+#include "maps/map_writer.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CommandRun {
+    int status = -1;
+    std::string out, err;
+};
+
+CommandRun Export(std::vector<std::string> args) {
+    LogCapture log;
+    std::ostringstream out, err;
+    TExportOptions options;
+    options.ConfigPath = QUILLMAP_CONFIG_FILE;
+    options.EnterProgramDirectory = false;
+    args.insert(args.begin(), "quillmap-export");
+    CommandRun run;
+    run.status = RunExport(args, out, err, options);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+const std::string kDemo = QUILLMAP_DEMO_DIR;
+
+TEST(ImportOutputs, ANameThatCannotTakeItsFileLeavesNoNewFile) {
+    struct Case {
+        const char* command;
+        std::vector<std::string> exportArgs;  // what makes the input directory
+        const char* blocked;                  // a directory of this name stands in OUTDIR
+        const char* other;                    // a file the import would write beside it
+    } cases[] = {
+        {"import", {"json", kDemo + "/GAMEMAPS.DMO"}, "MAPHEAD.DMO", "GAMEMAPS.DMO"},
+        {"graphics-import", {"graphics", kDemo + "/GAMEMAPS.DMO"}, "EGAHEAD.DMO", "EGAGRAPH.DMO"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string in = dir / "in", out = dir / "out";
+        std::vector<std::string> args = c.exportArgs;
+        args.push_back(in);
+        ASSERT_EQ(Export(args).status, 0) << c.command;
+        fs::create_directories(fs::path(out) / c.blocked);
+        // A file of an earlier run under the other name is kept as it was.
+        WriteFileBytes(fs::path(out) / c.other, {1, 2, 3});
+        CommandRun r = Export({c.command, kDemo + "/GAMEMAPS.DMO", in, out});
+        EXPECT_EQ(r.status, 1) << c.command;
+        EXPECT_NE(r.err.find(c.blocked), std::string::npos) << r.err;
+        EXPECT_EQ(ReadFileBytes(fs::path(out) / c.other), (std::vector<uint8_t>{1, 2, 3})) << c.command;
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(out)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected{c.blocked, c.other};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected) << c.command;
+    }
+}
+
+TEST(ImportOutputs, MaptempSetIsWrittenRlewOnly) {
+    // The demo game with its levels as a MAPTEMP set: RLEW-coded planes.
+    TempDir game;
+    for (const char* name : {"EGADICT.DMO", "EGAGRAPH.DMO", "EGAHEAD.DMO", "GFXINFOE.DMO", "SPRITES.INI"})
+        fs::copy_file(kDemo + "/" + name, game / name);
+    std::vector<std::optional<MapLevel>> levels(kLevelSlots);
+    MapLevel level;
+    level.Width = 8;
+    level.Height = 4;
+    level.Name = "Maptemp";
+    for (auto& plane : level.Planes) plane.assign(32, 0);
+    levels[0] = level;
+    MapSetFiles files = BuildMapSet(levels, 0xABCD, MapEncoding::RlewOnly).value();
+    WriteFileBytes(game / "MAPTEMP.DMO", files.Gamemaps);
+    WriteFileBytes(game / "MAPHEAD.DMO", files.Maphead);
+
+    TempDir dir;
+    const std::string in = dir / "in", out = dir / "out";
+    ASSERT_EQ(Export({"json", game / "MAPTEMP.DMO", in}).status, 0);
+    // Level 0's background becomes a run of one tile and a few others: RLEW
+    // codes the run, and only an RLEW-only reader gives the cells back.
+    std::string json = ReadFileText(in + "/Level 0.json");
+    const std::string zeros = "[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]";
+    const size_t at = json.find(zeros);
+    ASSERT_NE(at, std::string::npos) << json;
+    json.replace(at, zeros.size(), "[5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,1,2,3,4]");
+    WriteFileBytes(in + "/Level 0.json", {json.begin(), json.end()});
+    CommandRun r = Export({"import", game / "MAPTEMP.DMO", in, out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    LogCapture log;
+    auto head = LoadMaphead(out + "/MAPHEAD.DMO");
+    ASSERT_TRUE(head);
+    const TLevelLoad load = LoadMap(out + "/MAPTEMP.DMO", head, 0, false);
+    ASSERT_TRUE(load.Map);
+    EXPECT_TRUE(load.Messages.empty());
+    std::vector<uint16_t> expected(28, 5);
+    for (uint16_t v : {1, 2, 3, 4}) expected.push_back(v);
+    EXPECT_EQ(load.Map->Planes[0], expected);
+}
+
+}  // namespace
