@@ -10,38 +10,16 @@
 #include "graphics/graph_reader.h"
 #include "platform/dialogs.h"
 #include "streams/memory_stream.h"
+#include "keen4_graphics.h"
+#include "raw_images.h"
 #include "test_support.h"
 
 namespace {
 
-std::shared_ptr<TEGAGraphReader> OpenKeen4() {
-    static std::shared_ptr<TEGAGraphReader> reader = [] {
-        auto r = std::make_shared<TEGAGraphReader>();
-        r->head = LoadEGAHead(Source(DataPath("keen4-files/EGAHEAD.CK4")), 0);
-        r->dict = LoadHuffTree(Source(DataPath("keen4-files/EGADICT.CK4")));
-        r->info = LoadGraphicsInfo(Source(DataPath("keen4-files/GFXINFOE.CK4")));
-        r->in = FileStream::Open(DataPath("keen4-files/EGAGRAPH.CK4"), OpenMode::Read);
-        LogCapture log;
-        r->Init(0, 1, 2);
-        return r;
-    }();
-    return reader;
-}
-
-// The scanlines of a PNG of the bitmap: a filter byte and the row's indices.
-std::vector<uint8_t> RawImage(const TBitmap& b) {
-    std::vector<uint8_t> raw;
-    for (int y = 0; y < b.fHeight; ++y) {
-        raw.push_back(0);
-        raw.insert(raw.end(), b.fPixels.begin() + int64_t{y} * b.fWidth, b.fPixels.begin() + int64_t{y + 1} * b.fWidth);
-    }
-    return raw;
-}
-
 // The raw image data of every PNG file the export writes.
 const std::vector<std::vector<uint8_t>>& ExportedImages() {
     static std::vector<std::vector<uint8_t>> images = [] {
-        auto r = OpenKeen4();
+        auto r = OpenKeen4Graphics();
         std::vector<std::vector<uint8_t>> out;
         auto add = [&](const TBitmapPtr& b) {
             if (b) out.push_back(RawImage(*b));
@@ -69,7 +47,7 @@ const std::vector<std::vector<uint8_t>>& ExportedImages() {
 }
 
 void BM_ExportAll(benchmark::State& state) {
-    auto r = OpenKeen4();
+    auto r = OpenKeen4Graphics();
     SetDialogService(std::make_shared<RecordingDialogs>());
     for (auto _ : state) {
         state.PauseTiming();
@@ -103,7 +81,7 @@ void BM_CompressExportedImages(benchmark::State& state) {
 BENCHMARK(BM_CompressExportedImages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Tilesets16(benchmark::State& state) {
-    auto r = OpenKeen4();
+    auto r = OpenKeen4Graphics();
     for (auto _ : state) {
         benchmark::DoNotOptimize(r->GetTilesetBitmap(Tile16));
         benchmark::DoNotOptimize(r->GetTilesetBitmap(Tile16M));
@@ -113,7 +91,7 @@ BENCHMARK(BM_Tilesets16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Each chunk of both 16x16 kinds Huffman-expanded once into a reused stream.
 void BM_ExpandTileChunks16(benchmark::State& state) {
-    auto r = OpenKeen4();
+    auto r = OpenKeen4Graphics();
     auto stream = CreateMemoryStream(r->T16MS);
     for (auto _ : state) {
         for (uint8_t kind : {Tile16, Tile16M}) {

@@ -11,30 +11,17 @@
 #include "libpng_writer.h"
 #include "platform/atomic_file.h"
 #include "platform/dialogs.h"
+#include "keen4_graphics.h"
 #include "test_support.h"
 
 namespace {
-
-std::shared_ptr<TEGAGraphReader> OpenKeen4() {
-    static std::shared_ptr<TEGAGraphReader> reader = [] {
-        auto r = std::make_shared<TEGAGraphReader>();
-        r->head = LoadEGAHead(Source(DataPath("keen4-files/EGAHEAD.CK4")), 0);
-        r->dict = LoadHuffTree(Source(DataPath("keen4-files/EGADICT.CK4")));
-        r->info = LoadGraphicsInfo(Source(DataPath("keen4-files/GFXINFOE.CK4")));
-        r->in = FileStream::Open(DataPath("keen4-files/EGAGRAPH.CK4"), OpenMode::Read);
-        LogCapture log;
-        r->Init(0, 1, 2);
-        return r;
-    }();
-    return reader;
-}
 
 // One export whose every unmasked picture has one pixel changed, resaved as
 // true colour with alpha.
 const TempDir& EditedExport() {
     static TempDir dir;
     static const bool made = [] {
-        auto r = OpenKeen4();
+        auto r = OpenKeen4Graphics();
         r->ExportAll(dir.path());
         for (int i = 0; i < r->UnmaskCount; ++i) {
             const std::string path = dir / ("UNMASKED " + std::to_string(i) + ".PNG");
@@ -53,7 +40,7 @@ const TempDir& EditedExport() {
 }
 
 void BM_ExportAll(benchmark::State& state) {
-    auto r = OpenKeen4();
+    auto r = OpenKeen4Graphics();
     SetDialogService(std::make_shared<RecordingDialogs>());
     for (auto _ : state) {
         state.PauseTiming();
@@ -69,7 +56,7 @@ void BM_ExportAll(benchmark::State& state) {
 BENCHMARK(BM_ExportAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ImportAllPicturesChanged(benchmark::State& state) {
-    auto r = OpenKeen4();
+    auto r = OpenKeen4Graphics();
     const TempDir& edited = EditedExport();
     const std::vector<uint8_t> graph = ReadFileBytes(DataPath("keen4-files/EGAGRAPH.CK4"));
     size_t changed = 0;

@@ -4,43 +4,10 @@
 // on one worker.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <ostream>
-#include <streambuf>
-
-#include "cli/export_commands.h"
-#include "config/log.h"
-#include "test_support.h"
+#include "export_bench.h"
 
 namespace {
-class NullBuffer : public std::streambuf {
-protected:
-    int overflow(int c) override { return c; }
-};
-
-std::string ConfigFile() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "Quillmap.INI").string();
-}
-
-const TempDir& Work() {
-    static TempDir dir;
-    static bool logged = [] {
-        LogRestartForTests(dir / "log.txt");
-        return true;
-    }();
-    (void)logged;
-    return dir;
-}
-
-int Run(std::vector<std::string> args) {
-    NullBuffer none;
-    std::ostream out(&none);
-    TExportOptions options;
-    options.ConfigPath = ConfigFile();
-    options.EnterProgramDirectory = false;
-    args.insert(args.begin(), "quillmap-export");
-    return RunExport(args, out, out, options);
-}
+int Run(std::vector<std::string> args) { return RunExportQuietly(std::move(args)); }
 
 const std::string& Map() {
     static const std::string map = DataPath("keen4/GAMEMAPS.CK4");
@@ -50,7 +17,7 @@ const std::string& Map() {
 // The Tiled maps of every level, each with its first background cell changed.
 const std::string& EditedMaps() {
     static const std::string dir = [] {
-        const std::string d = Work() / "edited";
+        const std::string d = BenchWork() / "edited";
         Run({"tmx", Map(), d, "--jobs", "1"});
         for (int level = 0; level < 20; ++level) {
             const std::string path = d + "/Level " + std::to_string(level) + ".tmx";
@@ -65,13 +32,13 @@ const std::string& EditedMaps() {
 }
 
 void BM_ExportTmx(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(Run({"tmx", Map(), Work() / "tmx", "--jobs", "1"}));
+    for (auto _ : state) benchmark::DoNotOptimize(Run({"tmx", Map(), BenchWork() / "tmx", "--jobs", "1"}));
 }
 BENCHMARK(BM_ExportTmx)->Unit(benchmark::kMillisecond);
 
 void BM_ImportTmx(benchmark::State& state) {
     const std::string& in = EditedMaps();
-    for (auto _ : state) benchmark::DoNotOptimize(Run({"import", Map(), in, Work() / "imported"}));
+    for (auto _ : state) benchmark::DoNotOptimize(Run({"import", Map(), in, BenchWork() / "imported"}));
 }
 BENCHMARK(BM_ImportTmx)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -9,7 +9,7 @@
 #endif
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -42,20 +42,23 @@ constexpr uint64_t kMaxBytesInFlight = uint64_t{40} << 20;
 uint64_t LevelImageBytes(const TGalaxyMap& m) { return uint64_t{m.Width} * m.Height * 256 * 7; }
 uint64_t LevelTextBytes(const TGalaxyMap& m) { return uint64_t{m.Width} * m.Height * 24; }
 
-// The progress line: items done of items known so far, and the game being
-// opened or queued.
+// The progress line: items done of the items known so far (the pool's
+// submitted jobs, which grow as games are opened and their graphics decoded,
+// and which the finished count never passes), and the game being opened or
+// queued.
 class TAllProgress {
 public:
     TAllProgress(std::ostream& err, bool on) : err_(err), on_(on) {}
-    void Added(size_t n) { total_ += n; }
-    void Game(const std::string& name) {
+    void Game(const std::string& name, size_t total) {
         std::lock_guard lock(mutex_);
         game_ = name;
+        total_ = std::max(total_, total);
         ShowLocked();
     }
-    void Done(size_t done) {
+    void Done(size_t done, size_t total) {
         std::lock_guard lock(mutex_);
         done_ = done;
+        total_ = std::max(total_, total);
         ShowLocked();
     }
     void End() {
@@ -77,13 +80,13 @@ private:
     }
     void ShowLocked() {
         if (!on_) return;
-        err_ << "\r" << done_ << "/" << total_.load() << " items, " << game_ << std::flush;
+        err_ << "\r" << done_ << "/" << total_ << " items, " << game_ << std::flush;
         shown_ = true;
     }
     std::ostream& err_;
     bool on_;
     std::mutex mutex_;
-    std::atomic<size_t> total_{0};
+    size_t total_ = 0;
     size_t done_ = 0;
     std::string game_;
     bool shown_ = false;
@@ -129,9 +132,11 @@ struct TGameWork {
     std::shared_ptr<BatchDialogs> Dialogs;  // on Err
     std::unique_ptr<TBatchRun> Run;
     TCommandLine Line;
+    // Each level decoded once (in run.Decoded); its items and info.json share it.
     std::vector<TDecodedLevel> Levels;
+    size_t LevelsLeftOut = 0;                // damaged, reported and skipped
     std::optional<TTiledTilesets> Tilesets;  // none when they could not be written
-    WriteReport GraphicsReport;
+    WriteReport GraphicsReport, TilesetFiles, InfoFile;
     std::optional<TGameAudio> Audio;
     WriteReport AudioReport;
     std::vector<std::string> AudioMessages;  // per chunk, each written by the chunk's item
@@ -139,52 +144,41 @@ struct TGameWork {
     std::vector<WriteReport> LevelFiles;
 };
 
-// A stream that takes everything and keeps nothing: a second pass over the
-// levels (for info.json) must not repeat their messages.
-class TNullBuffer : public std::streambuf {
-protected:
-    int overflow(int c) override { return c; }
-};
-
-// The JSON of the info command, as one file.
+// The JSON of the info command, as one file, from the levels the game's
+// items use (decoded once, their messages already printed).
 FileWriteResult WriteInfoJson(TBatchRun& game, const std::string& path) {
-    TNullBuffer nothing;
-    std::ostream quiet(&nothing);
-    BatchDialogs silent(quiet);
     TCommandLine line;
     line.json = true;
     std::ostringstream json;
-    TBatchRun info{line, json, quiet, game.Options, silent, {}, {}, ""};
-    info.Game = game.Game;
+    TBatchRun info{line, json, game.Err, game.Options, game.Dialogs, game.Game, {}, ""};
+    info.Decoded = game.Decoded;
     RunInfoCommand(info);
     return WriteText(path, json.str());
 }
 
-// Opens one game and queues its items; false when the game could not be
-// opened or its folders not be made.
-bool StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJobPool& pool, TAllProgress& progress,
-               const std::string& outDir, bool& failed) {
+// Opens one game and queues its items; the reason, for the game's lines,
+// when the game could not be opened or its folders not be made.
+Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJobPool& pool,
+                 const std::string& outDir, bool& failed) {
     const std::string dir = outDir + work.Name + "/";
     work.Line.command = top.Line.command;
     work.Line.jobs = top.Line.jobs;
     work.Line.noScan = top.Line.noScan;
     work.Run.reset(new TBatchRun{work.Line, top.Out, work.Err, top.Options, *work.Dialogs, {}, {}, dir + "levels/"});
     TBatchRun& run = *work.Run;
-    if (!OpenGame(mapFile, run)) return false;
-    if (!LoadSceneGraphics(run.Game, run.Graphics)) {
-        run.Dialogs.Notify("", kNoTileGraphicsMessage, false);
-        return false;
-    }
+    if (const Status opened = OpenGame(mapFile, run); !opened)
+        return Status::Fail(std::string(kProgram) + ": " + opened.error());
+    if (!LoadSceneGraphics(run.Game, run.Graphics)) return Status::Fail(kNoTileGraphicsMessage);
     for (const char* sub : {"levels", "graphics", "json", "tmx"})
-        if (!CreateDirectories(dir + sub)) {
-            work.Err << "cannot create the directory '" << dir << sub << "'\n";
-            return false;
-        }
+        if (!CreateDirectories(dir + sub)) return Status::Fail("cannot create the directory '" + dir + sub + "'");
     // The level items as sets, so that they run largest first among
     // everything queued; each holds the game until it ends. The images and
     // the JSON first, so that the workers start while the tilesets, the
     // graphics and info.json are made here.
     work.Levels = DecodeLevels(run, failed);
+    size_t usable = 0;
+    for (int n = 0; n < 100; ++n) usable += UsableLevel(*run.Game.Maphead, n) ? 1 : 0;
+    work.LevelsLeftOut = usable - work.Levels.size();
     work.LevelFiles = std::vector<WriteReport>(work.Levels.size());
     const std::string jsonDir = dir + "json/", tmxDir = dir + "tmx/";
     std::vector<TJob> jobs;
@@ -194,20 +188,18 @@ bool StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJob
                         [&work, i] { WriteLevelImages(*work.Run, work.Levels[i], work.LevelFiles[i]); }});
         jobs.push_back({LevelTextBytes(*level.Map), [&work, i, jsonDir] {
                             const TDecodedLevel& l = work.Levels[i];
-                            work.LevelFiles[i].Add(
-                                WriteText(jsonDir + LevelFileName(l.Number, TLevelFileKind::Json), LevelJson(l.Number, *l.Map, work.Run->Game.Roles,
-                                                                       work.Run->Game.Sprites.get(),
-                                                                       work.Run->Game.TileInfo.get())));
+                            const TLoadedGame& game = work.Run->Game;
+                            work.LevelFiles[i].Add(WriteText(
+                                jsonDir + LevelFileName(l.Number, TLevelFileKind::Json),
+                                LevelJson(l.Number, *l.Map, game.Roles, game.Sprites.get(), game.TileInfo.get())));
                         }});
     }
-    progress.Added(jobs.size());
     pool.SubmitAll(std::move(jobs));
 
-    WriteReport tilesets;
     const TTilesetDescription description = DescribeTilesets(run.Game, run.Graphics);
-    const Status written = WriteTilesets(description, run.Graphics, run.Game.TileInfo.get(), tmxDir, tilesets);
+    const Status written = WriteTilesets(description, run.Graphics, run.Game.TileInfo.get(), tmxDir, work.TilesetFiles);
     work.Tilesets = description.Sets;
-    PrintUnwritten(run, tilesets, "");
+    PrintUnwritten(run, work.TilesetFiles, "");
     if (!written) {
         work.Err << written.error() << "\n";
         work.Tilesets.reset();
@@ -222,15 +214,12 @@ bool StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJob
                                                                           LevelObjects(*l.Map, work.Run->Graphics,
                                                                                        work.Run->Game.Sprites.get()))));
                             }});
-        progress.Added(jobs.size());
         pool.SubmitAll(std::move(jobs));
     }
 
     // The graphics: decoded here, in order (their messages keep it), while
     // the workers write the levels; their files go to the same pool.
-    const size_t before = pool.Submitted();
     ExportGameGraphics(run.Game, run.Graphics, dir + "graphics/", pool, work.GraphicsReport);
-    progress.Added(pool.Submitted() - before);
 
     // The audio, one item per chunk, as the audio command writes it.
     if (FindAudioFiles(run.Game.MapDir, run.Game.Suffix).HasArchive()) {
@@ -252,15 +241,13 @@ bool StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJob
                                     work.AudioMessages[static_cast<size_t>(c)] = ExportAudioChunk(
                                         work.Audio->Archive, work.Audio->Layout, c, audioDir, work.AudioReport);
                                 }});
-            progress.Added(jobs.size());
             pool.SubmitAll(std::move(jobs));
         }
     }
 
-    WriteReport info;
-    info.Add(WriteInfoJson(run, dir + "info.json"));
-    if (PrintUnwritten(run, info, "")) failed = true;
-    return true;
+    work.InfoFile.Add(WriteInfoJson(run, dir + "info.json"));
+    if (PrintUnwritten(run, work.InfoFile, "")) failed = true;
+    return Status::Ok();
 }
 
 // What could not be written, in level order, after every item has run.
@@ -288,6 +275,42 @@ bool ReportGame(TGameWork& work) {
     return ok;
 }
 
+// The counts of the summary line, over every game of the run.
+struct TAllCounts {
+    size_t Games = 0, Converted = 0, Written = 0, Failures = 0;
+    void Add(const TGameWork& work) {
+        ++Converted;
+        Failures += work.LevelsLeftOut;
+        for (const WriteReport* r : {&work.GraphicsReport, &work.TilesetFiles, &work.InfoFile, &work.AudioReport})
+            Count(*r);
+        for (const WriteReport& r : work.LevelFiles) Count(r);
+        Failures += work.GraphicsReport.SkippedItems().size();
+        // Each chunk that could not be expanded or played (the skipped ones among them).
+        for (const std::string& m : work.AudioMessages) Failures += m.empty() ? 0 : 1;
+    }
+    void Count(const WriteReport& report) {
+        Written += report.Written();
+        Failures += report.Unwritten().size();
+    }
+};
+
+std::string Counted(size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// "Converted 4 games: 2454 files written, 0 failures, 1.3 s", or "Converted
+// 3 of 4 games: ..." when games were skipped.
+std::string SummaryLine(const TAllCounts& c, double seconds) {
+    std::ostringstream line;
+    line << "Converted " << (c.Converted == c.Games ? "" : std::to_string(c.Converted) + " of ")
+         << Counted(c.Games, "game", "games") << ": " << Counted(c.Written, "file", "files") << " written, "
+         << Counted(c.Failures, "failure", "failures") << ", ";
+    line.setf(std::ios::fixed);
+    line.precision(1);
+    line << seconds << " s\n";
+    return line.str();
+}
+
 // The library's message boxes of one game go to its lines while it is
 // opened and its items queued (on this thread).
 // Afterwards they go to the run's error stream again.
@@ -306,6 +329,7 @@ private:
 }  // namespace
 
 int RunAllCommand(TBatchRun& top) {
+    const auto start = std::chrono::steady_clock::now();
 #if defined(M_MMAP_THRESHOLD)
     // The bound on the memory in flight holds only when the freed image
     // buffers go back to the system: glibc otherwise raises its mmap
@@ -321,7 +345,7 @@ int RunAllCommand(TBatchRun& top) {
         return 1;
     }
     outDir += "/";
-    bool failed = false;
+    TAllCounts counts;
     std::vector<std::string> maps;
     for (size_t a = 0; a + 1 < args.size(); ++a) {
         const std::string path = AbsolutePath(args[a]);
@@ -329,7 +353,7 @@ int RunAllCommand(TBatchRun& top) {
             const std::vector<std::string> found = FindMapFiles(path);
             if (found.empty()) {
                 top.Err << kProgram << ": no map file in '" << path << "'\n";
-                failed = true;
+                ++counts.Failures;
             }
             maps.insert(maps.end(), found.begin(), found.end());
         } else {
@@ -337,35 +361,44 @@ int RunAllCommand(TBatchRun& top) {
         }
     }
     const std::vector<std::string> names = GameFolderNames(maps);
+    counts.Games = maps.size();
 
+    bool failed = counts.Failures != 0;
     const unsigned workers = top.Line.jobs ? top.Line.jobs : TJobPool::DefaultWorkers();
     TAllProgress progress(top.Err, top.Options.Progress);
     std::vector<std::unique_ptr<TGameWork>> games;
     const auto runDialogs = std::make_shared<BatchDialogs>(top.Err);
     {
         TJobPool pool(workers <= 1 ? 0 : workers, kMaxBytesInFlight);
-        pool.OnDone([&](size_t done) { progress.Done(done); });
+        pool.OnDone([&](size_t done) { progress.Done(done, pool.Submitted()); });
         for (size_t g = 0; g < maps.size(); ++g) {
             auto work = std::make_unique<TGameWork>(names[g], progress);
-            progress.Game(work->Name);
-            bool started;
+            progress.Game(work->Name, pool.Submitted());
+            Status started;
             {
                 TGameDialogs dialogs(work->Dialogs, runDialogs);
-                started = StartGame(top, maps[g], *work, pool, progress, outDir, failed);
+                started = StartGame(top, maps[g], *work, pool, outDir, failed);
             }
             if (!started) {
+                work->Err << started.error() << "\n";
                 work->Err << "skipped '" << maps[g] << "'\n";
                 work->Err.flush();
                 work->Lines.Flush();
+                ++counts.Failures;
                 failed = true;
                 continue;
             }
             games.push_back(std::move(work));
         }
         pool.Wait();
+        if (top.Options.Tally) *top.Options.Tally = {pool.MaxInFlight(), pool.PeakInFlight()};
     }
     progress.End();
-    for (const auto& work : games)
+    for (const auto& work : games) {
         if (!ReportGame(*work)) failed = true;
+        counts.Add(*work);
+    }
+    const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+    top.Out << SummaryLine(counts, taken.count()) << std::flush;
     return failed ? 1 : 0;
 }

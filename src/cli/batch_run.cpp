@@ -1,7 +1,14 @@
 #include "cli/batch_run.h"
 
+#include "cli/batch_answers.h"
+#include "config/log.h"
+#include "game/load_game.h"
+#include "image/image_module.h"
 #include "jobs/job_pool.h"
 #include "platform/atomic_file.h"
+#include "platform/fs.h"
+#include "platform/process.h"
+#include "resources/embedded_images.h"
 #include "scene/level_scene.h"
 
 const char* const kProgram = "quillmap-export";
@@ -26,6 +33,40 @@ private:
 };
 }  // namespace
 
+std::string PrepareRun(const TBatchRun& run) {
+    RegisterEmbeddedImages();
+    InitImageModule();
+    InitLogModule();
+    std::string config = run.Options.ConfigPath;
+    if (run.Options.EnterProgramDirectory) {
+        SetCurrentDirectory(ProgramDirectory());
+        if (config.empty()) config = "Quillmap.INI";
+    } else if (config.empty()) {
+        config = ProgramDirectory() + "/Quillmap.INI";
+    }
+    SetAppTitle(kProgramTitle);
+    return config;
+}
+
+Status OpenGame(const std::string& mapFile, TBatchRun& run) {
+    if (!IsRegularFile(mapFile)) return Status::Fail("cannot read the map file '" + mapFile + "'");
+    const std::string config = PrepareRun(run);
+    TBatchPolicy policy;
+    policy.Scan = !run.Line.noScan;
+    TBatchAnswers answers(run.Dialogs, policy);
+    if (!LoadGame(LoadConfiguration(config), mapFile, answers, run.Game))
+        return Status::Fail("the game of '" + mapFile + "' could not be opened (log.txt says what was tried)");
+    return Status::Ok();
+}
+
+const TLevelLoad& LevelDecoding(TBatchRun& run, int32_t level) {
+    auto known = run.Decoded->find(level);
+    if (known != run.Decoded->end()) return known->second;
+    const TLevelLoad& load = (*run.Decoded)[level] = DecodeLevel(run.Game, level);
+    PrintLevelMessages(run, level, load);
+    return load;
+}
+
 void PrintLevelMessages(TBatchRun& run, int32_t level, const TLevelLoad& load) {
     for (const TLevelMessage& message : load.Messages)
         run.Dialogs.Notify("", "Level " + std::to_string(level) + ": " + message.Text, message.Serious);
@@ -43,8 +84,7 @@ std::vector<TDecodedLevel> DecodeLevels(TBatchRun& run, bool& failed) {
             }
             continue;
         }
-        const TLevelLoad load = DecodeLevel(run.Game, n);
-        PrintLevelMessages(run, n, load);
+        const TLevelLoad& load = LevelDecoding(run, n);
         if (!load.Map || !HasWholePlanes(*load.Map) || !load.Messages.empty()) {
             run.Err << "Level " << n << ": damaged, skipped\n";
             failed = true;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -12,14 +14,20 @@
 
 #include "cli/batch_dialogs.h"
 #include "cli/command_line.h"
-#include "cli/export_commands.h"
+#include "cli/export_options.h"
 #include "game/loaded_game.h"
 #include "game/output_names.h"  // LevelStem
 #include "maps/level.h"
 #include "platform/write_report.h"
 #include "scene/scene_graphics.h"
+#include "streams/outcome.h"
 
 extern const char* const kProgram;  // "quillmap-export"
+
+// The levels of a run's game as decoded so far, by number: every step of the
+// run that needs a level (all writes its images, JSON, TMX and info.json)
+// shares one decoding of it, and its messages are printed once.
+using TLevelDecodings = std::map<int32_t, TLevelLoad>;
 
 struct TBatchRun {
     const TCommandLine& Line;
@@ -30,6 +38,8 @@ struct TBatchRun {
     TLoadedGame Game;
     TSceneGraphics Graphics;  // loaded for the commands that need pictures
     std::string Dir;          // OUTDIR ending in "/", "" for a command without one
+    // Shared with a run over the same game (all's info.json).
+    std::shared_ptr<TLevelDecodings> Decoded = std::make_shared<TLevelDecodings>();
 };
 
 struct TDecodedLevel {
@@ -37,9 +47,18 @@ struct TDecodedLevel {
     TGalaxyMapPtr Map;
 };
 
+// Starts a run: the modules and the log, the program's directory entered
+// when the options say so. Returns the configuration file to read.
+std::string PrepareRun(const TBatchRun& run);
+
 // Opens the game of a map file into run.Game (the configuration read, the
-// log started); false, with the reason on run.Err, when it cannot be.
-bool OpenGame(const std::string& mapFile, TBatchRun& run);
+// log started). The reason when it cannot be; the loader's own messages
+// went to run.Dialogs.
+Status OpenGame(const std::string& mapFile, TBatchRun& run);
+
+// Level n of run.Game, decoded on the first call (its messages printed then,
+// after "Level n: ") and kept in run.Decoded for the calls after it.
+const TLevelLoad& LevelDecoding(TBatchRun& run, int32_t level);
 
 // Prints the level decoder's messages on the error stream, each after "Level n: ".
 void PrintLevelMessages(TBatchRun& run, int32_t level, const TLevelLoad& load);

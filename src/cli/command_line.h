@@ -1,6 +1,6 @@
 // The command line of quillmap-export: a command from a table of entries,
-// each naming its positional arguments, the options it takes, its help
-// text and its handler; then the options and arguments after it.
+// each naming its operands, the options it takes, its help text and its
+// handler; then the options and operands after it.
 #pragma once
 
 #include <optional>
@@ -9,20 +9,23 @@
 #include <vector>
 
 #include "cli/level_list.h"
+#include "streams/outcome.h"
 
 struct TBatchRun;
 
 struct TCommand {
-    const char* name;
-    // 1: MAPFILE; 2: MAPFILE and OUTDIR; 3: MAPFILE, EXPORTDIR and OUTDIR;
-    // -1: one MAPFILE (or folder) or more, then OUTDIR
-    int positional;
-    bool levels, layers, jobs, json;  // the options it takes: --levels, --layers, --jobs, --json
-    bool graphics;                    // needs the game's pictures
-    const char* help;
-    int (*run)(TBatchRun& run);  // the exit status
-    bool nearest = false;        // takes --nearest
-    bool opensGame = true;       // loads the game first (every command but scan)
+    const char* name = "";
+    // The operands by name, e.g. "MAPFILE OUTDIR"; a name ending in "..."
+    // stands for one or more of it ("MAPFILE... OUTDIR").
+    const char* operands = "MAPFILE";
+    // The options it takes: --levels LIST, --layers, --json, --nearest, --jobs N.
+    bool takesLevels = false, takesLayers = false, takesJson = false, takesNearest = false, takesJobs = false;
+    bool needsGraphics = false;  // the game's pictures are loaded before the handler runs
+    bool opensGame = true;       // the game is loaded first (every command but scan)
+    // One line for the overall help, and the paragraph after the command's usage line.
+    const char* summary = "";
+    const char* details = "";
+    int (*run)(TBatchRun& run) = nullptr;  // the exit status
 };
 
 struct TCommandLine {
@@ -34,8 +37,23 @@ struct TCommandLine {
     unsigned jobs = 0;  // 0: one per core
 };
 
-// args: the process arguments, the program first. An error message for a
-// wrong command line, or "" when it is right (line.command is set whenever
-// the command was known).
-std::string ParseCommandLine(const std::vector<std::string>& args, std::span<const TCommand> commands,
-                             TCommandLine& line);
+// The operands by name, and whether the first may be given more than once.
+struct TOperands {
+    std::vector<std::string> names;
+    bool repeated = false;
+};
+TOperands CommandOperands(const TCommand& command);
+
+// "levels MAPFILE OUTDIR [--levels LIST] [--layers] [--jobs N]": the
+// command, its operands and its options, from its table entry.
+std::string UsageLine(const TCommand& command);
+// "Usage: quillmap-export <usage line>" and the details: COMMAND --help.
+std::string CommandHelp(const TCommand& command);
+// The program's --help: every command of the table with its usage line and summary.
+std::string OverallHelp(std::span<const TCommand> commands);
+
+// args: the process arguments, the program first. The line, or the reason
+// it is wrong; `known` is set whenever the command was known, for the hint
+// that points at its help.
+Outcome<TCommandLine> ParseCommandLine(const std::vector<std::string>& args, std::span<const TCommand> commands,
+                                       const TCommand*& known);

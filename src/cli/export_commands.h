@@ -8,16 +8,7 @@
 #include <string>
 #include <vector>
 
-struct TExportOptions {
-    // The configuration read; "" for Quillmap.INI beside the program.
-    std::string ConfigPath;
-    // Make the program's directory current after the command line is read,
-    // as the viewer does, so that log.txt is written beside the program.
-    bool EnterProgramDirectory = true;
-    // A progress line on the error stream while files are written (the
-    // program asks for it when standard error is a terminal).
-    bool Progress = false;
-};
+#include "cli/export_options.h"
 
 // args: the process arguments, the program first. Returns the exit status:
 // 0 success, 1 when something could not be read or written, 2 for a wrong

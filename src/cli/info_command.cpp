@@ -180,8 +180,7 @@ int RunInfoCommand(TBatchRun& run) {
         TLevelRow row;
         row.Number = n;
         row.Offset = run.Game.Maphead->LevelOffsets[n];
-        const TLevelLoad load = DecodeLevel(run.Game, n);
-        PrintLevelMessages(run, n, load);
+        const TLevelLoad& load = LevelDecoding(run, n);
         if (load.Messages.empty()) row.Map = load.Map;
         failed = failed || !row.Map;
         rows.push_back(row);

@@ -24,12 +24,23 @@ void TJobPool::OnDone(std::function<void(size_t)> done) {
     done_ = std::move(done);
 }
 
+uint64_t TJobPool::PeakInFlight() {
+    std::lock_guard lock(mutex_);
+    return peakInFlight_;
+}
+
+void TJobPool::Hold(uint64_t size) {
+    inFlight_ += size;
+    peakInFlight_ = std::max(peakInFlight_, inFlight_);
+}
+
 void TJobPool::Submit(uint64_t size, std::function<void()> run) {
     ++submitted_;
     if (workers_.empty()) {
         {
             std::lock_guard lock(mutex_);
             ++pending_;
+            peakInFlight_ = std::max(peakInFlight_, size);
         }
         Execute(run, size);
         return;
@@ -39,7 +50,7 @@ void TJobPool::Submit(uint64_t size, std::function<void()> run) {
         if (maxInFlight_ != 0)
             room_.wait(lock, [&] { return inFlight_ == 0 || inFlight_ + size <= maxInFlight_; });
         queue_.insert({size, order_++, true, std::move(run)});
-        inFlight_ += size;
+        Hold(size);
         ++pending_;
     }
     wake_.notify_all();
@@ -52,6 +63,7 @@ void TJobPool::SubmitAll(std::vector<TJob> jobs) {
         {
             std::lock_guard lock(mutex_);
             pending_ += jobs.size();
+            for (const TJob& job : jobs) peakInFlight_ = std::max(peakInFlight_, job.Size);
         }
         for (const TJob& job : jobs) Execute(job.Run, job.Size);
         return;
@@ -121,7 +133,7 @@ void TJobPool::Work() {
             if (next == queue_.end()) return;  // closing, and every job has run
             auto node = queue_.extract(next);
             size = node.value().Size;
-            if (!node.value().Counted) inFlight_ += size;
+            if (!node.value().Counted) Hold(size);
             run = std::move(node.value().Run);
         }
         Execute(run, size);

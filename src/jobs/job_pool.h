@@ -53,8 +53,14 @@ public:
     void OnDone(std::function<void(size_t finished)> done);
 
     unsigned Workers() const { return static_cast<unsigned>(workers_.size()); }
-    // The jobs submitted so far.
+    // The jobs submitted so far: never fewer than the finished count the
+    // OnDone call receives, so the two make a progress count that does not
+    // pass its total.
     size_t Submitted() const { return submitted_; }
+    // The bound given (0: none), and the most work held in flight at once so
+    // far (with no workers: the largest job run).
+    uint64_t MaxInFlight() const { return maxInFlight_; }
+    uint64_t PeakInFlight();
     // One worker per core, at least one.
     static unsigned DefaultWorkers();
 
@@ -68,6 +74,8 @@ private:
         bool operator<(const Queued& o) const { return Size != o.Size ? Size > o.Size : Order < o.Order; }
     };
     void Execute(const std::function<void()>& run, uint64_t size);
+    // Adds size to the work in flight (under mutex_).
+    void Hold(uint64_t size);
     // The queued job to run next, or end() when none may start yet.
     std::multiset<Queued>::iterator Next();
     void Work();
@@ -79,6 +87,7 @@ private:
     std::multiset<Queued> queue_;
     uint64_t order_ = 0;
     uint64_t inFlight_ = 0;  // sizes of queued and running jobs
+    uint64_t peakInFlight_ = 0;
     size_t pending_ = 0;     // jobs queued or running
     bool closing_ = false;
     std::atomic<size_t> submitted_{0};

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "child_process.h"
 #include "test_support.h"
 
 namespace {
@@ -41,12 +42,13 @@ ProgramRun RunProgram(const TempDir& game, const std::string& script, const std:
     TempDir scratch;
     WriteFileBytes(scratch / "script.txt", std::vector<uint8_t>(script.begin(), script.end()));
     std::filesystem::remove(kProgramDir + "/log.txt");
-    const std::string command = "cd '" + cwd + "' && QUILLMAP_SCRIPT='" + scratch / "script.txt" + "' '" + kProgram +
-                                "'" + (arg.empty() ? "" : " '" + arg + "'") + " > '" + scratch / "out.txt" + "' 2>&1";
+    std::vector<std::string> argv{kProgram};
+    if (!arg.empty()) argv.push_back(arg);
+    const ChildRun child =
+        RunChild(argv, {.cwd = cwd, .env = {{"QUILLMAP_SCRIPT", scratch / "script.txt"}}, .mergeErr = true});
     ProgramRun run;
-    int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = Normalise(ReadFileText(scratch / "out.txt"), game.path());
+    run.status = child.status;
+    run.out = Normalise(child.out, game.path());
     if (std::filesystem::exists(kProgramDir + "/log.txt"))
         run.log = Normalise(ReadFileText(kProgramDir + "/log.txt"), game.path());
     return run;

@@ -1,7 +1,9 @@
-// Level lists of the command line, the Tiled map text and the escaping of
-// game texts.
+// The command table and what its help says, level lists of the command
+// line, the Tiled map text and the escaping of game texts.
 #include <gtest/gtest.h>
 
+#include "cli/command_line.h"
+#include "cli/commands.h"
 #include "cli/level_list.h"
 #include "cli/text_escape.h"
 #include "leveljson/level_json_writer.h"
@@ -14,6 +16,64 @@ std::string Chosen(const TLevelSelection& s) {
     for (int n = 0; n < 100; ++n)
         if (s[n]) out += (out.empty() ? "" : " ") + std::to_string(n);
     return out;
+}
+
+// Each command's usage line names exactly the options its parser takes, and
+// the program's help lists every command of the table with that line.
+TEST(CommandTable, HelpNamesEveryCommandAndTheOptionsItTakes) {
+    const std::string overall = OverallHelp(ExportCommands());
+    const struct {
+        const char* option;
+        const char* inUsage;
+        const char* value;  // "" for a switch
+    } options[] = {{"--levels", "[--levels LIST]", "1"}, {"--layers", "[--layers]", ""},
+                   {"--json", "[--json]", ""},           {"--nearest", "[--nearest]", ""},
+                   {"--jobs", "[--jobs N]", "2"}};
+    ASSERT_GE(ExportCommands().size(), 9u);
+    for (const TCommand& c : ExportCommands()) {
+        SCOPED_TRACE(c.name);
+        const std::string usage = UsageLine(c);
+        EXPECT_NE(overall.find("\n  " + usage + "\n      " + c.summary + "\n"), std::string::npos) << overall;
+        EXPECT_EQ(CommandHelp(c).rfind("Usage: quillmap-export " + usage + "\n", 0), 0u);
+        const TOperands operands = CommandOperands(c);
+        for (const auto& o : options) {
+            std::vector<std::string> args{"quillmap-export", c.name};
+            for (size_t i = 0; i < operands.names.size() + (operands.repeated ? 1 : 0); ++i) args.push_back("x");
+            args.push_back(o.option);
+            if (*o.value) args.push_back(o.value);
+            const TCommand* known = nullptr;
+            const Outcome<TCommandLine> line = ParseCommandLine(args, ExportCommands(), known);
+            EXPECT_EQ(known, &c);
+            EXPECT_EQ(line.ok(), usage.find(o.inUsage) != std::string::npos) << o.option << ": " << line.error();
+        }
+    }
+}
+
+// The operands a command needs, by the names of its usage line.
+TEST(CommandTable, OperandCountsAndTheirMessages) {
+    const std::vector<std::string> none{"quillmap-export"};
+    const struct {
+        std::vector<std::string> args;
+        const char* error;  // "" when the line is right
+    } cases[] = {
+        {{"info"}, "needs MAPFILE"},
+        {{"info", "m", "x"}, "needs MAPFILE"},
+        {{"levels", "m"}, "needs MAPFILE and OUTDIR"},
+        {{"import", "m", "in"}, "needs MAPFILE, INDIR and OUTDIR"},
+        {{"graphics-import", "m"}, "needs MAPFILE, EXPORTDIR and OUTDIR"},
+        {{"all", "out"}, "needs MAPFILE and OUTDIR"},
+        {{"all", "m1", "m2", "m3", "out"}, ""},
+        {{"levels", "--help"}, ""},
+        {{}, "no command given"},
+        {{"draw"}, "unknown command 'draw'"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = none;
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const TCommand* known = nullptr;
+        const Outcome<TCommandLine> line = ParseCommandLine(args, ExportCommands(), known);
+        EXPECT_EQ(line.error(), c.error) << (c.args.empty() ? "" : c.args[0]);
+    }
 }
 
 TEST(LevelList, ParsesNumbersAndRanges) {

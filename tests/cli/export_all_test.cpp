@@ -4,35 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 
-#include "cli/export_commands.h"
 #include "cli/game_search.h"
 #include "platform/fs.h"
+#include "export_run.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct ExportRun {
-    int status = -1;
-    std::string out, err;
-};
-
-ExportRun Export(std::vector<std::string> args) {
-    LogCapture log;
-    std::ostringstream out, err;
-    TExportOptions options;
-    options.ConfigPath = QUILLMAP_CONFIG_FILE;
-    options.EnterProgramDirectory = false;
-    args.insert(args.begin(), "quillmap-export");
-    ExportRun run;
-    run.status = RunExport(args, out, err, options);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
 
 // Every file under dir by its path relative to dir, with its bytes.
 std::map<std::string, std::vector<uint8_t>> Tree(const std::string& dir) {
@@ -75,6 +58,40 @@ struct GameTree {
     fs::path root = fs::path(tree.path());
 };
 
+// The summary line: `counts` (games, files, failures), then the time taken
+// ("1.3 s").
+void ExpectSummary(const std::string& out, const std::string& counts) {
+    ASSERT_EQ(out.rfind(counts + ", ", 0), 0u) << out;
+    const std::string time = out.substr(counts.size() + 2);
+    const size_t point = time.find('.');
+    ASSERT_NE(point, std::string::npos) << out;
+    EXPECT_EQ(time.substr(point + 2), " s\n") << out;
+    EXPECT_GT(point, 0u) << out;
+    std::string digits = time.substr(0, point + 2);
+    digits.erase(point, 1);
+    EXPECT_TRUE(std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        << out;
+}
+
+// The counts of the progress line, "done/total items, game", in order.
+struct ProgressCount {
+    size_t done, total;
+    std::string game;
+};
+std::vector<ProgressCount> ProgressCounts(const std::string& err) {
+    std::vector<ProgressCount> counts;
+    for (size_t at = err.find('\r'); at != std::string::npos; at = err.find('\r', at + 1)) {
+        const size_t end = err.find_first_of("\r\n", at + 1);
+        std::istringstream line(err.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1));
+        ProgressCount c{};
+        char slash = 0;
+        std::string items;
+        line >> c.done >> slash >> c.total >> items >> c.game;
+        EXPECT_TRUE(line && slash == '/' && items == "items,") << err.substr(at, 60);
+        counts.push_back(c);
+    }
+    return counts;
+}
 }  // namespace
 
 TEST(ExportAll, ConvertsEveryGoodGameAsTheSingleCommandsDo) {
@@ -89,6 +106,9 @@ TEST(ExportAll, ConvertsEveryGoodGameAsTheSingleCommandsDo) {
     for (const auto& e : fs::directory_iterator(out.path())) folders.push_back(e.path().filename().string());
     std::sort(folders.begin(), folders.end());
     EXPECT_EQ(folders, (std::vector<std::string>{"kdreams", "keen4", "keen4-2"}));
+    // The skipped game is the one failure of the summary.
+    ExpectSummary(run.out,
+                  "Converted 3 of 4 games: " + std::to_string(Tree(out.path()).size()) + " files written, 1 failure");
 
     const struct {
         const char* folder;
@@ -112,15 +132,60 @@ TEST(ExportAll, ConvertsEveryGoodGameAsTheSingleCommandsDo) {
     }
 }
 
-TEST(ExportAll, TwoAndManyJobsWriteWhatOneWrites) {
+// The pool holds the work of many workers within its memory bound.
+TEST(ExportAll, TwoAndManyJobsWriteWhatOneWritesWithinTheMemoryBound) {
     TempDir tree, one, two, many;
     CopyGame("keen4", fs::path(tree.path()) / "keen4", false);
     CopyGame("kdreams", fs::path(tree.path()) / "kdreams", false);
     ASSERT_EQ(Export({"all", tree.path(), one.path(), "--jobs", "1"}).status, 0);
     ASSERT_EQ(Export({"all", tree.path(), two.path(), "--jobs", "2"}).status, 0);
-    ASSERT_EQ(Export({"all", tree.path(), many.path(), "--jobs", "16"}).status, 0);
+    TExportTally tally;
+    ASSERT_EQ(Export({"all", tree.path(), many.path(), "--jobs", "16"}, {.tally = &tally}).status, 0);
     ExpectSameTree(one.path(), two.path());
     ExpectSameTree(one.path(), many.path());
+    EXPECT_GT(tally.BoundInFlight, 0u);
+    EXPECT_GT(tally.PeakInFlight, 0u);
+    EXPECT_LE(tally.PeakInFlight, tally.BoundInFlight);
+}
+
+// The progress line counts items done of the items known so far, which grow
+// as each game is opened; the run ends with one summary line, and every
+// level is decoded once although four files are made of it.
+TEST(ExportAll, ProgressCountsExactlyAndTheRunEndsWithItsSummary) {
+    TempDir tree, out;
+    CopyGame("kdreams", fs::path(tree.path()) / "a-kdreams", false);
+    CopyGame("keen4", fs::path(tree.path()) / "b-keen4", false);
+    const ExportRun run = Export({"all", tree.path(), out.path(), "--jobs", "4"}, {.progress = true});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const size_t files = Tree(out.path()).size();
+    ExpectSummary(run.out, "Converted 2 games: " + std::to_string(files) + " files written, 0 failures");
+
+    const std::vector<ProgressCount> counts = ProgressCounts(run.err);
+    ASSERT_FALSE(counts.empty()) << run.err;
+    size_t lastTotal = 0, firstGameTotal = 0;
+    for (const ProgressCount& c : counts) {
+        EXPECT_LE(c.done, c.total) << c.game;
+        EXPECT_GE(c.total, lastTotal) << c.game;
+        lastTotal = c.total;
+        if (c.game == "a-kdreams") firstGameTotal = c.total;
+    }
+    // The last count is the whole run: every item done, more than the first
+    // game's.
+    EXPECT_EQ(counts.back().done, counts.back().total);
+    EXPECT_GT(counts.back().total, firstGameTotal);
+    EXPECT_EQ(run.err.back(), '\n');
+
+    for (const char* game : {"a-kdreams", "b-keen4"}) {
+        const fs::path levels = fs::path(out.path()) / game / "levels";
+        for (const auto& e : fs::directory_iterator(levels)) {
+            const std::string stem = e.path().stem().string();  // "Level n"
+            const std::string read = "Reading map entry " + stem.substr(6) + " from \"" +
+                                     (fs::path(tree.path()) / game).string() + "/";
+            size_t times = 0;
+            for (size_t at = run.log.find(read); at != std::string::npos; at = run.log.find(read, at + 1)) ++times;
+            EXPECT_EQ(times, 1u) << game << " " << stem;
+        }
+    }
 }
 
 // Map files given one by one, and what cannot be read among them.
@@ -129,6 +194,8 @@ TEST(ExportAll, MapFilesAndMissingOnes) {
     const ExportRun run = Export({"all", DataPath("kdreams/KDREAMS.MAP"), "/nonexistent/GAMEMAPS.CK4", out.path()});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("cannot read the map file '/nonexistent/GAMEMAPS.CK4'"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.rfind("Converted 1 of 2 games: ", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find(" 1 failure, "), std::string::npos) << run.out;
     EXPECT_TRUE(fs::exists(fs::path(out.path()) / "kdreams" / "levels" / "Level 0.png"));
     TempDir empty;
     EXPECT_EQ(Export({"all", empty.path(), out.path()}).status, 1);

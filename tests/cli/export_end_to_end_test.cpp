@@ -14,7 +14,8 @@
 #include "app/level_grab.h"
 #include "app/startup.h"
 #include "app/viewer.h"
-#include "cli/export_commands.h"
+#include "cli/command_line.h"
+#include "cli/commands.h"
 #include "config/ini.h"
 #include "maps/level.h"
 #include "maps/maphead.h"
@@ -30,31 +31,14 @@
 #include "cli/text_escape.h"
 #include "tiled/xml_text.h"
 #include "image/png_reader.h"
+#include "child_process.h"
+#include "export_run.h"
 #include "scratch_disk.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct ExportRun {
-    int status = -1;
-    std::string out, err;
-};
-
-ExportRun Export(std::vector<std::string> args, bool progress = false) {
-    LogCapture log;
-    std::ostringstream out, err;
-    TExportOptions options;
-    options.Progress = progress;
-    options.ConfigPath = QUILLMAP_CONFIG_FILE;
-    options.EnterProgramDirectory = false;
-    args.insert(args.begin(), "quillmap-export");
-    ExportRun run;
-    run.status = RunExport(args, out, err, options);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
 
 // What a user of the viewer answers: use the TileInfo found, cancel the
 // TileInfo requester, and choose `dir` for the graphics export.
@@ -462,9 +446,9 @@ TEST(Export, ManyWorkersWriteWhatOneWrites) {
 TEST(Export, ProgressLineOnlyWhenAskedFor) {
     TempDir out;
     const std::string map = DataPath("kdreams/KDREAMS.MAP");
-    EXPECT_EQ(Export({"levels", map, out.path(), "--levels", "0-1", "--jobs", "1"}, true).err,
+    EXPECT_EQ(Export({"levels", map, out.path(), "--levels", "0-1", "--jobs", "1"}, {.progress = true}).err,
               "\rWriting levels: 1/2\rWriting levels: 2/2\n");
-    EXPECT_EQ(Export({"levels", map, out.path(), "--levels", "0-1"}, false).err, "");
+    EXPECT_EQ(Export({"levels", map, out.path(), "--levels", "0-1"}).err, "");
 }
 
 TEST(Export, LevelListChoosesLevels) {
@@ -534,16 +518,17 @@ TEST(Export, WrongCommandLines) {
     }
 }
 
+// The help of the program and of every command of the table, as the
+// program prints them.
 TEST(Export, HelpForEachCommand) {
-    for (const char* command : {"levels", "graphics", "info", "json", "tmx", "scan"}) {
-        const ExportRun run = Export({command, "--help"});
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out.rfind(std::string("Usage: quillmap-export ") + command, 0), 0u) << run.out;
-    }
     const ExportRun all = Export({"--help"});
     EXPECT_EQ(all.status, 0);
-    EXPECT_NE(all.out.find("tmx"), std::string::npos);
-    EXPECT_NE(all.out.find("scan"), std::string::npos);
+    for (const TCommand& c : ExportCommands()) {
+        const ExportRun run = Export({c.name, "--help"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out.rfind(std::string("Usage: quillmap-export ") + c.name + " ", 0), 0u) << run.out;
+        EXPECT_NE(all.out.find(std::string("\n  ") + c.name + " "), std::string::npos) << c.name << "\n" << all.out;
+    }
 }
 
 // Where the viewer would ask, batch work answers: no map header or no
@@ -834,13 +819,12 @@ TEST(Export, DamagedFilesAreNamedAndEndTheRun) {
 TEST(ExportProgram, RunsWithoutProgressLineWhenErrorIsNoTerminal) {
     TempDir out;
     const std::string program = QUILLMAP_EXPORT_PROGRAM;
-    const std::string run = "'" + program + "' levels '" + DataPath("kdreams/KDREAMS.MAP") + "' '" + out.path() +
-                            "' --levels 0-1 2> '" + out.path() + "/err.txt'";
-    ASSERT_EQ(std::system(run.c_str()), 0);
-    EXPECT_EQ(ReadFileText(out / "err.txt"), "");
+    const ChildRun run = RunChild({program, "levels", DataPath("kdreams/KDREAMS.MAP"), out.path(), "--levels", "0-1"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
     EXPECT_TRUE(IsRegularFile(out / "Level 1.png"));
-    const std::string bad = "'" + program + "' levels 2> /dev/null";
-    const int status = std::system(bad.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+    const ChildRun bad = RunChild({program, "levels"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("needs MAPFILE and OUTDIR"), std::string::npos) << bad.err;
 }
 }  // namespace

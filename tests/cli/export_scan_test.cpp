@@ -10,29 +10,16 @@
 
 #include "cli/export_commands.h"
 #include "synthetic_games.h"
+#include "export_run.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ScanRun {
-    int status = -1;
-    std::string out, err;
-};
-
-ScanRun Export(std::vector<std::string> args, const std::string& config) {
-    LogCapture log;
-    std::ostringstream out, err;
-    TExportOptions options;
-    options.ConfigPath = config;
-    options.EnterProgramDirectory = false;
-    args.insert(args.begin(), "quillmap-export");
-    ScanRun run;
-    run.status = RunExport(args, out, err, options);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
+using ScanRun = ExportRun;
+ExportRun Export(std::vector<std::string> args, const std::string& config) {
+    return ::Export(std::move(args), {.config = config});
 }
 
 std::string Shipped() { return ReadFileText(QUILLMAP_CONFIG_FILE); }

@@ -15,30 +15,13 @@
 #include "image/png_import.h"
 #include "libpng_writer.h"
 #include "platform/fs.h"
+#include "export_run.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ExportRun {
-    int status = -1;
-    std::string out, err;
-};
-
-ExportRun Export(std::vector<std::string> args) {
-    LogCapture log;
-    std::ostringstream out, err;
-    TExportOptions options;
-    options.ConfigPath = QUILLMAP_CONFIG_FILE;
-    options.EnterProgramDirectory = false;
-    args.insert(args.begin(), "quillmap-export");
-    ExportRun run;
-    run.status = RunExport(args, out, err, options);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
 
 std::map<std::string, std::vector<uint8_t>> Files(const std::string& dir) {
     std::map<std::string, std::vector<uint8_t>> files;

@@ -17,30 +17,14 @@
 #include "maps/level_header.h"
 #include "platform/fs.h"
 #include "streams/memory_stream.h"
+#include "export_run.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ImportRun {
-    int status = -1;
-    std::string out, err;
-};
-
-ImportRun Export(std::vector<std::string> args) {
-    LogCapture log;
-    std::ostringstream out, err;
-    TExportOptions options;
-    options.ConfigPath = QUILLMAP_CONFIG_FILE;
-    options.EnterProgramDirectory = false;
-    args.insert(args.begin(), "quillmap-export");
-    ImportRun run;
-    run.status = RunExport(args, out, err, options);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
+using ImportRun = ExportRun;
 
 struct Game {
     const char* name;

@@ -48,11 +48,16 @@ TEST(JobPool, WorkInFlightStaysWithinTheBound) {
             while (now > p && !peak.compare_exchange_weak(p, now)) {
             }
         }
+        // The pool's own account of its largest load agrees.
+        EXPECT_LE(pool.PeakInFlight(), kBound);
+        EXPECT_GE(pool.PeakInFlight(), static_cast<uint64_t>(peak.load()));
         pool.Submit(250, [&] {
             if (held.load() != 0) aloneOk = false;
             ++ran;
         });
         pool.Wait();
+        EXPECT_EQ(pool.PeakInFlight(), 250u);  // the job above the bound, alone
+        EXPECT_EQ(pool.MaxInFlight(), kBound);
     }
     EXPECT_EQ(ran.load(), 201);
     EXPECT_LE(peak.load(), static_cast<int64_t>(kBound));
@@ -132,4 +137,5 @@ TEST(JobPool, SetJobsStartWithinTheBound) {
     EXPECT_TRUE(aloneOk);
     EXPECT_LE(peak.load(), static_cast<int64_t>(kBound));
     EXPECT_GT(peak.load(), 10);  // more than one at a time
+    EXPECT_EQ(pool.PeakInFlight(), 150u);  // the job above the bound ran alone; the others within it
 }

@@ -1,0 +1,41 @@
+#include "export_bench.h"
+
+#include <filesystem>
+#include <ostream>
+#include <streambuf>
+
+#include "cli/export_commands.h"
+#include "config/log.h"
+
+namespace {
+class NullBuffer : public std::streambuf {
+protected:
+    int overflow(int c) override { return c; }
+};
+
+std::string ConfigFile() {
+    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "Quillmap.INI")
+        .string();
+}
+}  // namespace
+
+const TempDir& BenchWork() {
+    static TempDir dir;
+    static bool logged = [] {
+        LogRestartForTests(dir / "log.txt");
+        return true;
+    }();
+    (void)logged;
+    return dir;
+}
+
+int RunExportQuietly(std::vector<std::string> args) {
+    BenchWork();
+    NullBuffer none;
+    std::ostream out(&none);
+    TExportOptions options;
+    options.ConfigPath = ConfigFile();
+    options.EnterProgramDirectory = false;
+    args.insert(args.begin(), "quillmap-export");
+    return RunExport(args, out, out, options);
+}
