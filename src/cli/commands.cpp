@@ -25,7 +25,8 @@ const TCommand kCommands[] = {
      .takesJson = true,
      .summary = "the game, its files, graphics layout and levels (--json)",
      .details = "Prints the game found: kind, suffix, the files used and where each came from,\n"
-                "the graphics layout, and every level with number, name, size and offset.\n"
+                "its audio files and audio chunks of each kind, the graphics layout, and every\n"
+                "level with number, name, size and offset.\n"
                 "--json: the same as one JSON document.\n",
      .run = RunInfoCommand},
     {.name = "json",
@@ -103,7 +104,7 @@ const TCommand kCommands[] = {
      .operands = "MAPFILE... OUTDIR",
      .takesJobs = true,
      .needsGraphics = true,
-     .summary = "levels, graphics, json, tmx and info for every game of the map files and folders given",
+     .summary = "levels, graphics, audio, json, tmx and info for every game of the map files and folders given",
      .details = "Converts every game given into OUTDIR/<game folder>/: levels/ (as the levels\n"
                 "command), graphics/ (as graphics), audio/ (as audio), json/, tmx/ and info.json\n"
                 "(info --json). A folder given instead of a map file is searched, with every\n"
