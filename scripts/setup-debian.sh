@@ -10,6 +10,8 @@ packages=(
   tiled                            # tmxrasterizer renders our Tiled maps in the tests
   libtinyxml2-dev nlohmann-json3-dev  # readers of Tiled maps and JSON levels
   dosbox xdotool x11-apps imagemagick  # the shipped DOS games run what the imports wrote, checked by screenshot
+  libadplug-dev                    # the OPL2/OPL3 emulators that render AdLib sounds and music
+  adplay sox                       # AdPlug's own player and sox check the written IMF and WAV files in the tests
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,9 @@
 #include "app/level_grab.h"
 
 #include "app/view.h"
+#include "audio/audio_export.h"
+#include "game/game_audio.h"
+#include "platform/fs.h"
 #include "platform/dialogs.h"
 #include "platform/video.h"
 #include "scene/level_layers.h"
@@ -47,5 +50,23 @@ void ExportGraphics(TViewerState& state) {
     WriteReport report;
     ExportGameGraphics(state.Game, state.Graphics, dir, report);
     for (const std::string& warning : report.Warnings()) Notify(warning, false);
-    NotifyReport(report);
+    // The sounds and songs, as quillmap-export audio writes them, in audio/.
+    std::string audioNotice;
+    if (FindAudioFiles(state.Game.MapDir, state.Game.Suffix).HasArchive()) {
+        auto audio = LoadGameAudio(state.Game);
+        const std::string audioDir = (dir.ends_with("/") ? dir : dir + "/") + "audio/";
+        if (!audio) {
+            audioNotice = "The sound could not be exported: " + audio.error();
+        } else if (!CreateDirectories(audioDir)) {
+            audioNotice = "The directory " + audioDir + " could not be created.";
+        } else {
+            const auto messages = ExportAudio(audio->Archive, audio->Layout, audioDir, report);
+            if (!messages.empty())
+                audioNotice = std::to_string(messages.size()) + " sound" + (messages.size() == 1 ? "" : "s") +
+                              " could not be rendered. The first: " + messages.front();
+        }
+    }
+    std::string text = WriteReportNotice(report);
+    if (!audioNotice.empty()) text += (text.empty() ? "" : "\n\n") + audioNotice;
+    if (!text.empty()) Notify(text, false);
 }

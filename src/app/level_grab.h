@@ -1,6 +1,7 @@
 // The viewer's export keys: the level shown written as PNG images (one per
 // layer, or one composed picture) in the current directory, and every
-// graphic of the archive (and of a page file) written into a directory.
+// graphic of the archive (and of a page file) and every sound and song of
+// the audio archive written into a directory.
 #pragma once
 
 #include <string>
@@ -12,7 +13,9 @@
 // (composed true): background, foreground and sprites as "Level n.png".
 void GrabLevel(TViewerState& state, bool composed);
 // F4: asks for a directory and exports the archive's graphics there, and
-// the page file's walls, sprites and sounds when one is loaded.
+// the page file's walls, sprites and sounds when one is loaded; the audio
+// archive's chunks, their WAV renderings and the songs' IMF files go to its
+// folder audio/.
 void ExportGraphics(TViewerState& state);
 // The text of the one message box after an export or a grab that could not
 // write everything: how many files failed and the first with its reason,

@@ -1,6 +1,7 @@
 // all: every game of the map files and folders given, converted at once into
 // OUTDIR/<game folder>/: levels/ (the levels command's images), graphics/
-// (the graphics command's export), json/, tmx/ and info.json. Each game is
+// (the graphics command's export), audio/ (the audio command's, for a game
+// with an audio archive), json/, tmx/ and info.json. Each game is
 // opened once; the work of all games goes to one pool of workers, the
 // largest items first, with the memory of the items in flight bounded.
 #if __has_include(<malloc.h>)
@@ -15,9 +16,11 @@
 #include <mutex>
 #include <sstream>
 
+#include "audio/audio_export.h"
 #include "cli/batch_run.h"
 #include "cli/commands.h"
 #include "cli/game_search.h"
+#include "game/game_audio.h"
 #include "game/loaded_game.h"
 #include "jobs/job_pool.h"
 #include "leveljson/level_json_writer.h"
@@ -134,6 +137,9 @@ struct TGameWork {
     size_t LevelsLeftOut = 0;                // damaged, reported and skipped
     std::optional<TTiledTilesets> Tilesets;  // none when they could not be written
     WriteReport GraphicsReport, TilesetFiles, InfoFile;
+    std::optional<TGameAudio> Audio;
+    WriteReport AudioReport;
+    std::vector<std::string> AudioMessages;  // per chunk, each written by the chunk's item
     // Per level: the outcome of its image, JSON and TMX files.
     std::vector<WriteReport> LevelFiles;
 };
@@ -215,6 +221,30 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
     // the workers write the levels; their files go to the same pool.
     ExportGameGraphics(run.Game, run.Graphics, dir + "graphics/", pool, work.GraphicsReport);
 
+    // The audio, one item per chunk, as the audio command writes it.
+    if (FindAudioFiles(run.Game.MapDir, run.Game.Suffix).HasArchive()) {
+        auto audio = LoadGameAudio(run.Game);
+        const std::string audioDir = dir + "audio/";
+        if (!audio) {
+            work.Err << "audio: " << audio.error() << "\n";
+            failed = true;
+        } else if (!CreateDirectories(audioDir)) {
+            work.Err << "cannot create the directory '" << audioDir << "'\n";
+            failed = true;
+        } else {
+            work.Audio = std::move(*audio);
+            const TAudioArchive& archive = work.Audio->Archive;
+            work.AudioMessages.assign(static_cast<size_t>(archive.ChunkCount()), "");
+            jobs.clear();
+            for (int32_t c = 0; c < archive.ChunkCount(); ++c)
+                jobs.push_back({AudioChunkExportBytes(archive, work.Audio->Layout, c), [&work, c, audioDir] {
+                                    work.AudioMessages[static_cast<size_t>(c)] = ExportAudioChunk(
+                                        work.Audio->Archive, work.Audio->Layout, c, audioDir, work.AudioReport);
+                                }});
+            pool.SubmitAll(std::move(jobs));
+        }
+    }
+
     work.InfoFile.Add(WriteInfoJson(run, dir + "info.json"));
     if (PrintUnwritten(run, work.InfoFile, "")) failed = true;
     return Status::Ok();
@@ -234,6 +264,13 @@ bool ReportGame(TGameWork& work) {
     const std::string skipped = graphics.SkippedSummary("chunk");
     if (!skipped.empty()) work.Err << "graphics: " << skipped << ": damaged or outside the graphics layout\n";
     if (!graphics.Ok()) ok = false;
+    // As the audio command reports them.
+    for (const std::string& m : work.AudioMessages)
+        if (!m.empty()) {
+            work.Err << "audio: " << m << "\n";
+            ok = false;
+        }
+    if (PrintUnwritten(*work.Run, work.AudioReport, "audio: ")) ok = false;
     work.Err.flush();
     work.Lines.Flush();
     return ok;
@@ -245,9 +282,12 @@ struct TAllCounts {
     void Add(const TGameWork& work) {
         ++Converted;
         Failures += work.LevelsLeftOut;
-        for (const WriteReport* r : {&work.GraphicsReport, &work.TilesetFiles, &work.InfoFile}) Count(*r);
+        for (const WriteReport* r : {&work.GraphicsReport, &work.TilesetFiles, &work.InfoFile, &work.AudioReport})
+            Count(*r);
         for (const WriteReport& r : work.LevelFiles) Count(r);
         Failures += work.GraphicsReport.SkippedItems().size();
+        // Each chunk that could not be expanded or played (the skipped ones among them).
+        for (const std::string& m : work.AudioMessages) Failures += m.empty() ? 0 : 1;
     }
     void Count(const WriteReport& report) {
         Written += report.Written();

@@ -25,7 +25,8 @@ const TCommand kCommands[] = {
      .takesJson = true,
      .summary = "the game, its files, graphics layout and levels (--json)",
      .details = "Prints the game found: kind, suffix, the files used and where each came from,\n"
-                "the graphics layout, and every level with number, name, size and offset.\n"
+                "its audio files and audio chunks of each kind, the graphics layout, and every\n"
+                "level with number, name, size and offset.\n"
                 "--json: the same as one JSON document.\n",
      .run = RunInfoCommand},
     {.name = "json",
@@ -76,6 +77,24 @@ const TCommand kCommands[] = {
                 "executable written too, unpacked, with the new map header in its place, when\n"
                 "the map header changed.\n",
      .run = RunImportCommand},
+    {.name = "audio",
+     .operands = "MAPFILE OUTDIR",
+     .summary = "every sound and song of the game, as BIN, WAV and IMF files",
+     .details = "Exports every chunk of the game's audio archive into OUTDIR as \"CHUNK n.BIN\",\n"
+                "with \"CHUNK n.WAV\" (16-bit mono, 44100 Hz) for each PC speaker sound, AdLib\n"
+                "sound and song, and each song also as an IMF file: \"CHUNK n.IMF\" at 560 Hz\n"
+                "(the Keen games), \"CHUNK n.WLF\" at 700 Hz (Wolfenstein 3-D).\n",
+     .run = RunAudioCommand},
+    {.name = "audio-import",
+     .operands = "MAPFILE AUDIODIR OUTDIR",
+     .summary = "an edited audio export back into the game's audio files",
+     .details = "Reads AUDIODIR in the layout the audio command writes (CHUNK n.BIN files of any\n"
+                "chunk, CHUNK n.IMF or .WLF of the songs, edited) and writes the game's audio\n"
+                "archive, its header and its dictionary into OUTDIR under the game's names.\n"
+                "Unchanged chunks keep their bytes, so an untouched export gives the game's files\n"
+                "back. Nothing is written when any file is refused; OUTDIR may not be the game's\n"
+                "own directory.\n",
+     .run = RunAudioImportCommand},
     {.name = "scan",
      .operands = "MAPFILE",
      .opensGame = false,
@@ -90,16 +109,16 @@ const TCommand kCommands[] = {
      .operands = "MAPFILE... OUTDIR",
      .takesJobs = true,
      .needsGraphics = true,
-     .summary = "levels, graphics, json, tmx and info for every game of the map files and folders given",
+     .summary = "levels, graphics, audio, json, tmx and info for every game of the map files and folders given",
      .details = "Converts every game given into OUTDIR/<game folder>/: levels/ (as the levels\n"
-                "command), graphics/ (as graphics), json/, tmx/ and info.json (info --json). A\n"
-                "folder given instead of a map file is searched, with every folder below it, for\n"
-                "GAMEMAPS.*, MAPTEMP.* and KDREAMS.MAP in any case. Two games in folders of the\n"
-                "same name go to \"name\" and \"name-2\". A game that cannot be opened is reported\n"
-                "and skipped. All the work runs on one pool, the largest items first, with the\n"
-                "memory of the items in flight bounded. --jobs N: worker threads (default: one\n"
-                "per core). The last line on standard output counts the games converted, the\n"
-                "files written, the failures and the time taken.\n",
+                "command), graphics/ (as graphics), audio/ (as audio), json/, tmx/ and info.json\n"
+                "(info --json). A folder given instead of a map file is searched, with every\n"
+                "folder below it, for GAMEMAPS.*, MAPTEMP.* and KDREAMS.MAP in any case. Two\n"
+                "games in folders of the same name go to \"name\" and \"name-2\". A game that cannot\n"
+                "be opened is reported and skipped. All the work runs on one pool, the largest\n"
+                "items first, with the memory of the items in flight bounded. --jobs N: worker\n"
+                "threads (default: one per core). The last line on standard output counts the\n"
+                "games converted, the files written, the failures and the time taken.\n",
      .run = RunAllCommand},
 };
 }  // namespace

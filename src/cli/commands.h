@@ -21,6 +21,8 @@ int RunTmxCommand(TBatchRun& run);
 int RunGraphicsImportCommand(TBatchRun& run);
 int RunImportCommand(TBatchRun& run);
 int RunScanCommand(TBatchRun& run);
+int RunAudioCommand(TBatchRun& run);
+int RunAudioImportCommand(TBatchRun& run);
 // Opens its games itself: run.Game is empty and run.Dir "".
 int RunAllCommand(TBatchRun& run);
 

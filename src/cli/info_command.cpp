@@ -1,12 +1,15 @@
 // info: the game found, where each of its files came from, the graphics
-// layout and every level, as text or as one JSON document.
+// layout, its audio files and chunks, and every level, as text or as one
+// JSON document.
 #include <iterator>
 
 #include "cli/batch_run.h"
 #include "cli/commands.h"
+#include "audio/audio_summary.h"
 #include "cli/text_escape.h"
 #include "game/companion_files.h"
 #include "game/executable_copies.h"
+#include "game/game_audio.h"
 #include "scene/level_scene.h"
 #include "scene/output_level_name.h"
 #include "streams/hex.h"
@@ -59,11 +62,64 @@ std::string OriginText(const TLoadedGame& game, const TFileOrigin& f) {
     return OriginNote(game, f);
 }
 
+// The game's audio files with where each came from, and its chunks per
+// kind (those holding data in brackets).
+void PrintAudioText(const TLoadedGame& game, std::ostream& out) {
+    auto audio = LoadGameAudio(game);
+    if (!audio) {
+        out << "Audio: " << audio.error() << "\n";
+        return;
+    }
+    out << "Audio:\n";
+    for (const TFileOrigin* f : {&audio->ArchiveOrigin, &audio->HeadOrigin, &audio->DictOrigin})
+        if (f->From != TOrigin::Missing) out << "  " << f->Name << ": " << OriginText(game, *f) << "\n";
+    out << "  chunks: " << audio->Archive.ChunkCount() << " ("
+        << (audio->Layout ? audio->Layout->Game : "a layout no known game has") << ")\n";
+    const auto counts = CountAudioKinds(audio->Archive, audio->Layout);
+    for (size_t k = 0; k < counts.size(); ++k)
+        if (counts[k].Chunks > 0)
+            out << "  " << AudioKindName(static_cast<TAudioKind>(k)) << ": " << counts[k].Chunks << " ("
+                << counts[k].WithData << " with data)\n";
+}
+
+void PrintAudioJson(const TLoadedGame& game, std::ostream& out) {
+    auto audio = LoadGameAudio(game);
+    if (!audio) {
+        out << "{\"error\":" << JsonString(audio.error()) << "}";
+        return;
+    }
+    out << "{\"files\":[";
+    bool first = true;
+    for (const TFileOrigin* f : {&audio->ArchiveOrigin, &audio->HeadOrigin, &audio->DictOrigin}) {
+        if (f->From == TOrigin::Missing) continue;
+        out << (first ? "" : ",") << "{\"name\":" << JsonPathString(f->Name);
+        if (f->From == TOrigin::Directory)
+            out << ",\"from\":\"directory\",\"path\":" << JsonPathString(f->Path);
+        else
+            out << ",\"from\":\"executable\",\"executable\":" << JsonPathString(f->Executable)
+                << ",\"position\":" << f->Position << ",\"size\":" << f->Size;
+        out << "}";
+        first = false;
+    }
+    out << "],\"game\":" << JsonString(audio->Layout ? audio->Layout->Game : "")
+        << ",\"chunks\":" << audio->Archive.ChunkCount() << ",\"kinds\":{";
+    const auto counts = CountAudioKinds(audio->Archive, audio->Layout);
+    first = true;
+    for (size_t k = 0; k < counts.size(); ++k) {
+        if (counts[k].Chunks == 0) continue;
+        out << (first ? "" : ",") << JsonString(AudioKindName(static_cast<TAudioKind>(k))) << ":{\"chunks\":"
+            << counts[k].Chunks << ",\"with_data\":" << counts[k].WithData << "}";
+        first = false;
+    }
+    out << "}}";
+}
+
 void PrintInfoText(const TLoadedGame& game, const std::vector<TLevelRow>& levels, std::ostream& out) {
     const std::string& name = game.GameName;
     out << "Game: " << (name.empty() ? "not identified by its executable or its files" : name)
         << "\nKind: " << KindInfo(game.Kind).name << "\nSuffix: " << game.Suffix << "\nFiles:\n";
     for (const auto& f : game.Files) out << "  " << f.Name << ": " << OriginText(game, f) << "\n";
+    PrintAudioText(game, out);
     out << "Graphics layout:\n";
     if (game.Reader && game.Reader->info)
         for (const auto& l : kLayoutFields) out << "  " << l.name << " = " << (*game.Reader->info).*l.field << "\n";
@@ -94,7 +150,9 @@ void PrintInfoJson(const TLoadedGame& game, const std::vector<TLevelRow>& levels
             out << ",\"from\":\"other\",\"note\":" << JsonPathString(OriginNote(game, f));
         out << "}";
     }
-    out << "],\n\"layout\":{";
+    out << "],\n\"audio\":";
+    PrintAudioJson(game, out);
+    out << ",\n\"layout\":{";
     if (game.Reader && game.Reader->info)
         for (size_t i = 0; i < std::size(kLayoutFields); ++i)
             out << (i ? "," : "") << JsonString(kLayoutFields[i].name) << ":"

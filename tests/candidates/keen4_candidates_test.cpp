@@ -92,13 +92,19 @@ TEST(Keen4Candidates, TheWorkingSetIsTheShippedSection) {
     found.Init();
     for (const auto& [key, value] : FoundGameKeys(*r.Game, "KEEN4E.EXE")) found.SetString("S", key, value);
     // Every position, size and layout value of the shipped section; only
-    // the name and the (empty) sprite section differ.
+    // the name and the (empty) sprite section differ. The scan does not
+    // look for the audio header and dictionary.
     const auto& keys = shipped.SectionMap->at("KEEN4E_V14");
+    size_t audioKeys = 0;
     for (const auto& [key, value] : keys) {
         if (key == "NAME" || key == "SPRITE_SECTION") continue;
+        if (key.starts_with("AUDIO")) {
+            ++audioKeys;
+            continue;
+        }
         EXPECT_EQ(found.GetString("S", key, "(missing)"), value) << key;
     }
-    EXPECT_EQ(found.SectionMap->at("S").size(), keys.size() - 1);
+    EXPECT_EQ(found.SectionMap->at("S").size(), keys.size() - 1 - audioKeys);
     const std::vector<std::string> expected = {
         "Trying the candidates the scan found:",
         "  MAPHEAD at 161328: 20 of 20 levels decode without a warning.",

@@ -196,9 +196,18 @@ TEST_P(ExportOnGame, GraphicsAreTheViewersExport) {
         viewer.user->dir = viewerDir.path();
         ExportGraphics(viewer.state);
     }
+    // F4 also writes the audio command's files into audio/.
+    TempDir viewerAudio, audio;
+    const bool hasAudio = std::filesystem::exists(viewerDir / "audio");
+    if (hasAudio) std::filesystem::rename(viewerDir / "audio", viewerAudio / "audio");
     const ExportRun run = Export({"graphics", GetParam().map, out.path()});
     EXPECT_EQ(run.status, 0) << run.err;
     ExpectSameFiles(viewerDir.path(), out.path());
+    if (hasAudio) {
+        const ExportRun sound = Export({"audio", GetParam().map, audio.path()});
+        EXPECT_EQ(sound.status, 0) << sound.err;
+        ExpectSameFiles(viewerAudio / "audio", audio.path());
+    }
 }
 
 // The walls the batch tool exports are the page file's own pixels, read

@@ -1,0 +1,131 @@
+// Export of all of Keen 4's audio (every chunk's BIN file, the WAV renderings
+// of its sounds and songs, the IMF files) against the OPL emulator alone
+// rendering as many samples as those WAV files hold, from the same register
+// writes. Target: at most twice the emulator's time. Both emulators are
+// measured alone, for the choice of the default.
+#include <benchmark/benchmark.h>
+
+#include "audio/audio_export.h"
+#include "audio/audio_files.h"
+#include "audio/music.h"
+#include "audio/opl.h"
+#include "audio/sounds.h"
+#include "test_support.h"
+
+namespace {
+
+const TAudioArchive& Keen4() {
+    static const TAudioArchive archive =
+        LoadAudioArchive(FindAudioFiles(DataPath("keen4-files") + "/", ".CK4")).value();
+    return archive;
+}
+
+// What the export asks of the emulator, chunk by chunk: the register writes
+// of each AdLib sound and song with the samples rendered after each, and the
+// PC speaker sounds' samples (rendered from a silent chip here), so that the
+// emulator alone renders as many samples as the export's WAV files hold.
+struct Step {
+    std::vector<std::pair<uint8_t, uint8_t>> writes;
+    size_t samples = 0;
+};
+using Script = std::vector<std::vector<Step>>;  // one list of steps per chunk, each on a fresh chip
+
+const Script& EmulatorScript() {
+    static const Script script = [] {
+        const TAudioArchive& a = Keen4();
+        const TAudioLayout* layout = FindAudioLayout(a.ChunkCount());
+        Script out;
+        for (int32_t c = 0; c < a.ChunkCount(); ++c) {
+            auto bytes = a.Expand(c);
+            if (!bytes || bytes->empty()) continue;
+            std::vector<Step> steps;
+            switch (ChunkKind(layout, c)) {
+                case TAudioKind::PcSpeaker:
+                    steps.push_back({{}, ParsePcSound(*bytes)->Steps.size() * 315});
+                    break;
+                case TAudioKind::AdLib: {
+                    const TAdLibSound sound = *ParseAdLibSound(*bytes);
+                    Step setup{{{0x01, 0x20}, {0xC0, 0}}, 0};
+                    const uint8_t regs[5] = {0x20, 0x40, 0x60, 0x80, 0xE0};
+                    for (int r = 0; r < 5; ++r) {
+                        setup.writes.push_back({regs[r], sound.Instrument[size_t(2 * r)]});
+                        setup.writes.push_back({uint8_t(regs[r] + 3), sound.Instrument[size_t(2 * r + 1)]});
+                    }
+                    steps.push_back(setup);
+                    for (uint8_t note : sound.Steps)
+                        steps.push_back({note ? std::vector<std::pair<uint8_t, uint8_t>>{{0xA0, note}, {0xB0, 0x30}}
+                                              : std::vector<std::pair<uint8_t, uint8_t>>{{0xB0, 0}},
+                                         315});
+                    break;
+                }
+                case TAudioKind::Music: {
+                    const TMusic music = *ParseMusic(*bytes, 560);
+                    Step step{{{0x01, 0x20}}, 0};
+                    uint64_t ticks = 0, at = 0;
+                    for (const TOplEvent& e : music.Events) {
+                        step.writes.push_back({e.Reg, e.Value});
+                        if (!e.Delay) continue;
+                        ticks += e.Delay;
+                        const uint64_t until = ticks * 44100 / 560;
+                        step.samples = until - at;
+                        at = until;
+                        steps.push_back(std::move(step));
+                        step = {};
+                    }
+                    break;
+                }
+                default: break;
+            }
+            if (!steps.empty()) out.push_back(std::move(steps));
+        }
+        return out;
+    }();
+    return script;
+}
+
+size_t RenderedSamples() {
+    size_t n = 0;
+    for (const auto& chunk : EmulatorScript())
+        for (const Step& step : chunk) n += step.samples;
+    return n;
+}
+
+void BM_ExportKeen4Audio(benchmark::State& state) {
+    const TAudioArchive& a = Keen4();
+    const TAudioLayout* layout = FindAudioLayout(a.ChunkCount());
+    TempDir dir;
+    for (auto _ : state) {
+        WriteReport report;
+        auto messages = ExportAudio(a, layout, dir.path() + "/", report);
+        benchmark::DoNotOptimize(messages);
+        if (!report.Ok()) state.SkipWithError("files not written");
+    }
+    state.counters["samples"] = static_cast<double>(RenderedSamples());
+}
+BENCHMARK(BM_ExportKeen4Audio)->Unit(benchmark::kMillisecond);
+
+void EmulatorAlone(benchmark::State& state, TOplEmulator emulator) {
+    const Script& script = EmulatorScript();
+    std::vector<int16_t> buffer;
+    for (auto _ : state) {
+        for (const auto& chunk : script) {
+            TOpl opl(kAudioRenderHz, emulator);
+            for (const Step& step : chunk) {
+                for (const auto& [reg, value] : step.writes) opl.Write(reg, value);
+                buffer.resize(step.samples);
+                opl.Render(buffer);
+            }
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.counters["samples"] = static_cast<double>(RenderedSamples());
+}
+
+void BM_DosBoxEmulatorAlone(benchmark::State& state) { EmulatorAlone(state, TOplEmulator::DosBox); }
+BENCHMARK(BM_DosBoxEmulatorAlone)->Unit(benchmark::kMillisecond);
+void BM_NukedEmulatorAlone(benchmark::State& state) { EmulatorAlone(state, TOplEmulator::Nuked); }
+BENCHMARK(BM_NukedEmulatorAlone)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,37 @@
+// Exporting an audio archive: every chunk with content as its expanded
+// bytes, "CHUNK n.BIN" (numbered as the graphics export numbers its
+// chunks), and a copy to listen to: PC speaker and AdLib sounds and music
+// as "CHUNK n.WAV" (16-bit mono, 44100 Hz), music also as the IMF file
+// "CHUNK n.IMF" (560 Hz) or "CHUNK n.WLF" (700 Hz). Digitised-sound
+// placeholders, chunks of unknown kind and sounds or songs without a step
+// or an event give the BIN file alone.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/audio_archive.h"
+#include "audio/audio_layouts.h"
+#include "platform/write_report.h"
+
+// "CHUNK 17" + ext.
+std::string AudioChunkName(int32_t chunk, const std::string& ext);
+
+// Writes the chunk's files into dir (a path ending in "/"); empty chunks
+// write nothing. Returns "" or a message: a chunk that cannot be expanded
+// (no file, counted as skipped), or a sound or song that cannot be played
+// (its BIN file is still written).
+std::string ExportAudioChunk(const TAudioArchive& archive, const TAudioLayout* layout, int32_t chunk,
+                             const std::string& dir, WriteReport& report);
+
+// What exporting the chunk holds in memory at most: its content and its
+// rendering (for a pool that bounds the work in flight).
+uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const TAudioLayout* layout, int32_t chunk);
+
+// Every chunk; the messages in chunk order.
+std::vector<std::string> ExportAudio(const TAudioArchive& archive, const TAudioLayout* layout, const std::string& dir,
+                                     WriteReport& report);
+
+// The 16-bit samples as a WAV file at path.
+Status SaveRenderingWAV(const std::vector<int16_t>& samples, const std::string& path);

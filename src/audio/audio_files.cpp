@@ -1,0 +1,75 @@
+#include "audio/audio_files.h"
+
+#include "platform/fs.h"
+#include "platform/stream.h"
+
+TAudioFiles FindAudioFiles(const std::string& dir, const std::string& suffix) {
+    TAudioFiles files;
+    files.ArchiveName = "AUDIOT" + suffix;
+    files.HeadName = "AUDIOHED" + suffix;
+    files.ArchivePath = FindFileNoCase(dir, files.ArchiveName);
+    if (files.HasArchive()) {
+        files.HeadPath = FindFileNoCase(dir, files.HeadName);
+        return files;
+    }
+    files.Huffman = true;
+    files.ArchiveName = "AUDIO" + suffix;
+    files.HeadName = "AUDIOHHD" + suffix;
+    files.DictName = "AUDIODCT" + suffix;
+    files.ArchivePath = FindFileNoCase(dir, files.ArchiveName);
+    if (!files.HasArchive()) {
+        files.ArchivePath = FindFileNoCase(dir, "KDREAMS.AUD");
+        if (files.HasArchive()) files.ArchiveName = "KDREAMS.AUD";
+    }
+    files.HeadPath = FindFileNoCase(dir, files.HeadName);
+    files.DictPath = FindFileNoCase(dir, files.DictName);
+    return files;
+}
+
+Outcome<std::vector<uint8_t>> ReadAudioFile(const std::string& path, int64_t limit) {
+    using Result = Outcome<std::vector<uint8_t>>;
+    const int64_t size = FileSize(path);
+    if (size < 0) return Result::Fail(path + ": not found");
+    if (size > limit) return Result::Fail(path + ": " + std::to_string(size) + " bytes, more than any game's");
+    StreamPtr in = OpenStream(path, OpenMode::Read);
+    if (!in) return Result::Fail(path + ": cannot be read");
+    std::vector<uint8_t> bytes = ReadUpTo(*in, size);
+    if (static_cast<int64_t>(bytes.size()) != size) return Result::Fail(path + ": cannot be read whole");
+    return bytes;
+}
+
+Outcome<TAudioArchive> LoadAudioArchive(const TAudioFiles& files, std::span<const uint8_t> headInstead,
+                                        std::span<const uint8_t> dictInstead) {
+    using Result = Outcome<TAudioArchive>;
+    if (!files.HasArchive()) return Result::Fail("the game has no audio archive");
+    auto data = ReadAudioFile(files.ArchivePath, kMaxAudioArchiveBytes);
+    if (!data) return Result::Fail(data.error());
+    std::vector<uint8_t> head(headInstead.begin(), headInstead.end());
+    std::string headName = "the audio header";
+    if (!files.HeadPath.empty()) {
+        auto read = ReadAudioFile(files.HeadPath, kMaxAudioHeaderBytes);
+        if (!read) return Result::Fail(read.error());
+        head = std::move(*read);
+        headName = files.HeadPath;
+    } else if (head.empty()) {
+        return Result::Fail(files.HeadName + ": not found beside " + files.ArchivePath);
+    }
+    std::vector<uint8_t> dict;
+    std::string dictName = "the audio dictionary";
+    if (files.Huffman) {
+        dict.assign(dictInstead.begin(), dictInstead.end());
+        if (!files.DictPath.empty()) {
+            auto read = ReadAudioFile(files.DictPath, 4096);
+            if (!read) return Result::Fail(read.error());
+            dict = std::move(*read);
+            dictName = files.DictPath;
+        } else if (dict.empty()) {
+            return Result::Fail(files.DictName + ": not found beside " + files.ArchivePath);
+        }
+        if (dict.size() < 1020)
+            return Result::Fail(dictName + ": " + std::to_string(dict.size()) + " bytes, not a 1020-byte dictionary");
+    }
+    auto archive = MakeAudioArchive(std::move(*data), head, dict);
+    if (!archive) return Result::Fail(headName + ": " + archive.error());
+    return archive;
+}

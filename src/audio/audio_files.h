@@ -1,0 +1,42 @@
+// The files of a game's sound: the audio archive, its header and, for a
+// Huffman-coded archive, its dictionary, all beside the map file and named
+// after its suffix in any case on disk. Stored chunks: "AUDIOT" with the
+// header "AUDIOHED" (Wolfenstein 3-D). Huffman-coded: "AUDIO" with
+// "AUDIOHHD" and "AUDIODCT" (the Keen games; Keen Dreams calls its archive
+// "KDREAMS.AUD"). Catacomb 3-D ships none of them.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "audio/audio_archive.h"
+#include "streams/outcome.h"
+
+// The largest archive read (the games' are a few hundred kilobytes).
+constexpr int64_t kMaxAudioArchiveBytes = int64_t{64} << 20;
+
+struct TAudioFiles {
+    bool Huffman = false;
+    // The game's names of the three files (Dict "" for stored chunks).
+    std::string ArchiveName, HeadName, DictName;
+    // The paths found beside the map file; "" for a missing file.
+    std::string ArchivePath, HeadPath, DictPath;
+
+    bool HasArchive() const { return !ArchivePath.empty(); }
+};
+
+// dir ends in "/"; suffix is the map file's ("." and upper case, ".KDR" for
+// Keen Dreams). HasArchive() is false when the game has no audio archive.
+TAudioFiles FindAudioFiles(const std::string& dir, const std::string& suffix);
+
+// The file's bytes, failing with its path for a missing, unreadable or
+// oversized file.
+Outcome<std::vector<uint8_t>> ReadAudioFile(const std::string& path, int64_t limit);
+
+// The archive of the files found, the header and dictionary taken from the
+// given bytes where a file is missing (a game that keeps them in its
+// executable). Fails naming the file that is missing or damaged.
+Outcome<TAudioArchive> LoadAudioArchive(const TAudioFiles& files, std::span<const uint8_t> headInstead = {},
+                                        std::span<const uint8_t> dictInstead = {});

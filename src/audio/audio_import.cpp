@@ -1,0 +1,102 @@
+#include "audio/audio_import.h"
+
+#include <cctype>
+#include <optional>
+
+#include "audio/audio_export.h"
+#include "audio/audio_files.h"
+#include "audio/music.h"
+#include "audio/sounds.h"
+#include "platform/fs.h"
+
+namespace {
+
+// The chunk number of a name "CHUNK n.EXT" whose extension is one the import
+// reads; nullopt for every other name.
+std::optional<int64_t> ChunkNumberOf(const std::string& name) {
+    const std::string upper = UpperCase(name);
+    if (upper.rfind("CHUNK ", 0) != 0) return std::nullopt;
+    const size_t dot = upper.rfind('.');
+    if (dot == std::string::npos) return std::nullopt;
+    const std::string ext = upper.substr(dot);
+    if (ext != ".BIN" && ext != ".IMF" && ext != ".WLF") return std::nullopt;
+    const std::string digits = upper.substr(6, dot - 6);
+    if (digits.empty() || digits.size() > 9) return std::nullopt;
+    for (char c : digits)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    return std::stoll(digits);
+}
+
+// Whether new content can stand in the chunk: sounds and songs must play.
+Status CheckContent(const TAudioLayout* layout, int32_t chunk, const std::vector<uint8_t>& bytes) {
+    switch (ChunkKind(layout, chunk)) {
+        case TAudioKind::PcSpeaker:
+            if (auto s = ParsePcSound(bytes); !s) return Status::FailFrom(s);
+            break;
+        case TAudioKind::AdLib:
+            if (auto s = ParseAdLibSound(bytes); !s) return Status::FailFrom(s);
+            break;
+        case TAudioKind::Music:
+            if (auto m = ParseMusic(bytes, layout->MusicHz); !m) return Status::FailFrom(m);
+            break;
+        case TAudioKind::Digitised:
+        case TAudioKind::Unknown: break;
+    }
+    return Status::Ok();
+}
+
+}  // namespace
+
+Outcome<TAudioEdits> ReadAudioEdits(const TAudioArchive& archive, const TAudioLayout* layout, const std::string& dir) {
+    using Result = Outcome<TAudioEdits>;
+    const auto names = ListDirectory(dir);
+    if (!names) return Result::Fail(dir + ": cannot be listed");
+    for (const std::string& name : *names)
+        if (auto n = ChunkNumberOf(name); n && *n >= archive.ChunkCount())
+            return Result::Fail(dir + name + ": the audio archive has no chunk " + std::to_string(*n) + " (it has " +
+                                std::to_string(archive.ChunkCount()) + ")");
+
+    TAudioEdits edits;
+    for (int32_t chunk = 0; chunk < archive.ChunkCount(); ++chunk) {
+        const std::string bin = FindFileNoCase(dir, AudioChunkName(chunk, ".BIN"));
+        const bool music = ChunkKind(layout, chunk) == TAudioKind::Music;
+        const std::string imf = music ? FindFileNoCase(dir, AudioChunkName(chunk, ImfExtension(layout->MusicHz))) : "";
+        if (bin.empty() && imf.empty()) continue;
+        auto original = archive.Expand(chunk);
+        std::optional<std::vector<uint8_t>> fromBin, fromImf;
+        if (!bin.empty()) {
+            auto bytes = ReadAudioFile(bin, kMaxAudioChunkBytes);
+            if (!bytes) return Result::Fail(bytes.error());
+            if (!original || *bytes != *original) {
+                if (auto s = CheckContent(layout, chunk, *bytes); !s) return Result::Fail(bin + ": " + s.error());
+                fromBin = std::move(*bytes);
+            }
+        }
+        if (!imf.empty()) {
+            auto file = ReadAudioFile(imf, kMaxAudioChunkBytes);
+            if (!file) return Result::Fail(file.error());
+            auto events = ReadImfEvents(*file);
+            if (!events) return Result::Fail(imf + ": " + events.error());
+            std::optional<TMusic> was;
+            if (original)
+                if (auto m = ParseMusic(*original, layout->MusicHz)) was = std::move(*m);
+            if (!was || *events != was->EventBytes) {
+                auto chunkBytes = MusicChunk(*events, was ? std::span<const uint8_t>(was->Trailer)
+                                                          : std::span<const uint8_t>());
+                if (!chunkBytes) return Result::Fail(imf + ": " + chunkBytes.error());
+                if (auto s = CheckContent(layout, chunk, *chunkBytes); !s) return Result::Fail(imf + ": " + s.error());
+                fromImf = std::move(*chunkBytes);
+            }
+        }
+        if (fromBin && fromImf && *fromBin != *fromImf)
+            return Result::Fail(bin + " and " + imf + " were both changed, differently: keep one of the two edits");
+        if (fromBin) {
+            edits.Chunks[chunk] = std::move(*fromBin);
+            edits.Changed.push_back(bin);
+        } else if (fromImf) {
+            edits.Chunks[chunk] = std::move(*fromImf);
+            edits.Changed.push_back(imf);
+        }
+    }
+    return edits;
+}

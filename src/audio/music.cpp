@@ -1,0 +1,112 @@
+#include "audio/music.h"
+
+#include "audio/audio_layouts.h"
+#include "audio/opl.h"
+#include "streams/byte_reader.h"
+#include "streams/byte_writer.h"
+
+namespace {
+
+// Every event of a byte view of events; a trailing part of an event is left out.
+std::vector<TOplEvent> EventsOf(std::span<const uint8_t> bytes) {
+    std::vector<TOplEvent> events;
+    events.reserve(bytes.size() / 4);
+    ByteReader in(bytes);
+    while (in.remaining() >= 4) {
+        TOplEvent e;
+        e.Reg = in.u8();
+        e.Value = in.u8();
+        e.Delay = in.u16le();
+        events.push_back(e);
+    }
+    return events;
+}
+
+}  // namespace
+
+uint64_t TMusic::Ticks() const {
+    uint64_t ticks = 0;
+    for (const TOplEvent& e : Events) ticks += e.Delay;
+    return ticks;
+}
+
+Outcome<TMusic> ParseMusic(std::span<const uint8_t> chunk, int32_t hz) {
+    using Result = Outcome<TMusic>;
+    ByteReader in(chunk);
+    const uint16_t count = in.u16le();
+    if (!in.ok()) return Result::Fail("the music is shorter than its 2-byte length");
+    if (count > in.remaining())
+        return Result::Fail("the music has " + std::to_string(in.remaining()) + " of its " + std::to_string(count) +
+                            " bytes");
+    TMusic music;
+    const auto events = in.bytes(count);
+    music.EventBytes.assign(events.begin(), events.end());
+    const auto rest = in.bytes(in.remaining());
+    music.Trailer.assign(rest.begin(), rest.end());
+    music.Events = EventsOf(music.EventBytes);
+    if (hz <= 0 || music.Ticks() > static_cast<uint64_t>(kMaxMusicSeconds) * static_cast<uint64_t>(hz))
+        return Result::Fail("the music lasts longer than " + std::to_string(kMaxMusicSeconds / 60) + " minutes");
+    return music;
+}
+
+Outcome<std::vector<uint8_t>> MusicChunk(std::span<const uint8_t> eventBytes, std::span<const uint8_t> trailer) {
+    if (eventBytes.size() > 0xFFFF)
+        return Outcome<std::vector<uint8_t>>::Fail("the music has " + std::to_string(eventBytes.size()) +
+                                                   " bytes of events, more than its 16-bit length can hold");
+    ByteWriter out;
+    out.u16le(static_cast<uint16_t>(eventBytes.size())).bytes(eventBytes).bytes(trailer);
+    return out.take();
+}
+
+std::vector<uint8_t> ImfFileBytes(const TMusic& music, const std::string& title, const std::string& remarks) {
+    ByteWriter out;
+    out.u16le(static_cast<uint16_t>(music.EventBytes.size())).bytes(music.EventBytes).u8(0x1A);
+    const std::string none;
+    for (const std::string* text : {&title, &none, &remarks}) {
+        for (char c : *text)
+            if (c != 0) out.u8(static_cast<uint8_t>(c));
+        out.u8(0);
+    }
+    return out.take();
+}
+
+Outcome<std::vector<uint8_t>> ReadImfEvents(std::span<const uint8_t> file) {
+    using Result = Outcome<std::vector<uint8_t>>;
+    ByteReader in(file);
+    const uint16_t count = in.u16le();
+    if (!in.ok()) return Result::Fail("the IMF file is shorter than its 2-byte length");
+    if (count == 0 && file.size() == 2) return std::vector<uint8_t>{};  // type 1 without events
+    if (count == 0) {
+        // Type 0: events from the first byte to the end of the file.
+        if (file.size() > 0xFFFF)
+            return Result::Fail("the IMF file has " + std::to_string(file.size()) +
+                                " bytes of events, more than the game's 16-bit length can hold");
+        return std::vector<uint8_t>(file.begin(), file.end());
+    }
+    if (count > in.remaining())
+        return Result::Fail("the IMF file has " + std::to_string(in.remaining()) + " of the " +
+                            std::to_string(count) + " bytes of events its length gives");
+    const auto events = in.bytes(count);
+    return std::vector<uint8_t>(events.begin(), events.end());
+}
+
+std::string ImfExtension(int32_t hz) { return hz == 700 ? ".WLF" : ".IMF"; }
+
+std::vector<int16_t> RenderMusic(const TMusic& music, int32_t hz) {
+    if (hz <= 0) return {};
+    const uint64_t total = music.Ticks() * kAudioRenderHz / static_cast<uint64_t>(hz);
+    std::vector<int16_t> out(static_cast<size_t>(total), 0);
+    TOpl opl(kAudioRenderHz);
+    opl.Write(0x01, 0x20);  // waveform select on, as the games set it
+    uint64_t ticks = 0;
+    size_t at = 0;
+    for (const TOplEvent& e : music.Events) {
+        opl.Write(e.Reg, e.Value);
+        if (e.Delay == 0) continue;
+        ticks += e.Delay;
+        const size_t until = static_cast<size_t>(ticks * kAudioRenderHz / static_cast<uint64_t>(hz));
+        opl.Render(std::span(out).subspan(at, until - at));
+        at = until;
+    }
+    return out;
+}

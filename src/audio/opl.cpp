@@ -1,0 +1,56 @@
+#include "audio/opl.h"
+
+#include <adplug/nemuopl.h>
+#include <adplug/wemuopl.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// The emulators leave room for nine channels at full volume; the games'
+// songs peak near a tenth of full scale, so the output is raised.
+constexpr int kOplGain = 4;
+
+// DOSBox's emulator keeps part of a chip's running state (its vibrato and
+// tremolo positions, the generator step) in globals of the library, so two
+// of its chips must not live at once, on any thread: each holds this lock
+// for its life. Nuked OPL3 chips are independent.
+std::mutex gDosBoxChip;
+
+}  // namespace
+
+struct TOpl::Chip {
+    std::unique_lock<std::mutex> exclusive;
+    std::unique_ptr<Copl> opl;
+    bool stereo = false;  // Nuked OPL3 always renders left and right
+    std::vector<short> frame;
+};
+
+TOpl::TOpl(int32_t rate, TOplEmulator emulator) : chip_(std::make_unique<Chip>()) {
+    if (emulator == TOplEmulator::Nuked) {
+        chip_->opl = std::make_unique<CNemuopl>(rate);
+        chip_->stereo = true;
+    } else {
+        chip_->exclusive = std::unique_lock(gDosBoxChip);
+        chip_->opl = std::make_unique<CWemuopl>(rate, true, false);
+    }
+    chip_->opl->init();
+}
+
+TOpl::~TOpl() {
+    chip_->opl.reset();  // before the lock goes
+}
+
+void TOpl::Write(uint8_t reg, uint8_t value) { chip_->opl->write(reg, value); }
+
+void TOpl::Render(std::span<int16_t> out) {
+    if (out.empty()) return;
+    const size_t per = chip_->stereo ? 2 : 1;
+    chip_->frame.resize(out.size() * per);
+    chip_->opl->update(chip_->frame.data(), static_cast<int>(out.size()));
+    // In OPL2 mode both sides carry the same signal: the left one is kept.
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<int16_t>(std::clamp(chip_->frame[per * i] * kOplGain, -32768, 32767));
+}

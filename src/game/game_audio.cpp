@@ -1,0 +1,74 @@
+#include "game/game_audio.h"
+
+#include "game/executables.h"
+#include "platform/stream.h"
+
+namespace {
+
+// The executable that identified the game: the one any of its files was
+// copied out of; "" when none was.
+std::string IdentifyingExecutable(const TLoadedGame& game) {
+    for (const TFileOrigin& origin : game.Files)
+        if (origin.From == TOrigin::Executable && !origin.Executable.empty()) return origin.Executable;
+    return "";
+}
+
+// The bytes at key + "_pos" and key + "_siz" of the game section in the
+// executable; empty when the section has no such range or it lies outside.
+std::vector<uint8_t> ExecutableRange(const TLoadedGame& game, const std::string& exeName, Stream* exe,
+                                     const std::string& key, TFileOrigin& origin) {
+    if (!exe || !game.Config || game.GameSection.empty()) return {};
+    const int32_t pos = game.Config->GetInt(game.GameSection, key + "_pos", -1);
+    const int32_t size = game.Config->GetInt(game.GameSection, key + "_siz", -1);
+    if (pos < 0 || size <= 0 || int64_t{pos} + size > exe->Size()) return {};
+    exe->Seek(pos);
+    std::vector<uint8_t> bytes = ReadUpTo(*exe, size);
+    if (static_cast<int32_t>(bytes.size()) != size) return {};
+    origin.From = TOrigin::Executable;
+    origin.Executable = exeName;
+    origin.Position = pos;
+    origin.Size = size;
+    origin.Section = game.GameSection;
+    return bytes;
+}
+
+}  // namespace
+
+Outcome<TGameAudio> LoadGameAudio(const TLoadedGame& game) {
+    using Result = Outcome<TGameAudio>;
+    TGameAudio audio;
+    audio.Files = FindAudioFiles(game.MapDir, game.Suffix);
+    if (!audio.Files.HasArchive()) return Result::Fail("the game has no audio archive");
+    audio.ArchiveOrigin = BesideMapFile(audio.Files.ArchiveName, audio.Files.ArchivePath);
+    audio.HeadOrigin.Name = audio.Files.HeadName;
+    audio.DictOrigin.Name = audio.Files.DictName;
+    if (!audio.Files.HeadPath.empty()) audio.HeadOrigin = BesideMapFile(audio.Files.HeadName, audio.Files.HeadPath);
+    if (!audio.Files.DictPath.empty()) audio.DictOrigin = BesideMapFile(audio.Files.DictName, audio.Files.DictPath);
+
+    std::vector<uint8_t> head, dict;
+    const bool needHead = audio.Files.HeadPath.empty();
+    const bool needDict = audio.Files.Huffman && audio.Files.DictPath.empty();
+    if (needHead || needDict) {
+        const std::string exeName = IdentifyingExecutable(game);
+        StreamPtr exe = exeName.empty() ? nullptr : OpenGameExecutable(game.MapDir + exeName);
+        try {
+            if (needHead) head = ExecutableRange(game, exeName, exe.get(), "audiohead", audio.HeadOrigin);
+            if (needDict) dict = ExecutableRange(game, exeName, exe.get(), "audiodict", audio.DictOrigin);
+        } catch (const StreamReadError&) {
+            return Result::Fail(exeName + ": cannot be read");
+        }
+    }
+    if (!audio.Files.DictPath.empty()) {
+        auto bytes = ReadAudioFile(audio.Files.DictPath, 4096);
+        if (!bytes) return Result::Fail(bytes.error());
+        dict = std::move(*bytes);
+    }
+    audio.DictBytes = dict;
+    TAudioFiles files = audio.Files;
+    files.DictPath.clear();  // read above
+    auto archive = LoadAudioArchive(files, head, dict);
+    if (!archive) return Result::Fail(archive.error());
+    audio.Archive = std::move(*archive);
+    audio.Layout = FindAudioLayout(audio.Archive.ChunkCount());
+    return audio;
+}

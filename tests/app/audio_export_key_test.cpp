@@ -1,0 +1,38 @@
+// F4 writes the game's sounds and songs beside its graphics, into audio/,
+// with the files quillmap-export audio writes.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/level_grab.h"
+#include "app/viewer.h"
+#include "audio/audio_export.h"
+#include "audio/audio_files.h"
+#include "test_support.h"
+#include "viewer_test_support.h"
+
+namespace {
+
+TEST(ExportCommand, WritesTheAudioArchiveIntoItsFolder) {
+    TempDir out, direct;
+    LogCapture log;
+    ViewerHarness h;
+    h.SetLevel(2, 2, 1);
+    h.state.Game.Reader = std::make_shared<TEGAGraphReader>();
+    h.state.Game.MapDir = DataPath("kdreams") + "/";
+    h.state.Game.Suffix = ".KDR";
+    h.dialogs->answers = {out.path()};
+    h.keys->Press(KEY_F4);
+    ViewerIteration(h.state);
+
+    const auto archive = LoadAudioArchive(FindAudioFiles(h.state.Game.MapDir, ".KDR")).value();
+    WriteReport report;
+    EXPECT_TRUE(ExportAudio(archive, FindAudioLayout(archive.ChunkCount()), direct.path() + "/", report).empty());
+    const std::set<std::string> files = FilesIn(out / "audio");
+    EXPECT_EQ(files, FilesIn(direct.path()));
+    EXPECT_TRUE(files.count("CHUNK 0.WAV") && files.count("CHUNK 28.WAV") && files.count("CHUNK 55.BIN"));
+    for (const std::string& name : files)
+        EXPECT_EQ(ReadFileBytes(out / ("audio/" + name)), ReadFileBytes(direct / name)) << name;
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// The audio header's chunk extents as the shipped headers need them, chunks
+// replaced in stored and Huffman-coded archives, and the reading of an
+// edited export with its refusals.
+#include <gtest/gtest.h>
+
+#include "audio/audio_archive.h"
+#include "audio/audio_export.h"
+#include "audio/audio_files.h"
+#include "audio/audio_import.h"
+#include "audio/music.h"
+#include "maps/huffman_encoder.h"
+#include "streams/byte_writer.h"
+#include "test_support.h"
+
+namespace {
+
+std::vector<uint8_t> Head(const std::vector<uint32_t>& offsets) {
+    ByteWriter w;
+    for (uint32_t o : offsets) w.u32le(o);
+    return w.take();
+}
+
+TEST(AudioHeader, ChunkExtentsFollowTheGamesSizeRule) {
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> offsets;
+        uint32_t archive;
+        std::vector<std::pair<uint32_t, uint32_t>> extents;
+    };
+    const Case cases[] = {
+        {"in order", {0, 10, 10, 25}, 25, {{0, 10}, {0, 0}, {10, 25}}},
+        // Placeholders repeating an offset inside a chunk stored later, the
+        // chunk before them cut at that chunk's start (Keen 4's music).
+        {"out of order", {0, 40, 40, 40, 20, 60}, 60, {{0, 20}, {0, 0}, {0, 0}, {0, 0}, {20, 60}}},
+        // Placeholders past the archive's end (Keen Dreams).
+        {"past the end", {0, 10, 90, 90, 30}, 30, {{0, 10}, {10, 30}, {0, 0}, {0, 0}}},
+        {"next entry past the end", {0, 50}, 30, {{0, 30}}},
+    };
+    for (const Case& c : cases) {
+        auto head = ParseAudioHeader(Head(c.offsets), c.archive);
+        ASSERT_TRUE(head) << c.what << ": " << head.error();
+        ASSERT_EQ(head->ChunkCount(), static_cast<int32_t>(c.extents.size())) << c.what;
+        for (size_t i = 0; i < c.extents.size(); ++i) {
+            EXPECT_EQ(head->Begin[i], c.extents[i].second > c.extents[i].first ? c.extents[i].first : 0u)
+                << c.what << " chunk " << i;
+            EXPECT_EQ(head->End[i] - head->Begin[i], c.extents[i].second - c.extents[i].first)
+                << c.what << " chunk " << i;
+        }
+    }
+    // Sizes that are no header.
+    EXPECT_FALSE(ParseAudioHeader(std::vector<uint8_t>(4, 0), 0));
+    EXPECT_FALSE(ParseAudioHeader(std::vector<uint8_t>(10, 0), 0));
+    EXPECT_FALSE(ParseAudioHeader(std::vector<uint8_t>(kMaxAudioHeaderBytes + 4, 0), 0));
+}
+
+TEST(AudioArchive, HuffmanChunksOfDamagedLengthsAreRefused) {
+    const THuffTree tree = BuildHuffTree({});
+    std::vector<uint8_t> dict = HuffTreeBytes(tree);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> chunk;
+    };
+    const Case cases[] = {
+        {"negative length", {0xFF, 0xFF, 0xFF, 0xFF, 1, 2}},
+        {"more than the code can hold", {0x00, 0x01, 0x00, 0x00, 1, 2}},
+        {"length cut short", {5, 0}},
+    };
+    for (const Case& c : cases) {
+        auto archive = MakeAudioArchive(c.chunk, Head({0, static_cast<uint32_t>(c.chunk.size())}), dict).value();
+        EXPECT_FALSE(archive.Expand(0)) << c.what;
+    }
+}
+
+// A small Huffman-coded game: a PC speaker sound, an AdLib sound and a song
+// in a layout of its own.
+struct SmallGame {
+    TAudioArchive archive;
+    TAudioLayout layout{"Test", 3, 0, 1, 3, 2, 1, 1, 560, "test"};
+};
+
+SmallGame MakeSmallGame(bool huffman) {
+    ByteWriter pc, adlib, song;
+    pc.u32le(3).u16le(1).u8(40).u8(41).u8(0).u8(0);
+    adlib.u32le(2).u16le(1).zeros(16).u8(4).u8(0x80).u8(0).u8(0);
+    song.u16le(8).u8(0x20).u8(1).u16le(0).u8(0xB0).u8(0x31).u16le(100).bytes(std::vector<uint8_t>{'t', 'a', 'g'});
+    const THuffTree tree = BuildHuffTree({});
+    ByteWriter data;
+    std::vector<uint32_t> offsets;
+    for (const auto* chunk : {&pc, &adlib, &song}) {
+        offsets.push_back(static_cast<uint32_t>(data.size()));
+        if (huffman) data.bytes(HuffCompressChunk(chunk->bytes(), tree).value());
+        else data.bytes(chunk->bytes());
+    }
+    offsets.push_back(static_cast<uint32_t>(data.size()));
+    SmallGame g;
+    g.archive = MakeAudioArchive(data.take(), Head(offsets), huffman ? HuffTreeBytes(tree) : std::vector<uint8_t>{})
+                    .value();
+    return g;
+}
+
+TEST(AudioImport, EditedFilesReplaceTheirChunksAndTheRestKeepsItsBytes) {
+    for (bool huffman : {false, true}) {
+        SmallGame g = MakeSmallGame(huffman);
+        TempDir dir;
+        WriteReport report;
+        EXPECT_TRUE(ExportAudio(g.archive, &g.layout, dir.path() + "/", report).empty());
+        // A longer PC sound and a song with one more event, as IMF.
+        ByteWriter pc;
+        pc.u32le(4).u16le(1).u8(30).u8(31).u8(32).u8(0);
+        WriteFileBytes(dir / "CHUNK 0.BIN", pc.bytes());
+        ByteWriter imf;
+        imf.u16le(12).u8(0x20).u8(1).u16le(0).u8(0xB0).u8(0x31).u16le(100).u8(0xB0).u8(0x11).u16le(50);
+        WriteFileBytes(dir / "CHUNK 2.IMF", imf.bytes());
+        auto edits = ReadAudioEdits(g.archive, &g.layout, dir.path() + "/");
+        ASSERT_TRUE(edits) << edits.error();
+        ASSERT_EQ(edits->Changed.size(), 2u);
+        auto rebuilt = RebuildAudioArchive(g.archive, edits->Chunks);
+        ASSERT_TRUE(rebuilt) << rebuilt.error();
+        auto again = MakeAudioArchive(rebuilt->Data, rebuilt->Head,
+                                      huffman ? HuffTreeBytes(*g.archive.Dict) : std::vector<uint8_t>{})
+                         .value();
+        EXPECT_EQ(again.Expand(0).value(), pc.bytes());
+        EXPECT_EQ(again.Stored(1).size(), g.archive.Stored(1).size());
+        EXPECT_TRUE(std::equal(again.Stored(1).begin(), again.Stored(1).end(), g.archive.Stored(1).begin()));
+        auto song = ParseMusic(again.Expand(2).value(), 560).value();
+        EXPECT_EQ(song.Events.size(), 3u);
+        EXPECT_EQ(song.Trailer, (std::vector<uint8_t>{'t', 'a', 'g'}));  // the song's note is kept
+    }
+}
+
+TEST(AudioImport, RefusalsNameTheFile) {
+    struct Case {
+        const char* what;
+        const char* file;
+        std::vector<uint8_t> bytes;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"a chunk the archive lacks", "CHUNK 7.BIN", {1}, "CHUNK 7.BIN"},
+        {"steps beyond the sound", "CHUNK 0.BIN", {9, 0, 0, 0, 1, 0, 5}, "CHUNK 0.BIN"},
+        {"an IMF cut short", "CHUNK 2.IMF", {40, 0, 1, 2, 3, 4}, "CHUNK 2.IMF"},
+    };
+    for (const Case& c : cases) {
+        SmallGame g = MakeSmallGame(true);
+        TempDir dir;
+        WriteReport report;
+        (void)ExportAudio(g.archive, &g.layout, dir.path() + "/", report);
+        WriteFileBytes(dir / c.file, c.bytes);
+        auto edits = ReadAudioEdits(g.archive, &g.layout, dir.path() + "/");
+        ASSERT_FALSE(edits) << c.what;
+        EXPECT_NE(edits.error().find(c.named), std::string::npos) << c.what << ": " << edits.error();
+    }
+    // The song's BIN and IMF changed in two ways.
+    SmallGame g = MakeSmallGame(true);
+    TempDir dir;
+    WriteReport report;
+    (void)ExportAudio(g.archive, &g.layout, dir.path() + "/", report);
+    WriteFileBytes(dir / "CHUNK 2.BIN", {4, 0, 0xB0, 0, 1, 0});
+    WriteFileBytes(dir / "CHUNK 2.IMF", {4, 0, 0xB0, 0, 2, 0});
+    auto edits = ReadAudioEdits(g.archive, &g.layout, dir.path() + "/");
+    ASSERT_FALSE(edits);
+    EXPECT_NE(edits.error().find("both changed"), std::string::npos) << edits.error();
+}
+
+}  // namespace

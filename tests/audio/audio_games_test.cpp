@@ -1,0 +1,88 @@
+// The real games' audio archives: how many chunks of each kind hold data,
+// every sound and song read and rendered, and archives rebuilt without
+// changes byte for byte.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "audio/audio_export.h"
+#include "audio/audio_files.h"
+#include "audio/audio_import.h"
+#include "audio/music.h"
+#include "audio/sounds.h"
+#include "test_support.h"
+
+namespace {
+
+struct GameCase {
+    const char* dir;
+    const char* suffix;
+    int32_t chunks;
+    // Chunks with data: PC speaker, AdLib, digitised placeholders, music.
+    std::array<int, 4> filled;
+};
+
+const GameCase kGames[] = {
+    {"keen4-files", ".CK4", 162, {52, 52, 0, 6}},
+    // Wolfenstein 3-D stores a "!ID!" signature as its last digitised placeholder.
+    {"wolf3d", ".WL1", 288, {87, 87, 1, 27}},
+    {"kdreams", ".KDR", 84, {28, 28, 0, 0}},
+};
+
+TAudioArchive LoadGame(const GameCase& g) {
+    const TAudioFiles files = FindAudioFiles(DataPath(g.dir) + "/", g.suffix);
+    auto archive = LoadAudioArchive(files);
+    EXPECT_TRUE(archive) << archive.error();
+    return std::move(archive).value();
+}
+
+class RealAudio : public testing::TestWithParam<GameCase> {};
+
+TEST_P(RealAudio, CountsPerKindAndEveryChunkPlays) {
+    const GameCase& g = GetParam();
+    const TAudioArchive archive = LoadGame(g);
+    ASSERT_EQ(archive.ChunkCount(), g.chunks);
+    const TAudioLayout* layout = FindAudioLayout(archive.ChunkCount());
+    ASSERT_NE(layout, nullptr);
+    std::array<int, 4> filled{};
+    for (int32_t c = 0; c < archive.ChunkCount(); ++c) {
+        auto bytes = archive.Expand(c);
+        ASSERT_TRUE(bytes) << bytes.error();
+        if (bytes->empty()) continue;
+        const TAudioKind kind = ChunkKind(layout, c);
+        ASSERT_NE(kind, TAudioKind::Unknown) << "chunk " << c;
+        ++filled[static_cast<size_t>(kind)];
+        if (kind == TAudioKind::PcSpeaker) {
+            EXPECT_TRUE(ParsePcSound(*bytes)) << "chunk " << c << ": " << ParsePcSound(*bytes).error();
+        } else if (kind == TAudioKind::AdLib) {
+            EXPECT_TRUE(ParseAdLibSound(*bytes)) << "chunk " << c << ": " << ParseAdLibSound(*bytes).error();
+        } else if (kind == TAudioKind::Music) {
+            EXPECT_TRUE(ParseMusic(*bytes, layout->MusicHz)) << "chunk " << c;
+        }
+    }
+    EXPECT_EQ(filled, g.filled);
+}
+
+TEST_P(RealAudio, UntouchedExportImportsByteForByte) {
+    const GameCase& g = GetParam();
+    const TAudioArchive archive = LoadGame(g);
+    const TAudioLayout* layout = FindAudioLayout(archive.ChunkCount());
+    TempDir dir;
+    WriteReport report;
+    const auto messages = ExportAudio(archive, layout, dir.path() + "/", report);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_TRUE(report.Ok());
+    auto edits = ReadAudioEdits(archive, layout, dir.path() + "/");
+    ASSERT_TRUE(edits) << edits.error();
+    EXPECT_TRUE(edits->Chunks.empty());
+    auto rebuilt = RebuildAudioArchive(archive, edits->Chunks);
+    ASSERT_TRUE(rebuilt) << rebuilt.error();
+    const TAudioFiles files = FindAudioFiles(DataPath(g.dir) + "/", g.suffix);
+    EXPECT_TRUE(rebuilt->Data == ReadFileBytes(files.ArchivePath));
+    EXPECT_TRUE(rebuilt->Head == ReadFileBytes(files.HeadPath));
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, RealAudio, testing::ValuesIn(kGames),
+                         [](const auto& info) { return std::string(info.param.suffix + 1); });
+
+}  // namespace

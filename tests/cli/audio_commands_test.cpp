@@ -1,0 +1,170 @@
+// quillmap-export audio and audio-import: the files written per chunk kind,
+// an untouched export giving the game's audio files back byte for byte
+// (Keen 4 as shipped: header and dictionary from its executable, written as
+// files), an edit coming back as exactly that change, refusals writing
+// nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "cli/export_commands.h"
+#include "platform/fs.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct AudioRun {
+    int status = -1;
+    std::string out, err;
+};
+
+AudioRun RunTool(std::vector<std::string> args) {
+    LogCapture log;
+    std::ostringstream out, err;
+    TExportOptions options;
+    options.ConfigPath = QUILLMAP_CONFIG_FILE;
+    options.EnterProgramDirectory = false;
+    args.insert(args.begin(), "quillmap-export");
+    AudioRun run;
+    run.status = RunExport(args, out, err, options);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+std::map<std::string, std::vector<uint8_t>> Files(const std::string& dir) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& e : fs::directory_iterator(dir)) files[e.path().filename().string()] = ReadFileBytes(e.path().string());
+    return files;
+}
+
+TEST(AudioCommands, ShippedKeen4RoundTripsWithItsHeaderAndDictionaryAsFiles) {
+    const std::string map = DataPath("keen4") + "/GAMEMAPS.CK4";
+    TempDir exported, out;
+    AudioRun run = RunTool({"audio", map, exported.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto files = Files(exported.path());
+    // 52 PC speaker and 52 AdLib sounds with a WAV each, 6 songs with a WAV and
+    // an IMF file each, no file for the empty digitised placeholders.
+    size_t bin = 0, wav = 0, imf = 0;
+    for (const auto& [name, bytes] : files) {
+        bin += name.ends_with(".BIN");
+        wav += name.ends_with(".WAV");
+        imf += name.ends_with(".IMF");
+    }
+    EXPECT_EQ(bin, 110u);
+    EXPECT_EQ(wav, 110u);
+    EXPECT_EQ(imf, 6u);
+    EXPECT_FALSE(files.count("CHUNK 104.BIN"));
+
+    // info names the files and counts the chunks; all writes the same files.
+    run = RunTool({"info", map});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Audio:\n  AUDIO.CK4: " + DataPath("keen4") + "/AUDIO.CK4\n"
+                           "  AUDIOHHD.CK4: from KEEN4E.EXE at position $00023BF0 (652 bytes)\n"
+                           "  AUDIODCT.CK4: from KEEN4E.EXE at position $000382F6 (1024 bytes)\n"
+                           "  chunks: 162 (Commander Keen 4)\n  pc: 52 (52 with data)\n  adlib: 52 (52 with data)\n"
+                           "  digitised: 52 (0 with data)\n  music: 6 (6 with data)\n"),
+              std::string::npos)
+        << run.out;
+    TempDir all;
+    run = RunTool({"all", DataPath("keen4"), all.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Files(all / "keen4/audio") == files);
+
+    run = RunTool({"audio-import", map, exported.path(), out.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("No sound or song changed"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("KEEN4E.EXE"), std::string::npos) << run.out;
+    EXPECT_TRUE(ReadFileBytes(out / "AUDIO.CK4") == ReadFileBytes(DataPath("keen4") + "/AUDIO.CK4"));
+    EXPECT_TRUE(ReadFileBytes(out / "AUDIOHHD.CK4") == ReadFileBytes(DataPath("keen4-files") + "/AUDIOHHD.CK4"));
+    EXPECT_TRUE(ReadFileBytes(out / "AUDIODCT.CK4") == ReadFileBytes(DataPath("keen4-files") + "/AUDIODCT.CK4"));
+    // The game's directory with the written files reads them first.
+    TempDir game;
+    for (const std::string& dir : {DataPath("keen4"), out.path()})
+        for (const auto& e : fs::directory_iterator(dir))
+            fs::copy_file(e.path(), fs::path(game.path()) / e.path().filename(), fs::copy_options::overwrite_existing);
+    run = RunTool({"info", game / "GAMEMAPS.CK4"});
+    EXPECT_NE(run.out.find("  AUDIOHHD.CK4: " + game / "AUDIOHHD.CK4\n"), std::string::npos) << run.out;
+}
+
+TEST(AudioCommands, EditedSoundAndSongComeBackAsExactlyThoseChanges) {
+    const std::string game = DataPath("wolf3d");
+    TempDir exported, out, copy, again;
+    ASSERT_EQ(RunTool({"audio", game + "/GAMEMAPS.WL1", exported.path()}).status, 0);
+    // PC speaker sound 3 one octave higher (its divisors halved).
+    std::vector<uint8_t> pc = ReadFileBytes(exported / "CHUNK 3.BIN");
+    for (size_t i = 6; i < pc.size(); ++i) pc[i] = uint8_t(pc[i] / 2);
+    WriteFileBytes(exported / "CHUNK 3.BIN", pc);
+    // The first song cut to its first 100 events, as a type-0 IMF file.
+    const std::vector<uint8_t> song = ReadFileBytes(exported / "CHUNK 261.WLF");
+    std::vector<uint8_t> cut{0, 0, 0, 0};
+    cut.insert(cut.end(), song.begin() + 2, song.begin() + 2 + 400);
+    WriteFileBytes(exported / "CHUNK 261.WLF", cut);
+    AudioRun run = RunTool({"audio-import", game + "/GAMEMAPS.WL1", exported.path(), out.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Changed: " + exported / "CHUNK 3.BIN"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Changed: " + exported / "CHUNK 261.WLF"), std::string::npos) << run.out;
+
+    for (const auto& e : fs::directory_iterator(game)) fs::copy_file(e.path(), fs::path(copy.path()) / e.path().filename());
+    for (const auto& e : fs::directory_iterator(out.path()))
+        fs::copy_file(e.path(), fs::path(copy.path()) / e.path().filename(), fs::copy_options::overwrite_existing);
+    ASSERT_EQ(RunTool({"audio", copy / "GAMEMAPS.WL1", again.path()}).status, 0);
+    const auto before = Files(exported.path()), after = Files(again.path());
+    for (const auto& [name, bytes] : after) {
+        if (name.starts_with("CHUNK 3.") || name.starts_with("CHUNK 261.")) continue;
+        EXPECT_TRUE(before.count(name) && bytes == before.at(name)) << name;
+    }
+    EXPECT_TRUE(after.at("CHUNK 3.BIN") == pc);
+    // The song's events are those of the type-0 file (its first word an
+    // event that writes 0 to register 0); the chunk keeps its trailer.
+    const std::vector<uint8_t> songBin = after.at("CHUNK 261.BIN");
+    ASSERT_GE(songBin.size(), 406u);
+    EXPECT_EQ(songBin[0] | songBin[1] << 8, 404);
+    EXPECT_TRUE(std::equal(songBin.begin() + 2, songBin.begin() + 406, cut.begin()));
+    EXPECT_EQ(songBin.size() - 406, before.at("CHUNK 261.BIN").size() - 2 - (song[0] | song[1] << 8));
+    EXPECT_LT(after.at("CHUNK 261.WAV").size(), before.at("CHUNK 261.WAV").size());
+}
+
+TEST(AudioCommands, RefusalsWriteNothing) {
+    const std::string game = DataPath("keen4-files");
+    const std::string map = game + "/GAMEMAPS.CK4";
+    TempDir exported;
+    ASSERT_EQ(RunTool({"audio", map, exported.path()}).status, 0);
+    struct Case {
+        const char* what;
+        const char* file;
+        std::vector<uint8_t> bytes;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a chunk the archive lacks", "CHUNK 162.BIN", {0}, "CHUNK 162.BIN: the audio archive has no chunk 162"},
+        {"a sound shorter than its length", "CHUNK 0.BIN", {200, 0, 0, 0, 1, 0, 9, 9}, "CHUNK 0.BIN: the PC speaker sound has 2 of its 200 steps"},
+        {"an IMF file cut short", "CHUNK 157.IMF", {0x10, 0x27, 1, 2}, "CHUNK 157.IMF: the IMF file has 2 of the 10000 bytes"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir, parent;
+        for (const auto& e : fs::directory_iterator(exported.path()))
+            fs::copy_file(e.path(), fs::path(dir.path()) / e.path().filename());
+        WriteFileBytes(dir / c.file, c.bytes);
+        const AudioRun run = RunTool({"audio-import", map, dir.path(), parent / "out"});
+        EXPECT_EQ(run.status, 1) << c.what;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_EQ(run.out, "") << c.what;
+        EXPECT_FALSE(fs::exists(parent / "out")) << c.what;
+    }
+    AudioRun run = RunTool({"audio-import", map, exported.path(), game});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("is the game's own directory"), std::string::npos) << run.err;
+    // Catacomb 3-D ships no audio files.
+    TempDir none;
+    run = RunTool({"audio", DataPath("cat3d") + "/GAMEMAPS.C3D", none.path()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("the game has no audio archive"), std::string::npos) << run.err;
+}
+
+}  // namespace
