@@ -370,6 +370,11 @@ TEST_P(ExportOnGame, InfoListsEveryLevelAsTextAndJson) {
         EXPECT_EQ(text.out.rfind("Game: Commander Keen 4 v1.4 (shareware)\n", 0), 0u) << text.out;
     } else if (game == "kdreams") {
         EXPECT_EQ(text.out.rfind("Game: Keen Dreams\n", 0), 0u) << text.out;
+        // No GFXINFO: the table chunks are the ones the layout detection
+        // found (the picture, masked picture and sprite tables lead the
+        // archive).
+        for (const char* line : {"PicInfo = 0\n", "PicMInfo = 1\n", "SpriteInfo = 2\n"})
+            EXPECT_NE(text.out.find(line), std::string::npos) << line << text.out;
     }
 
     TempDir dir;
