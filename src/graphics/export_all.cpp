@@ -95,18 +95,22 @@ private:
 
 }  // namespace
 
-int TEGAGraphReader::ExportAll(const std::string& directory) {
+Status TEGAGraphReader::ExportAll(const std::string& directory) {
     WriteReport report;
     return ExportAll(directory, report);
 }
 
-int TEGAGraphReader::ExportAll(const std::string& directory, WriteReport& report) {
+Status TEGAGraphReader::ExportAll(const std::string& directory, WriteReport& report) {
     {
         TJobPool pool(ExportWorkers(), kMaxQueuedBytes);
         ExportAll(directory, pool, report);
         pool.Wait();
     }
-    return report.Ok() ? 0 : 1;
+    if (report.Ok()) return Status::Ok();
+    std::string reason = report.UnwrittenSummary();
+    const std::string skipped = report.SkippedSummary("chunk");
+    if (!skipped.empty()) reason += (reason.empty() ? "" : "; ") + skipped;
+    return Status::Fail(reason);
 }
 
 void TEGAGraphReader::ExportAll(const std::string& directory, TJobPool& pool, WriteReport& report) {

@@ -90,8 +90,9 @@ private:
     // The image file mapped onto the table; false with the refusal set.
     bool Load(const std::string& name, const std::string& path, const TColorTable& table,
               std::span<const uint8_t> reference, bool masked, TImportedPng& image, std::vector<uint8_t>& pixels) {
-        std::string error;
-        if (!LoadImportedPng(path, image, error)) return Refuse(name, error);
+        Outcome<TImportedPng> loaded = LoadImportedPng(path);
+        if (!loaded) return Refuse(name, loaded.error());
+        image = std::move(*loaded);
         TPaletteMatchOptions match;
         match.Nearest = options_.Nearest;
         match.Masked = HasMask(masked);

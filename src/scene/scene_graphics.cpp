@@ -152,7 +152,8 @@ bool LoadSceneGraphics(const TLoadedGame& game, TSceneGraphics& graphics) {
 
 void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir,
                         WriteReport& report) {
-    if (game.Reader) game.Reader->ExportAll(dir, report);
+    // The report holds every file that was not written and every chunk that gave none.
+    if (game.Reader) static_cast<void>(game.Reader->ExportAll(dir, report));
     if (graphics.VSwap) graphics.VSwap->Export(dir, ReaderColors(game), report);
 }
 

@@ -216,7 +216,7 @@ TEST(ExportCommand, IntoADirectoryWritesTheArchiveAndThePageFile) {
     h.keys->Press(KEY_F4);
     ViewerIteration(h.state);
 
-    h.state.Game.Reader->ExportAll(direct.path());
+    EXPECT_TRUE(h.state.Game.Reader->ExportAll(direct.path()));
     h.state.Graphics.VSwap->Export(direct.path(), ReaderColors(h.state.Game));
     const std::set<std::string> files = FilesIn(out.path());
     EXPECT_EQ(files, FilesIn(direct.path()));
