@@ -11,7 +11,7 @@
 #include "cli/executable_headers.h"
 #include "cli/game_files.h"
 #include "game/companion_files.h"
-#include "game/output_names.h"
+#include "game/file_origins.h"  // OutputName
 #include "graphics/archive_writer.h"
 #include "graphics/graphics_import.h"
 #include "platform/fs.h"

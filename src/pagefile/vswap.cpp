@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "image/png_writer.h"
+#include "names/page_file_names.h"
 #include "pagefile/wav.h"
 #include "platform/fs.h"
 #include "streams/byte_reader.h"
@@ -124,13 +125,13 @@ int TVSwap::Export(const std::string& directory, const TColorTable& table, Write
     auto png = [&](const TBitmapPtr& bitmap, const std::string& path, bool transparency) {
         if (bitmap) report.Add(SaveBitmapPNGFile(*bitmap, path, transparency));
     };
-    for (int i = 0; i < SpriteStart; ++i) png(GetWallBitmap(i, palette), directory + "/wall" + std::to_string(i) + ".png", false);
+    for (int i = 0; i < SpriteStart; ++i) png(GetWallBitmap(i, palette), directory + "/" + WallFileName(i), false);
     (*palette)[255] &= 0x00FFFFFF;
     for (int i = SpriteStart; i < SoundStart; ++i)
-        png(GetSpriteBitmap(i, palette), directory + "/sprite" + std::to_string(i - SpriteStart) + ".png", true);
+        png(GetSpriteBitmap(i, palette), directory + "/" + PageSpriteFileName(i - SpriteStart), true);
     for (int n = 0; n < SoundCount; ++n) {
         if (auto sample = GetSoundSample(n))
-            report.Add(SaveAudioSampleWAVFile(*sample, directory + "/sound" + std::to_string(n) + ".wav"));
+            report.Add(SaveAudioSampleWAVFile(*sample, directory + "/" + SoundFileName(n)));
     }
     return report.Ok() ? 0 : 1;
 }

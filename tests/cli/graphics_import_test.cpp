@@ -42,10 +42,9 @@ void CopyGame(const std::string& from, const std::string& to, const std::string&
 }
 
 TImportedPng Png(const std::string& path) {
-    TImportedPng image;
-    std::string error;
-    EXPECT_TRUE(LoadImportedPng(path, image, error)) << path << ": " << error;
-    return image;
+    Outcome<TImportedPng> image = LoadImportedPng(path);
+    EXPECT_TRUE(image) << path << ": " << image.error();
+    return image ? *image : TImportedPng();
 }
 
 std::vector<uint32_t> Argb(const TImportedPng& image) {
