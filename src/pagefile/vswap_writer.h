@@ -12,8 +12,9 @@
 // grew past it; a page that has to move goes right after the one before it,
 // on the file's own alignment (the shipped files put each page on a 512-byte
 // boundary), so a page that grew pushes the ones after it on only until a
-// gap takes them back to their places. The bytes between pages kept in
-// place, and after the last one, stay as they were.
+// gap (the space a shrunk page left) takes them back to their places. The
+// bytes between pages kept in place, and after the last one, stay as they
+// were.
 #pragma once
 
 #include <cstdint>
