@@ -30,9 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!v || v->ChunksTotal == 0) return 0;
     TPageFileChanges changes;
     if (v->SpriteStart > 0) changes.Pages[0] = std::vector<uint8_t>(kPageBytes, 0x5A);
+    // A sprite of a few runs a column, well inside a page.
     std::vector<uint8_t> pixels(kSpritePixels, kSpriteTransparent);
-    for (size_t i = 0; i < pixels.size(); i += 3) pixels[i] = static_cast<uint8_t>(i);
-    if (v->SoundStart > v->SpriteStart) changes.Pages[v->SpriteStart] = *EncodeSpriteShape(pixels);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        if (i % 64 > 10 && i % 64 < 40 && (i / 64) % 8 < 5) pixels[i] = static_cast<uint8_t>(i);
+    Outcome<std::vector<uint8_t>> sprite = EncodeSpriteShape(pixels);
+    if (!sprite) std::abort();
+    if (v->SoundStart > v->SpriteStart) changes.Pages[v->SpriteStart] = std::move(*sprite);
     if (v->SoundCount > 0) changes.Sounds[0] = std::vector<uint8_t>(5000, 0x42);
 
     const std::span<const uint8_t> file(data, size);

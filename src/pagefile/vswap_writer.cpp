@@ -77,8 +77,14 @@ private:
     Entry Original(int page) const {
         Entry e;
         if (!Present(page)) {
-            e.offset = v_.PageOffsets[static_cast<size_t>(page)];
-            e.length = v_.PageLengths[static_cast<size_t>(page)];
+            // A page without bytes in the file stays without: an empty one
+            // keeps its offset, one that pointed past the file becomes
+            // empty, so that it cannot take the bytes of other pages. The
+            // sound table, even empty, ends the pages: readers take the file
+            // up to its end.
+            e.length = 0;
+            e.offset = v_.PageLengths[static_cast<size_t>(page)] == 0 ? v_.PageOffsets[static_cast<size_t>(page)] : 0;
+            e.placed = page == last_;
             return e;
         }
         e.placed = e.original = true;

@@ -5,6 +5,7 @@
 
 #include "pagefile/sprite_shape.h"
 #include "pagefile/vswap_writer.h"
+#include "streams/byte_writer.h"
 #include "streams/memory_stream.h"
 #include "test_support.h"
 #include "vswap_writer.h"
@@ -110,6 +111,27 @@ TEST(VSwapWriter, SoundsOfNewLengthsMoveTheSoundPagesAndTheTable) {
     }
     for (int page = 0; page < w.v->SoundStart; ++page)
         ASSERT_EQ(Bytes(r->PageBytes(page)), Bytes(w.v->PageBytes(page))) << page;
+}
+
+// Readers take the file up to the end of the last page, the sound table: an
+// empty table still comes after the pages that grew, and a page pointing
+// past the file stays without bytes instead of taking other pages' bytes.
+TEST(VSwapWriter, TheSoundTableEndsThePagesEvenWhenEmpty) {
+    std::vector<uint8_t> small = BuildVSwap(2, 3, {std::vector<uint8_t>(64, 1), std::vector<uint8_t>(64, 2), {9}, {}});
+    ByteWriter::StoreLE(std::span(small).subspan(6 + 4, 4), 3000);  // wall 1 past the end of the file
+    TVSwapPtr v = Parse(small);
+    ASSERT_TRUE(v);
+    ASSERT_FALSE(v->HasPage(1));
+    TPageFileChanges changes;
+    changes.Pages[0] = std::vector<uint8_t>(4096, 7);
+    Outcome<std::vector<uint8_t>> out = RebuildVSwap(small, *v, changes);
+    ASSERT_TRUE(out) << out.error();
+    TVSwapPtr r = Parse(*out);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(Bytes(r->PageBytes(0)), changes.Pages[0]);
+    EXPECT_FALSE(r->HasPage(1));
+    EXPECT_EQ(Bytes(r->PageBytes(2)), std::vector<uint8_t>{9});
+    EXPECT_EQ(r->PageOffsets[3] + r->PageLengths[3], static_cast<int32_t>(out->size()));
 }
 
 TEST(VSwapWriter, RefusesWhatThePageFileCannotHold) {
