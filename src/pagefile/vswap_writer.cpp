@@ -13,6 +13,9 @@ using Result = Outcome<std::vector<uint8_t>>;
 
 constexpr size_t kMaxSoundBytes = 0xFFFF;
 constexpr int64_t kShippedAlignment = 512;
+// The games' page files hold a few megabytes; a damaged table whose pages
+// all point at the same bytes must not make the rebuilt file gigabytes.
+constexpr int64_t kMaxPageFileBytes = int64_t{64} << 20;
 
 // One entry of the new page table.
 struct Entry {
@@ -187,8 +190,8 @@ private:
         for (Entry& e : entries_) {
             if (!e.placed) continue;
             const int64_t at = e.oldOffset >= cursor ? e.oldOffset : aligned(cursor);
-            if (at + static_cast<int64_t>(e.bytes.size()) > 0x7FFFFFFF)
-                return Result::Fail("the page file would pass the 2 GiB its page offsets address");
+            if (at + static_cast<int64_t>(e.bytes.size()) > kMaxPageFileBytes)
+                return Result::Fail("the page file would grow past 64 MiB, far beyond any page file of these games");
             e.offset = static_cast<int32_t>(at);
             e.length = static_cast<uint16_t>(e.bytes.size());
             cursor = at + static_cast<int64_t>(e.bytes.size());

@@ -37,6 +37,7 @@ struct TPageFileChanges {
 // number outside its range, a page above 4096 bytes, a sound without
 // samples or above 65535 bytes (the sound table's width), a changed sound
 // whose pages run past the sound pages or are shared with another sound,
-// and a file whose pages would pass the table's 32-bit offsets.
+// and a file that would grow past 64 MiB (a damaged page table whose pages
+// all point at the same bytes).
 Outcome<std::vector<uint8_t>> RebuildVSwap(std::span<const uint8_t> file, const TVSwap& vswap,
                                            const TPageFileChanges& changes);
