@@ -23,6 +23,7 @@
 #include "leveljson/level_json_writer.h"
 #include "platform/dialogs.h"
 #include "platform/fs.h"
+#include "scene/level_layers.h"
 #include "tiled/tiled_map.h"
 #include "tiled/tileset_description.h"
 #include "tiled/tileset_files.h"
@@ -30,13 +31,13 @@
 namespace {
 
 // The items in flight hold at most about this many bytes (a level image
-// job holds its five layers and their PNG encoding), so that with the game's
-// own data a run stays under 64 MB whatever the number of workers. An item
-// larger than this runs alone.
+// job holds one band of its picture and its zlib stream), so that with the
+// game's own data a run stays under 64 MB whatever the number of workers. An
+// item larger than this runs alone.
 constexpr uint64_t kMaxBytesInFlight = uint64_t{40} << 20;
 
-// What an item of each kind holds while it runs, by the level's cells.
-uint64_t LevelImageBytes(const TGalaxyMap& m) { return uint64_t{m.Width} * m.Height * 256 * 7; }
+// What an item of each kind holds while it runs: a level image by its band
+// (scene/level_layers.h), its text files by the level's cells.
 uint64_t LevelTextBytes(const TGalaxyMap& m) { return uint64_t{m.Width} * m.Height * 24; }
 
 // The progress line: items done of the items known so far (the pool's
@@ -178,7 +179,7 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
     std::vector<TJob> jobs;
     for (size_t i = 0; i < work.Levels.size(); ++i) {
         const TDecodedLevel& level = work.Levels[i];
-        jobs.push_back({LevelImageBytes(*level.Map),
+        jobs.push_back({LevelBandBytes(*level.Map, true),
                         [&work, i] { WriteLevelImages(*work.Run, work.Levels[i], work.LevelFiles[i]); }});
         jobs.push_back({LevelTextBytes(*level.Map), [&work, i, jsonDir] {
                             const TDecodedLevel& l = work.Levels[i];
