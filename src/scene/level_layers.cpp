@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "image/png_writer.h"
@@ -44,11 +45,28 @@ TBitmapPtr InPalette(const TBitmapPtr& sheet, const TColorTablePtr& palette) {
     return copy;
 }
 
-// The pictures a layer is pasted from, in the layers' palette.
+// The pictures a layer is pasted from, in the layers' palette, with what
+// their indices become (worked out once per level, not per cell).
 struct TPasteSources {
+    TPasteSources(const TSceneGraphics& graphics, TBitmapPtr icons, TBitmapPtr digits, TLayerIndex index)
+        : Graphics(graphics), Icons(std::move(icons)), Digits(std::move(digits)), Index(index) {
+        auto mapFor = [&](const TBitmapPtr& b) { return b ? PasteMapFor(*b, index) : TPasteMap{}; };
+        Unmasked = mapFor(graphics.UnmaskedTiles);
+        Masked = mapFor(graphics.MaskedTiles);
+        IconMap = mapFor(Icons);
+        DigitMap = mapFor(Digits);
+    }
+    // A sprite's map: by its colour table, which the sprites of a game share.
+    const TPasteMap& SpriteMap(const TBitmap& sprite) const {
+        for (const auto& [table, map] : Sprites)
+            if (table == sprite.fColorTable.get()) return map;
+        return Sprites.emplace_back(sprite.fColorTable.get(), PasteMapFor(sprite, Index)).second;
+    }
     const TSceneGraphics& Graphics;
     TBitmapPtr Icons, Digits;
     TLayerIndex Index;
+    TPasteMap Unmasked, Masked, IconMap, DigitMap;
+    mutable std::vector<std::pair<const TColorTable*, TPasteMap>> Sprites;
 };
 
 // A value as four hexadecimal digits filling its cell, as the viewer draws
@@ -56,10 +74,11 @@ struct TPasteSources {
 // bottom-right. Every pixel of a digit is copied (black on white).
 void PasteNumber(TBitmap& layer, const TPasteSources& from, uint16_t v, int32_t x, int32_t y) {
     if (!from.Digits) return;
-    PastePicture(layer, *from.Digits, 0, 8 * ((v >> 12) & 15), 8, 8, x, y, from.Index);
-    PastePicture(layer, *from.Digits, 0, 8 * ((v >> 8) & 15), 8, 8, x + 8, y, from.Index);
-    PastePicture(layer, *from.Digits, 0, 8 * ((v >> 4) & 15), 8, 8, x, y + 8, from.Index);
-    PastePicture(layer, *from.Digits, 0, 8 * (v & 15), 8, 8, x + 8, y + 8, from.Index);
+    const TPasteMap& map = from.DigitMap;
+    PastePicture(layer, *from.Digits, map, 0, 8 * ((v >> 12) & 15), 8, 8, x, y);
+    PastePicture(layer, *from.Digits, map, 0, 8 * ((v >> 8) & 15), 8, 8, x + 8, y);
+    PastePicture(layer, *from.Digits, map, 0, 8 * ((v >> 4) & 15), 8, 8, x, y + 8);
+    PastePicture(layer, *from.Digits, map, 0, 8 * (v & 15), 8, 8, x + 8, y + 8);
 }
 
 // Pastes what a cell shows (scene/cell_shows.h) into layer at (x, y), the
@@ -69,23 +88,23 @@ void PasteShown(TBitmap& layer, const TPasteSources& from, const TCellShows& sho
     switch (shows.What) {
         case CellPicture::Nothing: return;
         case CellPicture::UnmaskedTile:
-            PastePicture(layer, *graphics.UnmaskedTiles, 0, 16 * shows.Index, 16, 16, x, y, from.Index);
+            PastePicture(layer, *graphics.UnmaskedTiles, from.Unmasked, 0, 16 * shows.Index, 16, 16, x, y);
             return;
         case CellPicture::MaskedTile:
-            PastePicture(layer, *graphics.MaskedTiles, 0, 16 * shows.Index, 16, 16, x, y, from.Index);
+            PastePicture(layer, *graphics.MaskedTiles, from.Masked, 0, 16 * shows.Index, 16, 16, x, y);
             return;
         case CellPicture::Sprite: {
             const TObjectSprite& sprite = *graphics.SpriteFor(shows.Index);
             const TBitmap& picture = *sprite.Bitmap;
-            PastePicture(layer, picture, 0, 0, picture.fWidth, picture.fHeight, x + sprite.DX, y + sprite.DY,
-                         from.Index);
+            PastePicture(layer, picture, from.SpriteMap(picture), 0, 0, picture.fWidth, picture.fHeight, x + sprite.DX,
+                         y + sprite.DY);
             return;
         }
         case CellPicture::Number: PasteNumber(layer, from, shows.Index, x, y); return;
         case CellPicture::Icons:
             if (!from.Icons) return;
             for (int icon : {shows.Icons.top, shows.Icons.right, shows.Icons.left, shows.Icons.bottom})
-                if (icon >= 0) PastePicture(layer, *from.Icons, 0, 16 * icon, 16, 16, x, y, from.Index);
+                if (icon >= 0) PastePicture(layer, *from.Icons, from.IconMap, 0, 16 * icon, 16, 16, x, y);
             return;
     }
 }
