@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -191,9 +193,32 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
     }
     pool.SubmitAll(std::move(jobs));
 
+    // The Tiled tilesets' pictures are compressed by a worker while the
+    // graphics are decoded here; the maps that use them are queued once
+    // they are written (none when they could not be).
     const TTilesetDescription description = DescribeTilesets(run.Game, run.Graphics);
-    const Status written = WriteTilesets(description, run.Graphics, run.Game.TileInfo.get(), tmxDir, work.TilesetFiles);
     work.Tilesets = description.Sets;
+    auto tilesets = std::make_shared<std::promise<Status>>();
+    std::future<Status> tilesetsWritten = tilesets->get_future();
+    const uint64_t tilesetBytes =
+        static_cast<uint64_t>(std::max(0, description.Sets.UnmaskedCount) + std::max(0, description.Sets.MaskedCount)) * 256 * 2 +
+        (uint64_t{1} << 20);
+    jobs.clear();
+    jobs.push_back({tilesetBytes, [&work, description, tmxDir, tilesets] {
+                        try {
+                            tilesets->set_value(WriteTilesets(description, work.Run->Graphics,
+                                                              work.Run->Game.TileInfo.get(), tmxDir, work.TilesetFiles));
+                        } catch (const std::exception& e) {
+                            tilesets->set_value(Status::Fail(std::string("the tilesets could not be written: ") + e.what()));
+                        }
+                    }});
+    pool.SubmitAll(std::move(jobs));
+
+    // The graphics: decoded here, in order (their messages keep it), while
+    // the workers write the levels; their files go to the same pool.
+    ExportGameGraphics(run.Game, run.Graphics, dir + "graphics/", pool, work.GraphicsReport);
+
+    const Status written = tilesetsWritten.get();
     PrintUnwritten(run, work.TilesetFiles, "");
     if (!written) {
         work.Err << written.error() << "\n";
@@ -211,10 +236,6 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
                             }});
         pool.SubmitAll(std::move(jobs));
     }
-
-    // The graphics: decoded here, in order (their messages keep it), while
-    // the workers write the levels; their files go to the same pool.
-    ExportGameGraphics(run.Game, run.Graphics, dir + "graphics/", pool, work.GraphicsReport);
 
     work.InfoFile.Add(WriteInfoJson(run, dir + "info.json"));
     if (PrintUnwritten(run, work.InfoFile, "")) failed = true;
