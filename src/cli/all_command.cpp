@@ -313,13 +313,13 @@ private:
 
 int RunAllCommand(TBatchRun& top) {
     const auto start = std::chrono::steady_clock::now();
-#if defined(M_MMAP_THRESHOLD)
-    // The bound on the memory in flight holds only when the freed image
-    // buffers go back to the system: glibc otherwise raises its mmap
-    // threshold after the first large free and keeps later buffers of that
-    // size in per-thread arenas, so the resident size grows with the number
-    // of workers.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#if defined(M_ARENA_MAX)
+    // glibc gives each thread an arena of its own, and each keeps the memory
+    // its jobs freed, so the resident size would grow with the number of
+    // workers; eight arenas shared by the workers keep it near the bound on
+    // the work in flight whatever --jobs. (Handing every large buffer back
+    // to the system instead costs a page fault per page of every image.)
+    mallopt(M_ARENA_MAX, 8);
 #endif
     const std::vector<std::string>& args = top.Line.positional;
     std::string outDir = AbsolutePath(args.back());

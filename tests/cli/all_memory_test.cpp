@@ -15,7 +15,7 @@ TEST(AllMemory, TheRealGamesTogetherStayWithin64MBAtEveryJobs) {
     GTEST_SKIP() << "the sanitizer's shadow memory and quarantine are not the program's";
 #else
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    for (unsigned jobs : {1u, 2u, 4u, cores, 2 * cores}) {
+    for (unsigned jobs : {1u, 2u, 4u, cores, 64u}) {
         SCOPED_TRACE(jobs);
         TempDir out;
         const ChildRun run = RunChild({QUILLMAP_EXPORT_PROGRAM, "all", DataPath("keen4/GAMEMAPS.CK4"),
