@@ -77,8 +77,8 @@ private:
 Status SaveBitmapPNG(const TBitmapPtr& bitmap, const std::string& path, uint8_t transparency);
 // The same for a bitmap that is there.
 Status SaveBitmapPNGFile(const TBitmap& bitmap, const std::string& path, bool transparency);
-// The same file layout into any readable, seekable stream at its position
-// (the CRCs are read back from it).
+// The same file layout into any stream at its position (seekable when the
+// image data outgrows the row writer's buffer: its length is patched).
 void WriteBitmapPNG(const TBitmap& bitmap, Stream& out, bool transparency);
 // A pixmap as a true-colour file; fails when the pixmap has no true-colour
 // form or the file cannot be written.
