@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "graphics/font.h"
@@ -61,6 +62,43 @@ void BM_ExportAll(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ExportAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The same, its CPU time counted over every thread of the process (the
+// export's workers as well): the figure set against the yardstick below.
+BENCHMARK(BM_ExportAll)->Name("BM_ExportAllProcessCPU")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The other half of the yardstick: creating as many files as the export
+// writes, each holding its image's compressed bytes, under a temporary name
+// renamed when complete, as the export writes them; one core.
+void BM_CreateExportedFiles(benchmark::State& state) {
+    const auto& images = ExportedImages();
+    std::vector<std::vector<uint8_t>> packed;
+    for (const auto& raw : images) {
+        uLongf size = compressBound(static_cast<uLong>(raw.size()));
+        std::vector<uint8_t> p(size);
+        compress(p.data(), &size, raw.data(), static_cast<uLong>(raw.size()));
+        p.resize(size);
+        packed.push_back(std::move(p));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            TempDir dir;
+            state.ResumeTiming();
+            for (size_t i = 0; i < packed.size(); ++i) {
+                const std::string name = dir / std::to_string(i);
+                if (std::FILE* f = std::fopen((name + ".tmp").c_str(), "wb")) {
+                    std::fwrite(packed[i].data(), 1, packed[i].size(), f);
+                    std::fclose(f);
+                    std::rename((name + ".tmp").c_str(), (name + ".png").c_str());
+                }
+            }
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["files"] = static_cast<double>(packed.size());
+}
+BENCHMARK(BM_CreateExportedFiles)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_CompressExportedImages(benchmark::State& state) {
     const auto& images = ExportedImages();

@@ -37,9 +37,8 @@ void NotifyReport(const WriteReport& report) {
 
 void GrabLevel(TViewerState& state, bool composed) {
     ShowNotice(state, "Grabbing Level and saving to PNG. This may take a few seconds...");
-    TLevelLayers grab = BuildLevelLayers(state.Game, state.Graphics, state.CurrentLevel.get());
     WriteReport report;
-    SaveLevelImages(grab, state.LevelNumber, composed, "", report);
+    SaveLevelImages(state.Game, state.Graphics, state.CurrentLevel.get(), state.LevelNumber, composed, "", report);
     NotifyReport(report);
 }
 

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,6 +28,7 @@
 #include "leveljson/level_json_writer.h"
 #include "platform/dialogs.h"
 #include "platform/fs.h"
+#include "scene/level_layers.h"
 #include "tiled/tiled_map.h"
 #include "tiled/tileset_description.h"
 #include "tiled/tileset_files.h"
@@ -33,13 +36,13 @@
 namespace {
 
 // The items in flight hold at most about this many bytes (a level image
-// job holds its five layers and their PNG encoding), so that with the game's
-// own data a run stays under 64 MB whatever the number of workers. An item
-// larger than this runs alone.
+// job holds one band of its picture and its zlib stream), so that with the
+// game's own data a run stays under 64 MB whatever the number of workers. An
+// item larger than this runs alone.
 constexpr uint64_t kMaxBytesInFlight = uint64_t{40} << 20;
 
-// What an item of each kind holds while it runs, by the level's cells.
-uint64_t LevelImageBytes(const TGalaxyMap& m) { return uint64_t{m.Width} * m.Height * 256 * 7; }
+// What an item of each kind holds while it runs: a level image by its band
+// (scene/level_layers.h), its text files by the level's cells.
 uint64_t LevelTextBytes(const TGalaxyMap& m) { return uint64_t{m.Width} * m.Height * 24; }
 
 // The progress line: items done of the items known so far (the pool's
@@ -184,7 +187,7 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
     std::vector<TJob> jobs;
     for (size_t i = 0; i < work.Levels.size(); ++i) {
         const TDecodedLevel& level = work.Levels[i];
-        jobs.push_back({LevelImageBytes(*level.Map),
+        jobs.push_back({LevelBandBytes(*level.Map, true),
                         [&work, i] { WriteLevelImages(*work.Run, work.Levels[i], work.LevelFiles[i]); }});
         jobs.push_back({LevelTextBytes(*level.Map), [&work, i, jsonDir] {
                             const TDecodedLevel& l = work.Levels[i];
@@ -196,9 +199,32 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
     }
     pool.SubmitAll(std::move(jobs));
 
+    // The Tiled tilesets' pictures are compressed by a worker while the
+    // graphics are decoded here; the maps that use them are queued once
+    // they are written (none when they could not be).
     const TTilesetDescription description = DescribeTilesets(run.Game, run.Graphics);
-    const Status written = WriteTilesets(description, run.Graphics, run.Game.TileInfo.get(), tmxDir, work.TilesetFiles);
     work.Tilesets = description.Sets;
+    auto tilesets = std::make_shared<std::promise<Status>>();
+    std::future<Status> tilesetsWritten = tilesets->get_future();
+    const uint64_t tilesetBytes =
+        static_cast<uint64_t>(std::max(0, description.Sets.UnmaskedCount) + std::max(0, description.Sets.MaskedCount)) * 256 * 2 +
+        (uint64_t{1} << 20);
+    jobs.clear();
+    jobs.push_back({tilesetBytes, [&work, description, tmxDir, tilesets] {
+                        try {
+                            tilesets->set_value(WriteTilesets(description, work.Run->Graphics,
+                                                              work.Run->Game.TileInfo.get(), tmxDir, work.TilesetFiles));
+                        } catch (const std::exception& e) {
+                            tilesets->set_value(Status::Fail(std::string("the tilesets could not be written: ") + e.what()));
+                        }
+                    }});
+    pool.SubmitAll(std::move(jobs));
+
+    // The graphics: decoded here, in order (their messages keep it), while
+    // the workers write the levels; their files go to the same pool.
+    ExportGameGraphics(run.Game, run.Graphics, dir + "graphics/", pool, work.GraphicsReport);
+
+    const Status written = tilesetsWritten.get();
     PrintUnwritten(run, work.TilesetFiles, "");
     if (!written) {
         work.Err << written.error() << "\n";
@@ -216,10 +242,6 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
                             }});
         pool.SubmitAll(std::move(jobs));
     }
-
-    // The graphics: decoded here, in order (their messages keep it), while
-    // the workers write the levels; their files go to the same pool.
-    ExportGameGraphics(run.Game, run.Graphics, dir + "graphics/", pool, work.GraphicsReport);
 
     // The audio, one item per chunk, as the audio command writes it.
     if (FindAudioFiles(run.Game.MapDir, run.Game.Suffix).HasArchive()) {
@@ -331,13 +353,13 @@ private:
 
 int RunAllCommand(TBatchRun& top) {
     const auto start = std::chrono::steady_clock::now();
-#if defined(M_MMAP_THRESHOLD)
-    // The bound on the memory in flight holds only when the freed image
-    // buffers go back to the system: glibc otherwise raises its mmap
-    // threshold after the first large free and keeps later buffers of that
-    // size in per-thread arenas, so the resident size grows with the number
-    // of workers.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#if defined(M_ARENA_MAX)
+    // glibc gives each thread an arena of its own, and each keeps the memory
+    // its jobs freed, so the resident size would grow with the number of
+    // workers; eight arenas shared by the workers keep it near the bound on
+    // the work in flight whatever --jobs. (Handing every large buffer back
+    // to the system instead costs a page fault per page of every image.)
+    mallopt(M_ARENA_MAX, 8);
 #endif
     const std::vector<std::string>& args = top.Line.positional;
     std::string outDir = AbsolutePath(args.back());

@@ -6,13 +6,10 @@
 
 void WriteLevelImages(const TBatchRun& run, const TDecodedLevel& level, WriteReport& report) {
     const bool layers = run.Line.layers;
-    TLevelLayers grab = BuildLevelLayers(run.Game, run.Graphics, level.Map.get());
-    const std::string first = layers ? LevelPlaneFileName(level.Number, 0) : LevelFileName(level.Number);
-    if (!grab.Layers[0]) {
+    if (!SaveLevelImages(run.Game, run.Graphics, level.Map.get(), level.Number, !layers, run.Dir, report)) {
+        const std::string first = layers ? LevelPlaneFileName(level.Number, 0) : LevelFileName(level.Number);
         report.Add(FileWriteFailure(run.Dir + first, "the level has no image"));
-        return;
     }
-    SaveLevelImages(grab, level.Number, !layers, run.Dir, report);
 }
 
 int RunLevelsCommand(TBatchRun& run) {

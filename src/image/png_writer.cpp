@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "image/copy_bytes.h"
@@ -71,121 +71,173 @@ void EndPNGChunk(Stream& out) {
     PutU32(out, crc);
 }
 
-namespace {
-
-// The IDAT data: the raw image (each row a filter-type byte 0, no filter,
-// then its bytes) compressed by zlib at its default level, into a buffer of
-// zlib's bound for the input size, so that compression cannot run out of
-// room. rowBytes(y) gives row y's bytes.
-template <typename RowBytes>
-std::vector<uint8_t> CompressRows(uint32_t h, size_t rowSize, RowBytes rowBytes) {
-    const size_t rawSize = (rowSize + 1) * h;
-    std::vector<uint8_t> raw(rawSize);
-    for (uint32_t y = 0; y < h; ++y) {
-        raw[y * (rowSize + 1)] = 0;
-        CopyPixelRun(&raw[y * (rowSize + 1) + 1], rowBytes(y), rowSize);
-    }
-    uLongf packedSize = compressBound(static_cast<uLong>(rawSize));
-    std::vector<uint8_t> packed(packedSize);
-    if (compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(rawSize)) != Z_OK) packedSize = 0;
-    packed.resize(packedSize);
-    return packed;
-}
-
-// What a file holds: an indexed image has a colour table (PLTE, and tRNS
-// when asked for); a true-colour one has none.
-struct PngImage {
-    uint32_t Width = 0, Height = 0;
-    uint8_t ColourType = 3;              // 3 palette, 2 RGB, 6 RGBA
-    const TColorTable* Palette = nullptr;
-    bool Transparency = false;
-    std::vector<uint8_t> Packed;  // the IDAT data
-
-    int64_t FileSize() const {
-        const int64_t n = Palette ? static_cast<int64_t>(Palette->size()) : 0;
-        return 8 + 25 + (Palette ? 12 + 3 * n : 0) + (Transparency ? 12 + n : 0) +
-               (12 + static_cast<int64_t>(Packed.size())) + 12;
-    }
+struct PngRowWriter::Zlib {
+    z_stream Stream{};
+    bool Open = false;
 };
 
-PngImage IndexedImage(const TBitmap& bitmap, bool transparency) {
-    static const TColorTable kEmpty;
-    PngImage png;
-    png.Width = bitmap.HasValidPixels() ? static_cast<uint32_t>(bitmap.fWidth) : 0;
-    png.Height = bitmap.HasValidPixels() ? static_cast<uint32_t>(bitmap.fHeight) : 0;
-    png.Palette = bitmap.fColorTable ? bitmap.fColorTable.get() : &kEmpty;
-    png.Transparency = transparency;
-    png.Packed = CompressRows(png.Height, png.Width,
-                              [&](uint32_t y) { return bitmap.fPixels.data() + size_t{y} * png.Width; });
-    return png;
-}
+namespace {
+// Pieces of this size go to the stream; a file smaller than this goes out
+// in one write.
+constexpr size_t kPieceBytes = size_t{256} << 10;
+// Rows are handed to zlib in batches of about this many bytes.
+constexpr size_t kBatchBytes = size_t{64} << 10;
+}  // namespace
 
-PngImage TrueColourImage(const Pixmap& pixmap) {
-    PngImage png;
-    png.Width = static_cast<uint32_t>(std::max(pixmap.Width(), 0));
-    png.Height = static_cast<uint32_t>(std::max(pixmap.Height(), 0));
-    png.ColourType = pixmap.BytesPerPixel() == 4 ? 6 : 2;
-    png.Packed = CompressRows(png.Height, size_t{png.Width} * static_cast<size_t>(pixmap.BytesPerPixel()),
-                              [&](uint32_t y) { return pixmap.Row(static_cast<int>(y)); });
-    return png;
-}
-
-void WriteChunks(const PngImage& png, Stream& out) {
-    out.Write(kPngSignature.data(), kPngSignature.size());
-
-    BeginPNGChunk(out, PngChunkType("IHDR"));
-    PutU32(out, png.Width);
-    PutU32(out, png.Height);
+PngRowWriter::PngRowWriter(Stream& out, const PngLayout& layout)
+    : out_(out), layout_(layout), z_(std::make_unique<Zlib>()) {
+    start_ = out_.Pos();
+    // The chunks before the image data, framed in memory where their CRCs
+    // are read back from.
+    const int64_t n = layout_.Palette ? static_cast<int64_t>(layout_.Palette->size()) : 0;
+    const int64_t head = 8 + 25 + (layout_.Palette ? 12 + 3 * n : 0) + (layout_.Palette && layout_.Transparency ? 12 + n : 0);
+    TMemoryStreamPtr mem = CreateMemoryStream(static_cast<int32_t>(head));
+    Stream& h = *mem;
+    h.Write(kPngSignature.data(), kPngSignature.size());
+    BeginPNGChunk(h, PngChunkType("IHDR"));
+    PutU32(h, layout_.Width);
+    PutU32(h, layout_.Height);
     // depth 8, colour type, deflate, no filter, no interlace
-    const uint8_t format[5] = {8, png.ColourType, 0, 0, 0};
-    out.Write(format, 5);
-    EndPNGChunk(out);
-
+    const uint8_t format[5] = {8, layout_.ColourType, 0, 0, 0};
+    h.Write(format, 5);
+    EndPNGChunk(h);
     std::vector<uint8_t> bytes;
-    if (png.Palette) {
-        BeginPNGChunk(out, PngChunkType("PLTE"));
-        bytes.reserve(png.Palette->size() * 3);
-        for (uint32_t c : *png.Palette) {
+    if (layout_.Palette) {
+        BeginPNGChunk(h, PngChunkType("PLTE"));
+        bytes.reserve(layout_.Palette->size() * 3);
+        for (uint32_t c : *layout_.Palette) {
             bytes.push_back(static_cast<uint8_t>(c >> 16));
             bytes.push_back(static_cast<uint8_t>(c >> 8));
             bytes.push_back(static_cast<uint8_t>(c));
         }
-        out.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-        EndPNGChunk(out);
+        h.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+        EndPNGChunk(h);
     }
-
-    if (png.Palette && png.Transparency) {
+    if (layout_.Palette && layout_.Transparency) {
         // The alpha of every entry, even when all are opaque.
-        BeginPNGChunk(out, PngChunkType("tRNS"));
+        BeginPNGChunk(h, PngChunkType("tRNS"));
         bytes.clear();
-        for (uint32_t c : *png.Palette) bytes.push_back(static_cast<uint8_t>(c >> 24));
-        out.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-        EndPNGChunk(out);
+        for (uint32_t c : *layout_.Palette) bytes.push_back(static_cast<uint8_t>(c >> 24));
+        h.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+        EndPNGChunk(h);
     }
-
-    BeginPNGChunk(out, PngChunkType("IDAT"));
-    out.Write(png.Packed.data(), static_cast<int64_t>(png.Packed.size()));
-    EndPNGChunk(out);
-
-    BeginPNGChunk(out, PngChunkType("IEND"));
-    EndPNGChunk(out);
+    pending_.assign(mem->FBuffer.data(), mem->FBuffer.data() + mem->FSize);
+    // The IDAT chunk: its length patched at the end, its CRC kept as the
+    // data comes.
+    lengthAt_ = pending_.size();
+    const uint8_t idat[8] = {0, 0, 0, 0, 'I', 'D', 'A', 'T'};
+    pending_.insert(pending_.end(), idat, idat + 8);
+    crc_ = static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), idat + 4, 4));
+    // The settings of zlib's compress: default level, window and strategy.
+    z_->Open = deflateInit(&z_->Stream, Z_DEFAULT_COMPRESSION) == Z_OK;
+    failed_ = !z_->Open;
 }
 
-// The file is put together in memory, where the chunk CRCs are read back
-// from, and written in one piece: the same bytes as writing and reading back
-// chunk by chunk in the file, without a seek and a flush per chunk.
-Status SavePNGFile(const PngImage& png, const std::string& path) {
-    // Under a temporary name until complete: a full disk or an unwritable
-    // directory leaves no empty or truncated image behind.
+PngRowWriter::~PngRowWriter() {
+    if (z_->Open) deflateEnd(&z_->Stream);
+}
+
+void PngRowWriter::Deflate(const uint8_t* data, size_t size, int flush) {
+    if (failed_) return;
+    z_stream& z = z_->Stream;
+    z.next_in = const_cast<Bytef*>(data);
+    z.avail_in = static_cast<uInt>(size);
+    for (;;) {
+        const size_t at = pending_.size();
+        const size_t room = std::max<size_t>(deflateBound(&z, z.avail_in), 16 << 10);
+        pending_.resize(at + room);
+        z.next_out = pending_.data() + at;
+        z.avail_out = static_cast<uInt>(room);
+        const int r = deflate(&z, flush);
+        const size_t made = room - z.avail_out;
+        pending_.resize(at + made);
+        crc_ = static_cast<uint32_t>(crc32(crc_, pending_.data() + at, static_cast<uInt>(made)));
+        dataSize_ += made;
+        if (r == Z_STREAM_ERROR) {
+            failed_ = true;
+            return;
+        }
+        if (flush == Z_FINISH ? r == Z_STREAM_END : (z.avail_in == 0 && z.avail_out != 0)) break;
+    }
+    Drain(false);
+}
+
+void PngRowWriter::Drain(bool all) {
+    if (pending_.empty() || (!all && pending_.size() < kPieceBytes)) return;
+    out_.Write(pending_.data(), static_cast<int64_t>(pending_.size()));
+    written_ += pending_.size();
+    pending_.clear();
+}
+
+void PngRowWriter::AddRows(const uint8_t* first, size_t stride, uint32_t count) {
+    const size_t rowBytes = layout_.RowBytes();
+    count = std::min(count, layout_.Height - rows_);
+    const uint32_t batch = static_cast<uint32_t>(std::max<size_t>(1, kBatchBytes / (rowBytes + 1)));
+    for (uint32_t done = 0; done < count;) {
+        const uint32_t n = std::min(batch, count - done);
+        raw_.resize(n * (rowBytes + 1));
+        for (uint32_t y = 0; y < n; ++y) {
+            raw_[y * (rowBytes + 1)] = 0;  // filter type 0, none
+            CopyPixelRun(&raw_[y * (rowBytes + 1) + 1], first + (done + y) * stride, rowBytes);
+        }
+        Deflate(raw_.data(), raw_.size(), Z_NO_FLUSH);
+        done += n;
+    }
+    rows_ += count;
+}
+
+Status PngRowWriter::Finish() {
+    if (rows_ != layout_.Height) return Status::Fail("the image lacks rows");
+    Deflate(nullptr, 0, Z_FINISH);
+    if (failed_) return Status::Fail("the image could not be compressed");
+    uint8_t tail[16];
+    ByteWriter::StoreBE(std::span(tail, 4), crc_);
+    const uint8_t iend[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    std::memcpy(tail + 4, iend, 12);
+    pending_.insert(pending_.end(), tail, tail + 16);
+    uint8_t length[4];
+    ByteWriter::StoreBE(length, static_cast<uint32_t>(dataSize_));
+    if (written_ <= lengthAt_) {
+        // The length is still in memory: the file's rest goes out in one write.
+        std::memcpy(pending_.data() + (lengthAt_ - written_), length, 4);
+        Drain(true);
+        return Status::Ok();
+    }
+    Drain(true);
+    const int64_t end = out_.Pos();
+    out_.Seek(start_ + static_cast<int64_t>(lengthAt_));
+    out_.Write(length, 4);
+    out_.Seek(end);
+    return Status::Ok();
+}
+
+namespace {
+
+PngLayout IndexedLayout(const TBitmap& bitmap, bool transparency) {
+    static const TColorTable kEmpty;
+    PngLayout png;
+    png.Width = bitmap.HasValidPixels() ? static_cast<uint32_t>(bitmap.fWidth) : 0;
+    png.Height = bitmap.HasValidPixels() ? static_cast<uint32_t>(bitmap.fHeight) : 0;
+    png.Palette = bitmap.fColorTable ? bitmap.fColorTable.get() : &kEmpty;
+    png.Transparency = transparency;
+    return png;
+}
+
+Status WriteIndexed(const TBitmap& bitmap, Stream& out, bool transparency) {
+    PngRowWriter png(out, IndexedLayout(bitmap, transparency));
+    if (bitmap.HasValidPixels())
+        png.AddRows(bitmap.fPixels.data(), static_cast<size_t>(bitmap.fWidth), static_cast<uint32_t>(bitmap.fHeight));
+    return png.Finish();
+}
+
+// Under a temporary name until complete: a full disk or an unwritable
+// directory leaves no empty or truncated image behind.
+template <typename Write>
+Status SaveFile(const std::string& path, Write write) {
     AtomicFileWriter file(path);
-    const int64_t size = png.FileSize();
-    if (size <= INT32_MAX) {
-        TMemoryStreamPtr mem = CreateMemoryStream(static_cast<int32_t>(size));
-        WriteChunks(png, *mem);
-        file.Write(mem->FBuffer.data(), mem->FSize);
-    } else {
-        // Beyond what a memory stream holds: straight into the file, read back there.
-        WriteChunks(png, file);
+    if (const Status made = write(file); !made) {
+        file.Abandon();
+        return FileWriteFailure(path, made.error());
     }
     return file.Commit();
 }
@@ -193,11 +245,11 @@ Status SavePNGFile(const PngImage& png, const std::string& path) {
 }  // namespace
 
 void WriteBitmapPNG(const TBitmap& bitmap, Stream& out, bool transparency) {
-    WriteChunks(IndexedImage(bitmap, transparency), out);
+    (void)WriteIndexed(bitmap, out, transparency);
 }
 
 Status SaveBitmapPNGFile(const TBitmap& bitmap, const std::string& path, bool transparency) {
-    return SavePNGFile(IndexedImage(bitmap, transparency), path);
+    return SaveFile(path, [&](Stream& out) { return WriteIndexed(bitmap, out, transparency); });
 }
 
 Status SaveBitmapPNG(const TBitmapPtr& bitmap, const std::string& path, uint8_t transparency) {
@@ -206,7 +258,15 @@ Status SaveBitmapPNG(const TBitmapPtr& bitmap, const std::string& path, uint8_t 
 }
 
 Status SavePixmapPNG(const Pixmap& pixmap, const std::string& path) {
-    const PngImage png = TrueColourImage(pixmap);
-    if (png.Packed.empty()) return FileWriteFailure(path, "the pixmap has no true-colour form");
-    return SavePNGFile(png, path);
+    PngLayout layout;
+    layout.Width = static_cast<uint32_t>(std::max(pixmap.Width(), 0));
+    layout.Height = static_cast<uint32_t>(std::max(pixmap.Height(), 0));
+    layout.ColourType = pixmap.BytesPerPixel() == 4 ? 6 : 2;
+    if (pixmap.BytesPerPixel() < 3 || layout.Width == 0 || layout.Height == 0)
+        return FileWriteFailure(path, "the pixmap has no true-colour form");
+    return SaveFile(path, [&](Stream& out) {
+        PngRowWriter png(out, layout);
+        png.AddRows(pixmap.Row(0), static_cast<size_t>(pixmap.Pitch()), layout.Height);
+        return png.Finish();
+    });
 }

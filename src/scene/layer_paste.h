@@ -5,6 +5,7 @@
 // standing in for it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "image/bitmap.h"
@@ -24,6 +25,17 @@ struct TLayerIndex {
 // a pixel of index Transparent is written as Twin.
 void PastePicture(TBitmap& layer, const TBitmap& source, int32_t sx, int32_t sy, int32_t width, int32_t height,
                   int32_t dx, int32_t dy, TLayerIndex index);
+
+// What each index of a source picture becomes in the layer, -1 for a pixel
+// left out: the rule above, worked out once for a picture (it depends only
+// on the picture's colour table and the layer's indices), so that pasting
+// many cells from one sheet does not work it out per cell.
+struct TPasteMap {
+    std::array<int16_t, 256> To{};
+};
+TPasteMap PasteMapFor(const TBitmap& source, TLayerIndex index);
+void PastePicture(TBitmap& layer, const TBitmap& source, const TPasteMap& map, int32_t sx, int32_t sy,
+                  int32_t width, int32_t height, int32_t dx, int32_t dy);
 
 // Lays `top` (the same size as base) over base: every pixel of top but the
 // transparent index.

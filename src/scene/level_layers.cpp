@@ -1,8 +1,12 @@
 #include "scene/level_layers.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "image/png_writer.h"
+#include "platform/atomic_file.h"
 #include "image/spare_color.h"
 #include "scene/cell_sheets.h"
 #include "scene/cell_shows.h"
@@ -41,11 +45,28 @@ TBitmapPtr InPalette(const TBitmapPtr& sheet, const TColorTablePtr& palette) {
     return copy;
 }
 
-// The pictures a layer is pasted from, in the layers' palette.
+// The pictures a layer is pasted from, in the layers' palette, with what
+// their indices become (worked out once per level, not per cell).
 struct TPasteSources {
+    TPasteSources(const TSceneGraphics& graphics, TBitmapPtr icons, TBitmapPtr digits, TLayerIndex index)
+        : Graphics(graphics), Icons(std::move(icons)), Digits(std::move(digits)), Index(index) {
+        auto mapFor = [&](const TBitmapPtr& b) { return b ? PasteMapFor(*b, index) : TPasteMap{}; };
+        Unmasked = mapFor(graphics.UnmaskedTiles);
+        Masked = mapFor(graphics.MaskedTiles);
+        IconMap = mapFor(Icons);
+        DigitMap = mapFor(Digits);
+    }
+    // A sprite's map: by its colour table, which the sprites of a game share.
+    const TPasteMap& SpriteMap(const TBitmap& sprite) const {
+        for (const auto& [table, map] : Sprites)
+            if (table == sprite.fColorTable.get()) return map;
+        return Sprites.emplace_back(sprite.fColorTable.get(), PasteMapFor(sprite, Index)).second;
+    }
     const TSceneGraphics& Graphics;
     TBitmapPtr Icons, Digits;
     TLayerIndex Index;
+    TPasteMap Unmasked, Masked, IconMap, DigitMap;
+    mutable std::vector<std::pair<const TColorTable*, TPasteMap>> Sprites;
 };
 
 // A value as four hexadecimal digits filling its cell, as the viewer draws
@@ -53,10 +74,11 @@ struct TPasteSources {
 // bottom-right. Every pixel of a digit is copied (black on white).
 void PasteNumber(TBitmap& layer, const TPasteSources& from, uint16_t v, int32_t x, int32_t y) {
     if (!from.Digits) return;
-    PastePicture(layer, *from.Digits, 0, 8 * ((v >> 12) & 15), 8, 8, x, y, from.Index);
-    PastePicture(layer, *from.Digits, 0, 8 * ((v >> 8) & 15), 8, 8, x + 8, y, from.Index);
-    PastePicture(layer, *from.Digits, 0, 8 * ((v >> 4) & 15), 8, 8, x, y + 8, from.Index);
-    PastePicture(layer, *from.Digits, 0, 8 * (v & 15), 8, 8, x + 8, y + 8, from.Index);
+    const TPasteMap& map = from.DigitMap;
+    PastePicture(layer, *from.Digits, map, 0, 8 * ((v >> 12) & 15), 8, 8, x, y);
+    PastePicture(layer, *from.Digits, map, 0, 8 * ((v >> 8) & 15), 8, 8, x + 8, y);
+    PastePicture(layer, *from.Digits, map, 0, 8 * ((v >> 4) & 15), 8, 8, x, y + 8);
+    PastePicture(layer, *from.Digits, map, 0, 8 * (v & 15), 8, 8, x + 8, y + 8);
 }
 
 // Pastes what a cell shows (scene/cell_shows.h) into layer at (x, y), the
@@ -66,84 +88,181 @@ void PasteShown(TBitmap& layer, const TPasteSources& from, const TCellShows& sho
     switch (shows.What) {
         case CellPicture::Nothing: return;
         case CellPicture::UnmaskedTile:
-            PastePicture(layer, *graphics.UnmaskedTiles, 0, 16 * shows.Index, 16, 16, x, y, from.Index);
+            PastePicture(layer, *graphics.UnmaskedTiles, from.Unmasked, 0, 16 * shows.Index, 16, 16, x, y);
             return;
         case CellPicture::MaskedTile:
-            PastePicture(layer, *graphics.MaskedTiles, 0, 16 * shows.Index, 16, 16, x, y, from.Index);
+            PastePicture(layer, *graphics.MaskedTiles, from.Masked, 0, 16 * shows.Index, 16, 16, x, y);
             return;
         case CellPicture::Sprite: {
             const TObjectSprite& sprite = *graphics.SpriteFor(shows.Index);
             const TBitmap& picture = *sprite.Bitmap;
-            PastePicture(layer, picture, 0, 0, picture.fWidth, picture.fHeight, x + sprite.DX, y + sprite.DY,
-                         from.Index);
+            PastePicture(layer, picture, from.SpriteMap(picture), 0, 0, picture.fWidth, picture.fHeight, x + sprite.DX,
+                         y + sprite.DY);
             return;
         }
         case CellPicture::Number: PasteNumber(layer, from, shows.Index, x, y); return;
         case CellPicture::Icons:
             if (!from.Icons) return;
             for (int icon : {shows.Icons.top, shows.Icons.right, shows.Icons.left, shows.Icons.bottom})
-                if (icon >= 0) PastePicture(layer, *from.Icons, 0, 16 * icon, 16, 16, x, y, from.Index);
+                if (icon >= 0) PastePicture(layer, *from.Icons, from.IconMap, 0, 16 * icon, 16, 16, x, y);
             return;
     }
 }
+
+// An object of the level and where its picture lies: pixel rows top to
+// bottom (exclusive) of the whole image.
+struct TPlacedObject {
+    TCellShows Shows;
+    int Layer = 2;  // 2 for icons and numbers, 4 for sprites
+    int32_t X = 0, Y = 0, Top = 0, Bottom = 0;
+};
+
+// What painting a level needs, made once per level: its palette, the icon
+// sheets in it, the objects in row order with their rows, the layers used.
+// The tilesets are pasted from the game's decoded sheets as they are.
+struct TLevelPainter {
+    TLevelPainter(const TLoadedGame& game, const TSceneGraphics& graphics, const TGalaxyMap& map)
+        : Game(game), Map(map), Palette(GrabPalette(graphics, Index)),
+          From{graphics, InPalette(CellSheets().Icons, Palette), InPalette(CellSheets().Digits, Palette), Index} {
+        const TPlaneRoles& roles = graphics.Roles;
+        Used[0] = true;
+        Used[3] = From.Icons && CellShows(game, graphics, CellLayer::Overlay, 0).What == CellPicture::Icons;
+        for (size_t at = 0; at < size_t{map.Width} * map.Height && !Used[1]; ++at)
+            Used[1] = CellShows(game, graphics, CellLayer::Foreground, RoleValue(map, roles, PlaneRole::Foreground, at))
+                          .What != CellPicture::Nothing;
+        for (const TSceneObject& object : LevelObjects(map, graphics)) {
+            TPlacedObject placed{CellShows(game, graphics, CellLayer::Objects, object.Value), 2, 16 * object.X,
+                                 16 * object.Y, 16 * object.Y, 16 * object.Y + 16};
+            if (placed.Shows.What == CellPicture::Nothing) continue;
+            if (placed.Shows.What == CellPicture::Sprite) {
+                // Objects' sprites go to layer 4, their icons and numbers to layer 2.
+                const TObjectSprite& sprite = *graphics.SpriteFor(placed.Shows.Index);
+                placed.Layer = 4;
+                placed.Top = placed.Y + sprite.DY;
+                placed.Bottom = placed.Top + sprite.Bitmap->fHeight;
+            }
+            Used[placed.Layer] = true;
+            Objects.push_back(placed);
+        }
+    }
+
+    // Paints the cell rows first .. first + rows - 1 into the layers given
+    // (null for a layer not wanted), whose row 0 is the first cell row's top.
+    // Several entries may be the same bitmap: the background, foreground and
+    // sprites pasted in that order onto one picture are the composed image.
+    void PaintBand(int32_t first, int32_t rows, const std::array<TBitmap*, 5>& layers) const {
+        const TSceneGraphics& graphics = From.Graphics;
+        const TPlaneRoles& roles = graphics.Roles;
+        auto paste = [&](int layer, const TCellShows& shows, int32_t x, int32_t y) {
+            if (layers[layer] && shows.What != CellPicture::Nothing) PasteShown(*layers[layer], From, shows, x, y);
+        };
+        const int32_t end = std::min<int32_t>(first + rows, Map.Height);
+        for (int32_t y = first; y < end; ++y) {
+            for (int32_t x = 0; x < Map.Width; ++x) {
+                const size_t at = static_cast<size_t>(y) * Map.Width + x;
+                const int32_t X = 16 * x, Y = 16 * (y - first);
+                paste(0, CellShows(Game, graphics, CellLayer::Background,
+                                   RoleValue(Map, roles, PlaneRole::Background, at)), X, Y);
+                const uint16_t f = RoleValue(Map, roles, PlaneRole::Foreground, at);
+                paste(1, CellShows(Game, graphics, CellLayer::Foreground, f), X, Y);
+                if (Used[3]) paste(3, CellShows(Game, graphics, CellLayer::Overlay, f), X, Y);
+            }
+        }
+        // The objects after every cell, in row order, so that a sprite
+        // reaching into the next cells lies over them as in the viewer's
+        // sprite pass; a sprite crossing the band's edges is pasted in every
+        // band it reaches, clipped to it.
+        const int32_t top = 16 * first, bottom = 16 * (first + rows);
+        for (const TPlacedObject& object : Objects)
+            if (object.Bottom > top && object.Top < bottom) paste(object.Layer, object.Shows, object.X, object.Y - top);
+    }
+
+    const TLoadedGame& Game;
+    const TGalaxyMap& Map;
+    TLayerIndex Index;
+    TColorTablePtr Palette;
+    TPasteSources From;
+    std::vector<TPlacedObject> Objects;
+    std::array<bool, 5> Used{};
+};
+
+// One image file being written band by band.
+struct TBandFile {
+    TBandFile(const std::string& path, const PngLayout& layout) : File(path), Png(File, layout) {}
+    Status Finish() {
+        if (const Status made = Png.Finish(); !made) {
+            File.Abandon();
+            return FileWriteFailure(File.Path(), made.error());
+        }
+        return File.Commit();
+    }
+    AtomicFileWriter File;
+    PngRowWriter Png;
+};
 }  // namespace
 
 TLevelLayers BuildLevelLayers(const TLoadedGame& game, const TSceneGraphics& graphics, const TGalaxyMap* level) {
     TLevelLayers out;
     if (!level || !HasWholePlanes(*level)) return out;
-    const TGalaxyMap& map = *level;
-    const TPlaneRoles& roles = graphics.Roles;
-
-    TLayerIndex index;
-    TColorTablePtr palette = GrabPalette(graphics, index);
-    out.Transparent = index.Transparent;
-    const TPasteSources from{graphics, InPalette(CellSheets().Icons, palette), InPalette(CellSheets().Digits, palette),
-                             index};
-    for (auto& layer : out.Layers) layer = CreateBitmap(16 * map.Width, 16 * map.Height, palette, index.Transparent);
-    out.Used[0] = true;
-    out.Used[3] = from.Icons && CellShows(game, graphics, CellLayer::Overlay, 0).What == CellPicture::Icons;
-
-    // Layer of each picture: objects' sprites go to layer 4, their icons and
-    // numbers to layer 2.
-    auto paste = [&](int layer, const TCellShows& shows, int32_t x, int32_t y) {
-        if (shows.What == CellPicture::Nothing) return;
-        if (layer == 2 && shows.What == CellPicture::Sprite) layer = 4;
-        PasteShown(*out.Layers[layer], from, shows, x, y);
-        if (layer != 3) out.Used[layer] = true;
-    };
-    for (int32_t y = 0; y < map.Height; ++y) {
-        for (int32_t x = 0; x < map.Width; ++x) {
-            const size_t at = static_cast<size_t>(y) * map.Width + x;
-            const uint16_t b = RoleValue(map, roles, PlaneRole::Background, at);
-            const uint16_t f = RoleValue(map, roles, PlaneRole::Foreground, at);
-            const int32_t X = 16 * x, Y = 16 * y;
-            paste(0, CellShows(game, graphics, CellLayer::Background, b), X, Y);
-            paste(1, CellShows(game, graphics, CellLayer::Foreground, f), X, Y);
-            if (out.Used[3]) paste(3, CellShows(game, graphics, CellLayer::Overlay, f), X, Y);
-        }
+    const TLevelPainter painter(game, graphics, *level);
+    out.Transparent = painter.Index.Transparent;
+    out.Used = painter.Used;
+    std::array<TBitmap*, 5> layers{};
+    for (int l = 0; l < 5; ++l) {
+        out.Layers[l] = CreateBitmap(16 * level->Width, 16 * level->Height, painter.Palette, out.Transparent);
+        if (!out.Layers[l]) return TLevelLayers{};
+        layers[l] = out.Layers[l].get();
     }
-    // The objects after every cell, in row order, so that a sprite reaching
-    // into the next cells lies over them as in the viewer's sprite pass.
-    for (const TSceneObject& object : LevelObjects(map, graphics))
-        paste(2, CellShows(game, graphics, CellLayer::Objects, object.Value), 16 * object.X, 16 * object.Y);
+    painter.PaintBand(0, level->Height, layers);
     return out;
 }
 
-void SaveLevelImages(TLevelLayers& grab, int32_t level, bool composed, const std::string& dir,
-                     WriteReport& report) {
-    if (!grab.Layers[0]) return;
-    const uint8_t t = grab.Transparent;
-    if (!composed) {
-        for (int layer = 0; layer < 5; ++layer)
-            if (grab.Used[layer])
-                report.Add(SaveBitmapPNGFile(*grab.Layers[layer], dir + LevelPlaneFileName(level, layer), true));
-        return;
-    }
-    for (int layer : {1, 4}) LayOver(*grab.Layers[0], *grab.Layers[layer], t);
-    report.Add(SaveBitmapPNGFile(*grab.Layers[0], dir + LevelFileName(level), true));
+uint64_t LevelBandBytes(const TGalaxyMap& level, bool composed) {
+    // The band's pictures and, per file, zlib's state (about 256 KB at its
+    // default settings), the rows' batch and the writer's pending output.
+    const uint64_t band = uint64_t{16} * level.Width * 16 * kLevelBandCells;
+    const uint64_t perFile = (uint64_t{256} << 10) + (uint64_t{64} << 10) + (uint64_t{320} << 10);
+    return composed ? band + perFile : 5 * (band + perFile);
 }
 
-void SaveLevelImages(TLevelLayers& grab, int32_t level, bool composed, const std::string& dir) {
-    WriteReport report;
-    SaveLevelImages(grab, level, composed, dir, report);
+bool SaveLevelImages(const TLoadedGame& game, const TSceneGraphics& graphics, const TGalaxyMap* level,
+                     int32_t number, bool composed, const std::string& dir, WriteReport& report) {
+    if (!level || !HasWholePlanes(*level)) return false;
+    const TGalaxyMap& map = *level;
+    const TLevelPainter painter(game, graphics, map);
+    const int32_t width = 16 * map.Width;
+    PngLayout layout;
+    layout.Width = static_cast<uint32_t>(width);
+    layout.Height = static_cast<uint32_t>(16 * map.Height);
+    layout.Palette = painter.Palette.get();
+    layout.Transparency = true;
+
+    // composed: one picture standing for layers 0, 1 and 4; otherwise one
+    // band picture and one file per used layer.
+    std::array<TBitmapPtr, 5> bands;
+    std::array<std::unique_ptr<TBandFile>, 5> files;
+    std::array<TBitmap*, 5> layers{};
+    for (int l = 0; l < 5; ++l) {
+        if (composed ? l != 0 : !painter.Used[l]) continue;
+        bands[l] = CreateBitmap(width, 16 * kLevelBandCells, painter.Palette, painter.Index.Transparent);
+        const std::string path = dir + (composed ? LevelFileName(number) : LevelPlaneFileName(number, l));
+        if (!bands[l]) {
+            report.Add(FileWriteFailure(path, "the level image is too large"));
+            continue;
+        }
+        files[l] = std::make_unique<TBandFile>(path, layout);
+        layers[l] = bands[l].get();
+    }
+    if (composed) layers[1] = layers[4] = layers[0];
+    for (int32_t first = 0; first < map.Height; first += kLevelBandCells) {
+        for (const TBitmapPtr& band : bands)
+            if (band) std::fill(band->fPixels.begin(), band->fPixels.end(), painter.Index.Transparent);
+        painter.PaintBand(first, kLevelBandCells, layers);
+        const uint32_t rows = static_cast<uint32_t>(16 * std::min<int32_t>(kLevelBandCells, map.Height - first));
+        for (int l = 0; l < 5; ++l)
+            if (files[l]) files[l]->Png.AddRows(bands[l]->fPixels.data(), static_cast<size_t>(width), rows);
+    }
+    for (const auto& file : files)
+        if (file) report.Add(file->Finish());
+    return true;
 }

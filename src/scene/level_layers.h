@@ -28,11 +28,17 @@ struct TLevelLayers {
 // Empty layers (all null) without a level or for one whose planes are short.
 // The overlay uses the game's TileInfo.
 TLevelLayers BuildLevelLayers(const TLoadedGame& game, const TSceneGraphics& graphics, const TGalaxyMap* level);
-// composed false: every used layer as "Level n Plane l.png"; composed true:
-// background, foreground and sprites as "Level n.png" (pasted onto layer 0).
-// dir is a path ending in "/", or "" for the current directory. Each file is
-// written under a temporary name until complete; the report counts the
-// files written and names those that could not be.
-void SaveLevelImages(TLevelLayers& grab, int32_t level, bool composed, const std::string& dir,
-                     WriteReport& report);
-void SaveLevelImages(TLevelLayers& grab, int32_t level, bool composed, const std::string& dir);
+// The level's images written band by band, kLevelBandCells rows of cells
+// at a time, each band painted, filtered and compressed before the next, so
+// that no image is held whole: the same files as BuildLevelLayers' layers
+// written whole. composed false: every used layer as "Level n Plane l.png";
+// composed true: background, foreground and sprites as "Level n.png" (as
+// laid onto layer 0). dir is a path ending in "/", or "" for the current
+// directory. Each file is written under a temporary name until complete;
+// the report counts the files written and names those that could not be.
+// False, writing nothing, when the level has no image (none, or short planes).
+bool SaveLevelImages(const TLoadedGame& game, const TSceneGraphics& graphics, const TGalaxyMap* level,
+                     int32_t number, bool composed, const std::string& dir, WriteReport& report);
+inline constexpr int32_t kLevelBandCells = 8;
+// The bytes SaveLevelImages holds while it writes this level's images.
+uint64_t LevelBandBytes(const TGalaxyMap& level, bool composed);

@@ -272,3 +272,54 @@ TEST(PngWriter, PixmapsAsTrueColour) {
     }
     EXPECT_FALSE(SavePixmapPNG(*Pixmap::Create(2, 2, 4), dir / "missing/q.png"));
 }
+
+// Rows handed over in pieces of any size give zlib's one-shot bytes: a
+// large image (its data outgrows the writer's buffer, so the IDAT length is
+// patched in the file) and a small one (written in one piece at the end).
+TEST(PngWriter, RowsInPiecesGiveTheOneShotBytes) {
+    TempDir dir;
+    for (const auto& [w, h] : {std::pair{1500, 700}, std::pair{40, 9}}) {
+        SCOPED_TRACE(w);
+        auto b = RandomBitmap(w, h, 256, 7);
+        // Runs as well as noise, so that zlib finds matches across pieces.
+        for (int y = 0; y < h; y += 3) std::fill_n(b->fPixels.begin() + y * w, w / 2, static_cast<uint8_t>(y));
+        const std::string path = dir / "rows.png";
+        {
+            AtomicFileWriter file(path);
+            PngLayout layout{static_cast<uint32_t>(w), static_cast<uint32_t>(h), 3, b->fColorTable.get(), true};
+            PngRowWriter png(file, layout);
+            int y = 0;
+            for (int piece : {1, 3, 17, 128}) {
+                png.AddRows(b->fPixels.data() + y * w, static_cast<size_t>(w), static_cast<uint32_t>(std::min(piece, h - y)));
+                y += std::min(piece, h - y);
+            }
+            png.AddRows(b->fPixels.data() + y * w, static_cast<size_t>(w), static_cast<uint32_t>(h - y));
+            ASSERT_TRUE(png.Finish());
+            ASSERT_TRUE(file.Commit());
+        }
+        const auto file = ReadFileBytes(path);
+        auto chunks = Chunks(file);
+        ASSERT_EQ(chunks.size(), 5u);
+        std::vector<uint8_t> raw;
+        for (int y = 0; y < h; ++y) {
+            raw.push_back(0);
+            raw.insert(raw.end(), b->fPixels.begin() + y * w, b->fPixels.begin() + (y + 1) * w);
+        }
+        EXPECT_TRUE(chunks[3].data == Deflate(raw));
+        png_uint_32 dw = 0, dh = 0;
+        EXPECT_FALSE(LibpngRGBA(file, dw, dh).empty());
+        ASSERT_TRUE(SaveBitmapPNGFile(*b, dir / "whole.png", true));
+        EXPECT_TRUE(ReadFileBytes(dir / "whole.png") == file);
+    }
+}
+
+// A writer given fewer rows than its height fails rather than leave a file
+// whose image data ends early.
+TEST(PngWriter, MissingRowsFail) {
+    TempDir dir;
+    auto b = RandomBitmap(8, 8, 4, 3);
+    AtomicFileWriter file(dir / "short.png");
+    PngRowWriter png(file, {8, 8, 3, b->fColorTable.get(), false});
+    png.AddRows(b->fPixels.data(), 8, 5);
+    EXPECT_FALSE(png.Finish());
+}
