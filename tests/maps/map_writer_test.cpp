@@ -421,18 +421,9 @@ TEST(UpdateMapSet, OneCellEditsMoveNoLevel) {
                 ++edits;
                 const MapSetFiles& files = update->Files;
                 EXPECT_FALSE(update->NewDictionary) << what;
-                // Keen Dreams' level 2: the edit grows plane 1 past its
-                // space, and the header naming its new place past 64 KiB
-                // codes longer than the old one with every padding tried, so
-                // the level moves (the game reads MAPHEAD.KDR, which is
-                // written with it).
-                if (g.encoding == MapEncoding::Huffman && level == 2 && p == 1) {
-                    EXPECT_EQ(update->Moved, std::vector<uint8_t>{2}) << what;
-                } else {
-                    EXPECT_TRUE(update->Moved.empty()) << what;
-                    for (size_t n = 0; n < 100; ++n)
-                        EXPECT_EQ(OffsetOf(files.Maphead, n), OffsetOf(l.maphead, n)) << what;
-                }
+                EXPECT_TRUE(update->Moved.empty()) << what;
+                for (size_t n = 0; n < 100; ++n)
+                    EXPECT_EQ(OffsetOf(files.Maphead, n), OffsetOf(l.maphead, n)) << what;
                 Decoded now = DecodeAll(files, g.encoding);
                 EXPECT_EQ(now.warnings, 0) << what;
                 ASSERT_TRUE(now.levels[level]) << what;
