@@ -55,6 +55,17 @@ void CheckCodecs(const std::vector<uint16_t>& plane, uint16_t tag, uint8_t optio
     size_t used = 0;
     Check(HuffExpand(*code, decoded, tree, &used) == bytes.size() && used == code->size());
     Check(decoded == bytes);
+
+    // The RLEW data the dictionary codes shortest: the same plane, no longer.
+    THuffEncoder encoder(tree);
+    ByteCosts costs{};
+    for (size_t b = 0; b < costs.size(); ++b) costs[b] = encoder.CodeLength(static_cast<uint8_t>(b));
+    auto cheapest = RlewCompressCheapest(plane, tag, costs);
+    Check(cheapest.ok() && !cheapest->empty() && (*cheapest)[0] == 2 * plane.size());
+    std::fill(back.begin(), back.end(), uint16_t{0});
+    Check(RlewExpand(std::span(*cheapest).subspan(1), tag, back) == plane.size() && back == plane);
+    auto cheapCode = HuffCompress(WordsToBytes(*cheapest), tree);
+    Check(cheapCode.ok() && cheapCode->size() <= code->size());
 }
 
 std::array<TGalaxyMapPtr, 2> Load(const MapSetFiles& files, MapEncoding enc) {

@@ -29,6 +29,8 @@ public:
     explicit THuffEncoder(const THuffTree& tree);
 
     bool HasCode(uint8_t byte) const { return codes_[byte].length > 0; }
+    // The length in bits of a byte's code, 0 when it has none.
+    unsigned CodeLength(uint8_t byte) const { return codes_[byte].length; }
     // The first byte value of `data` without a code, or -1 when all have one.
     int FirstUncoded(std::span<const uint8_t> data) const;
     // Code bits of `data`, least significant bit of each byte first, the last

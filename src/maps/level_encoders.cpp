@@ -1,6 +1,7 @@
 #include "maps/level_encoders.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "maps/repeat_search.h"
@@ -62,6 +63,51 @@ EncodeResult<std::vector<uint16_t>> RlewCompress(std::span<const uint16_t> words
                        words.begin() + static_cast<std::ptrdiff_t>(i + run));
         }
         i += run;
+    }
+    return out;
+}
+
+EncodeResult<std::vector<uint16_t>> RlewCompressCheapest(std::span<const uint16_t> words, uint16_t tag,
+                                                         const ByteCosts& costs) {
+    const size_t n = words.size();
+    if (n > kMaxCodedWords) return EncodeResult<std::vector<uint16_t>>::Fail(TooLong("RLEW", n));
+    auto wordCost = [&](size_t w) { return uint64_t{costs[w & 0xFF]} + costs[(w >> 8) & 0xFF]; };
+    // Beyond this count only the run to the end of the equal words is
+    // weighed: a split further on saves at most a few bits of a count and
+    // would make the search quadratic in the run.
+    constexpr size_t kSplitCounts = 1024;
+    // rest[i]: equal words from i on; cost[i]: the least cost of words i to
+    // n - 1; step[i]: the count of the run that starts it (0: a literal).
+    std::vector<uint16_t> rest(n + 1, 0), step(n, 0);
+    std::vector<uint64_t> cost(n + 1, 0);
+    for (size_t i = n; i-- > 0;)
+        rest[i] = static_cast<uint16_t>(i + 1 < n && words[i + 1] == words[i] ? rest[i + 1] + 1 : 1);
+    for (size_t i = n; i-- > 0;) {
+        const size_t r = rest[i];
+        const uint64_t run = wordCost(tag) + wordCost(words[i]);
+        uint64_t best = run + wordCost(r) + cost[i + r];
+        size_t choice = r;
+        if (words[i] != tag && wordCost(words[i]) + cost[i + 1] <= best) {
+            best = wordCost(words[i]) + cost[i + 1];
+            choice = 0;
+        }
+        for (size_t k = std::min(r - 1, kSplitCounts); k >= 1; --k) {
+            const uint64_t c = run + wordCost(k) + cost[i + k];
+            if (c < best) best = c, choice = k;
+        }
+        cost[i] = best;
+        step[i] = static_cast<uint16_t>(choice);
+    }
+    std::vector<uint16_t> out;
+    out.reserve(n / 2 + 4);
+    out.push_back(static_cast<uint16_t>(2 * n));
+    for (size_t i = 0; i < n;) {
+        if (step[i] == 0) {
+            out.push_back(words[i++]);
+            continue;
+        }
+        out.insert(out.end(), {tag, step[i], words[i]});
+        i += step[i];
     }
     return out;
 }

@@ -4,6 +4,7 @@
 // refuse input of more than 32767 words.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -20,6 +21,19 @@ constexpr size_t kMaxCodedWords = 0xFFFF / 2;
 // tag, become tag, count, value; other words stand as themselves (a run of
 // 3 costs the same either way and stays literal, as in the games' files).
 EncodeResult<std::vector<uint16_t>> RlewCompress(std::span<const uint16_t> words, uint16_t tag);
+
+// The cost of each byte value in the code that stores RLEW data (its code
+// length in bits, for a fixed Huffman dictionary).
+using ByteCosts = std::array<uint32_t, 256>;
+
+// RLEW data of `words`, like RlewCompress, whose bytes cost the least by
+// `costs` (the sum over its little-endian bytes, the length word included).
+// Every equal run may be written as literals or as runs of any counts that
+// add up to it: each position weighs its literal and the runs of every count
+// up to 1024 and of the whole rest of its run, from the end backwards. Ties
+// keep the literal, then the longer run.
+EncodeResult<std::vector<uint16_t>> RlewCompressCheapest(std::span<const uint16_t> words, uint16_t tag,
+                                                         const ByteCosts& costs);
 
 struct CarmackOptions {
     bool nearCopies = true;  // tag 0xA7: count, distance byte back from the write position

@@ -60,10 +60,25 @@ struct Placed {
     size_t headerCoded = 0;  // stored bytes of the header
 };
 
+// What each byte of a Huffman set's RLEW data costs coded with `tree`: its
+// code length, and a byte without a code far more than any code.
+ByteCosts CodeCosts(const THuffTree& tree) {
+    const THuffEncoder encoder(tree);
+    ByteCosts costs{};
+    for (size_t b = 0; b < costs.size(); ++b) {
+        const unsigned bits = encoder.CodeLength(static_cast<uint8_t>(b));
+        costs[b] = bits > 0 ? bits : 1u << 16;
+    }
+    return costs;
+}
+
+// `costs`: a Huffman set's dictionary is known, so the RLEW data is the one
+// that codes shortest with it.
 EncodeResult<std::vector<uint8_t>> PlanePayload(const std::vector<uint16_t>& plane, uint16_t tag, MapEncoding enc,
-                                                int level, size_t p) {
+                                                int level, size_t p, const ByteCosts* costs) {
     const std::string where = PlaneText(level, p);
-    auto rlew = RlewCompress(plane, tag);
+    auto rlew = enc == MapEncoding::Huffman && costs ? RlewCompressCheapest(plane, tag, *costs)
+                                                     : RlewCompress(plane, tag);
     if (!rlew) return Fail<std::vector<uint8_t>>(where + rlew.error());
     if (enc == MapEncoding::Carmack) {
         auto code = CarmackCompress(*rlew);
@@ -82,7 +97,7 @@ EncodeResult<std::vector<uint8_t>> PlanePayload(const std::vector<uint16_t>& pla
 // `kept`: the stored bytes of planes known to hold these values; a Carmack
 // or RLEW-only plane among them is not encoded again.
 EncodeResult<Prepared> Prepare(const MapLevel& level, uint8_t number, uint16_t tag, MapEncoding enc,
-                               const Planes& kept = {}) {
+                               const ByteCosts* costs, const Planes& kept = {}) {
     if (std::string problem = LevelProblem(level); !problem.empty())
         return Fail<Prepared>(LevelText(number) + ": " + problem);
     Prepared p;
@@ -101,7 +116,7 @@ EncodeResult<Prepared> Prepare(const MapLevel& level, uint8_t number, uint16_t t
             p.payload[k] = kept[k];
             continue;
         }
-        auto payload = PlanePayload(plane, tag, enc, number, k);
+        auto payload = PlanePayload(plane, tag, enc, number, k, costs);
         if (!payload) return Fail<Prepared>(payload.error());
         p.payload[k] = std::move(*payload);
     }
@@ -341,6 +356,48 @@ struct InPlace {
     std::vector<uint8_t> after;  // the bytes for `end` on
     size_t headerCoded = 0;
 };
+
+// A Huffman-coded header codes to a length of its own for every set of
+// offsets and sizes it names, so the layout that is sure to fit is the old
+// one: when every plane's stored bytes fit the place its old header names,
+// each plane goes there, its size kept as it was (the bytes after its code
+// are zero; the game reads them and decodes only up to the expanded
+// length), and the header names what it named before.
+EncodeResult<std::optional<InPlace>> InOldPlaces(const Prepared& level, const Original& o, size_t headerAt,
+                                                  const Planes& planes, std::vector<uint8_t>& image,
+                                                  const Coder& coder, bool headerSizeTable) {
+    using R = EncodeResult<std::optional<InPlace>>;
+    if (!o.parsed) return std::optional<InPlace>{};
+    Planes padded;
+    std::array<size_t, 3> offsets{};
+    for (size_t p = 0; p < 3; ++p) {
+        if (!planes[p]) continue;
+        const int32_t at = o.header.PlaneOffsets[p];
+        const size_t size = o.header.PlaneSizes[p];
+        if (at <= 0 || static_cast<size_t>(at) < o.begin || static_cast<size_t>(at) + size > headerAt ||
+            planes[p]->size() > size)
+            return std::optional<InPlace>{};
+        offsets[p] = static_cast<size_t>(at);
+        for (size_t q = 0; q < p; ++q)
+            if (planes[q] && offsets[q] < offsets[p] + size && offsets[p] < offsets[q] + padded[q]->size())
+                return std::optional<InPlace>{};
+        padded[p] = planes[p];
+        padded[p]->resize(size, 0);
+    }
+    auto header = StoredHeader(level, padded, offsets, coder, headerSizeTable);
+    if (!header) return R::Fail(header.error());
+    if (header->size() > o.end - headerAt) return std::optional<InPlace>{};
+    std::fill(image.begin() + static_cast<std::ptrdiff_t>(o.begin), image.begin() + static_cast<std::ptrdiff_t>(o.end),
+              uint8_t{0});
+    for (size_t p = 0; p < 3; ++p)
+        if (padded[p]) std::copy(padded[p]->begin(), padded[p]->end(), image.begin() + static_cast<std::ptrdiff_t>(offsets[p]));
+    InPlace out;
+    out.headerCoded = header->size();
+    if (level.marker && header->size() + sizeof kMarker <= o.end - headerAt)
+        header->insert(header->end(), std::begin(kMarker), std::end(kMarker));
+    std::copy(header->begin(), header->end(), image.begin() + static_cast<std::ptrdiff_t>(headerAt));
+    return std::optional<InPlace>{std::move(out)};
+}
 EncodeResult<std::optional<InPlace>> PlaceInPlace(const Prepared& level, const Original& o, size_t headerAt,
                                                    size_t end, std::vector<uint8_t>& image, const Coder& coder,
                                                    bool headerSizeTable) {
@@ -349,6 +406,11 @@ EncodeResult<std::optional<InPlace>> PlaceInPlace(const Prepared& level, const O
     if (!planes) return R::Fail(planes.error());
     const bool endsFile = o.end == end;
     size_t room = o.end - headerAt;
+    if (coder.encoder) {
+        auto same = InOldPlaces(level, o, headerAt, *planes, image, coder, headerSizeTable);
+        if (!same) return R::Fail(same.error());
+        if (*same) return same;
+    }
     // A header that may grow sets where the moved planes start, which its
     // plane offsets name: a few rounds find a room that holds it. A
     // Huffman-coded header that does not fit may code shorter with the moved
@@ -427,9 +489,11 @@ EncodeResult<MapSetFiles> BuildMapSet(const std::vector<std::optional<MapLevel>>
     if (levels.size() > kLevelSlots) return Fail<MapSetFiles>("a map set holds at most 100 levels");
     std::vector<Prepared> prepared;
     std::vector<uint8_t> sample;
+    std::optional<ByteCosts> costs;
+    if (encoding == MapEncoding::Huffman && tree) costs = CodeCosts(*tree);
     for (size_t l = 0; l < levels.size(); ++l) {
         if (!levels[l]) continue;
-        auto p = Prepare(*levels[l], static_cast<uint8_t>(l), tag, encoding);
+        auto p = Prepare(*levels[l], static_cast<uint8_t>(l), tag, encoding, costs ? &*costs : nullptr);
         if (!p) return Fail<MapSetFiles>(p.error());
         for (const auto& payload : p->payload)
             if (payload) sample.insert(sample.end(), payload->begin(), payload->end());
@@ -475,6 +539,8 @@ EncodeResult<MapSetUpdate> UpdateMapSet(const MapSetOriginal& set, const std::ma
     std::array<Original, kLevelSlots> original = Survey(set, offsets);
     // A plane whose values did not change keeps its stored bytes.
     std::array<std::optional<Prepared>, kLevelSlots> rewrite;
+    std::optional<ByteCosts> costs;
+    if (set.Encoding == MapEncoding::Huffman) costs = CodeCosts(*set.Dictionary);
     for (const auto& [number, level] : levels) {
         if (number >= kLevelSlots) return R::Fail(LevelText(number) + ": a map set holds levels 0 to 99");
         if (2 + 4 * size_t{number} + 4 > set.Maphead.size())
@@ -482,7 +548,7 @@ EncodeResult<MapSetUpdate> UpdateMapSet(const MapSetOriginal& set, const std::ma
         Planes kept;
         if (original[number].present && LevelProblem(level).empty())
             kept = UnchangedPlanes(set, original[number], level, tag);
-        auto p = Prepare(level, number, tag, set.Encoding, kept);
+        auto p = Prepare(level, number, tag, set.Encoding, costs ? &*costs : nullptr, kept);
         if (!p) return R::Fail(p.error());
         rewrite[number] = std::move(*p);
     }

@@ -5,7 +5,8 @@
 //
 // A level is stored as its three planes, then its header, in the level's
 // encoding: Carmack + RLEW, RLEW only, or Huffman + RLEW with the map
-// dictionary (the header Huffman-coded too). Every length the format keeps
+// dictionary (the header Huffman-coded too). With a known dictionary a
+// plane's RLEW data is the one it codes shortest (RlewCompressCheapest). Every length the format keeps
 // in 16 bits (expanded plane, stored plane) is checked; a level that does
 // not fit is refused with a reason.
 #pragma once
@@ -77,9 +78,12 @@ struct MapSetUpdate {
 // Every other level keeps its bytes at its offset. A re-encoded level keeps
 // the stored bytes of every plane whose values did not change, and its
 // header stays at its offset (so a map header inside a game's executable
-// still fits): its planes fill the space before the header in plane order,
-// those that no longer fit there go after the end of the file, and the rest
-// of the old space is zeroed. Only a level whose header no longer fits its
+// still fits). In a Huffman set, when every plane's stored bytes fit the
+// place the old header names, each plane goes there with its old stored size
+// (zero bytes after its code), so the header names what it named before and
+// codes to the same length. Otherwise its planes fill the space before the
+// header in plane order, those that no longer fit there go after the end of
+// the file, and the rest of the old space is zeroed. Only a level whose header no longer fits its
 // old space (a Huffman-coded header that codes longer, even with up to 255
 // zero bytes before the moved planes) moves whole to the end of the file; a
 // level that ends the file may grow there instead. When every level is

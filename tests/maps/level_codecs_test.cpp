@@ -4,6 +4,7 @@
 
 #include "reference_decoders.h"
 #include "maps/level_codecs.h"
+#include "maps/level_encoders.h"
 
 namespace {
 constexpr uint16_t T = 0xABCD;  // RLEW tag
@@ -171,4 +172,82 @@ TEST(LevelCodecs, MatchThePlainExpansions) {
         RlewExpand(words, T, plane);
         ASSERT_EQ(plane, RlewExpandReference(words, T, n)) << "round " << round;
     }
+}
+
+namespace {
+uint64_t CostOf(const std::vector<uint16_t>& rlew, const ByteCosts& costs) {
+    uint64_t sum = 0;
+    for (uint8_t b : WordsToBytes(rlew)) sum += costs[b];
+    return sum;
+}
+
+ByteCosts Uniform(uint32_t bits) {
+    ByteCosts c;
+    c.fill(bits);
+    return c;
+}
+}  // namespace
+
+// The cheapest RLEW data by byte costs: runs of 3 become runs when the tag
+// and the count cost less than the words, runs of 4 stay literal when the
+// tag costs more, a run whose count codes badly is split, and a tag word is
+// always a run whatever it costs.
+TEST(LevelCodecs, CheapestRlewFollowsTheByteCosts) {
+    const uint16_t v = 0x0505;
+    ByteCosts cheapTag = Uniform(20);
+    cheapTag[0xAB] = cheapTag[0xCD] = cheapTag[0x03] = cheapTag[0x00] = 1;
+    ByteCosts dearTag = Uniform(1);
+    dearTag[0xAB] = dearTag[0xCD] = 30;
+    ByteCosts dearSeven = Uniform(8);
+    dearSeven[0x07] = 200;
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> plane;
+        ByteCosts costs;
+        std::vector<uint16_t> expected;  // empty: only checked for its cost
+    };
+    const Case cases[] = {
+        {"run of 3 as a run", {1, v, v, v}, cheapTag, {8, 1, T, 3, v}},
+        {"run of 4 as literals", {v, v, v, v}, dearTag, {8, v, v, v, v}},
+        {"tag word", {T, 2}, dearTag, {4, T, 1, T, 2}},
+        // 2000 = 0x07D0: its high byte costs 200, a split into two counts
+        // without it costs far less.
+        {"long run split", std::vector<uint16_t>(2000, 0x0101), dearSeven, {}},
+        {"uniform costs: the usual encoding", {1, 1, 1, 2, 2, 2, 2, T, 3}, Uniform(8),
+         {18, 1, 1, 1, T, 4, 2, T, 1, T, 3}},
+    };
+    for (const Case& c : cases) {
+        auto rlew = RlewCompressCheapest(c.plane, T, c.costs).value();
+        ASSERT_EQ(rlew[0], 2 * c.plane.size()) << c.what;
+        EXPECT_EQ(Rlew(std::vector<uint16_t>(rlew.begin() + 1, rlew.end()), c.plane.size()), c.plane) << c.what;
+        if (!c.expected.empty()) {
+            EXPECT_EQ(rlew, c.expected) << c.what;
+        }
+        EXPECT_LE(CostOf(rlew, c.costs), CostOf(RlewCompress(c.plane, T).value(), c.costs)) << c.what;
+    }
+    auto split = RlewCompressCheapest(cases[3].plane, T, dearSeven).value();
+    EXPECT_EQ(split.size(), 7u);
+    EXPECT_LT(CostOf(split, dearSeven), CostOf(RlewCompress(cases[3].plane, T).value(), dearSeven) - 100);
+}
+
+// Random planes and random byte costs: the cheapest data expands to the
+// plane and never costs more than the usual encoding.
+TEST(LevelCodecs, CheapestRlewRoundTrips) {
+    std::mt19937 rng(5);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<uint16_t> plane(1 + rng() % 3000);
+        for (size_t i = 0; i < plane.size(); ++i) {
+            switch (rng() % 4) {
+                case 0: plane[i] = static_cast<uint16_t>(rng() % 4); break;
+                case 1: plane[i] = T; break;
+                default: plane[i] = i ? plane[i - 1] : 0; break;
+            }
+        }
+        ByteCosts costs;
+        for (auto& c : costs) c = 1 + rng() % 16;
+        auto rlew = RlewCompressCheapest(plane, T, costs).value();
+        ASSERT_EQ(Rlew(std::vector<uint16_t>(rlew.begin() + 1, rlew.end()), plane.size()), plane) << round;
+        EXPECT_LE(CostOf(rlew, costs), CostOf(RlewCompress(plane, T).value(), costs)) << round;
+    }
+    EXPECT_FALSE(RlewCompressCheapest(std::vector<uint16_t>(kMaxCodedWords + 1), T, Uniform(8)));
 }

@@ -421,18 +421,9 @@ TEST(UpdateMapSet, OneCellEditsMoveNoLevel) {
                 ++edits;
                 const MapSetFiles& files = update->Files;
                 EXPECT_FALSE(update->NewDictionary) << what;
-                // Keen Dreams' level 2: the edit grows plane 1 past its
-                // space, and the header naming its new place past 64 KiB
-                // codes longer than the old one with every padding tried, so
-                // the level moves (the game reads MAPHEAD.KDR, which is
-                // written with it).
-                if (g.encoding == MapEncoding::Huffman && level == 2 && p == 1) {
-                    EXPECT_EQ(update->Moved, std::vector<uint8_t>{2}) << what;
-                } else {
-                    EXPECT_TRUE(update->Moved.empty()) << what;
-                    for (size_t n = 0; n < 100; ++n)
-                        EXPECT_EQ(OffsetOf(files.Maphead, n), OffsetOf(l.maphead, n)) << what;
-                }
+                EXPECT_TRUE(update->Moved.empty()) << what;
+                for (size_t n = 0; n < 100; ++n)
+                    EXPECT_EQ(OffsetOf(files.Maphead, n), OffsetOf(l.maphead, n)) << what;
                 Decoded now = DecodeAll(files, g.encoding);
                 EXPECT_EQ(now.warnings, 0) << what;
                 ASSERT_TRUE(now.levels[level]) << what;
@@ -455,5 +446,42 @@ TEST(UpdateMapSet, OneCellEditsMoveNoLevel) {
             }
         }
         EXPECT_GT(edits, 25) << g.name;
+    }
+}
+
+// Keen Dreams: an edited plane whose code still fits its old place is stored
+// there with its old size, so the Huffman-coded level header names what it
+// named before and codes as before (level 2's header fills its space to the
+// byte, and the next level follows it).
+TEST(UpdateMapSet, HuffmanPlanesThatFitKeepTheirPlaces) {
+    const GameSet g = RealSets()[2];
+    Loaded l = Load(g);
+    MapSetOriginal o = l.original();
+    o.Encoding = g.encoding;
+    o.Dictionary = &l.tree;
+    Decoded old = DecodeAll({l.maphead, l.gamemaps, l.mapdict}, g.encoding);
+    const TLevelHeader stored = HeaderOf(l.gamemaps, l.maphead, 2, g.encoding, &l.tree);
+    MapLevel oneCell = ToLevel(*old.levels[2]);
+    oneCell.Planes[1][3 + 3 * size_t{oneCell.Width}] ^= 1;
+    MapLevel cleared = ToLevel(*old.levels[2]);
+    std::fill(cleared.Planes[1].begin(), cleared.Planes[1].end(), cleared.Planes[1][0]);
+    for (const MapLevel* changed : {&oneCell, &cleared}) {
+        auto update = UpdateMapSet(o, {{2, *changed}});
+        ASSERT_TRUE(update) << update.error();
+        const MapSetFiles& files = update->Files;
+        EXPECT_TRUE(update->Moved.empty());
+        EXPECT_EQ(files.Gamemaps.size(), l.gamemaps.size());
+        EXPECT_EQ(files.Maphead, l.maphead);
+        const TLevelHeader h = HeaderOf(files.Gamemaps, files.Maphead, 2, g.encoding, &l.tree);
+        EXPECT_EQ(h.PlaneOffsets, stored.PlaneOffsets);
+        EXPECT_EQ(h.PlaneSizes, stored.PlaneSizes);
+        Decoded now = DecodeAll(files, g.encoding);
+        EXPECT_EQ(now.warnings, 0);
+        EXPECT_EQ(now.levels[2]->Planes, changed->Planes);
+        // The cleared plane codes in a few bytes; the rest of its place is zero.
+        if (changed == &cleared) {
+            auto place = std::span(files.Gamemaps).subspan(stored.PlaneOffsets[1], stored.PlaneSizes[1]);
+            EXPECT_TRUE(std::all_of(place.begin() + 100, place.end(), [](uint8_t b) { return b == 0; }));
+        }
     }
 }
