@@ -67,7 +67,7 @@ int RunGraphicsImportCommand(TBatchRun& run) {
                                    {OutputName(*head), std::move(rebuilt->Head)},
                                    {OutputName(*dict), *dict->Bytes}};
     if (layoutBytes) files.push_back({OutputName(*layout), std::move(*layoutBytes)});
-    if (Status written = WriteAll(outDir, files); !written) return refuse(written.error());
+    if (Status written = WriteAll(game, outDir, files); !written) return refuse(written.error());
 
     for (const std::string& file : import.ChangedFiles) run.Out << "Changed: " << file << "\n";
     if (import.ChangedFiles.empty()) run.Out << "No graphic changed: the archive is written as it was.\n";

@@ -113,7 +113,7 @@ int RunImportCommand(TBatchRun& run) {
     std::vector<TOutputFile> files{{OutputName(*mapFile), std::move(update->Files.Gamemaps)},
                                    {OutputName(*maphead), std::move(update->Files.Maphead)}};
     if (mapdict) files.push_back({OutputName(*mapdict), std::move(update->Files.Mapdict)});
-    if (Status written = WriteAll(outDir, files); !written) return refuse(written.error());
+    if (Status written = WriteAll(game, outDir, files); !written) return refuse(written.error());
 
     for (const std::string& w : warnings) run.Err << name << ": warning: " << w << "\n";
     for (const auto& [n, level] : changed) run.Out << "Changed: " << LevelStem(n) << "\n";
