@@ -60,6 +60,7 @@ int RunImportCommand(TBatchRun& run) {
     std::map<uint8_t, MapLevel> changed;
     std::vector<std::string> warnings;
     int read = 0;
+    TTiledReadState tiledState;  // one cell budget and one parse of each TSX file for all levels
     for (const TDecodedLevel& original : originals) {
         const std::string tmxName = LevelFileName(original.Number, TLevelFileKind::Tmx);
         const std::string jsonName = LevelFileName(original.Number, TLevelFileKind::Json);
@@ -70,7 +71,7 @@ int RunImportCommand(TBatchRun& run) {
         if (!hasTmx && !hasJson) continue;
         Outcome<TImportedLevel> level = Outcome<TImportedLevel>::Fail("");
         if (hasTmx) {
-            auto map = ReadTmxFile(tmx);
+            auto map = ReadTmxFile(tmx, &tiledState);
             if (!map) return refuse(map.error());
             level = LevelFromTmx(*map, tmxName, sets, *original.Map);
         } else {
