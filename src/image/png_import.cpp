@@ -2,9 +2,12 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 
+#include "image/png_format.h"
 #include "platform/stream.h"
 
 namespace {
@@ -160,4 +163,32 @@ bool LoadImportedPng(const std::string& path, TImportedPng& image, std::string& 
         return false;
     }
     return DecodeImportedPng(bytes, image, error);
+}
+
+bool ReadImportedPngSize(const std::string& path, int32_t& width, int32_t& height, std::string& error) {
+    auto in = FileStream::Open(path, OpenMode::Read);
+    if (!in) {
+        error = "cannot be read";
+        return false;
+    }
+    // Signature, then the header chunk: length, type, width, height (big-endian).
+    std::array<uint8_t, 24> head{};
+    const int64_t got = in->ReadAvailable(head.data(), static_cast<int64_t>(head.size()));
+    in->Close();
+    auto be32 = [&](size_t at) {
+        return uint32_t{head[at]} << 24 | uint32_t{head[at + 1]} << 16 | uint32_t{head[at + 2]} << 8 | head[at + 3];
+    };
+    if (got != static_cast<int64_t>(head.size()) || !std::equal(kPngSignature.begin(), kPngSignature.end(), head.begin()) ||
+        be32(12) != PngChunkType("IHDR")) {
+        error = "not a PNG file";
+        return false;
+    }
+    const uint32_t w = be32(16), h = be32(20);
+    if (w == 0 || h == 0 || w > kMaxImportSide || h > kMaxImportSide) {
+        error = "the image is too large (" + std::to_string(w) + " x " + std::to_string(h) + ")";
+        return false;
+    }
+    width = static_cast<int32_t>(w);
+    height = static_cast<int32_t>(h);
+    return true;
 }

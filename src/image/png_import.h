@@ -42,3 +42,8 @@ bool DecodeImportedPng(std::span<const uint8_t> bytes, TImportedPng& image, std:
 // Reads and decodes the file at path; the reason also says when it cannot be
 // read.
 bool LoadImportedPng(const std::string& path, TImportedPng& image, std::string& error);
+
+// The width and height the PNG file at path declares in its header chunk
+// (the first of every PNG file), read without decoding the image; false with
+// the reason when the file cannot be read or does not begin as a PNG.
+bool ReadImportedPngSize(const std::string& path, int32_t& width, int32_t& height, std::string& error);
