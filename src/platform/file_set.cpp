@@ -162,10 +162,10 @@ private:
     int fd_ = -1;
 };
 
-struct TRecordEntry {
-    std::string Name;
-    bool HadFile = false;
-};
+using TRecordEntry = TFileSetEntry;
+
+// The record names a handful of files; anything far larger is not one.
+constexpr size_t kMaxRecordBytes = 64 * 1024;
 
 std::string RecordText(const std::vector<TRecordEntry>& entries) {
     std::string text = std::string(kRecordHeader) + "\n";
@@ -173,46 +173,17 @@ std::string RecordText(const std::vector<TRecordEntry>& entries) {
     return text;
 }
 
-// The record's entries; the failure when it is not one this writer made.
-Outcome<std::vector<TRecordEntry>> ParseRecord(const std::string& path) {
-    auto bad = [&] {
-        return Outcome<std::vector<TRecordEntry>>::Fail(
-            path + ": the record of an interrupted run is damaged, so the set beside it cannot be put back; "
-                   "remove the directory's files and write them again");
-    };
+Outcome<std::vector<TRecordEntry>> ReadRecord(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return bad();
     std::string text;
-    char buf[4096];
-    ssize_t n;
-    // The record names a handful of files; anything far larger is not one.
-    while ((n = ::read(fd, buf, sizeof buf)) > 0 && text.size() < 64 * 1024) text.append(buf, static_cast<size_t>(n));
-    ::close(fd);
-    if (n < 0 || text.size() >= 64 * 1024) return bad();
-    std::vector<TRecordEntry> entries;
-    size_t at = 0;
-    bool first = true;
-    while (at < text.size()) {
-        const size_t end = text.find('\n', at);
-        if (end == std::string::npos) return bad();
-        const std::string line = text.substr(at, end - at);
-        at = end + 1;
-        if (first) {
-            if (line != kRecordHeader) return bad();
-            first = false;
-            continue;
-        }
-        TRecordEntry e;
-        if (line.rfind("old ", 0) == 0)
-            e.HadFile = true;
-        else if (line.rfind("new ", 0) != 0)
-            return bad();
-        e.Name = line.substr(4);
-        if (e.Name.empty() || e.Name.find('/') != std::string::npos || e.Name[0] == '.') return bad();
-        entries.push_back(std::move(e));
+    if (fd >= 0) {
+        char buf[4096];
+        ssize_t n;
+        while (text.size() <= kMaxRecordBytes && (n = ::read(fd, buf, sizeof buf)) > 0)
+            text.append(buf, static_cast<size_t>(n));
+        ::close(fd);
     }
-    if (first) return bad();
-    return entries;
+    return ParseFileSetRecord(text, path);
 }
 
 // Whether name is one of this writer's temporaries: a set member's staged or
@@ -229,7 +200,7 @@ Status Recover(TSteps& steps, const std::string& dir) {
     const std::string record = dir + "/" + kFileSetRecord;
     struct stat st {};
     if (::lstat(record.c_str(), &st) == 0) {
-        auto entries = ParseRecord(record);
+        auto entries = ReadRecord(record);
         if (!entries) return Status::Fail(entries.error());
         for (const TRecordEntry& e : *entries) {
             const std::string final = dir + "/" + e.Name, old = dir + "/" + OldName(e.Name);
@@ -328,6 +299,41 @@ Status Replace(TSteps& steps, const std::string& dir, const std::vector<TOutputF
 }
 
 }  // namespace
+
+Outcome<std::vector<TFileSetEntry>> ParseFileSetRecord(std::string_view text, const std::string& path) {
+    auto bad = [&] {
+        return Outcome<std::vector<TFileSetEntry>>::Fail(
+            path + ": the record of an interrupted run is damaged, so the set beside it cannot be put back; "
+                   "remove the directory's files and write them again");
+    };
+    if (text.size() > kMaxRecordBytes) return bad();
+    std::vector<TFileSetEntry> entries;
+    size_t at = 0;
+    bool first = true;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) return bad();
+        const std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        if (first) {
+            if (line != kRecordHeader) return bad();
+            first = false;
+            continue;
+        }
+        TFileSetEntry e;
+        if (line.starts_with("old "))
+            e.HadFile = true;
+        else if (!line.starts_with("new "))
+            return bad();
+        e.Name = std::string(line.substr(4));
+        if (e.Name.empty() || e.Name.find('/') != std::string::npos || e.Name[0] == '.' ||
+            e.Name.find('\0') != std::string::npos)
+            return bad();
+        entries.push_back(std::move(e));
+    }
+    if (first) return bad();
+    return entries;
+}
 
 void SetFileSetFault(FileSetFault fault) {
     std::lock_guard lock(FaultMutex());

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "streams/outcome.h"
@@ -57,6 +58,16 @@ Status RecoverFileSet(const std::string& dir);
 // not exist yet).
 Status CheckNotInput(const std::string& dir, const std::vector<TOutputFile>& files,
                      const std::vector<std::string>& inputs);
+
+// One name of a set's record: whether a file of that name was there before.
+struct TFileSetEntry {
+    std::string Name;
+    bool HadFile = false;
+};
+// The record's text as the writer makes it: a first line naming the form,
+// then "old NAME" or "new NAME" a line. The failure (starting with path)
+// for any other text: a record that is not understood is never acted on.
+Outcome<std::vector<TFileSetEntry>> ParseFileSetRecord(std::string_view text, const std::string& path);
 
 // For tests: consulted before every system call the set writer makes (open,
 // write, sync, close, rename, unlink), numbered from 0 for each
