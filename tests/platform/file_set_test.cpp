@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/file_set.h"
+#include "scratch_disk.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -262,4 +263,32 @@ TEST(FileSet, NamesOutsideTheDirectoryAreRefused) {
     }
     EXPECT_FALSE(fs::exists(dir / "out"));
     EXPECT_FALSE(fs::exists(dir.path() + "/GAMEMAPS.CK4"));
+}
+
+// A real disk that fills up at some point of the run, for a range of sizes
+// (from too small for the first file to large enough for all): the run
+// reports it and OUTDIR holds the old set, or the run goes through.
+TEST(FileSet, RealDiskFullLeavesOneWholeSet) {
+    const TContents old{{"GAMEMAPS.CK4", {0xAA, 0xBB}}, {"MAPHEAD.CK4", {0xCC}}};
+    const TContents fresh{{"GAMEMAPS.CK4", std::vector<uint8_t>(120 * 1024, 7)},
+                          {"MAPHEAD.CK4", std::vector<uint8_t>(40 * 1024, 8)},
+                          {"MAPDICT.CK4", std::vector<uint8_t>(20 * 1024, 9)}};
+    int failed = 0, succeeded = 0;
+    for (size_t kb = 32; kb <= 320; kb += 24) {
+        ScratchDisk disk(ScratchDisk::Kind::Small, kb * 1024);
+        if (!disk.Usable()) GTEST_SKIP() << "mounting a small tmpfs is not permitted here";
+        Fill(disk.path(), old);
+        const Status written = WriteFileSet(disk.path(), AsSet(fresh), {});
+        const TContents found = ContentsOf(disk.path());
+        if (written) {
+            ++succeeded;
+            EXPECT_EQ(found, fresh) << kb << " KB";
+        } else {
+            ++failed;
+            EXPECT_NE(written.error().find("No space left on device"), std::string::npos) << written.error();
+            EXPECT_EQ(found, old) << kb << " KB: " << written.error();
+        }
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_GT(succeeded, 0);
 }
