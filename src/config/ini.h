@@ -24,9 +24,11 @@ public:
     // after the kMaxIniKeys-th are left out. Also written to the log.
     std::string LoadFailure;
 
-    // The program's own configuration holds some 40 KB and 900 keys.
-    static constexpr size_t kMaxIniBytes = size_t{4} << 20;
-    static constexpr size_t kMaxIniKeys = 100000;
+    // The program's own configuration holds some 40 KB and 900 keys; an
+    // object sprite table of every object number (three keys each) some
+    // 200,000 keys in 6 MB.
+    static constexpr size_t kMaxIniBytes = size_t{16} << 20;
+    static constexpr size_t kMaxIniKeys = 262144;
 
     virtual ~TIniParser() = default;
 

@@ -154,12 +154,21 @@ TEST(IniBounds, SizeAndKeyCount) {
 
     ini = Load(blank + "[s]\nkey=1\n" + std::string(32, '\n'));
     EXPECT_EQ(ini.GetInt("s", "key", 0), 0);
-    EXPECT_NE(ini.LoadFailure.find("larger than 4 MB"), std::string::npos) << ini.LoadFailure;
+    EXPECT_NE(ini.LoadFailure.find("larger than 16 MB"), std::string::npos) << ini.LoadFailure;
 
     std::string many = "[s]\n";
     for (size_t i = 0; i <= TIniParser::kMaxIniKeys; ++i) many += "k" + std::to_string(i) + "=1\n";
     ini = Load(many);
     EXPECT_EQ(ini.GetInt("s", "k" + std::to_string(TIniParser::kMaxIniKeys - 1), 0), 1);
     EXPECT_EQ(ini.GetInt("s", "k" + std::to_string(TIniParser::kMaxIniKeys), 0), 0);
-    EXPECT_NE(ini.LoadFailure.find("more than 100000 keys"), std::string::npos) << ini.LoadFailure;
+    EXPECT_NE(ini.LoadFailure.find("more than 262144 keys"), std::string::npos) << ini.LoadFailure;
+
+    // The same through a file (ten megabytes of blank lines used to cost
+    // half a minute of system calls).
+    TempDir dir;
+    const std::string text = std::string(10 << 20, '\n') + "[s]\nkey=2\n";
+    WriteFileBytes(dir / "big.ini", {text.begin(), text.end()});
+    TIniParser file;
+    file.LoadIniFile(Source(dir / "big.ini"), true);
+    EXPECT_EQ(file.GetInt("s", "key", 0), 2);
 }
