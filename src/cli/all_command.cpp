@@ -373,7 +373,13 @@ int RunAllCommand(TBatchRun& top) {
     for (size_t a = 0; a + 1 < args.size(); ++a) {
         const std::string path = AbsolutePath(args[a]);
         if (GetPathType(path) == PathType::Directory) {
-            const std::vector<std::string> found = FindMapFiles(path);
+            const Outcome<std::vector<std::string>> search = FindMapFiles(path);
+            if (!search) {
+                top.Err << kProgram << ": " << search.error() << "\n";
+                ++counts.Failures;
+                continue;
+            }
+            const std::vector<std::string>& found = *search;
             if (found.empty()) {
                 top.Err << kProgram << ": no map file in '" << path << "'\n";
                 ++counts.Failures;

@@ -33,7 +33,7 @@ int RunAudioImportCommand(TBatchRun& run) {
     std::vector<TOutputFile> files{{audio->Files.ArchiveName, std::move(rebuilt->Data)},
                                    {audio->Files.HeadName, std::move(rebuilt->Head)}};
     if (audio->Archive.Dict) files.push_back({audio->Files.DictName, audio->DictBytes});
-    if (Status written = WriteAll(outDir, files); !written) return refuse(written.error());
+    if (Status written = WriteAll(run.Game, outDir, files); !written) return refuse(written.error());
 
     for (const std::string& file : edits->Changed) run.Out << "Changed: " << file << "\n";
     if (edits->Changed.empty()) run.Out << "No sound or song changed: the archive is written as it was.\n";

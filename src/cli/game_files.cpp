@@ -1,9 +1,7 @@
 #include "cli/game_files.h"
 
 #include <filesystem>
-#include <memory>
 
-#include "platform/atomic_file.h"
 #include "platform/fs.h"
 
 namespace fs = std::filesystem;
@@ -21,78 +19,20 @@ bool SameDirectory(const std::string& a, const std::string& b) {
     return norm(a) == norm(b);
 }
 
-namespace {
-// The steps of putting the written files in place, undone in reverse when
-// one fails.
-struct TPlacement {
-    std::string Final, Staged, SetAside;  // SetAside "" when no file was there
-    bool Placed = false;
-};
-
-Status PlaceAll(const std::string& dir, const std::vector<TOutputFile>& files);
-
-void Undo(std::vector<TPlacement>& placements) {
-    std::error_code ec;
-    for (auto p = placements.rbegin(); p != placements.rend(); ++p) {
-        if (p->Placed) fs::remove(p->Final, ec);
-        if (!p->SetAside.empty()) fs::rename(p->SetAside, p->Final, ec);
-        fs::remove(p->Staged, ec);
+std::vector<std::string> GameInputFiles(const TLoadedGame& game) {
+    std::vector<std::string> inputs;
+    if (!game.MapFile.empty()) inputs.push_back(game.MapFile);
+    if (!game.Map.Path.empty()) inputs.push_back(game.Map.Path);
+    for (const TFileOrigin& f : game.Files) {
+        if (f.From == TOrigin::Directory && !f.Path.empty()) inputs.push_back(f.Path);
+        if (f.From == TOrigin::Executable && !f.Executable.empty()) inputs.push_back(game.MapDir + f.Executable);
     }
-}
-}  // namespace
-
-Status WriteAll(const std::string& dir, const std::vector<TOutputFile>& files) {
-    const bool existed = GetPathType(dir) != PathType::None;
-    if (!CreateDirectories(dir)) return Status::Fail("cannot create the directory '" + dir + "'");
-    Status written = PlaceAll(dir, files);
-    // A directory made for files that were not written goes again.
-    std::error_code ec;
-    if (!written && !existed) fs::remove(dir, ec);
-    return written;
+    if (!game.MapDir.empty())
+        if (auto names = ListDirectory(game.MapDir))
+            for (const std::string& name : *names) inputs.push_back(game.MapDir + name);
+    return inputs;
 }
 
-namespace {
-Status PlaceAll(const std::string& dir, const std::vector<TOutputFile>& files) {
-    // A name taken by anything but a file cannot be replaced: refused before
-    // anything is written.
-    for (const TOutputFile& f : files) {
-        const std::string path = dir + "/" + f.Name;
-        const PathType type = GetPathType(path);
-        if (type != PathType::None && type != PathType::File)
-            return Status::Fail(path + ": is not a file, so it cannot be replaced");
-    }
-    std::vector<TPlacement> placements;
-    for (const TOutputFile& f : files) {
-        TPlacement p;
-        p.Final = dir + "/" + f.Name;
-        p.Staged = dir + "/." + f.Name + ".quillmap-new";
-        if (const Status written = WriteFileAtomic(p.Staged, f.Bytes); !written) {
-            Undo(placements);
-            return Status::Fail(p.Final + ": " + FileWriteReason(written, p.Staged));
-        }
-        placements.push_back(p);
-    }
-    for (TPlacement& p : placements) {
-        std::error_code ec;
-        if (GetPathType(p.Final) == PathType::File) {
-            p.SetAside = dir + "/." + FileNameOf(p.Final) + ".quillmap-old";
-            fs::rename(p.Final, p.SetAside, ec);
-            if (ec) {
-                p.SetAside.clear();
-                Undo(placements);
-                return Status::Fail(p.Final + ": " + ec.message());
-            }
-        }
-        fs::rename(p.Staged, p.Final, ec);
-        if (ec) {
-            Undo(placements);
-            return Status::Fail(p.Final + ": " + ec.message());
-        }
-        p.Placed = true;
-    }
-    std::error_code ec;
-    for (const TPlacement& p : placements)
-        if (!p.SetAside.empty()) fs::remove(p.SetAside, ec);
-    return Status::Ok();
+Status WriteAll(const TLoadedGame& game, const std::string& dir, const std::vector<TOutputFile>& files) {
+    return WriteFileSet(dir, files, GameInputFiles(game));
 }
-}  // namespace

@@ -3,20 +3,58 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <utility>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 #include "platform/fs.h"
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> FindMapFiles(const std::string& dir) {
+Outcome<std::vector<std::string>> FindMapFiles(const std::string& dir, const TSearchLimits& limits) {
+    using Found = Outcome<std::vector<std::string>>;
     std::vector<std::string> found;
-    std::error_code ec;
-    fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        const fs::directory_entry& e = *it;
-        std::error_code typeError;
-        if (e.is_regular_file(typeError) && IsMapFileName(e.path().filename().string()))
-            found.push_back(e.path().lexically_normal().string());
+    // Folders still to read, each with its depth below dir: a plain list
+    // instead of a stack of open directories, so memory grows with the
+    // folders waiting, not with their depth times their buffers.
+    std::vector<std::pair<std::string, int>> waiting{{fs::path(dir).lexically_normal().string(), 0}};
+    size_t entries = 0;
+    while (!waiting.empty()) {
+        auto [folder, depth] = std::move(waiting.back());
+        waiting.pop_back();
+        DIR* d = ::opendir(folder.c_str());
+        if (!d) continue;  // a folder that cannot be read is passed over
+        const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+        while (const dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name == "." || name == "..") continue;
+            if (++entries > limits.Entries) {
+                ::closedir(d);
+                return Found::Fail("'" + dir + "' holds more than " + std::to_string(limits.Entries) +
+                                   " files and folders; name the game folders themselves");
+            }
+            unsigned char type = e->d_type;
+            const std::string path = prefix + name;
+            if (type == DT_UNKNOWN) {
+                struct stat st {};
+                if (::lstat(path.c_str(), &st) != 0) continue;
+                type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_LNK;
+            }
+            // Symbolic links are not followed: no loops, no folder twice.
+            if (type == DT_DIR) {
+                if (depth + 1 > limits.Depth) {
+                    ::closedir(d);
+                    return Found::Fail("'" + dir + "' has folders nested more than " +
+                                       std::to_string(limits.Depth) + " deep (" + path +
+                                       "); name the game folders themselves");
+                }
+                waiting.emplace_back(path, depth + 1);
+            } else if (type == DT_REG && IsMapFileName(name)) {
+                found.push_back(path);
+            }
+        }
+        ::closedir(d);
     }
     std::sort(found.begin(), found.end());
     return found;

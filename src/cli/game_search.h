@@ -2,16 +2,24 @@
 // distinct output folder name for each.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "game/companion_files.h"  // IsMapFileName
+#include "streams/outcome.h"
 
 // The map files under dir, searched through every folder below it:
 // GAMEMAPS.*, MAPTEMP.* and KDREAMS.MAP in any case, sorted by path.
 // Symbolic links to folders are not followed (no loops); folders that cannot
-// be read are passed over.
-std::vector<std::string> FindMapFiles(const std::string& dir);
+// be read are passed over. The walk reads each entry once and stops with a
+// reason at a folder deeper than the limits allow or after as many entries
+// (game collections are a few levels deep and a few thousand files).
+struct TSearchLimits {
+    int Depth = 32;
+    size_t Entries = 1000000;
+};
+Outcome<std::vector<std::string>> FindMapFiles(const std::string& dir, const TSearchLimits& limits = {});
 // One output folder name per map file, in order: the name of the folder that
 // holds it ("game" for none); a name already given (in any case) gets "-2",
 // "-3"... until it is new.

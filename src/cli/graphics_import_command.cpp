@@ -116,7 +116,7 @@ int RunGraphicsImportCommand(TBatchRun& run) {
         const std::string why = ImportPageFile(game, exportDir, options.Nearest, files, changed, nearestPixels);
         if (!why.empty()) return refuse(why);
     }
-    if (Status written = WriteAll(outDir, files); !written) return refuse(written.error());
+    if (Status written = WriteAll(game, outDir, files); !written) return refuse(written.error());
 
     for (const std::string& file : changed) run.Out << "Changed: " << file << "\n";
     if (changed.empty()) run.Out << "No graphic changed: the files are written as they were.\n";

@@ -61,6 +61,7 @@ int RunImportCommand(TBatchRun& run) {
     std::map<uint8_t, MapLevel> changed;
     std::vector<std::string> warnings;
     int read = 0;
+    TTiledReadState tiledState;  // one cell budget and one parse of each TSX file for all levels
     for (const TDecodedLevel& original : originals) {
         const std::string tmxName = LevelFileName(original.Number, TLevelFileKind::Tmx);
         const std::string jsonName = LevelFileName(original.Number, TLevelFileKind::Json);
@@ -71,7 +72,7 @@ int RunImportCommand(TBatchRun& run) {
         if (!hasTmx && !hasJson) continue;
         Outcome<TImportedLevel> level = Outcome<TImportedLevel>::Fail("");
         if (hasTmx) {
-            auto map = ReadTmxFile(tmx);
+            auto map = ReadTmxFile(tmx, &tiledState);
             if (!map) return refuse(map.error());
             level = LevelFromTmx(*map, tmxName, sets, *original.Map);
         } else {
@@ -121,7 +122,7 @@ int RunImportCommand(TBatchRun& run) {
                                    {OutputName(*maphead), std::move(update->Files.Maphead)}};
     if (mapdict) files.push_back({OutputName(*mapdict), std::move(update->Files.Mapdict)});
     if (exe->File) files.push_back(std::move(*exe->File));
-    if (Status written = WriteAll(outDir, files); !written) return refuse(written.error());
+    if (Status written = WriteAll(game, outDir, files); !written) return refuse(written.error());
 
     for (const std::string& w : warnings) run.Err << name << ": warning: " << w << "\n";
     for (const auto& [n, level] : changed) run.Out << "Changed: " << LevelStem(n) << "\n";

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <locale.h>
 #include <stdlib.h>
 
+#include "config/log.h"
 #include "platform/fs.h"
 
 namespace {
@@ -33,23 +35,16 @@ int DigitValue(char c) {
     return 99;
 }
 
-// Reads a line: bytes up to LF, a zero byte or the end; CR dropped anywhere.
-// The stream is read in blocks and repositioned after the line.
-std::string ReadLine(Stream& s) {
-    std::string line;
-    char buf[512];
+// The whole text of the stream, read once through a buffer; none when it is
+// longer than kMaxIniBytes.
+std::optional<std::string> ReadAllText(Stream& s) {
+    std::string text;
+    char buf[64 * 1024];
     for (;;) {
-        int64_t start = s.Pos();
-        int64_t n = s.Read(buf, sizeof buf);
-        if (n <= 0) return line;
-        for (int64_t i = 0; i < n; ++i) {
-            char c = buf[i];
-            if (c == '\n' || c == '\0') {
-                s.Seek(start + i + 1);
-                return line;
-            }
-            if (c != '\r') line += c;
-        }
+        const int64_t n = s.Read(buf, sizeof buf);
+        if (n <= 0) return text;
+        if (text.size() + static_cast<size_t>(n) > TIniParser::kMaxIniBytes) return std::nullopt;
+        text.append(buf, static_cast<size_t>(n));
     }
 }
 }  // namespace
@@ -128,11 +123,29 @@ std::string TIniParser::GetIniValue(const std::string& section, const std::strin
 
 int TIniParser::LoadIniFile(const Source& source, bool clear) {
     if (clear || !SectionMap) Init();
+    LoadFailure.clear();
     OpenedSource in(source, OpenMode::Read);
     if (!in) return 0;
+    const std::optional<std::string> text = ReadAllText(*in);
+    const std::string where = source.IsStream() ? std::string("the configuration") : source.Location();
+    auto refuse = [&](const std::string& why) {
+        LoadFailure = where + ": " + why;
+        LogWriteLine(LoadFailure);
+    };
+    if (!text) {
+        refuse("larger than " + std::to_string(kMaxIniBytes >> 20) + " MB, so it is not read");
+        return 0;
+    }
+    // Lines end at LF or a zero byte; CR is dropped anywhere.
     std::string section;
-    while (!in->Eof()) {
-        std::string line = Trim(ReadLine(*in));
+    size_t keys = 0;
+    for (size_t at = 0; at < text->size();) {
+        size_t end = at;
+        while (end < text->size() && (*text)[end] != '\n' && (*text)[end] != '\0') ++end;
+        std::string raw = text->substr(at, end - at);
+        at = end + 1;
+        if (raw.find('\r') != std::string::npos) std::erase(raw, '\r');
+        const std::string line = Trim(raw);
         if (line.empty()) continue;
         if (line[0] == '[') {
             section = line.size() >= 2 ? Trim(line.substr(1, line.size() - 2)) : "";
@@ -143,6 +156,10 @@ int TIniParser::LoadIniFile(const Source& source, bool clear) {
         } else {
             auto eq = line.find('=');
             if (eq == std::string::npos) continue;
+            if (++keys > kMaxIniKeys) {
+                refuse("more than " + std::to_string(kMaxIniKeys) + " keys; the rest is not read");
+                return 0;
+            }
             SetIniValue(section, Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)));
         }
     }

@@ -3,6 +3,7 @@
 // getters turn a missing or empty value into the caller's default.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -18,6 +19,16 @@ public:
 
     std::optional<SectionMapType> SectionMap;
     bool Modified = false;
+    // Why the last LoadIniFile read less than the whole file ("" when it read
+    // it all): a file larger than kMaxIniBytes is not read at all, and keys
+    // after the kMaxIniKeys-th are left out. Also written to the log.
+    std::string LoadFailure;
+
+    // The program's own configuration holds some 40 KB and 900 keys; an
+    // object sprite table of every object number (three keys each) some
+    // 200,000 keys in 6 MB.
+    static constexpr size_t kMaxIniBytes = size_t{16} << 20;
+    static constexpr size_t kMaxIniKeys = 262144;
 
     virtual ~TIniParser() = default;
 

@@ -33,7 +33,7 @@ public:
 
     TGraphicsImport Run() {
         ArchiveInMemory archive(r_.in);
-        (void)(Pictures(0, TPictureFileKind::Unmasked, r_.UnmaskCount, r_.UnmaskStart, false) &&
+        (void)(DeclaredSizes() && Pictures(0, TPictureFileKind::Unmasked, r_.UnmaskCount, r_.UnmaskStart, false) &&
                Pictures(1, TPictureFileKind::Masked, r_.MaskedCount, r_.MaskedStart, true) &&
                Pictures(2, TPictureFileKind::Sprite, r_.SpriteCount, r_.SpriteStart, true) && Fonts() && Tiles() &&
                Chunks() &&
@@ -113,6 +113,45 @@ private:
         s.height = height;
         s.masked = HasMask(masked);
         return s;
+    }
+
+    // Before any picture is decoded: the sizes every picture file declares
+    // must fit in an archive this program can read back (kMaxArchiveInMemory).
+    // Each expanded byte costs at least one bit in the archive's Huffman
+    // code, and a picture expands to at least its pixels times the layout's
+    // bits a pixel, so pictures that declare more than this can never fit,
+    // however well they compress.
+    bool DeclaredSizes() {
+        const int bitsPerPixel = layout_ == VideoLayout::VGA ? 8 : layout_ == VideoLayout::EGA ? 4 : 2;
+        const int64_t limit = kMaxArchiveInMemory * 8 * 8 / bitsPerPixel;  // in pixels
+        int64_t pixels = 0, largest = 0;
+        std::string largestName;
+        const struct {
+            TPictureFileKind kind;
+            int32_t count;
+        } tables[] = {{TPictureFileKind::Unmasked, r_.UnmaskCount},
+                      {TPictureFileKind::Masked, r_.MaskedCount},
+                      {TPictureFileKind::Sprite, r_.SpriteCount}};
+        for (const auto& t : tables) {
+            for (int32_t i = 0; i < t.count; ++i) {
+                const std::string name = PictureFileName(t.kind, i);
+                const std::string path = FindFileNoCase(dir_, name);
+                if (path.empty()) continue;  // the picture pass names a missing file
+                const Outcome<TPngSize> size = ReadImportedPngSize(path);
+                if (!size) return Refuse(name, size.error());
+                const int32_t w = size->Width, h = size->Height;
+                const int64_t n = int64_t{w} * h;
+                pixels += n;
+                if (n > largest) largest = n, largestName = name + " (" + std::to_string(w) + " x " + std::to_string(h) + ")";
+                if (pixels > limit)
+                    return Refuse(name, "the pictures up to this one declare " + std::to_string(pixels) +
+                                            " pixels, more than an archive of " +
+                                            std::to_string(kMaxArchiveInMemory >> 20) +
+                                            " MB can hold at the best compression (the largest is " + largestName +
+                                            "); nothing was decoded");
+            }
+        }
+        return true;
     }
 
     // Pictures, masked pictures or sprites (table k).

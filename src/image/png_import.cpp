@@ -1,10 +1,15 @@
 #include "image/png_import.h"
 
+#include "streams/byte_reader.h"
+
 #include <png.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 
+#include "image/png_format.h"
 #include "platform/stream.h"
 
 namespace {
@@ -149,4 +154,23 @@ Outcome<TImportedPng> LoadImportedPng(const std::string& path) {
     in->Close();
     if (got != size) return Result::Fail("cannot be read");
     return DecodeImportedPng(bytes);
+}
+
+Outcome<TPngSize> ReadImportedPngSize(const std::string& path) {
+    using R = Outcome<TPngSize>;
+    auto in = FileStream::Open(path, OpenMode::Read);
+    if (!in) return R::Fail("cannot be read");
+    // Signature, then the header chunk: length, type, width, height (big-endian).
+    std::array<uint8_t, 24> head{};
+    const int64_t got = in->ReadAvailable(head.data(), static_cast<int64_t>(head.size()));
+    in->Close();
+    ByteReader r(head);
+    r.skip(12);
+    const uint32_t type = r.u32be(), w = r.u32be(), h = r.u32be();
+    if (got != static_cast<int64_t>(head.size()) || !std::equal(kPngSignature.begin(), kPngSignature.end(), head.begin()) ||
+        type != PngChunkType("IHDR"))
+        return R::Fail("not a PNG file");
+    if (w == 0 || h == 0 || w > kMaxImportSide || h > kMaxImportSide)
+        return R::Fail("the image is too large (" + std::to_string(w) + " x " + std::to_string(h) + ")");
+    return TPngSize{static_cast<int32_t>(w), static_cast<int32_t>(h)};
 }

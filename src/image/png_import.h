@@ -44,3 +44,12 @@ Outcome<TImportedPng> DecodeImportedPng(std::span<const uint8_t> bytes);
 // Reads and decodes the file at path; the reason also says when it cannot be
 // read.
 Outcome<TImportedPng> LoadImportedPng(const std::string& path);
+
+// The width and height the PNG file at path declares in its header chunk
+// (the first of every PNG file), read without decoding the image; the
+// reason when the file cannot be read or does not begin as a PNG.
+struct TPngSize {
+    int32_t Width = 0;
+    int32_t Height = 0;
+};
+Outcome<TPngSize> ReadImportedPngSize(const std::string& path);

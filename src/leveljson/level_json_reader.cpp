@@ -9,6 +9,53 @@ namespace {
 using Json = nlohmann::json;
 constexpr int kMaxDepth = 16;
 
+// A first pass over the text that builds nothing: it counts the values and
+// the nesting and stops at the first that goes past the bounds, so that the
+// document is only built from a text that stays within them (a document
+// keeps tens of bytes a value, whatever the text's size).
+class TJsonShape final : public nlohmann::json_sax<Json> {
+public:
+    enum class Stop { None, TooMany, TooDeep, Malformed };
+    Stop stop = Stop::None;
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override { return Open(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        stop = Stop::Malformed;  // the parse that builds the document says where and why
+        return false;
+    }
+
+private:
+    bool Value() {
+        if (++values_ <= kMaxLevelJsonValues) return true;
+        stop = Stop::TooMany;
+        return false;
+    }
+    bool Open() {
+        if (++depth_ > kMaxDepth) {
+            stop = Stop::TooDeep;
+            return false;
+        }
+        return Value();
+    }
+    bool Close() {
+        --depth_;
+        return true;
+    }
+    int64_t values_ = 0;
+    int depth_ = 0;
+};
+
 }  // namespace
 
 Outcome<TLevelJson> ParseLevelJson(std::span<const uint8_t> bytes, const std::string& name) {
@@ -16,15 +63,16 @@ Outcome<TLevelJson> ParseLevelJson(std::span<const uint8_t> bytes, const std::st
     if (static_cast<int64_t>(bytes.size()) > kMaxLevelJsonBytes)
         return R::Fail(name + ": " + std::to_string(bytes.size()) + " bytes are more than the " +
                        std::to_string(kMaxLevelJsonBytes) + " this reader takes");
+    TJsonShape shape;
+    Json::sax_parse(bytes.begin(), bytes.end(), &shape, nlohmann::detail::input_format_t::json, false);
+    if (shape.stop == TJsonShape::Stop::TooDeep)
+        return R::Fail(name + ": the JSON is nested more than " + std::to_string(kMaxDepth) + " deep");
+    if (shape.stop == TJsonShape::Stop::TooMany)
+        return R::Fail(name + ": the JSON holds more than " + std::to_string(kMaxLevelJsonValues) +
+                       " values, more than any level");
     Json doc;
-    bool tooDeep = false;
     try {
-        // The callback sees every value as it is parsed; a document nested
-        // deeper than any level document is cut off there.
-        doc = Json::parse(bytes.begin(), bytes.end(), [&](int depth, Json::parse_event_t, Json&) {
-            if (depth > kMaxDepth) tooDeep = true;
-            return !tooDeep;
-        });
+        doc = Json::parse(bytes.begin(), bytes.end());
     } catch (const Json::exception& e) {
         // A syntax error, or a number too large for any type (out_of_range):
         // "[json.exception.parse_error.101] parse error at line 1, column 2: ..."
@@ -32,7 +80,6 @@ Outcome<TLevelJson> ParseLevelJson(std::span<const uint8_t> bytes, const std::st
         if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
         return R::Fail(name + ": the JSON is malformed (" + what + ")");
     }
-    if (tooDeep) return R::Fail(name + ": the JSON is nested more than " + std::to_string(kMaxDepth) + " deep");
     if (!doc.is_object()) return R::Fail(name + ": not a level document (no object at the top)");
 
     TLevelJson level;

@@ -6,8 +6,8 @@
 // the planes row by row, each value 0 to 65535; other keys are ignored.
 // The name is UTF-8 in the file and one Latin-1 byte a character here.
 // Failures name the file and, where one value is at fault, its plane and
-// cell. Documents are bounded: at most kMaxLevelJsonBytes, nested at most
-// 16 deep.
+// cell. Documents are bounded before they are built: at most
+// kMaxLevelJsonBytes, kMaxLevelJsonValues values, nested at most 16 deep.
 #pragma once
 
 #include <array>
@@ -19,6 +19,9 @@
 #include "streams/outcome.h"
 
 constexpr int64_t kMaxLevelJsonBytes = 64ll << 20;
+// Three planes of the largest layer the Tiled reader takes, and room for the
+// rest of the document (its objects).
+constexpr int64_t kMaxLevelJsonValues = 3 * (int64_t{1} << 20) + 65536;
 
 struct TLevelJson {
     int32_t Level = 0;

@@ -1,12 +1,17 @@
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -43,7 +48,51 @@ std::string TemporaryNameFor(const std::string& path) {
            std::to_string(counter.fetch_add(1)) + ".tmp";
 }
 
+// The process id in a temporary's name ".NAME.PID-N.tmp", or 0 when the
+// name is not one of these temporaries.
+long TemporaryOwner(const std::string& name) {
+    const std::string tail = ".tmp";
+    if (name.size() < 8 || name[0] != '.' || name.compare(name.size() - tail.size(), tail.size(), tail) != 0) return 0;
+    const size_t end = name.size() - tail.size();
+    size_t dash = end;
+    while (dash > 0 && std::isdigit(static_cast<unsigned char>(name[dash - 1]))) --dash;
+    if (dash == end || dash == 0 || name[dash - 1] != '-') return 0;
+    size_t pidStart = dash - 1;
+    while (pidStart > 0 && std::isdigit(static_cast<unsigned char>(name[pidStart - 1]))) --pidStart;
+    if (pidStart == dash - 1 || pidStart < 2 || name[pidStart - 1] != '.' || dash - 1 - pidStart > 9) return 0;
+    return std::stol(name.substr(pidStart, dash - 1 - pidStart));
+}
+
+// Each directory is looked at once per process, when the first file is
+// written into it.
+void RemoveStaleTemporariesOnce(const std::string& dir) {
+    static std::mutex m;
+    static std::set<std::string> done;
+    {
+        std::lock_guard lock(m);
+        if (!done.insert(dir).second) return;
+    }
+    RemoveStaleTemporaries(dir);
+}
+
 }  // namespace
+
+int RemoveStaleTemporaries(const std::string& dir) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return 0;
+    std::vector<std::string> stale;
+    while (const dirent* e = ::readdir(d)) {
+        const long owner = TemporaryOwner(e->d_name);
+        // A process that no longer runs: its write was cut off.
+        if (owner > 0 && owner != ::getpid() && ::kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH)
+            stale.emplace_back(e->d_name);
+    }
+    ::closedir(d);
+    int removed = 0;
+    for (const std::string& name : stale)
+        if (::unlink(((dir.empty() ? std::string(".") : dir) + "/" + name).c_str()) == 0) ++removed;
+    return removed;
+}
 
 Status FileWriteFailure(const std::string& path, const std::string& reason) {
     return Status::Fail(path + ": " + reason);
@@ -68,6 +117,10 @@ AtomicFileWriter::AtomicFileWriter(std::string path, bool sync) : path_(std::mov
     if (int err = InjectedFault(path_, FileWriteStep::Open)) {
         Fail(err);
         return;
+    }
+    {
+        const auto slash = path_.find_last_of('/');
+        RemoveStaleTemporariesOnce(slash == std::string::npos ? "" : slash == 0 ? "/" : path_.substr(0, slash));
     }
     temp_ = TemporaryNameFor(path_);
     const int fd = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

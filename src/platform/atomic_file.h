@@ -81,6 +81,12 @@ private:
     Status status_;
 };
 
+// Removes the temporaries of writes into dir that a killed process left
+// (".NAME.PID-N.tmp" whose process no longer runs); the count removed. Every
+// writer does this once per directory per process, before its first file
+// there, so the next run clears what a killed one left.
+int RemoveStaleTemporaries(const std::string& dir);
+
 // The steps of a file write, for injected failures in tests.
 enum class FileWriteStep { Open, Write, Close, Rename };
 // For tests: consulted (from any thread) before each step of every atomic

@@ -59,10 +59,13 @@ struct TTiledMap {
     int32_t Width = 0, Height = 0;
     int32_t TileWidth = 0, TileHeight = 0;
     std::vector<TTiledProperty> Properties;
-    std::vector<TTiledTileset> Tilesets;  // in the file's order
+    std::vector<TTiledTileset> Tilesets;  // by FirstGid, each FirstGid once
     std::vector<TTiledLayer> Layers;
     std::vector<TTiledObjectGroup> ObjectGroups;
 
     const TTiledLayer* FindLayer(const std::string& name) const;
     const TTiledObjectGroup* FindObjectGroup(const std::string& name) const;
+    // The tileset a global tile id (flip bits cleared) falls in: the last
+    // that starts at or before it; null for none. A binary search.
+    const TTiledTileset* TilesetOfGid(uint32_t gid) const;
 };

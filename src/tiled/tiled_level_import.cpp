@@ -49,9 +49,7 @@ public:
         if (gid & kTiledFlipBits)
             return Outcome<Tile>::Fail("tile id " + std::to_string(gid & ~kTiledFlipBits) +
                                        " is flipped or rotated, which the game cannot show");
-        const TTiledTileset* set = nullptr;
-        for (const auto& t : map_.Tilesets)
-            if (t.FirstGid <= gid && (!set || t.FirstGid > set->FirstGid)) set = &t;
+        const TTiledTileset* set = map_.TilesetOfGid(gid);
         if (!set) return Outcome<Tile>::Fail("tile id " + std::to_string(gid) + " belongs to no tileset of the map");
         const std::string name = set->Source.empty() ? set->Name : set->Source;
         const int64_t local = gid - set->FirstGid;

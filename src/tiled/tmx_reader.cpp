@@ -2,12 +2,15 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <set>
 
 #include "platform/fs.h"
 #include "platform/stream.h"
 #include "tiled/layer_data.h"
+#include "tiled/xml_bounds.h"
 
 using tinyxml2::XMLDocument;
 using tinyxml2::XMLElement;
@@ -22,6 +25,13 @@ const TTiledLayer* TTiledMap::FindLayer(const std::string& name) const {
     for (const auto& l : Layers)
         if (l.Name == name) return &l;
     return nullptr;
+}
+
+const TTiledTileset* TTiledMap::TilesetOfGid(uint32_t gid) const {
+    // The last tileset that starts at or before gid.
+    auto after = std::upper_bound(Tilesets.begin(), Tilesets.end(), int64_t{gid},
+                                  [](int64_t g, const TTiledTileset& t) { return g < t.FirstGid; });
+    return after == Tilesets.begin() ? nullptr : &*(after - 1);
 }
 
 const TTiledObjectGroup* TTiledMap::FindObjectGroup(const std::string& name) const {
@@ -112,7 +122,8 @@ TTiledTileset TilesetFrom(const XMLElement& e, const std::string& where) {
     return t;
 }
 
-void ReadLayer(const XMLElement& e, const TTiledMap& map, const std::string& file, TTiledLayer& layer) {
+void ReadLayer(const XMLElement& e, const TTiledMap& map, const std::string& file, TTiledReadState& state,
+               TTiledLayer& layer) {
     layer.Name = Text(e, "name");
     const std::string where = file + ": layer " + Quoted(layer.Name);
     layer.Width = static_cast<int32_t>(Int(e, "width", where, 1, INT32_MAX, map.Width));
@@ -120,6 +131,11 @@ void ReadLayer(const XMLElement& e, const TTiledMap& map, const std::string& fil
     if (int64_t{layer.Width} * layer.Height > kMaxTiledLayerCells)
         Refuse(where + ": " + std::to_string(layer.Width) + " x " + std::to_string(layer.Height) + " cells are more than the " +
                std::to_string(kMaxTiledLayerCells) + " this reader takes");
+    const int64_t cells = int64_t{layer.Width} * layer.Height;
+    if (cells > state.CellsLeft)
+        Refuse(where + ": the layers read so far and this one hold more than the " +
+               std::to_string(kMaxImportCells) + " cells one import takes in all");
+    state.CellsLeft -= cells;
     const XMLElement* data = e.FirstChildElement("data");
     if (!data) Refuse(where + ": the layer has no data");
     if (data->FirstChildElement("chunk"))
@@ -168,24 +184,25 @@ void ReadObjectGroup(const XMLElement& e, const std::string& file, TTiledObjectG
 
 // Layers and object groups, also inside Tiled's layer groups (nesting is
 // bounded by the XML parser's depth limit).
-void ReadLayers(const XMLElement& parent, TTiledMap& map, const std::string& file) {
+void ReadLayers(const XMLElement& parent, TTiledMap& map, const std::string& file, TTiledReadState& state) {
     for (const XMLElement* e = parent.FirstChildElement(); e; e = e->NextSiblingElement()) {
         const char* tag = e->Name();
         if (std::strcmp(tag, "layer") == 0) {
             TTiledLayer layer;
-            ReadLayer(*e, map, file, layer);
+            ReadLayer(*e, map, file, state, layer);
             map.Layers.push_back(std::move(layer));
         } else if (std::strcmp(tag, "objectgroup") == 0) {
             TTiledObjectGroup group;
             ReadObjectGroup(*e, file, group);
             map.ObjectGroups.push_back(std::move(group));
         } else if (std::strcmp(tag, "group") == 0) {
-            ReadLayers(*e, map, file);
+            ReadLayers(*e, map, file, state);
         }
     }
 }
 
 const XMLElement& Root(XMLDocument& doc, std::span<const uint8_t> bytes, const std::string& name, const char* tag) {
+    if (Status shape = CheckXmlBounds(bytes, name); !shape) Refuse(shape.error());
     if (doc.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size()) != tinyxml2::XML_SUCCESS) {
         // ErrorStr() reads "Error=NAME ErrorID=n (0xn) Line number=n[: detail]".
         std::string detail = doc.ErrorStr() ? doc.ErrorStr() : "";
@@ -213,7 +230,11 @@ Outcome<TTiledTileset> ParseTsx(std::span<const uint8_t> bytes, const std::strin
     }
 }
 
-Outcome<TTiledMap> ParseTmx(std::span<const uint8_t> bytes, const std::string& name, const TsxLoader& loadTsx) {
+namespace {
+
+// The map, with its TSX files cached in state under scope + "\n" + source.
+Outcome<TTiledMap> ParseMap(std::span<const uint8_t> bytes, const std::string& name, const TsxLoader& loadTsx,
+                            TTiledReadState& state, const std::string& scope) {
     try {
         XMLDocument doc;
         const XMLElement& root = Root(doc, bytes, name, "map");
@@ -228,6 +249,7 @@ Outcome<TTiledMap> ParseTmx(std::span<const uint8_t> bytes, const std::string& n
             Refuse(name + ": " + std::to_string(map.Width) + " x " + std::to_string(map.Height) +
                    " cells are more than the " + std::to_string(kMaxTiledLayerCells) + " this reader takes");
         map.Properties = Properties(root, name);
+        std::set<std::string> named;
         for (const XMLElement* t = root.FirstChildElement("tileset"); t; t = t->NextSiblingElement("tileset")) {
             const std::string source = Text(*t, "source");
             const std::string where = name + ": tileset " + Quoted(source.empty() ? Text(*t, "name") : source);
@@ -236,21 +258,40 @@ Outcome<TTiledMap> ParseTmx(std::span<const uint8_t> bytes, const std::string& n
             if (source.empty()) {
                 set = TilesetFrom(*t, where);
             } else {
-                auto tsx = loadTsx(source);
-                if (!tsx) Refuse(where + ": " + tsx.error());
-                auto parsed = ParseTsx(*tsx, source);
-                if (!parsed) Refuse(name + ": " + parsed.error());
-                set = std::move(*parsed);
+                if (!named.insert(source).second) Refuse(where + ": the map names this tileset twice");
+                const std::string key = scope + "\n" + source;
+                auto cached = state.ParsedTsx.find(key);
+                if (cached == state.ParsedTsx.end()) {
+                    auto tsx = loadTsx(source);
+                    if (!tsx) Refuse(where + ": " + tsx.error());
+                    auto parsed = ParseTsx(*tsx, source);
+                    if (!parsed) Refuse(name + ": " + parsed.error());
+                    cached = state.ParsedTsx.emplace(key, std::move(*parsed)).first;
+                }
+                set = cached->second;
             }
             set.FirstGid = firstGid;
             set.Source = source;
             map.Tilesets.push_back(std::move(set));
         }
-        ReadLayers(root, map, name);
+        std::stable_sort(map.Tilesets.begin(), map.Tilesets.end(),
+                         [](const TTiledTileset& a, const TTiledTileset& b) { return a.FirstGid < b.FirstGid; });
+        for (size_t i = 1; i < map.Tilesets.size(); ++i)
+            if (map.Tilesets[i].FirstGid == map.Tilesets[i - 1].FirstGid)
+                Refuse(name + ": two tilesets start at tile id " + std::to_string(map.Tilesets[i].FirstGid));
+        ReadLayers(root, map, name, state);
         return map;
     } catch (const Refusal& r) {
         return Outcome<TTiledMap>::Fail(r.what);
     }
+}
+
+}  // namespace
+
+Outcome<TTiledMap> ParseTmx(std::span<const uint8_t> bytes, const std::string& name, const TsxLoader& loadTsx,
+                            TTiledReadState* state) {
+    TTiledReadState own;
+    return ParseMap(bytes, name, loadTsx, state ? *state : own, "");
 }
 
 Outcome<std::vector<uint8_t>> ReadUserFile(const std::string& path) {
@@ -269,12 +310,16 @@ Outcome<std::vector<uint8_t>> ReadUserFile(const std::string& path) {
     return bytes;
 }
 
-Outcome<TTiledMap> ReadTmxFile(const std::string& path) {
+Outcome<TTiledMap> ReadTmxFile(const std::string& path, TTiledReadState* state) {
     auto bytes = ReadUserFile(path);
     if (!bytes) return Outcome<TTiledMap>::Fail(bytes.error());
     const std::string dir = SplitPath(path).dir;
-    return ParseTmx(*bytes, FileNameOf(path), [&](const std::string& source) -> Outcome<std::vector<uint8_t>> {
-        const bool absolute = !source.empty() && source[0] == '/';
-        return ReadUserFile(absolute || dir.empty() ? source : dir + "/" + source);
-    });
+    TTiledReadState own;
+    return ParseMap(
+        *bytes, FileNameOf(path),
+        [&](const std::string& source) -> Outcome<std::vector<uint8_t>> {
+            const bool absolute = !source.empty() && source[0] == '/';
+            return ReadUserFile(absolute || dir.empty() ? source : dir + "/" + source);
+        },
+        state ? *state : own, dir);
 }

@@ -220,8 +220,39 @@ TEST(GameSearch, FindsMapFilesInEveryFolderBelow) {
     WriteFileBytes((root / "a" / "GAMEMAPS.CK4").string(), {1});
     WriteFileBytes((root / "a" / "EGAGRAPH.CK4").string(), {1});
     fs::create_directory_symlink(root / "a", root / "loop");  // not followed
-    EXPECT_EQ(FindMapFiles(dir.path()), (std::vector<std::string>{(root / "a" / "GAMEMAPS.CK4").string(),
-                                                                  (root / "a" / "b" / "maptemp.ck6").string()}));
+    EXPECT_EQ(FindMapFiles(dir.path()).value(),
+              (std::vector<std::string>{(root / "a" / "GAMEMAPS.CK4").string(),
+                                        (root / "a" / "b" / "maptemp.ck6").string()}));
+}
+
+// The walk stops with its reason at the depth and entry bounds (a tree of
+// thousands of nested folders used to take gigabytes), and finds a map file
+// just within them.
+TEST(GameSearch, DepthAndEntryBounds) {
+    TempDir dir;
+    fs::path deepest(dir.path());
+    for (int i = 0; i < 6; ++i) deepest /= "d";
+    fs::create_directories(deepest);
+    WriteFileBytes((deepest / "GAMEMAPS.CK4").string(), {1});
+    struct Case {
+        TSearchLimits limits;
+        const char* failure;  // "" when the map file is found
+    } cases[] = {{{6, 100}, ""}, {{5, 100}, "nested more than 5 deep"}, {{6, 6}, "more than 6 files and folders"}};
+    for (const Case& c : cases) {
+        auto found = FindMapFiles(dir.path(), c.limits);
+        if (*c.failure == 0) {
+            ASSERT_TRUE(found) << found.error();
+            EXPECT_EQ(found->size(), 1u);
+        } else {
+            ASSERT_FALSE(found) << c.failure;
+            EXPECT_NE(found.error().find(c.failure), std::string::npos) << found.error();
+        }
+    }
+    // The default bounds refuse a deep tree at once.
+    fs::path deep(dir.path());
+    for (int i = 0; i < 40; ++i) deep /= "e";
+    fs::create_directories(deep);
+    EXPECT_FALSE(FindMapFiles(dir.path()));
 }
 
 TEST(GameSearch, DistinctFolderNames) {

@@ -111,3 +111,40 @@ TEST(ImportOutputs, MaptempSetIsWrittenRlewOnly) {
 }
 
 }  // namespace
+
+// The game opened through a folder of links to its files, OUTDIR the real
+// folder: the names there are the game's own files by identity, so neither
+// import replaces them (by symbolic or by hard link).
+TEST(ImportOutputs, TheGameThroughLinksIsNotWrittenOver) {
+    struct Case {
+        const char* command;
+        const char* exportCommand;
+    } commands[] = {{"import", "json"}, {"graphics-import", "graphics"}};
+    for (bool hard : {false, true}) {
+        for (const Case& c : commands) {
+            TempDir dir;
+            const std::string real = dir / "real", links = dir / "links", in = dir / "in";
+            fs::create_directories(real);
+            fs::create_directories(links);
+            for (const auto& e : fs::directory_iterator(kDemo)) {
+                if (!e.is_regular_file()) continue;
+                const std::string name = e.path().filename().string();
+                fs::copy_file(e.path(), real + "/" + name);
+                if (hard)
+                    fs::create_hard_link(real + "/" + name, links + "/" + name);
+                else
+                    fs::create_symlink(real + "/" + name, links + "/" + name);
+            }
+            const std::vector<uint8_t> maps = ReadFileBytes(real + "/GAMEMAPS.DMO");
+            const std::vector<uint8_t> graph = ReadFileBytes(real + "/EGAGRAPH.DMO");
+            ASSERT_EQ(Export({c.exportCommand, links + "/GAMEMAPS.DMO", in}).status, 0) << c.command;
+            CommandRun r = Export({c.command, links + "/GAMEMAPS.DMO", in, real});
+            EXPECT_EQ(r.status, 1) << c.command << (hard ? " through hard links" : " through symbolic links");
+            EXPECT_NE(r.err.find("game's own files"), std::string::npos) << r.err;
+            EXPECT_EQ(ReadFileBytes(real + "/GAMEMAPS.DMO"), maps);
+            EXPECT_EQ(ReadFileBytes(real + "/EGAGRAPH.DMO"), graph);
+            for (const auto& e : fs::directory_iterator(real))
+                EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+        }
+    }
+}

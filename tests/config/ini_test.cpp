@@ -142,3 +142,33 @@ TEST(IniSections, RemoveAndLatin1Case) {
     ini.RemoveSection("absent");
     EXPECT_FALSE(ini.SectionExists("caf\xe9"));
 }
+
+// A configuration of millions of blank lines is read in one pass (it used to
+// cost several system calls a line); one past the size bound is not read at
+// all, and keys past the key bound are left out, each with its reason.
+TEST(IniBounds, SizeAndKeyCount) {
+    std::string blank(TIniParser::kMaxIniBytes - 16, '\n');
+    TIniParser ini = Load(blank + "[s]\nkey=1\n");
+    EXPECT_EQ(ini.GetInt("s", "key", 0), 1);
+    EXPECT_EQ(ini.LoadFailure, "");
+
+    ini = Load(blank + "[s]\nkey=1\n" + std::string(32, '\n'));
+    EXPECT_EQ(ini.GetInt("s", "key", 0), 0);
+    EXPECT_NE(ini.LoadFailure.find("larger than 16 MB"), std::string::npos) << ini.LoadFailure;
+
+    std::string many = "[s]\n";
+    for (size_t i = 0; i <= TIniParser::kMaxIniKeys; ++i) many += "k" + std::to_string(i) + "=1\n";
+    ini = Load(many);
+    EXPECT_EQ(ini.GetInt("s", "k" + std::to_string(TIniParser::kMaxIniKeys - 1), 0), 1);
+    EXPECT_EQ(ini.GetInt("s", "k" + std::to_string(TIniParser::kMaxIniKeys), 0), 0);
+    EXPECT_NE(ini.LoadFailure.find("more than 262144 keys"), std::string::npos) << ini.LoadFailure;
+
+    // The same through a file (ten megabytes of blank lines used to cost
+    // half a minute of system calls).
+    TempDir dir;
+    const std::string text = std::string(10 << 20, '\n') + "[s]\nkey=2\n";
+    WriteFileBytes(dir / "big.ini", {text.begin(), text.end()});
+    TIniParser file;
+    file.LoadIniFile(Source(dir / "big.ini"), true);
+    EXPECT_EQ(file.GetInt("s", "key", 0), 2);
+}

@@ -304,4 +304,31 @@ TEST(GraphicsImport, RefusesWhatTheArchiveCannotTake) {
               "UNMASKED 0.PNG: pixel (0, 0) is transparent, but this image has no mask");
 }
 
+// Pictures that declare more pixels than any archive this program reads
+// back can hold are refused on their headers alone, before one is decoded:
+// the files here are bare headers that would not decode at all.
+TEST(GraphicsImport, DeclaredSizesAreCheckedBeforeAnyPictureIsDecoded) {
+    const Game g = Keen4();
+    auto r = Open(g);
+    ASSERT_GT(r->UnmaskCount, 65);
+    TempDir dir;
+    ASSERT_TRUE(r->ExportAll(dir.path()));
+    std::vector<uint8_t> header{137, 80, 78, 71, 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                0,   0,  16, 0,  0,  0,  16, 0};  // 4096 x 4096
+    for (int i = 0; i < 70; ++i) WriteFileBytes(dir / ("UNMASKED " + std::to_string(i) + ".PNG"), header);
+    const std::string error = CollectGraphicsImport(*r, dir.path(), {}).Error;
+    EXPECT_EQ(error.rfind("UNMASKED 64.PNG: the pictures up to this one declare 1090519040 pixels, more than an "
+                          "archive of 64 MB can hold",
+                          0),
+              0u)
+        << error;
+    // One such picture is within the bound, and only then is it decoded.
+    for (int i = 1; i < 70; ++i) std::filesystem::remove(dir / ("UNMASKED " + std::to_string(i) + ".PNG"));
+    ASSERT_TRUE(r->ExportAll(dir.path()));
+    WriteFileBytes(dir / "UNMASKED 0.PNG", header);
+    EXPECT_EQ(CollectGraphicsImport(*r, dir.path(), {}).Error.rfind("UNMASKED 0.PNG: ", 0), 0u);
+    WriteFileBytes(dir / "UNMASKED 0.PNG", {1, 2, 3});
+    EXPECT_EQ(CollectGraphicsImport(*r, dir.path(), {}).Error, "UNMASKED 0.PNG: not a PNG file");
+}
+
 }  // namespace

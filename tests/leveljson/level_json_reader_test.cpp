@@ -27,6 +27,11 @@ TEST(LevelJsonReader, Refusals) {
         std::string error;
     };
     std::string deep(40, '[');
+    // Four million values in 8 MB: counted and refused before a document of
+    // them is built (it would take hundreds of megabytes).
+    std::string many = "{\"level\":3,\"x\":[0";
+    for (int i = 0; i < 4000000; ++i) many += ",0";
+    many += "]}";
     const Case cases[] = {
         {"{\"level\":3,", "Level 3.json: the JSON is malformed (parse error at line 1, column 12: syntax error while "
                          "parsing object key - unexpected end of input; expected string literal)"},
@@ -49,6 +54,7 @@ TEST(LevelJsonReader, Refusals) {
         {"{\"level\":3,\"width\":3,\"height\":2,\"planes\":[[1,2,3,4,5,6],[0,0,0,0,0,0],[0,0,0,70000,0,0]]}",
          "Level 3.json: plane 2, cell (0, 1): 70000 is outside 0 to 65535"},
         {"{\"level\":3,\"x\":" + deep + std::string(40, ']') + "}", "Level 3.json: the JSON is nested more than 16 deep"},
+        {many, "Level 3.json: the JSON holds more than 3211264 values, more than any level"},
         {"{\"level\":333e333}", "Level 3.json: the JSON is malformed (number overflow parsing '333e333')"},
     };
     for (const Case& c : cases) {

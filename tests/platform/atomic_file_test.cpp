@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -148,4 +151,31 @@ TEST(AtomicFile, StreamWriterKeepsTheFirstFailure) {
     EXPECT_EQ(committed.error(), dir / "f.bin" + ": No space left on device");
     EXPECT_EQ(GetPathType(dir / "f.bin"), PathType::None);
     EXPECT_TRUE(LeftoverTemporaries(dir.path()).empty());
+}
+
+// A killed run's temporaries (their process is gone) are removed by the next
+// writer into the directory; a live process's and other hidden files stay.
+TEST(AtomicFile, TemporariesOfAKilledRunAreRemoved) {
+    TempDir dir;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string dead = ".Level 1.png." + std::to_string(child) + "-3.tmp";
+    const std::string live = ".Level 2.png." + std::to_string(::getppid()) + "-0.tmp";
+    for (const std::string& name : {dead, live, std::string(".notes-1.tmp"), std::string(".x.12a-1.tmp")})
+        WriteFileBytes(dir / name, {1});
+    EXPECT_EQ(RemoveStaleTemporaries(dir.path()), 1);
+    EXPECT_FALSE(IsRegularFile(dir / dead));
+    EXPECT_TRUE(IsRegularFile(dir / live));
+    EXPECT_TRUE(IsRegularFile(dir / ".notes-1.tmp"));
+    EXPECT_TRUE(IsRegularFile(dir / ".x.12a-1.tmp"));
+    // A writer does the same before its first file in a directory.
+    WriteFileBytes(dir / dead, {1});
+    TempDir other;
+    const std::string again = ".a." + std::to_string(child) + "-0.tmp";
+    WriteFileBytes(other / again, {1});
+    EXPECT_TRUE(WriteFileAtomic(other / "b.bin", std::string_view("b")));
+    EXPECT_FALSE(IsRegularFile(other / again));
 }

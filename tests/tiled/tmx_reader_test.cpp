@@ -5,6 +5,7 @@
 #include "test_support.h"
 #include "tiled/layer_data.h"
 #include "tiled/tmx_reader.h"
+#include "tiled/xml_bounds.h"
 
 namespace {
 
@@ -230,4 +231,89 @@ TEST(TmxReader, ReadsFilesBesideTheMap) {
     auto missing = ReadTmxFile(dir / "Level 2.tmx");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(), "Level 2.tmx: no such file");
+}
+
+// Small inputs that used to cost gigabytes or hours are refused after a
+// linear look at them: a thousand compressed layers of a million cells each
+// (the budget is one import's, checked before each layer is decoded), an
+// element of 80,000 attributes, two million empty elements.
+TEST(TmxBounds, WorkFromSmallInputsIsBounded) {
+    const std::string big = Base64(Deflate(std::vector<uint8_t>(size_t{4} << 20, 0), false));
+    std::string layers;
+    for (int i = 0; i < 1000; ++i)
+        layers += "<layer name=\"l" + std::to_string(i) +
+                  "\"><data encoding=\"base64\" compression=\"zlib\">" + big + "</data></layer>\n";
+    const std::string wide = "<map width=\"1024\" height=\"1024\" tilewidth=\"16\" tileheight=\"16\">" + layers + "</map>";
+    std::string attributes = "<map width=\"3\" height=\"2\" tilewidth=\"16\" tileheight=\"16\"";
+    for (int i = 0; i < 80000; ++i) attributes += " a" + std::to_string(i) + "=\"1\"";
+    attributes += "/>";
+    std::string empty = "<map width=\"3\" height=\"2\" tilewidth=\"16\" tileheight=\"16\">";
+    for (int i = 0; i < 2000000; ++i) empty += "<a/>";
+    empty += "</map>";
+    struct Case {
+        const std::string* text;
+        const char* reason;
+    } cases[] = {{&wide, "cells one import takes in all"},
+                 {&attributes, "line 1: an element has more than 64 attributes"},
+                 {&empty, "elements, more than this reader takes"}};
+    for (const Case& c : cases) {
+        auto map = ParseTmx(Bytes(*c.text), "Level 1.tmx", Tsx);
+        ASSERT_FALSE(map) << c.reason;
+        EXPECT_NE(map.error().find(c.reason), std::string::npos) << map.error();
+    }
+    // TSX files pass the same bounds.
+    auto tsx = ParseTsx(Bytes("<tileset" + attributes.substr(4)), "a.tsx");
+    ASSERT_FALSE(tsx);
+    EXPECT_NE(tsx.error().find("more than 64 attributes"), std::string::npos) << tsx.error();
+    // Markup inside comments, CDATA and quoted values is no element.
+    std::string quoted = "<map width=\"3\" height=\"2\" tilewidth=\"16\" tileheight=\"16\" x=\"" +
+                         std::string(100, '=') + "<a/>\"><!-- <a/> <a/> --><![CDATA[<a/>]]></map>";
+    EXPECT_TRUE(CheckXmlBounds(Bytes(quoted), "x", TXmlBounds{1, 6})) << quoted;
+}
+
+// The budget is shared by every level of an import, and each TSX file the
+// levels name is parsed once.
+TEST(TmxBounds, OneImportSharesItsBudgetAndItsTsxFiles) {
+    TTiledReadState state;
+    state.CellsLeft = 13;
+    int loads = 0;
+    auto counting = [&](const std::string& source) {
+        ++loads;
+        return Tsx(source);
+    };
+    const std::string level = Map("<data encoding=\"csv\">1,2,3,4,5,6</data>");
+    EXPECT_TRUE(ParseTmx(Bytes(level), "Level 1.tmx", counting, &state));
+    EXPECT_TRUE(ParseTmx(Bytes(level), "Level 2.tmx", counting, &state));
+    auto third = ParseTmx(Bytes(level), "Level 3.tmx", counting, &state);
+    ASSERT_FALSE(third);
+    EXPECT_NE(third.error().find("Level 3.tmx: layer \"Background\": the layers read so far"), std::string::npos)
+        << third.error();
+    EXPECT_EQ(loads, 1);
+}
+
+// Tilesets are found by binary search over their first ids, whatever order
+// the file gives them in; two that start at one id are refused.
+TEST(TmxBounds, TilesetOfGid) {
+    std::string sets;
+    for (int first : {201, 1, 101})
+        sets += "<tileset firstgid=\"" + std::to_string(first) + "\" name=\"s" + std::to_string(first) +
+                "\" tilecount=\"100\"/>";
+    auto map = Parse("<map width=\"3\" height=\"2\" tilewidth=\"16\" tileheight=\"16\">" + sets + "</map>");
+    ASSERT_TRUE(map) << map.error();
+    const struct {
+        uint32_t gid;
+        const char* set;  // "" for none
+    } cases[] = {{0, ""}, {1, "s1"}, {100, "s1"}, {101, "s101"}, {200, "s101"}, {201, "s201"}, {999999, "s201"}};
+    for (const auto& c : cases) {
+        const TTiledTileset* set = map->TilesetOfGid(c.gid);
+        EXPECT_EQ(set ? set->Name : "", c.set) << c.gid;
+    }
+    auto twice = Parse("<map width=\"3\" height=\"2\" tilewidth=\"16\" tileheight=\"16\">" + sets +
+                       "<tileset firstgid=\"101\" name=\"again\"/></map>");
+    ASSERT_FALSE(twice);
+    EXPECT_NE(twice.error().find("two tilesets start at tile id 101"), std::string::npos) << twice.error();
+    auto sameFile = Parse("<map width=\"3\" height=\"2\" tilewidth=\"16\" tileheight=\"16\"><tileset firstgid=\"1\" "
+                          "source=\"a.tsx\"/><tileset firstgid=\"50\" source=\"a.tsx\"/></map>");
+    ASSERT_FALSE(sameFile);
+    EXPECT_NE(sameFile.error().find("names this tileset twice"), std::string::npos) << sameFile.error();
 }

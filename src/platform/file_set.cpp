@@ -1,0 +1,395 @@
+#include "platform/file_set.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <compare>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include "platform/fs.h"
+
+namespace {
+
+constexpr const char* kNewSuffix = ".quillmap-new";
+constexpr const char* kOldSuffix = ".quillmap-old";
+constexpr const char* kRecordHeader = "quillmap file set 1";
+
+std::mutex& FaultMutex() {
+    static std::mutex m;
+    return m;
+}
+std::shared_ptr<const FileSetFault>& FaultHook() {
+    static std::shared_ptr<const FileSetFault> hook;
+    return hook;
+}
+
+std::string ReasonOf(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The system calls of one run, each first offered to the test hook. Every
+// call returns 0 or an errno value.
+class TSteps {
+public:
+    TSteps() {
+        std::lock_guard lock(FaultMutex());
+        hook_ = FaultHook();
+    }
+    int Fault() {
+        const int step = step_++;
+        return hook_ && *hook_ ? (*hook_)(step) : 0;
+    }
+    int Rename(const std::string& from, const std::string& to) {
+        if (int err = Fault()) return err;
+        return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    }
+    int Unlink(const std::string& path) {
+        if (int err = Fault()) return err;
+        return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+    }
+    int SyncDir(const std::string& dir) {
+        if (int err = Fault()) return err;
+        const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return errno;
+        // Some file systems cannot sync a directory; the renames stand anyway.
+        const int err = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+        ::close(fd);
+        return err;
+    }
+    // The bytes as the file path (created or emptied), synced and closed.
+    int WriteFile(const std::string& path, const void* data, size_t size) {
+        if (int err = Fault()) return err;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0) return errno;
+        int err = 0;
+        const auto* p = static_cast<const uint8_t*>(data);
+        // In pieces, so that a disk that fills at any point is one of the
+        // failures the hook can stand for.
+        constexpr size_t kPiece = 64 * 1024;
+        while (size > 0 && err == 0) {
+            if ((err = Fault())) break;
+            const ssize_t n = ::write(fd, p, size < kPiece ? size : kPiece);
+            if (n < 0) {
+                if (errno != EINTR) err = errno;
+                continue;
+            }
+            if (n == 0) err = ENOSPC;
+            p += n;
+            size -= static_cast<size_t>(n);
+        }
+        if (err == 0) err = Fault();
+        if (err == 0 && ::fsync(fd) != 0) err = errno;
+        if (err == 0) err = Fault();
+        // The close reports what a network file system could not store.
+        if (::close(fd) != 0 && err == 0) err = errno;
+        return err;
+    }
+
+private:
+    std::shared_ptr<const FileSetFault> hook_;
+    int step_ = 0;
+};
+
+struct TFileId {
+    dev_t Dev;
+    ino_t Ino;
+    auto operator<=>(const TFileId&) const = default;
+};
+
+std::optional<TFileId> IdOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return TFileId{st.st_dev, st.st_ino};
+}
+
+std::string DirOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NewName(const std::string& name) { return "." + name + kNewSuffix; }
+std::string OldName(const std::string& name) { return "." + name + kOldSuffix; }
+
+// The lock of a directory for one run: the lock file, held while it exists
+// under its name. It is removed before it is let go; a run that took the
+// file just before the removal sees that its file is no longer the one of
+// that name and takes the new one.
+class TDirLock {
+public:
+    Status Take(const std::string& dir) {
+        path_ = dir + "/" + kFileSetLock;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+            if (fd_ < 0) return Status::Fail(path_ + ": cannot be created: " + ReasonOf(errno));
+            if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+                const int err = errno;
+                ::close(fd_);
+                fd_ = -1;
+                if (err == EWOULDBLOCK)
+                    return Status::Fail("another quillmap run is writing into '" + dir + "' (it holds " + path_ +
+                                        "); run again when it has finished");
+                return Status::Fail(path_ + ": cannot be locked: " + ReasonOf(err));
+            }
+            struct stat held {}, named {};
+            if (::fstat(fd_, &held) == 0 && ::lstat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+                held.st_ino == named.st_ino)
+                return Status::Ok();
+            ::close(fd_);
+            fd_ = -1;
+        }
+        return Status::Fail(path_ + ": cannot be locked: it keeps being replaced");
+    }
+    ~TDirLock() {
+        if (fd_ < 0) return;
+        ::unlink(path_.c_str());
+        ::close(fd_);
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+using TRecordEntry = TFileSetEntry;
+
+// The record names a handful of files; anything far larger is not one.
+constexpr size_t kMaxRecordBytes = 64 * 1024;
+
+std::string RecordText(const std::vector<TRecordEntry>& entries) {
+    std::string text = std::string(kRecordHeader) + "\n";
+    for (const TRecordEntry& e : entries) text += std::string(e.HadFile ? "old " : "new ") + e.Name + "\n";
+    return text;
+}
+
+Outcome<std::vector<TRecordEntry>> ReadRecord(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    std::string text;
+    if (fd >= 0) {
+        char buf[4096];
+        ssize_t n;
+        while (text.size() <= kMaxRecordBytes && (n = ::read(fd, buf, sizeof buf)) > 0)
+            text.append(buf, static_cast<size_t>(n));
+        ::close(fd);
+    }
+    return ParseFileSetRecord(text, path);
+}
+
+// Whether name is one of this writer's temporaries: a set member's staged or
+// set-aside copy, the record's own temporary, or the temporary of an atomic
+// file write of any of them.
+bool IsTemporary(const std::string& name) {
+    if (name.empty() || name[0] != '.') return false;
+    if (name == std::string(kFileSetRecord) + kNewSuffix) return true;
+    return EndsWith(name, kNewSuffix) || EndsWith(name, kOldSuffix);
+}
+
+// Puts back what the record says was there and removes every temporary.
+Status Recover(TSteps& steps, const std::string& dir) {
+    const std::string record = dir + "/" + kFileSetRecord;
+    struct stat st {};
+    if (::lstat(record.c_str(), &st) == 0) {
+        auto entries = ReadRecord(record);
+        if (!entries) return Status::Fail(entries.error());
+        for (const TRecordEntry& e : *entries) {
+            const std::string final = dir + "/" + e.Name, old = dir + "/" + OldName(e.Name);
+            int err = 0;
+            if (e.HadFile) {
+                // Not set aside yet: the old file still has its name.
+                if (::lstat(old.c_str(), &st) == 0) err = steps.Rename(old, final);
+            } else {
+                err = steps.Unlink(final);
+            }
+            if (err) return Status::Fail(final + ": cannot be put back as it was: " + ReasonOf(err));
+        }
+        if (int err = steps.SyncDir(dir)) return Status::Fail(dir + ": " + ReasonOf(err));
+        if (int err = steps.Unlink(record)) return Status::Fail(record + ": " + ReasonOf(err));
+    }
+    // Without a record every set-aside copy belongs to a set that was whole.
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return Status::Fail(dir + ": cannot be read: " + ReasonOf(errno));
+    std::vector<std::string> temporaries;
+    while (const dirent* e = ::readdir(d))
+        if (IsTemporary(e->d_name)) temporaries.emplace_back(e->d_name);
+    ::closedir(d);
+    for (const std::string& t : temporaries)
+        if (int err = steps.Unlink(dir + "/" + t))
+            return Status::Fail(dir + "/" + t + ": a temporary file cannot be removed: " + ReasonOf(err));
+    return Status::Ok();
+}
+
+Status CheckNames(const std::vector<TOutputFile>& files) {
+    std::set<std::string> seen;
+    for (const TOutputFile& f : files) {
+        if (f.Name.empty() || f.Name[0] == '.' || f.Name.find('/') != std::string::npos ||
+            f.Name.find('\n') != std::string::npos)
+            return Status::Fail("'" + f.Name + "' is not a plain file name, so it is not written");
+        if (!seen.insert(f.Name).second) return Status::Fail(f.Name + ": is twice in one set of files");
+    }
+    return Status::Ok();
+}
+
+// The set written and renamed into dir (locked and recovered).
+Status Replace(TSteps& steps, const std::string& dir, const std::vector<TOutputFile>& files) {
+    auto removeStaged = [&](size_t count) {
+        for (size_t i = 0; i < count; ++i) ::unlink((dir + "/" + NewName(files[i].Name)).c_str());
+    };
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string staged = dir + "/" + NewName(files[i].Name);
+        if (int err = steps.WriteFile(staged, files[i].Bytes.data(), files[i].Bytes.size())) {
+            removeStaged(i + 1);
+            return Status::Fail(dir + "/" + files[i].Name + ": " + ReasonOf(err));
+        }
+    }
+    // The record first: from here on a kill leaves what the next run needs.
+    std::vector<TRecordEntry> entries;
+    for (const TOutputFile& f : files) {
+        struct stat st {};
+        entries.push_back({f.Name, ::lstat((dir + "/" + f.Name).c_str(), &st) == 0});
+    }
+    const std::string record = dir + "/" + kFileSetRecord, recordNew = record + kNewSuffix;
+    const std::string text = RecordText(entries);
+    int err = steps.WriteFile(recordNew, text.data(), text.size());
+    if (!err) err = steps.Rename(recordNew, record);
+    if (!err) err = steps.SyncDir(dir);
+    if (err) {
+        ::unlink(recordNew.c_str());
+        ::unlink(record.c_str());
+        removeStaged(files.size());
+        return Status::Fail(record + ": " + ReasonOf(err));
+    }
+    std::string failed;
+    for (const TRecordEntry& e : entries) {
+        const std::string final = dir + "/" + e.Name;
+        if (e.HadFile && (err = steps.Rename(final, dir + "/" + OldName(e.Name)))) {
+            failed = final;
+            break;
+        }
+        if ((err = steps.Rename(dir + "/" + NewName(e.Name), final))) {
+            failed = final;
+            break;
+        }
+    }
+    if (!err && (err = steps.SyncDir(dir))) failed = dir;
+    // The new set counts once its record is gone.
+    if (!err && (err = steps.Unlink(record))) failed = record;
+    if (err) {
+        const Status undone = Recover(steps, dir);
+        std::string why = failed + ": " + ReasonOf(err);
+        if (!undone) why += "; " + undone.error();
+        return Status::Fail(why);
+    }
+    // The set-aside copies are leftovers now; one that stays goes with the
+    // next run.
+    steps.SyncDir(dir);
+    for (const TRecordEntry& e : entries)
+        if (e.HadFile) steps.Unlink(dir + "/" + OldName(e.Name));
+    return Status::Ok();
+}
+
+}  // namespace
+
+Outcome<std::vector<TFileSetEntry>> ParseFileSetRecord(std::string_view text, const std::string& path) {
+    auto bad = [&] {
+        return Outcome<std::vector<TFileSetEntry>>::Fail(
+            path + ": the record of an interrupted run is damaged, so the set beside it cannot be put back; "
+                   "remove the directory's files and write them again");
+    };
+    if (text.size() > kMaxRecordBytes) return bad();
+    std::vector<TFileSetEntry> entries;
+    size_t at = 0;
+    bool first = true;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) return bad();
+        const std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        if (first) {
+            if (line != kRecordHeader) return bad();
+            first = false;
+            continue;
+        }
+        TFileSetEntry e;
+        if (line.starts_with("old "))
+            e.HadFile = true;
+        else if (!line.starts_with("new "))
+            return bad();
+        e.Name = std::string(line.substr(4));
+        if (e.Name.empty() || e.Name.find('/') != std::string::npos || e.Name[0] == '.' ||
+            e.Name.find('\0') != std::string::npos)
+            return bad();
+        entries.push_back(std::move(e));
+    }
+    if (first) return bad();
+    return entries;
+}
+
+void SetFileSetFault(FileSetFault fault) {
+    std::lock_guard lock(FaultMutex());
+    FaultHook() = fault ? std::make_shared<const FileSetFault>(std::move(fault)) : nullptr;
+}
+
+Status CheckNotInput(const std::string& dir, const std::vector<TOutputFile>& files,
+                     const std::vector<std::string>& inputs) {
+    const std::optional<TFileId> dirId = IdOf(dir);
+    if (!dirId) return Status::Ok();
+    std::set<TFileId> inputIds;
+    for (const std::string& input : inputs) {
+        if (auto id = IdOf(input)) inputIds.insert(*id);
+        if (IdOf(DirOf(input)) == dirId)
+            return Status::Fail("'" + dir + "' is the directory of the game's file " + input +
+                                "; the game's files are never replaced, choose another");
+    }
+    for (const TOutputFile& f : files) {
+        const std::string path = dir + "/" + f.Name;
+        if (auto id = IdOf(path); id && inputIds.count(*id))
+            return Status::Fail(path + ": is one of the game's own files (reached through a link); the game's "
+                                       "files are never replaced, choose another directory");
+    }
+    return Status::Ok();
+}
+
+Status RecoverFileSet(const std::string& dir) {
+    TDirLock lock;
+    if (Status taken = lock.Take(dir); !taken) return taken;
+    TSteps steps;
+    return Recover(steps, dir);
+}
+
+Status WriteFileSet(const std::string& dir, const std::vector<TOutputFile>& files,
+                    const std::vector<std::string>& inputs) {
+    if (Status names = CheckNames(files); !names) return names;
+    if (Status notInput = CheckNotInput(dir, files, inputs); !notInput) return notInput;
+    // A name taken by anything but a file cannot be replaced: refused before
+    // anything is written.
+    for (const TOutputFile& f : files) {
+        const std::string path = dir + "/" + f.Name;
+        const PathType type = GetPathType(path);
+        if (type != PathType::None && type != PathType::File)
+            return Status::Fail(path + ": is not a file, so it cannot be replaced");
+    }
+    const bool existed = GetPathType(dir) != PathType::None;
+    if (!CreateDirectories(dir)) return Status::Fail("cannot create the directory '" + dir + "'");
+    Status written = Status::Ok();
+    {
+        TDirLock lock;
+        written = lock.Take(dir);
+        TSteps steps;
+        if (written) written = Recover(steps, dir);
+        if (written) written = Replace(steps, dir, files);
+    }
+    // A directory made for files that were not written goes again.
+    if (!written && !existed) ::rmdir(dir.c_str());
+    return written;
+}
