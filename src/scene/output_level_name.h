@@ -2,6 +2,7 @@
 // how a name read back from those files becomes the level's name again.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -16,3 +17,13 @@ std::optional<std::string> RawLevelName(const std::string& raw);
 // The name a level takes from a file that shows `latin1`: the original raw
 // name while the file still shows the name written for it, else the file's.
 std::string NameReadBack(const std::string& latin1, const std::string& originalRaw);
+
+// A level name (Latin-1) as messages quote it, in UTF-8: in double quotes,
+// every control character as \xNN (so that no escape sequence reaches a
+// terminal), and a name longer than kMessageNameChars cut there with "..."
+// and its length in bytes.
+constexpr size_t kMessageNameChars = 40;
+std::string LevelNameInMessage(const std::string& latin1);
+// Why a level cannot take this name (Latin-1); "" when it can. The name is
+// quoted as LevelNameInMessage gives it.
+std::string LevelNameProblem(const std::string& latin1);

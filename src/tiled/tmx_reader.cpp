@@ -4,10 +4,13 @@
 
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/fs.h"
 #include "platform/stream.h"
 #include "tiled/layer_data.h"
+#include "streams/latin1.h"
+#include "tiled/xml_encoding.h"
 
 using tinyxml2::XMLDocument;
 using tinyxml2::XMLElement;
@@ -186,7 +189,11 @@ void ReadLayers(const XMLElement& parent, TTiledMap& map, const std::string& fil
 }
 
 const XMLElement& Root(XMLDocument& doc, std::span<const uint8_t> bytes, const std::string& name, const char* tag) {
-    if (doc.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size()) != tinyxml2::XML_SUCCESS) {
+    const Outcome<bool> latin1 = XmlIsLatin1(bytes);
+    if (!latin1) Refuse(name + ": " + latin1.error());
+    const std::string converted = *latin1 ? Latin1ToUtf8(std::string(bytes.begin(), bytes.end())) : std::string();
+    const char* text = *latin1 ? converted.data() : reinterpret_cast<const char*>(bytes.data());
+    if (doc.Parse(text, *latin1 ? converted.size() : bytes.size()) != tinyxml2::XML_SUCCESS) {
         // ErrorStr() reads "Error=NAME ErrorID=n (0xn) Line number=n[: detail]".
         std::string detail = doc.ErrorStr() ? doc.ErrorStr() : "";
         const size_t colon = detail.find(": ", detail.find("Line number="));
@@ -253,10 +260,30 @@ Outcome<TTiledMap> ParseTmx(std::span<const uint8_t> bytes, const std::string& n
     }
 }
 
+std::string NotAFileReason(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    switch (st.type()) {
+        case fs::file_type::regular: return "";
+        case fs::file_type::directory: return "is a directory, not a file";
+        case fs::file_type::fifo: return "is a named pipe (FIFO), not a file";
+        case fs::file_type::character:
+        case fs::file_type::block: return "is a device, not a file";
+        case fs::file_type::socket: return "is a socket, not a file";
+        case fs::file_type::not_found:
+            if (fs::is_symlink(fs::symlink_status(path, ec))) return "is a link to nothing (its target is missing)";
+            return "no such file";
+        default: break;
+    }
+    if (ec == std::errc::permission_denied) return "cannot be reached (permission denied)";
+    return ec ? "cannot be reached (" + ec.message() + ")" : "is not a file";
+}
+
 Outcome<std::vector<uint8_t>> ReadUserFile(const std::string& path) {
     using R = Outcome<std::vector<uint8_t>>;
     const std::string name = FileNameOf(path);
-    if (!IsRegularFile(path)) return R::Fail(name + ": no such file");
+    if (std::string why = NotAFileReason(path); !why.empty()) return R::Fail(name + ": " + why);
     const int64_t size = FileSize(path);
     if (size < 0) return R::Fail(name + ": cannot be read");
     if (size > kMaxTiledFileBytes)
