@@ -45,8 +45,11 @@ Outcome<MapLevel> LevelFromJson(const TLevelJson& doc, const std::string& file, 
     std::vector<uint16_t>& plane = level.Planes[p];
     const std::vector<TLevelJsonObject> listed = Normal(*doc.Objects);
     if (listed == ObjectsOf(plane, level.Width)) return level;
-    const bool planeKept = original.Width == level.Width && original.Height == level.Height && p < original.Planes.size() &&
-                           original.Planes[p] == plane;
+    // The list as the export wrote it: the plane's edit is the one meant.
+    const std::vector<uint16_t>* was = p < original.Planes.size() ? &original.Planes[p] : nullptr;
+    if (was && original.Width > 0 && listed == ObjectsOf(*was, original.Width)) return level;
+    const bool planeKept =
+        was && original.Width == level.Width && original.Height == level.Height && *was == plane;
     if (!planeKept)
         return R::Fail(file + ": \"objects\" and plane " + std::to_string(p) +
                        " (the objects' plane) were both edited and disagree; edit only one of them");
