@@ -311,7 +311,14 @@ int RunAllCommand(TBatchRun& top) {
     for (size_t a = 0; a + 1 < args.size(); ++a) {
         const std::string path = AbsolutePath(args[a]);
         if (GetPathType(path) == PathType::Directory) {
-            const std::vector<std::string> found = FindMapFiles(path);
+            std::vector<std::string> unreadable;
+            const std::vector<std::string> found = FindMapFiles(path, &unreadable);
+            for (const std::string& folder : unreadable) {
+                top.Err << kProgram << ": cannot read the folder " << folder
+                        << (top.Line.skipUnreadable ? "; skipped (--skip-unreadable)" : "; the games in it are left out")
+                        << "\n";
+                if (!top.Line.skipUnreadable) ++counts.Failures;
+            }
             if (found.empty()) {
                 top.Err << kProgram << ": no map file in '" << path << "'\n";
                 ++counts.Failures;

@@ -84,6 +84,7 @@ const TCommand kCommands[] = {
     {.name = "all",
      .operands = "MAPFILE... OUTDIR",
      .takesJobs = true,
+     .takesSkipUnreadable = true,
      .needsGraphics = true,
      .summary = "levels, graphics, json, tmx and info for every game of the map files and folders given",
      .details = "Converts every game given into OUTDIR/<game folder>/: levels/ (as the levels\n"
@@ -91,7 +92,8 @@ const TCommand kCommands[] = {
                 "folder given instead of a map file is searched, with every folder below it, for\n"
                 "GAMEMAPS.*, MAPTEMP.* and KDREAMS.MAP in any case. Two games in folders of the\n"
                 "same name go to \"name\" and \"name-2\". A game that cannot be opened is reported\n"
-                "and skipped. All the work runs on one pool, the largest items first, with the\n"
+                "and skipped. A folder that cannot be read is named and counts as a failure;\n"
+                "--skip-unreadable names it and goes on without counting it. All the work runs on one pool, the largest items first, with the\n"
                 "memory of the items in flight bounded. --jobs N: worker threads (default: one\n"
                 "per core). The last line on standard output counts the games converted, the\n"
                 "files written, the failures and the time taken.\n",

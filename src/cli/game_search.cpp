@@ -8,17 +8,28 @@
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> FindMapFiles(const std::string& dir) {
+std::vector<std::string> FindMapFiles(const std::string& dir, std::vector<std::string>* unreadable) {
     std::vector<std::string> found;
-    std::error_code ec;
-    fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        const fs::directory_entry& e = *it;
-        std::error_code typeError;
-        if (e.is_regular_file(typeError) && IsMapFileName(e.path().filename().string()))
-            found.push_back(e.path().lexically_normal().string());
+    // Folder by folder, so that one that cannot be read is named and the
+    // walk goes on past it.
+    std::vector<fs::path> pending{fs::path(dir)};
+    while (!pending.empty()) {
+        const fs::path folder = std::move(pending.back());
+        pending.pop_back();
+        std::error_code ec;
+        fs::directory_iterator it(folder, ec), end;
+        for (; !ec && it != end; it.increment(ec)) {
+            const fs::directory_entry& e = *it;
+            std::error_code typeError;
+            if (e.is_directory(typeError) && !e.is_symlink(typeError))
+                pending.push_back(e.path());
+            else if (e.is_regular_file(typeError) && IsMapFileName(e.path().filename().string()))
+                found.push_back(e.path().lexically_normal().string());
+        }
+        if (ec && unreadable) unreadable->push_back(folder.lexically_normal().string() + " (" + ec.message() + ")");
     }
     std::sort(found.begin(), found.end());
+    if (unreadable) std::sort(unreadable->begin(), unreadable->end());
     return found;
 }
 

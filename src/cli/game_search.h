@@ -9,9 +9,10 @@
 
 // The map files under dir, searched through every folder below it:
 // GAMEMAPS.*, MAPTEMP.* and KDREAMS.MAP in any case, sorted by path.
-// Symbolic links to folders are not followed (no loops); folders that cannot
-// be read are passed over.
-std::vector<std::string> FindMapFiles(const std::string& dir);
+// Symbolic links to folders are not followed (no loops). A folder that
+// cannot be read is passed over and, with `unreadable`, listed there (its
+// path and the reason, sorted).
+std::vector<std::string> FindMapFiles(const std::string& dir, std::vector<std::string>* unreadable = nullptr);
 // One output folder name per map file, in order: the name of the folder that
 // holds it ("game" for none); a name already given (in any case) gets "-2",
 // "-3"... until it is new.
