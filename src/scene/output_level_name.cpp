@@ -4,6 +4,7 @@
 #include "maps/level_header.h"
 #include "streams/hex.h"
 #include "streams/latin1.h"
+#include "streams/quoted_text.h"
 
 std::string OutputLevelName(const std::string& raw) {
     std::string name = ShownLevelName(raw);
@@ -25,20 +26,7 @@ std::string NameReadBack(const std::string& latin1, const std::string& originalR
     return latin1 == OutputLevelName(originalRaw) ? originalRaw : latin1;
 }
 
-std::string LevelNameInMessage(const std::string& latin1) {
-    std::string shown;
-    for (size_t i = 0; i < latin1.size() && i < kMessageNameChars; ++i) {
-        const auto c = static_cast<unsigned char>(latin1[i]);
-        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0))
-            shown += "\\x" + HexString(c, 2);
-        else
-            shown += static_cast<char>(c);
-    }
-    std::string out = "\"" + Latin1ToUtf8(shown) + "\"";
-    if (latin1.size() > kMessageNameChars) out.insert(out.size() - 1, "...");
-    if (latin1.size() > kMessageNameChars) out += " (" + std::to_string(latin1.size()) + " bytes)";
-    return out;
-}
+std::string LevelNameInMessage(const std::string& latin1) { return QuotedText(Latin1ToUtf8(latin1)); }
 
 std::string LevelNameProblem(const std::string& latin1) {
     if (latin1.size() <= kLevelNameSize) return "";

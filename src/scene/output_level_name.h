@@ -2,7 +2,6 @@
 // how a name read back from those files becomes the level's name again.
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -18,11 +17,8 @@ std::optional<std::string> RawLevelName(const std::string& raw);
 // name while the file still shows the name written for it, else the file's.
 std::string NameReadBack(const std::string& latin1, const std::string& originalRaw);
 
-// A level name (Latin-1) as messages quote it, in UTF-8: in double quotes,
-// every control character as \xNN (so that no escape sequence reaches a
-// terminal), and a name longer than kMessageNameChars cut there with "..."
-// and its length in bytes.
-constexpr size_t kMessageNameChars = 40;
+// A level name (Latin-1) as messages quote it: QuotedText of its UTF-8
+// form (control characters as \xNN, cut after 40 characters).
 std::string LevelNameInMessage(const std::string& latin1);
 // Why a level cannot take this name (Latin-1); "" when it can. The name is
 // quoted as LevelNameInMessage gives it.

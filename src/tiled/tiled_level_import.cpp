@@ -8,6 +8,7 @@
 #include "platform/fs.h"
 #include "scene/output_level_name.h"
 #include "streams/latin1.h"
+#include "streams/quoted_text.h"
 
 namespace {
 
@@ -190,7 +191,7 @@ Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& fi
     const std::string groupWhere = file + ": object group \"" + groupName + "\"";
     for (const TTiledObject& o : group->Objects) {
         const std::string where = groupWhere + ": object " + std::to_string(o.Id);
-        if (!o.Template.empty()) return R::Fail(where + " is made from the template " + o.Template + "; detach it");
+        if (!o.Template.empty()) return R::Fail(where + " is made from the template " + QuotedText(o.Template) + "; detach it");
         std::optional<Tile> sprite;
         if (o.Gid) {
             auto tile = gids.Resolve(*o.Gid);
@@ -205,7 +206,8 @@ Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& fi
         if (property) {
             auto v = IntValue(property->Value);
             if (!v || *v < 0 || *v > 0xFFFF)
-                return R::Fail(where + ": its object property \"" + property->Value + "\" is not a number of 0 to 65535");
+                return R::Fail(where + ": its object property " + QuotedText(property->Value) +
+                              " is not a number of 0 to 65535");
             value = *v;
         }
         // Without the property the sprite says which object it is: the

@@ -10,6 +10,7 @@
 #include "platform/stream.h"
 #include "tiled/layer_data.h"
 #include "streams/latin1.h"
+#include "streams/quoted_text.h"
 #include "tiled/xml_encoding.h"
 
 using tinyxml2::XMLDocument;
@@ -43,7 +44,9 @@ struct Refusal {
 
 [[noreturn]] void Refuse(std::string what) { throw Refusal{std::move(what)}; }
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+// Names and values from the file reach a terminal in the messages: quoted
+// with control characters escaped and cut short.
+std::string Quoted(const std::string& s) { return QuotedText(s); }
 
 std::string Text(const XMLElement& e, const char* attr) {
     const char* v = e.Attribute(attr);
@@ -62,7 +65,7 @@ int64_t Int(const XMLElement& e, const char* attr, const std::string& where, int
     const char* end = v + std::strlen(v);
     auto [p, ec] = std::from_chars(v, end, n);
     if (ec != std::errc() || p != end)
-        Refuse(where + ": " + attr + "=\"" + std::string(v).substr(0, 20) + "\" is not a whole number");
+        Refuse(where + ": " + attr + "=" + QuotedText(v, 20) + " is not a whole number");
     if (n < lo || n > hi)
         Refuse(where + ": " + attr + "=" + std::to_string(n) + " lies outside " + std::to_string(lo) + " to " +
                std::to_string(hi));
@@ -77,7 +80,7 @@ double Real(const XMLElement& e, const char* attr, const std::string& where) {
     auto [p, ec] = std::from_chars(v, end, d);
     // Positions beyond a million pixels are no level's.
     if (ec != std::errc() || p != end || !(d > -1e9 && d < 1e9))
-        Refuse(where + ": " + attr + "=\"" + std::string(v).substr(0, 20) + "\" is not a number");
+        Refuse(where + ": " + attr + "=" + QuotedText(v, 20) + " is not a number");
     return d;
 }
 
