@@ -86,9 +86,10 @@ int RunImportCommand(TBatchRun& run) {
     const std::string inDir = AbsolutePath(run.Line.positional[1]);
     const std::string outDir = AbsolutePath(run.Line.positional[2]);
     if (GetPathType(inDir) != PathType::Directory) {
-        const std::string why = NotAFileReason(inDir);
+        std::string why = NotAFileReason(inDir);
         if (why == "no such file") return refuse("INDIR '" + inDir + "' does not exist");
-        if (why.empty()) return refuse("INDIR '" + inDir + "' is a file; it must be the directory of the level files");
+        if (why.empty()) why = "is a file";
+        if (why.ends_with(", not a file")) why.resize(why.size() - 12);
         return refuse("INDIR '" + inDir + "' " + why + "; it must be the directory of the level files");
     }
     const std::optional<std::vector<std::string>> entries = ListDirectory(inDir);

@@ -54,7 +54,12 @@ private:
     // refusal set) when it is missing.
     std::string Find(const std::string& name) {
         const std::string path = FindFileNoCase(dir_, name);
-        if (path.empty()) Refuse(name, "missing from " + dir_ + " (the archive needs it)");
+        if (!path.empty()) return path;
+        // A directory, pipe or device of the name is no missing file.
+        if (std::string why = NotAFileReason(dir_ + name); why != "no such file")
+            Refuse(name, why + "; the archive needs the file");
+        else
+            Refuse(name, "missing from " + dir_ + " (the archive needs it)");
         return path;
     }
 

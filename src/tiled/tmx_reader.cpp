@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/fs.h"
 #include "platform/stream.h"
@@ -261,26 +260,6 @@ Outcome<TTiledMap> ParseTmx(std::span<const uint8_t> bytes, const std::string& n
     } catch (const Refusal& r) {
         return Outcome<TTiledMap>::Fail(r.what);
     }
-}
-
-std::string NotAFileReason(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
-    switch (st.type()) {
-        case fs::file_type::regular: return "";
-        case fs::file_type::directory: return "is a directory, not a file";
-        case fs::file_type::fifo: return "is a named pipe (FIFO), not a file";
-        case fs::file_type::character:
-        case fs::file_type::block: return "is a device, not a file";
-        case fs::file_type::socket: return "is a socket, not a file";
-        case fs::file_type::not_found:
-            if (fs::is_symlink(fs::symlink_status(path, ec))) return "is a link to nothing (its target is missing)";
-            return "no such file";
-        default: break;
-    }
-    if (ec == std::errc::permission_denied) return "cannot be reached (permission denied)";
-    return ec ? "cannot be reached (" + ec.message() + ")" : "is not a file";
 }
 
 Outcome<std::vector<uint8_t>> ReadUserFile(const std::string& path) {

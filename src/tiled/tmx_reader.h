@@ -33,13 +33,9 @@ Outcome<TTiledMap> ParseTmx(std::span<const uint8_t> bytes, const std::string& n
 // Source are left for the caller.
 Outcome<TTiledTileset> ParseTsx(std::span<const uint8_t> bytes, const std::string& name);
 
-// Why `path` is no file to read, in the user's terms: "" for a regular file
-// (or a link to one), else "no such file", "is a directory, not a file",
-// "is a named pipe (FIFO), not a file", "is a device, not a file" ...
-std::string NotAFileReason(const std::string& path);
-
 // The file at `path`, read whole when it is a regular file of at most
-// kMaxTiledFileBytes; messages start with the file's name.
+// kMaxTiledFileBytes; messages start with the file's name and say what
+// stands there instead of a file (NotAFileReason).
 Outcome<std::vector<uint8_t>> ReadUserFile(const std::string& path);
 
 // A TMX file and the TSX files beside it (sources relative to the map's

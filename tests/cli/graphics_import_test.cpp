@@ -237,6 +237,12 @@ TEST(GraphicsImport, RefusalsWriteNothing) {
          "MASKED 1.PNG: ", map, ""},
         {"the game's own directory", [](const std::string&) {}, "is the game's own directory", copy / "GAMEMAPS.CK4",
          copy.path()},
+        {"a directory of a file's name",
+         [](const std::string& d) {
+             fs::remove(d + "/SPRITE 5.PNG");
+             fs::create_directory(d + "/SPRITE 5.PNG");
+         },
+         "SPRITE 5.PNG: is a directory, not a file; the archive needs the file", map, ""},
         // Which of the two is the edit cannot be told.
         {"text and binary form of one chunk",
          [](const std::string& d) { fs::copy_file(d + "/CHUNK 4740.TXT", d + "/CHUNK 4740.BIN"); },
