@@ -491,6 +491,11 @@ TEST(LevelImport, NothingInIndirIsPassedOverInSilence) {
     EXPECT_EQ(file.status, 1);
     EXPECT_NE(file.err.find("Level 18.tmx' is a file; it must be the directory of the level files"), std::string::npos)
         << file.err;
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    ImportRun pipe = Export({"import", g.map, dir / "pipe", dir / "out"});
+    EXPECT_NE(pipe.err.find("pipe' is a named pipe (FIFO); it must be the directory of the level files"),
+              std::string::npos)
+        << pipe.err;
 }
 
 // What the import is told to read, it reads as meant: a TMX in the
