@@ -319,7 +319,7 @@ int RunAllCommand(TBatchRun& top) {
                         << "\n";
                 if (!top.Line.skipUnreadable) ++counts.Failures;
             }
-            if (found.empty()) {
+            if (found.empty() && unreadable.empty()) {  // else named above
                 top.Err << kProgram << ": no map file in '" << path << "'\n";
                 ++counts.Failures;
             }
