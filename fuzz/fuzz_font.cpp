@@ -1,4 +1,5 @@
-// A font chunk of arbitrary bytes: header, encoding vote, every glyph and the sheet.
+// A font chunk of arbitrary bytes: header, encoding vote, the check the
+// graphics import makes of an edited font, every glyph and the sheet.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in.FSize = static_cast<int32_t>(size);
     TxGAFont font;
     font.LoadHeader(Source(in));
+    (void)font.Problem();
     font.GetFont();
     font.GetGlyph(65);
     font.GetGlyphCGA(255);

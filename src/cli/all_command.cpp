@@ -373,14 +373,21 @@ int RunAllCommand(TBatchRun& top) {
     for (size_t a = 0; a + 1 < args.size(); ++a) {
         const std::string path = AbsolutePath(args[a]);
         if (GetPathType(path) == PathType::Directory) {
-            const Outcome<std::vector<std::string>> search = FindMapFiles(path);
+            std::vector<std::string> unreadable;
+            const Outcome<std::vector<std::string>> search = FindMapFiles(path, {}, &unreadable);
             if (!search) {
                 top.Err << kProgram << ": " << search.error() << "\n";
                 ++counts.Failures;
                 continue;
             }
             const std::vector<std::string>& found = *search;
-            if (found.empty()) {
+            for (const std::string& folder : unreadable) {
+                top.Err << kProgram << ": cannot read the folder " << folder
+                        << (top.Line.skipUnreadable ? "; skipped (--skip-unreadable)" : "; the games in it are left out")
+                        << "\n";
+                if (!top.Line.skipUnreadable) ++counts.Failures;
+            }
+            if (found.empty() && unreadable.empty()) {  // else named above
                 top.Err << kProgram << ": no map file in '" << path << "'\n";
                 ++counts.Failures;
             }

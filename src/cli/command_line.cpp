@@ -33,6 +33,7 @@ std::string UsageLine(const TCommand& c) {
     if (c.takesJson) line += " [--json]";
     if (c.takesNearest) line += " [--nearest]";
     if (c.takesJobs) line += " [--jobs N]";
+    if (c.takesSkipUnreadable) line += " [--skip-unreadable]";
     return line;
 }
 
@@ -78,6 +79,8 @@ Outcome<TCommandLine> ParseCommandLine(const std::vector<std::string>& args, std
             line.layers = true;
         } else if (a == "--no-scan" && c.opensGame) {
             line.noScan = true;
+        } else if (a == "--skip-unreadable" && c.takesSkipUnreadable) {
+            line.skipUnreadable = true;
         } else if (a == "--json" && c.takesJson) {
             line.json = true;
         } else if (a == "--nearest" && c.takesNearest) {

@@ -18,8 +18,10 @@ struct TCommand {
     // The operands by name, e.g. "MAPFILE OUTDIR"; a name ending in "..."
     // stands for one or more of it ("MAPFILE... OUTDIR").
     const char* operands = "MAPFILE";
-    // The options it takes: --levels LIST, --layers, --json, --nearest, --jobs N.
+    // The options it takes: --levels LIST, --layers, --json, --nearest, --jobs N,
+    // --skip-unreadable.
     bool takesLevels = false, takesLayers = false, takesJson = false, takesNearest = false, takesJobs = false;
+    bool takesSkipUnreadable = false;  // --skip-unreadable
     bool needsGraphics = false;  // the game's pictures are loaded before the handler runs
     bool opensGame = true;       // the game is loaded first (every command but scan)
     // One line for the overall help, and the paragraph after the command's usage line.
@@ -34,6 +36,7 @@ struct TCommandLine {
     std::optional<TLevelSelection> levels;
     bool layers = false, json = false, help = false, nearest = false;
     bool noScan = false;  // --no-scan: a game no section describes is not looked for in the executables
+    bool skipUnreadable = false;  // --skip-unreadable: folders that cannot be read are no failure
     unsigned jobs = 0;  // 0: one per core
 };
 

@@ -110,6 +110,7 @@ const TCommand kCommands[] = {
     {.name = "all",
      .operands = "MAPFILE... OUTDIR",
      .takesJobs = true,
+     .takesSkipUnreadable = true,
      .needsGraphics = true,
      .summary = "levels, graphics, audio, json, tmx and info for every game of the map files and folders given",
      .details = "Converts every game given into OUTDIR/<game folder>/: levels/ (as the levels\n"
@@ -117,10 +118,12 @@ const TCommand kCommands[] = {
                 "(info --json). A folder given instead of a map file is searched, with every\n"
                 "folder below it, for GAMEMAPS.*, MAPTEMP.* and KDREAMS.MAP in any case. Two\n"
                 "games in folders of the same name go to \"name\" and \"name-2\". A game that cannot\n"
-                "be opened is reported and skipped. All the work runs on one pool, the largest\n"
-                "items first, with the memory of the items in flight bounded. --jobs N: worker\n"
-                "threads (default: one per core). The last line on standard output counts the\n"
-                "games converted, the files written, the failures and the time taken.\n",
+                "be opened is reported and skipped. A folder that cannot be read is named and\n"
+                "counts as a failure; --skip-unreadable names it and goes on without counting it.\n"
+                "All the work runs on one pool, the largest items first, with the memory of the\n"
+                "items in flight bounded. --jobs N: worker threads (default: one per core). The\n"
+                "last line on standard output counts the games converted, the files written, the\n"
+                "failures and the time taken.\n",
      .run = RunAllCommand},
 };
 }  // namespace

@@ -1,6 +1,8 @@
 #include "cli/game_search.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <utility>
@@ -12,7 +14,8 @@
 
 namespace fs = std::filesystem;
 
-Outcome<std::vector<std::string>> FindMapFiles(const std::string& dir, const TSearchLimits& limits) {
+Outcome<std::vector<std::string>> FindMapFiles(const std::string& dir, const TSearchLimits& limits,
+                                               std::vector<std::string>* unreadable) {
     using Found = Outcome<std::vector<std::string>>;
     std::vector<std::string> found;
     // Folders still to read, each with its depth below dir: a plain list
@@ -24,7 +27,10 @@ Outcome<std::vector<std::string>> FindMapFiles(const std::string& dir, const TSe
         auto [folder, depth] = std::move(waiting.back());
         waiting.pop_back();
         DIR* d = ::opendir(folder.c_str());
-        if (!d) continue;  // a folder that cannot be read is passed over
+        if (!d) {  // a folder that cannot be read is passed over, and named
+            if (unreadable) unreadable->push_back(folder + " (" + std::strerror(errno) + ")");
+            continue;
+        }
         const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
         while (const dirent* e = ::readdir(d)) {
             const std::string name = e->d_name;
@@ -57,6 +63,7 @@ Outcome<std::vector<std::string>> FindMapFiles(const std::string& dir, const TSe
         ::closedir(d);
     }
     std::sort(found.begin(), found.end());
+    if (unreadable) std::sort(unreadable->begin(), unreadable->end());
     return found;
 }
 

@@ -11,15 +11,17 @@
 
 // The map files under dir, searched through every folder below it:
 // GAMEMAPS.*, MAPTEMP.* and KDREAMS.MAP in any case, sorted by path.
-// Symbolic links to folders are not followed (no loops); folders that cannot
-// be read are passed over. The walk reads each entry once and stops with a
-// reason at a folder deeper than the limits allow or after as many entries
-// (game collections are a few levels deep and a few thousand files).
+// Symbolic links to folders are not followed (no loops). A folder that
+// cannot be read is passed over and, with `unreadable`, listed there (its
+// path and the reason, sorted). The walk reads each entry once and stops
+// with a reason at a folder deeper than the limits allow or after as many
+// entries (game collections are a few levels deep and a few thousand files).
 struct TSearchLimits {
     int Depth = 32;
     size_t Entries = 1000000;
 };
-Outcome<std::vector<std::string>> FindMapFiles(const std::string& dir, const TSearchLimits& limits = {});
+Outcome<std::vector<std::string>> FindMapFiles(const std::string& dir, const TSearchLimits& limits = {},
+                                               std::vector<std::string>* unreadable = nullptr);
 // One output folder name per map file, in order: the name of the folder that
 // holds it ("game" for none); a name already given (in any case) gets "-2",
 // "-3"... until it is new.

@@ -2,6 +2,7 @@
 // map format. Every level file is read and checked, and the new map file
 // and map header are built, before anything is written; a refusal writes
 // nothing, not even OUTDIR.
+#include <algorithm>
 #include <map>
 
 #include "cli/batch_run.h"
@@ -14,6 +15,7 @@
 #include "leveljson/level_json_reader.h"
 #include "maps/map_writer.h"
 #include "platform/fs.h"
+#include "scene/level_scene.h"
 #include "tiled/tiled_level_import.h"
 #include "tiled/tileset_description.h"
 #include "tiled/tmx_reader.h"
@@ -29,6 +31,51 @@ bool SameLevel(const MapLevel& a, const TGalaxyMap& b) {
     return a.Width == b.Width && a.Height == b.Height && a.Name == b.Name && a.Planes == b.Planes;
 }
 
+// A name an editor or a hand may well give a level file that is none of the
+// names the import reads: another case ("level 1.tmx", "Level 1.TMX"),
+// leading zeros ("Level 01.tmx"), another separator ("Level_1.json") or
+// Tiled's JSON map (".tmj"). Such a file would otherwise be passed over.
+bool LooksLikeLevelFile(const std::string& name) {
+    const PathParts parts = SplitPath(name);
+    const std::string ext = LowerCase(parts.ext);
+    if (ext != "tmx" && ext != "tmj" && ext != "json") return false;
+    const std::string stem = LowerCase(parts.name);
+    if (!stem.starts_with("level")) return false;
+    const size_t digits = stem.find_first_not_of(" _-", 5);
+    if (digits == std::string::npos) return false;
+    const std::string number = stem.substr(digits);
+    return number.size() <= 3 && number.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Why a directory entry that looks like a level file is not read; "" for
+// the level files the import reads.
+std::string NotReadReason(const std::string& dir, const std::string& name) {
+    const std::optional<TLevelFileName> parsed = ParseLevelFileName(name);
+    if (parsed && name == LevelFileName(parsed->Level, parsed->Kind)) {
+        const std::string why = NotAFileReason(dir + "/" + name);
+        return why.empty() ? "" : name + ": " + why + "; a level file of that name belongs there";
+    }
+    if (!parsed && !LooksLikeLevelFile(name)) return "";
+    const std::string rule = "not read: level files are named 'Level n.tmx' or 'Level n.json', in this case and "
+                             "with n without leading zeros";
+    if (LowerCase(SplitPath(name).ext) == "tmj")
+        return name + ": " + rule + " (a Tiled map is read in Tiled's XML form: save it as .tmx)";
+    return name + ": " + rule;
+}
+
+// The level numbers the selection names that the map file does not have.
+std::string MissingLevels(const TLevelSelection& chosen, const TMaphead& head) {
+    std::string list;
+    int count = 0;
+    for (int n = 0; n < kLevelSlots; ++n) {
+        if (!chosen[static_cast<size_t>(n)] || UsableLevel(head, n)) continue;
+        list += (count++ ? ", " : "") + std::to_string(n);
+    }
+    if (count == 0) return "";
+    return "--levels names " + std::string(count == 1 ? "level " : "levels ") + list +
+           ", which the map file does not have";
+}
+
 }  // namespace
 
 int RunImportCommand(TBatchRun& run) {
@@ -39,7 +86,15 @@ int RunImportCommand(TBatchRun& run) {
     };
     const std::string inDir = AbsolutePath(run.Line.positional[1]);
     const std::string outDir = AbsolutePath(run.Line.positional[2]);
-    if (GetPathType(inDir) != PathType::Directory) return refuse("INDIR '" + inDir + "' does not exist");
+    if (GetPathType(inDir) != PathType::Directory) {
+        std::string why = NotAFileReason(inDir);
+        if (why == "no such file") return refuse("INDIR '" + inDir + "' does not exist");
+        if (why.empty()) why = "is a file";
+        if (why.ends_with(", not a file")) why.resize(why.size() - 12);
+        return refuse("INDIR '" + inDir + "' " + why + "; it must be the directory of the level files");
+    }
+    const std::optional<std::vector<std::string>> entries = ListDirectory(inDir);
+    if (!entries) return refuse("INDIR '" + inDir + "' cannot be read");
     if (SameDirectory(outDir, run.Game.MapDir))
         return refuse("OUTDIR '" + outDir +
                       "' is the game's own directory; the game's files are never replaced, choose another");
@@ -51,6 +106,14 @@ int RunImportCommand(TBatchRun& run) {
     if (!mapFile->Bytes || !maphead || !maphead->Bytes)
         return refuse("the game's map file or map header was not kept while loading");
     if (game.MapDict && !mapdict) return refuse("the game's map dictionary cannot be found again");
+
+    if (run.Line.levels && game.Maphead)
+        if (std::string missing = MissingLevels(*run.Line.levels, *game.Maphead); !missing.empty()) return refuse(missing);
+    // Every file that looks like a level file is read, or named with the reason it is not.
+    std::vector<std::string> names = *entries;
+    std::sort(names.begin(), names.end());
+    for (const std::string& f : names)
+        if (std::string why = NotReadReason(inDir, f); !why.empty()) return refuse(why);
 
     bool failed = false;
     const std::vector<TDecodedLevel> originals = DecodeLevels(run, failed);
@@ -82,7 +145,7 @@ int RunImportCommand(TBatchRun& run) {
             if (!doc) return refuse(doc.error());
             if (doc->Level != original.Number)
                 return refuse(jsonName + ": it says it is level " + std::to_string(doc->Level));
-            auto fromJson = LevelFromJson(*doc, jsonName, *original.Map);
+            auto fromJson = LevelFromJson(*doc, jsonName, *original.Map, sets.Sets.Roles.PlaneOf(PlaneRole::Objects));
             if (!fromJson) return refuse(fromJson.error());
             level = TImportedLevel{std::move(*fromJson), {}};
         }
@@ -93,16 +156,18 @@ int RunImportCommand(TBatchRun& run) {
             changed[static_cast<uint8_t>(original.Number)] = std::move(level->Level);
     }
     // A level file for a level the map file does not have is no edit of it.
-    if (auto files = ListDirectory(inDir)) {
-        for (const std::string& f : *files) {
-            const std::optional<TLevelFileName> parsed = ParseLevelFileName(f);
-            if (!parsed) continue;
-            const int n = parsed->Level;
-            if (n >= kLevelSlots || (game.Maphead && game.Maphead->LevelOffsets[static_cast<size_t>(n)] > 0)) continue;
-            if (run.Line.levels && !(*run.Line.levels)[static_cast<size_t>(n)]) continue;
-            return refuse(f + ": the map file has no level " + std::to_string(n));
-        }
+    for (const std::string& f : names) {
+        const std::optional<TLevelFileName> parsed = ParseLevelFileName(f);
+        if (!parsed) continue;
+        const int n = parsed->Level;
+        if (n >= kLevelSlots || (game.Maphead && game.Maphead->LevelOffsets[static_cast<size_t>(n)] > 0)) continue;
+        if (run.Line.levels && !(*run.Line.levels)[static_cast<size_t>(n)]) continue;
+        return refuse(f + ": the map file has no level " + std::to_string(n));
     }
+    if (read == 0)
+        return refuse("INDIR '" + inDir + "' holds no level file " +
+                      (run.Line.levels ? "of the levels chosen" : "of the map file's levels") +
+                      " (files named 'Level n.tmx' or 'Level n.json'); nothing to import");
 
     MapSetOriginal original;
     original.Gamemaps = *mapFile->Bytes;

@@ -32,6 +32,20 @@ bool Readable(const std::string& path, const fs::file_status& st) {
     const fs::perms any = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
     return (st.permissions() & any) != fs::perms::none && access(path.c_str(), R_OK) == 0;
 }
+
+// The file a chain of symbolic links ends in, whether or not it exists;
+// relative links are taken from the folder of the link. A chain too long
+// (a loop) ends where it is cut.
+fs::path LinkTarget(const fs::path& path) {
+    fs::path at = path;
+    std::error_code ec;
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(at, ec)); ++hops) {
+        const fs::path next = fs::read_symlink(at, ec);
+        if (ec) break;
+        at = (next.is_absolute() ? next : at.parent_path() / next).lexically_normal();
+    }
+    return at;
+}
 }  // namespace
 
 std::string UserConfigPath() {
@@ -61,9 +75,12 @@ Status LoadUserConfig(TIniParser& config, const std::string& path) {
 Status AppendToUserConfig(const std::string& path, const std::string& text) {
     if (path.empty()) return Status::Fail("There is no directory for a user configuration (neither XDG_CONFIG_HOME nor HOME is set)");
     std::error_code ec;
-    // A link is followed: the file it names is the one extended.
-    fs::path target = fs::is_symlink(path, ec) ? fs::weakly_canonical(path, ec) : fs::path(path);
+    // A link is followed: the file it names is the one extended, or created
+    // when it does not exist yet (a configuration kept elsewhere and linked).
+    fs::path target = LinkTarget(path);
     const std::string file = target.string();
+    if (fs::is_symlink(fs::symlink_status(target, ec)))
+        return Status::Fail("Can't write the user configuration \"" + path + "\" (its links run in a loop)");
     const fs::path dir = target.parent_path();
     if (!dir.empty()) {
         fs::create_directories(dir, ec);

@@ -19,8 +19,14 @@ TFileBytes FileBytes(const std::string& path) {
     return bytes ? *bytes : std::make_shared<const std::vector<uint8_t>>();
 }
 
+// The configuration knows a game by its executable's size and the
+// positions: copies of one executable under other names (a backup beside the
+// game) give the same section but for its "name", which is only the label.
 bool SameGame(const TFoundGameOffer& a, const TFoundGameOffer& b) {
-    return a.ExeSize == b.ExeSize && a.Keys == b.Keys;
+    if (a.ExeSize != b.ExeSize || a.Keys.size() != b.Keys.size()) return false;
+    for (size_t i = 0; i < a.Keys.size(); ++i)
+        if (a.Keys[i] != b.Keys[i] && a.Keys[i].first != "name") return false;
+    return true;
 }
 
 std::string Range(const char* what, const ExeRange& r) {
@@ -72,7 +78,11 @@ std::optional<TFoundGameOffer> ScanForWorkingSet(const TLoadedGame& game, std::v
             offer.Keys = FoundGameKeys(*r.Game, exe.Name);
             offer.Game = *r.Game;
             for (const TFoundGameOffer& o : offers)
-                if (SameGame(o, offer)) return;
+                if (SameGame(o, offer)) {
+                    tell(kQuote + exe.Name + kQuote + " gives the same game as " + kQuote + o.ExeName + kQuote +
+                         ": counted once.");
+                    return;
+                }
             offers.push_back(offer);
         },
         &graphFile);
@@ -101,15 +111,18 @@ std::string FoundGameText(const TFoundGameOffer& offer) {
     return FoundGameIniText(offer.KindSection, offer.ExeSize, offer.Section, offer.Keys);
 }
 
-void AdoptFoundGame(TLoadedGame& game, const TFoundGameOffer& offer, bool save) {
+Status AdoptFoundGame(TLoadedGame& game, const TFoundGameOffer& offer, bool save) {
     TIniParser& config = *game.Config;
     config.SetString(offer.KindSection, std::to_string(offer.ExeSize), offer.Section);
     for (const auto& [key, value] : offer.Keys) config.SetString(offer.Section, key, value);
-    if (!save) return;
+    if (!save) return Status::Ok();
     const std::string path = UserConfigPath();
     const Status saved = AppendToUserConfig(path, FoundGameText(offer));
-    if (saved)
+    if (saved) {
         LogWriteLine("Saved the game section " + kQuote + offer.Section + kQuote + " to " + kQuote + path + kQuote + ".");
-    else
-        LogWriteLine("Couldn't save the game section " + kQuote + offer.Section + kQuote + ": " + saved.error() + ".");
+        return saved;
+    }
+    const std::string why = "Couldn't save the game section " + kQuote + offer.Section + kQuote + ": " + saved.error() + ".";
+    LogWriteLine(why);
+    return Status::Fail(why);
 }

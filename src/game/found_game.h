@@ -36,6 +36,7 @@ std::string FoundGameText(const TFoundGameOffer& offer);
 
 // Puts the offer's kind key and section into the game's configuration, so
 // that the kinds can be tried again as if it had been configured; with
-// `save`, appends them to the user's configuration file and logs where (or
-// why that failed: the game opens all the same).
-void AdoptFoundGame(TLoadedGame& game, const TFoundGameOffer& offer, bool save);
+// `save`, appends them to the user's configuration file and logs where. A
+// save that failed gives its reason (logged too); the game opens all the
+// same.
+Status AdoptFoundGame(TLoadedGame& game, const TFoundGameOffer& offer, bool save);

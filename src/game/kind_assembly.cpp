@@ -304,7 +304,9 @@ bool RunMissingHeaderPath(TLoadedGame& game, TGameAnswers& answers, const std::v
         return false;
     }
     if (!answers.Ask(TGameQuestion::OpenFoundGame, FoundGameQuestion(*offer))) return false;
-    AdoptFoundGame(game, *offer, answers.RememberFoundGame());
+    // The game opens all the same; the user is told it will not be remembered.
+    if (const Status saved = AdoptFoundGame(game, *offer, answers.RememberFoundGame()); !saved)
+        answers.Tell(saved.error() + "\nThe game opens now, but the next start will scan for it again.", false);
     std::vector<std::string> again;
     TryKinds(game, answers, again);
     if (game.Maphead) return true;

@@ -51,6 +51,31 @@ int TxGAFont::LoadHeader(const Source& source) {
     return 0;
 }
 
+const char* GlyphKindName(uint8_t kind) {
+    switch (kind) {
+        case GlyphCGA: return "CGA";
+        case GlyphEGA: return "EGA";
+        case GlyphVGA: return "VGA";
+        default: return "undecided";
+    }
+}
+
+std::string TxGAFont::Problem() const {
+    if (RawData.size() < static_cast<size_t>(kHeaderSize))
+        return "it is shorter than the " + std::to_string(kHeaderSize) + " bytes of a font's header";
+    if (Height == 0) return "its glyph height is 0";
+    if (GraphType == GlyphUndecided)
+        return "its glyphs' data sizes fit no glyph encoding (CGA, EGA or VGA) at a height of " + std::to_string(Height);
+    for (int g = 0; g < 256; ++g) {
+        if (Widths[g] == 0) continue;
+        const int64_t end = int64_t{Offsets[g]} + int64_t{RowBytes(GraphType, Widths[g])} * Height;
+        if (Offsets[g] < kHeaderSize || end > static_cast<int64_t>(RawData.size()))
+            return "glyph " + std::to_string(g) + " (" + std::to_string(Widths[g]) + " x " + std::to_string(Height) +
+                   " at " + std::to_string(Offsets[g]) + ") lies outside the glyph data";
+    }
+    return "";
+}
+
 uint8_t TxGAFont::DetectGraphType() {
     int votes[4] = {0, 0, 0, 0};
     for (int g = 0; g < 256; ++g) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/pixmap.h"
@@ -32,6 +33,10 @@ public:
     // GraphType. A chunk shorter than the header leaves the font as it was
     // (a new font stays undecided). Returns 0.
     virtual int LoadHeader(const Source& source);
+    // Why the chunk read by LoadHeader is no font: "" when it holds the
+    // header, a glyph height of at least 1, a decided encoding, and every
+    // glyph of non-zero width lies whole past the header inside the chunk.
+    std::string Problem() const;
     virtual uint8_t DetectGraphType();
     virtual PixmapPtr GetGlyphEGA(int glyph);
     virtual PixmapPtr GetGlyphCGA(int glyph);
@@ -48,5 +53,8 @@ private:
     PixmapPtr Sheet(uint8_t kind) const;
     void DrawGlyph(uint8_t kind, int glyph, Pixmap& target, int x0, int y0) const;
 };
+
+// "CGA", "EGA", "VGA"; "undecided".
+const char* GlyphKindName(uint8_t kind);
 
 using TxGAFontPtr = std::shared_ptr<TxGAFont>;

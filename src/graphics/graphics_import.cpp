@@ -5,6 +5,7 @@
 
 #include "graphics/archive_in_memory.h"
 #include "graphics/export_all.h"
+#include "graphics/font.h"
 #include "graphics/planar_encode.h"
 #include "graphics/tile_kinds.h"
 #include "image/palette_match.h"
@@ -55,7 +56,12 @@ private:
     // refusal set) when it is missing.
     std::string Find(const std::string& name) {
         const std::string path = FindFileNoCase(dir_, name);
-        if (path.empty()) Refuse(name, "missing from " + dir_ + " (the archive needs it)");
+        if (!path.empty()) return path;
+        // A directory, pipe or device of the name is no missing file.
+        if (std::string why = NotAFileReason(dir_ + name); why != "no such file")
+            Refuse(name, why + "; the archive needs the file");
+        else
+            Refuse(name, "missing from " + dir_ + " (the archive needs it)");
         return path;
     }
 
@@ -179,10 +185,18 @@ private:
                 // row or VGA pixels; VGA rows are kept whole planes of 4.
                 const int unit = layout_ == VideoLayout::VGA ? 4 : r_.PPB;
                 const int32_t perUnit = layout_ == VideoLayout::VGA ? 1 : r_.PPB;
-                if (image.Width % unit != 0 || image.Width / perUnit > 0xFFFF || image.Height > 0xFFFF)
+                // The table holds the width (in its units) and the height in 16 bits each.
+                if (image.Height > 0xFFFF)
+                    return Refuse(name, "a height of " + std::to_string(image.Height) +
+                                            " pixels cannot be stored; the archive holds at most 65535");
+                if (image.Width % unit != 0)
                     return Refuse(name, "a width of " + std::to_string(image.Width) +
                                             " pixels cannot be stored; the archive needs a multiple of " +
                                             std::to_string(unit));
+                if (image.Width / perUnit > 0xFFFF)
+                    return Refuse(name, "a width of " + std::to_string(image.Width) +
+                                            " pixels cannot be stored; the archive holds at most " +
+                                            std::to_string(int64_t{0xFFFF} * perUnit));
                 if (TableChunkOf(k) < 0)
                     return Refuse(name, "its size changed, but the archive's table of these sizes was not found");
                 rowWidth = image.Width / perUnit;
@@ -260,13 +274,38 @@ private:
         return Replace(chunk, std::move(bytes), false);
     }
 
+    // The font a chunk's bytes give, its header read.
+    static TxGAFont FontOf(const std::vector<uint8_t>& bytes) {
+        TMemoryStream stream;
+        stream.FBuffer = bytes;
+        stream.FSize = static_cast<int32_t>(bytes.size());
+        TxGAFont font;
+        font.LoadHeader(Source(stream));
+        return font;
+    }
+
+    // A changed font file is taken only when it decodes as a font of the
+    // archive's glyph encoding: the game would draw a damaged one from
+    // whatever bytes its offsets point at.
     bool Fonts() {
         for (int32_t i = 0; i < r_.FontCount; ++i) {
             TDynamicMemoryStream stream;
             if (r_.ReadNormalChunk(Source(stream), r_.FontStart + i) != 0) continue;
             const std::string name = FontFileName(i);
             const std::string path = Find(name);
-            if (path.empty() || !RawChunk(r_.FontStart + i, name, path, stream.ToVector())) return false;
+            if (path.empty()) return false;
+            const std::vector<uint8_t> now = stream.ToVector();
+            std::vector<uint8_t> bytes;
+            if (!ReadBytes(name, path, bytes)) return false;
+            if (bytes == now) continue;
+            const TxGAFont edited = FontOf(bytes);
+            if (std::string problem = edited.Problem(); !problem.empty()) return Refuse(name, "not a font: " + problem);
+            const TxGAFont old = FontOf(now);
+            if (old.GraphType != GlyphUndecided && edited.GraphType != old.GraphType)
+                return Refuse(name, std::string("its glyphs are stored as ") + GlyphKindName(edited.GraphType) +
+                                        " ones, the archive's as " + GlyphKindName(old.GraphType) + " ones");
+            result_.ChangedFiles.push_back(name);
+            if (!Replace(r_.FontStart + i, std::move(bytes), false)) return false;
         }
         return true;
     }
@@ -279,6 +318,10 @@ private:
             TDynamicMemoryStream stream;
             if (r_.ReadNormalChunk(Source(stream), chunk) != 0) continue;
             const std::vector<uint8_t> now = stream.ToVector();
+                        // Both forms of one chunk: which one is the edit cannot be told.
+            if (!FindFileNoCase(dir_, ChunkFileName(c, true)).empty() && !FindFileNoCase(dir_, ChunkFileName(c, false)).empty())
+                return Refuse(ChunkFileName(c, true) + " and " + ChunkFileName(c, false),
+                              "both are in the export directory; keep only the one to import");
             const bool text = IsTextBytes(now);
             // An edited text chunk may have become binary, or the other way round.
             std::string name = ChunkFileName(c, text);

@@ -11,5 +11,10 @@
 #include "streams/outcome.h"
 
 // The name stays the original's while the document shows the name the
-// export wrote for it. Refusals name the file.
-Outcome<MapLevel> LevelFromJson(const TLevelJson& doc, const std::string& file, const TGalaxyMap& original);
+// export wrote for it. objectPlane is the plane of the game's objects (-1:
+// none): an "objects" list that differs from that plane gives the plane
+// when the plane still holds what the original held; the plane is taken
+// when the list is still the original's; both edited so that they
+// disagree is refused, as the edit of one would be lost. Refusals name the file.
+Outcome<MapLevel> LevelFromJson(const TLevelJson& doc, const std::string& file, const TGalaxyMap& original,
+                                int32_t objectPlane = -1);

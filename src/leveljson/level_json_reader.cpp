@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/fs.h"
 #include "streams/latin1.h"
 
 namespace {
@@ -82,6 +83,12 @@ Outcome<TLevelJson> ParseLevelJson(std::span<const uint8_t> bytes, const std::st
     }
     if (!doc.is_object()) return R::Fail(name + ": not a level document (no object at the top)");
 
+    // Tiled's own JSON map: its keys, not a level's.
+    if (!doc.contains("level") && (doc.contains("tiledversion") || (doc.value("type", Json()) == "map" &&
+                                                                     doc.contains("layers") && doc.contains("tilesets"))))
+        return R::Fail(name + ": a Tiled map saved in Tiled's JSON form, not a level document of the json command; "
+                              "save it in Tiled's XML form as " + SplitPath(name).name + ".tmx to import it");
+
     TLevelJson level;
     auto number = [&](const char* key, int64_t lo, int64_t hi, int64_t& out) -> std::string {
         auto it = doc.find(key);
@@ -132,6 +139,28 @@ Outcome<TLevelJson> ParseLevelJson(std::span<const uint8_t> bytes, const std::st
                 return R::Fail(cell + v.dump() + " is outside 0 to 65535");
             out[i] = static_cast<uint16_t>(v.get<uint64_t>());
         }
+    }
+    if (auto objects = doc.find("objects"); objects != doc.end()) {
+        if (!objects->is_array()) return R::Fail(name + ": \"objects\" is not a list");
+        std::vector<TLevelJsonObject> list;
+        for (size_t i = 0; i < objects->size(); ++i) {
+            const Json& o = (*objects)[i];
+            const std::string where = name + ": objects, entry " + std::to_string(i);
+            if (!o.is_object()) return R::Fail(where + ": not an object");
+            uint16_t values[3] = {0, 0, 0};
+            const char* keys[3] = {"x", "y", "object"};
+            for (size_t k = 0; k < 3; ++k) {
+                auto it = o.find(keys[k]);
+                if (it == o.end()) return R::Fail(where + ": \"" + keys[k] + "\" is missing");
+                if (!it->is_number_integer()) return R::Fail(where + ": \"" + keys[k] + "\" is not a whole number");
+                if (it->is_number_unsigned() ? it->get<uint64_t>() > 65535
+                                             : (it->get<int64_t>() < 0 || it->get<int64_t>() > 65535))
+                    return R::Fail(where + ": \"" + keys[k] + "\" is " + it->dump() + ", outside 0 to 65535");
+                values[k] = static_cast<uint16_t>(it->get<uint64_t>());
+            }
+            list.push_back({values[0], values[1], values[2]});
+        }
+        level.Objects = std::move(list);
     }
     return level;
 }

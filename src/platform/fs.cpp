@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <filesystem>
 
 PathType GetPathType(const std::string& path) {
     struct stat st {};
@@ -16,6 +17,26 @@ PathType GetPathType(const std::string& path) {
 }
 
 bool IsRegularFile(const std::string& path) { return GetPathType(path) == PathType::File; }
+
+std::string NotAFileReason(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    switch (st.type()) {
+        case fs::file_type::regular: return "";
+        case fs::file_type::directory: return "is a directory, not a file";
+        case fs::file_type::fifo: return "is a named pipe (FIFO), not a file";
+        case fs::file_type::character:
+        case fs::file_type::block: return "is a device, not a file";
+        case fs::file_type::socket: return "is a socket, not a file";
+        case fs::file_type::not_found:
+            if (fs::is_symlink(fs::symlink_status(path, ec))) return "is a link to nothing (its target is missing)";
+            return "no such file";
+        default: break;
+    }
+    if (ec == std::errc::permission_denied) return "cannot be reached (permission denied)";
+    return ec ? "cannot be reached (" + ec.message() + ")" : "is not a file";
+}
 
 std::optional<std::vector<std::string>> ListDirectory(const std::string& dir) {
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());

@@ -11,6 +11,11 @@ enum class PathType { None, File, Directory };
 
 PathType GetPathType(const std::string& path);
 bool IsRegularFile(const std::string& path);
+// Why `path` is no file to read, in the user's terms: "" for a regular file
+// (or a link to one), else "no such file", "is a directory, not a file",
+// "is a named pipe (FIFO), not a file", "is a device, not a file", "is a
+// link to nothing (its target is missing)" ...
+std::string NotAFileReason(const std::string& path);
 // Entry names (without directory) in the order the system gives them, "." and
 // ".." left out; none when the directory cannot be opened.
 std::optional<std::vector<std::string>> ListDirectory(const std::string& dir);

@@ -1,7 +1,10 @@
 #include "scene/output_level_name.h"
 
 #include "scene/level_scene.h"
+#include "maps/level_header.h"
 #include "streams/hex.h"
+#include "streams/latin1.h"
+#include "streams/quoted_text.h"
 
 std::string OutputLevelName(const std::string& raw) {
     std::string name = ShownLevelName(raw);
@@ -21,4 +24,12 @@ std::optional<std::string> RawLevelName(const std::string& raw) {
 
 std::string NameReadBack(const std::string& latin1, const std::string& originalRaw) {
     return latin1 == OutputLevelName(originalRaw) ? originalRaw : latin1;
+}
+
+std::string LevelNameInMessage(const std::string& latin1) { return QuotedText(Latin1ToUtf8(latin1)); }
+
+std::string LevelNameProblem(const std::string& latin1) {
+    if (latin1.size() <= kLevelNameSize) return "";
+    return "the name " + LevelNameInMessage(latin1) + " is longer than the " + std::to_string(kLevelNameSize) +
+           " bytes a level header holds";
 }

@@ -16,3 +16,10 @@ std::optional<std::string> RawLevelName(const std::string& raw);
 // The name a level takes from a file that shows `latin1`: the original raw
 // name while the file still shows the name written for it, else the file's.
 std::string NameReadBack(const std::string& latin1, const std::string& originalRaw);
+
+// A level name (Latin-1) as messages quote it: QuotedText of its UTF-8
+// form (control characters as \xNN, cut after 40 characters).
+std::string LevelNameInMessage(const std::string& latin1);
+// Why a level cannot take this name (Latin-1); "" when it can. The name is
+// quoted as LevelNameInMessage gives it.
+std::string LevelNameProblem(const std::string& latin1);

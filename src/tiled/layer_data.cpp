@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "streams/byte_reader.h"
+#include "streams/quoted_text.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ Outcome<Gids> Csv(std::string_view text, int32_t width, size_t cells) {
         uint32_t v = 0;
         auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), v);
         if (item.empty() || ec != std::errc() || end != item.data() + item.size()) {
-            std::string shown(item.substr(0, 20));
-            return Outcome<Gids>::Fail(Cell(gids.size(), width) + ": \"" + shown + "\" is not a tile id");
+            return Outcome<Gids>::Fail(Cell(gids.size(), width) + ": " + QuotedText(std::string(item), 20) +
+                                       " is not a tile id");
         }
         gids.push_back(v);
         skipSpace();

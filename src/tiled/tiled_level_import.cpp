@@ -8,6 +8,7 @@
 #include "platform/fs.h"
 #include "scene/output_level_name.h"
 #include "streams/latin1.h"
+#include "streams/quoted_text.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& fi
         if (!Utf8ToLatin1(name->Value, latin1))
             return R::Fail(file + ": the name property holds a character the game cannot store (only Latin-1 ones)");
         level.Name = NameReadBack(latin1, original.Name);
+        if (std::string problem = LevelNameProblem(level.Name); !problem.empty()) return R::Fail(file + ": " + problem);
     }
 
     // Planes that no layer shows keep their values.
@@ -135,6 +137,12 @@ Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& fi
         const TTiledLayer* layer = map.FindLayer(layerName);
         const std::string where = file + ": layer \"" + layerName + "\"";
         if (!layer) return R::Fail(file + ": the layer \"" + layerName + "\" is missing");
+        // Only one layer of the name can be read: an edit in another would be lost.
+        if (const auto n = std::count_if(map.Layers.begin(), map.Layers.end(),
+                                         [&](const TTiledLayer& l) { return l.Name == layerName; });
+            n > 1)
+            return R::Fail(where + ": " + std::to_string(n) +
+                           " layers have this name; merge them or rename all but one");
         if (layer->Width != map.Width || layer->Height != map.Height)
             return R::Fail(where + ": it is " + std::to_string(layer->Width) + " x " + std::to_string(layer->Height) +
                            " cells, the map " + std::to_string(map.Width) + " x " + std::to_string(map.Height));
@@ -169,6 +177,11 @@ Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& fi
     const std::string& groupName = roles.NameOf(PlaneRole::Objects);
     const TTiledObjectGroup* group = map.FindObjectGroup(groupName);
     if (!group) return R::Fail(file + ": the object group \"" + groupName + "\" is missing");
+    if (const auto n = std::count_if(map.ObjectGroups.begin(), map.ObjectGroups.end(),
+                                     [&](const TTiledObjectGroup& g) { return g.Name == groupName; });
+        n > 1)
+        return R::Fail(file + ": object group \"" + groupName + "\": " + std::to_string(n) +
+                       " object groups have this name; merge them or rename all but one");
     auto& objects = level.Planes[static_cast<size_t>(objectPlane)];
     const std::vector<uint16_t> before = objects;
     objects.assign(cells, 0);
@@ -176,7 +189,7 @@ Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& fi
     const std::string groupWhere = file + ": object group \"" + groupName + "\"";
     for (const TTiledObject& o : group->Objects) {
         const std::string where = groupWhere + ": object " + std::to_string(o.Id);
-        if (!o.Template.empty()) return R::Fail(where + " is made from the template " + o.Template + "; detach it");
+        if (!o.Template.empty()) return R::Fail(where + " is made from the template " + QuotedText(o.Template) + "; detach it");
         std::optional<Tile> sprite;
         if (o.Gid) {
             auto tile = gids.Resolve(*o.Gid);
@@ -191,7 +204,8 @@ Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& fi
         if (property) {
             auto v = IntValue(property->Value);
             if (!v || *v < 0 || *v > 0xFFFF)
-                return R::Fail(where + ": its object property \"" + property->Value + "\" is not a number of 0 to 65535");
+                return R::Fail(where + ": its object property " + QuotedText(property->Value) +
+                              " is not a number of 0 to 65535");
             value = *v;
         }
         // Without the property the sprite says which object it is: the
@@ -218,7 +232,13 @@ Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& fi
             ax -= offsets ? offsets->DX : 0;
             ay -= (offsets ? offsets->DY : 0) + spriteTile->Height;
         }
-        const double cx = std::round(ax / 16), cy = std::round(ay / 16);
+        // A point inside the last column or row rounds past it when it lies in
+        // the cell's right or lower half; it still stands on that cell.
+        auto snap = [](double at, uint16_t cells) {
+            const double c = std::round(at / 16);
+            return c == cells && at < static_cast<double>(cells) * 16 ? c - 1 : c;
+        };
+        const double cx = snap(ax, level.Width), cy = snap(ay, level.Height);
         if (cx < 0 || cy < 0 || cx >= level.Width || cy >= level.Height)
             return R::Fail(where + ": it stands outside the map, on " +
                            CellText(static_cast<int64_t>(cx), static_cast<int64_t>(cy)));

@@ -11,6 +11,9 @@
 #include "platform/stream.h"
 #include "tiled/layer_data.h"
 #include "tiled/xml_bounds.h"
+#include "streams/latin1.h"
+#include "streams/quoted_text.h"
+#include "tiled/xml_encoding.h"
 
 using tinyxml2::XMLDocument;
 using tinyxml2::XMLElement;
@@ -50,7 +53,9 @@ struct Refusal {
 
 [[noreturn]] void Refuse(std::string what) { throw Refusal{std::move(what)}; }
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+// Names and values from the file reach a terminal in the messages: quoted
+// with control characters escaped and cut short.
+std::string Quoted(const std::string& s) { return QuotedText(s); }
 
 std::string Text(const XMLElement& e, const char* attr) {
     const char* v = e.Attribute(attr);
@@ -69,7 +74,7 @@ int64_t Int(const XMLElement& e, const char* attr, const std::string& where, int
     const char* end = v + std::strlen(v);
     auto [p, ec] = std::from_chars(v, end, n);
     if (ec != std::errc() || p != end)
-        Refuse(where + ": " + attr + "=\"" + std::string(v).substr(0, 20) + "\" is not a whole number");
+        Refuse(where + ": " + attr + "=" + QuotedText(v, 20) + " is not a whole number");
     if (n < lo || n > hi)
         Refuse(where + ": " + attr + "=" + std::to_string(n) + " lies outside " + std::to_string(lo) + " to " +
                std::to_string(hi));
@@ -84,7 +89,7 @@ double Real(const XMLElement& e, const char* attr, const std::string& where) {
     auto [p, ec] = std::from_chars(v, end, d);
     // Positions beyond a million pixels are no level's.
     if (ec != std::errc() || p != end || !(d > -1e9 && d < 1e9))
-        Refuse(where + ": " + attr + "=\"" + std::string(v).substr(0, 20) + "\" is not a number");
+        Refuse(where + ": " + attr + "=" + QuotedText(v, 20) + " is not a number");
     return d;
 }
 
@@ -203,7 +208,11 @@ void ReadLayers(const XMLElement& parent, TTiledMap& map, const std::string& fil
 
 const XMLElement& Root(XMLDocument& doc, std::span<const uint8_t> bytes, const std::string& name, const char* tag) {
     if (Status shape = CheckXmlBounds(bytes, name); !shape) Refuse(shape.error());
-    if (doc.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size()) != tinyxml2::XML_SUCCESS) {
+    const Outcome<bool> latin1 = XmlIsLatin1(bytes);
+    if (!latin1) Refuse(name + ": " + latin1.error());
+    const std::string converted = *latin1 ? Latin1ToUtf8(std::string(bytes.begin(), bytes.end())) : std::string();
+    const char* text = *latin1 ? converted.data() : reinterpret_cast<const char*>(bytes.data());
+    if (doc.Parse(text, *latin1 ? converted.size() : bytes.size()) != tinyxml2::XML_SUCCESS) {
         // ErrorStr() reads "Error=NAME ErrorID=n (0xn) Line number=n[: detail]".
         std::string detail = doc.ErrorStr() ? doc.ErrorStr() : "";
         const size_t colon = detail.find(": ", detail.find("Line number="));
@@ -297,7 +306,7 @@ Outcome<TTiledMap> ParseTmx(std::span<const uint8_t> bytes, const std::string& n
 Outcome<std::vector<uint8_t>> ReadUserFile(const std::string& path) {
     using R = Outcome<std::vector<uint8_t>>;
     const std::string name = FileNameOf(path);
-    if (!IsRegularFile(path)) return R::Fail(name + ": no such file");
+    if (std::string why = NotAFileReason(path); !why.empty()) return R::Fail(name + ": " + why);
     const int64_t size = FileSize(path);
     if (size < 0) return R::Fail(name + ": cannot be read");
     if (size > kMaxTiledFileBytes)

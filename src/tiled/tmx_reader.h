@@ -53,7 +53,8 @@ Outcome<TTiledMap> ParseTmx(std::span<const uint8_t> bytes, const std::string& n
 Outcome<TTiledTileset> ParseTsx(std::span<const uint8_t> bytes, const std::string& name);
 
 // The file at `path`, read whole when it is a regular file of at most
-// kMaxTiledFileBytes; messages start with the file's name.
+// kMaxTiledFileBytes; messages start with the file's name and say what
+// stands there instead of a file (NotAFileReason).
 Outcome<std::vector<uint8_t>> ReadUserFile(const std::string& path);
 
 // A TMX file and the TSX files beside it (sources relative to the map's

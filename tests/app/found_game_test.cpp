@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/fs.h"
 #include "scene/level_layers.h"
 #include "scene/level_scene.h"
 #include "scene/scene_graphics.h"
@@ -124,8 +125,8 @@ TEST(FoundGame, SyntheticPackedGameOpensWithoutConfiguration) {
     EXPECT_EQ(Pictures(run.state.Game).size(), 3u);
 }
 
-// A user configuration that cannot be written: the game opens all the same
-// and the log says why it was not remembered.
+// A user configuration that cannot be written: the game opens all the same,
+// and a message box (and the log) says why it was not remembered.
 TEST(FoundGame, ReadOnlyUserConfigurationKeepsTheGame) {
     const SyntheticExeGame g = BuildSyntheticExeGame();
     GameDir dir;
@@ -143,6 +144,37 @@ TEST(FoundGame, ReadOnlyUserConfigurationKeepsTheGame) {
               std::string::npos)
         << run.log;
     EXPECT_EQ(run.userConfig, "[v]\n");
+    EXPECT_NE(run.dialogs.find("Can't write the user configuration"), std::string::npos) << run.dialogs;
+    EXPECT_NE(run.dialogs.find("the next start will scan for it again"), std::string::npos) << run.dialogs;
+
+    // A directory where the file belongs: the same.
+    TempDir other;
+    std::filesystem::create_directories(other / "quillmap/Quillmap.INI");
+    StartupRun blocked =
+        RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.DMO"}, {"ok", "ok", "ok"}, "[viewer]\n", other.path());
+    EXPECT_TRUE(blocked.handedOver);
+    EXPECT_NE(blocked.dialogs.find("(not a file)"), std::string::npos) << blocked.dialogs;
+    EXPECT_NE(blocked.dialogs.find("the next start will scan for it again"), std::string::npos) << blocked.dialogs;
+}
+
+// A byte-identical backup of the executable beside the game gives the same
+// working set under another name: one game, found and opened.
+TEST(FoundGame, ABackupCopyOfTheExecutableIsTheSameGame) {
+    const SyntheticExeGame g = BuildSyntheticExeGame();
+    GameDir dir;
+    std::string exe;
+    for (const DemoFile& f : g.Files) {
+        dir.Write(f.Name, f.Bytes);
+        if (UpperCase(SplitPath(f.Name).ext) == "EXE") {
+            dir.Write("BACKUP.EXE", f.Bytes);
+            exe = f.Name;
+        }
+    }
+    ASSERT_FALSE(exe.empty());
+    StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.DMO"}, {"ok", "ok", "ok"}, "[viewer]\n");
+    EXPECT_TRUE(run.handedOver) << run.Report();
+    EXPECT_EQ(run.log.find("none is chosen"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("gives the same game as"), std::string::npos) << run.log;
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include <unistd.h>
+
+#include "child_process.h"
 #include "cli/game_search.h"
 #include "platform/fs.h"
 #include "export_run.h"
@@ -259,4 +262,44 @@ TEST(GameSearch, DistinctFolderNames) {
     EXPECT_EQ(GameFolderNames({"/x/keen4/GAMEMAPS.CK4", "/y/Keen4/GAMEMAPS.CK4", "/z/keen4-2/GAMEMAPS.CK4",
                                "/w/keen4/MAPTEMP.CK4", "/GAMEMAPS.CK4"}),
               (std::vector<std::string>{"keen4", "Keen4-2", "keen4-2-2", "keen4-3", "game"}));
+}
+
+// A folder that cannot be read is named; it fails the run unless
+// --skip-unreadable is given. The program runs as a child without the right
+// to pass over file permissions (root's is dropped for it).
+TEST(ExportAll, UnreadableFoldersAreNamed) {
+    TempDir dir;
+    const fs::path root(dir.path());
+    CopyGame("kdreams", root / "kdreams", false);
+    fs::create_directories(root / "locked" / "keen4");
+    fs::permissions(root / "locked", fs::perms::none);
+    std::vector<std::string> argv;
+    if (geteuid() == 0) {
+        if (!IsRegularFile("/usr/bin/setpriv")) {
+            fs::permissions(root / "locked", fs::perms::owner_all);
+            GTEST_SKIP() << "setpriv is needed to run the program without root's permission bypass";
+        }
+        argv = {"/usr/bin/setpriv", "--inh-caps=-all", "--bounding-set=-dac_override,-dac_read_search"};
+    }
+    argv.push_back(QUILLMAP_EXPORT_PROGRAM);
+    argv.push_back("all");
+    argv.push_back(root.string());
+    const std::string locked = (root / "locked").string();
+    for (const bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "--skip-unreadable" : "without --skip-unreadable");
+        TempDir out;
+        std::vector<std::string> args = argv;
+        args.push_back(out.path());
+        if (skip) args.push_back("--skip-unreadable");
+        const ChildRun run = RunChild(args);
+        EXPECT_EQ(run.status, skip ? 0 : 1) << run.err;
+        EXPECT_NE(run.err.find("quillmap-export: cannot read the folder " + locked + " (Permission denied); " +
+                               (skip ? "skipped (--skip-unreadable)" : "the games in it are left out")),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out.rfind("Converted 1 game: ", 0), 0u) << run.out;
+        EXPECT_NE(run.out.find(skip ? " 0 failures, " : " 1 failure, "), std::string::npos) << run.out;
+        EXPECT_TRUE(IsRegularFile(out / "kdreams/info.json"));
+    }
+    fs::permissions(root / "locked", fs::perms::owner_all);
 }

@@ -238,6 +238,34 @@ TEST(GraphicsImport, RefusalsWriteNothing) {
          "MASKED 1.PNG: ", map, ""},
         {"the game's own directory", [](const std::string&) {}, "is the game's own directory", copy / "GAMEMAPS.CK4",
          copy.path()},
+        {"a directory of a file's name",
+         [](const std::string& d) {
+             fs::remove(d + "/SPRITE 5.PNG");
+             fs::create_directory(d + "/SPRITE 5.PNG");
+         },
+         "SPRITE 5.PNG: is a directory, not a file; the archive needs the file", map, ""},
+        // Which of the two is the edit cannot be told.
+        {"text and binary form of one chunk",
+         [](const std::string& d) { fs::copy_file(d + "/CHUNK 4740.TXT", d + "/CHUNK 4740.BIN"); },
+         "CHUNK 4740.TXT and CHUNK 4740.BIN: both are in the export directory; keep only the one to import", map, ""},
+        // A font file is decoded before it is taken.
+        {"garbage font", [](const std::string& d) { WriteFileBytes(d + "/FONT 0.BIN", std::vector<uint8_t>(1000, 0x41)); },
+         "FONT 0.BIN: not a font: ", map, ""},
+        {"short font", [](const std::string& d) { WriteFileBytes(d + "/FONT 1.BIN", {1, 2, 3}); },
+         "FONT 1.BIN: not a font: it is shorter than the 770 bytes of a font's header", map, ""},
+        {"font glyph past the end",
+         [](const std::string& d) {
+             std::vector<uint8_t> font = ReadFileBytes(d + "/FONT 2.BIN");
+             font.resize(font.size() - 1);
+             WriteFileBytes(d + "/FONT 2.BIN", font);
+         },
+         "FONT 2.BIN: not a font: ", map, ""},
+        // The height is what the archive cannot store, not the width.
+        {"picture too tall",
+         [](const std::string& d) {
+             LibpngWriteFile(d + "/UNMASKED 0.PNG", LibpngRgba(8, 65536, std::vector<uint32_t>(8 * 65536, 0xFF000000)));
+         },
+         "UNMASKED 0.PNG: a height of 65536 pixels cannot be stored; the archive holds at most 65535", map, ""},
     };
     for (const Case& c : cases) {
         TempDir dir, parent;
@@ -265,6 +293,20 @@ TEST(GraphicsImport, RefusalsWriteNothing) {
 }
 
 }  // namespace
+
+// An edited font that decodes as one is taken.
+TEST(GraphicsImport, AFontThatDecodesIsTaken) {
+    const std::string map = DataPath("keen4-files/GAMEMAPS.CK4");
+    TempDir exported, out;
+    ASSERT_EQ(Export({"graphics", map, exported.path()}).status, 0);
+    std::vector<uint8_t> font = ReadFileBytes(exported / "FONT 0.BIN");
+    ASSERT_GT(font.size(), 800u);
+    font.back() ^= 0xFF;  // a row of the last glyph
+    WriteFileBytes(exported / "FONT 0.BIN", font);
+    const ExportRun run = Export({"graphics-import", map, exported.path(), out.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find("Wrote")), "Changed: FONT 0.BIN\n");
+}
 
 namespace {
 

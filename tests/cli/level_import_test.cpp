@@ -5,10 +5,12 @@
 // writes nothing.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "cli/export_commands.h"
@@ -350,7 +352,11 @@ TEST(LevelImport, RefusalsNameTheirPlaceAndWriteNothing) {
         t.replace(data, 1, gid);
         return t;
     };
-    std::string big = "<?xml version=\"1.0\"?><map orientation=\"orthogonal\" width=\"200\" height=\"200\" tilewidth=\"16\" tileheight=\"16\"></map>";
+    const size_t layerFrom = original.find(" <layer id=\"1\"");
+    const std::string background = original.substr(layerFrom, original.find(" </layer>\n", layerFrom) + 10 - layerFrom);
+    const size_t groupFrom = original.find(" <objectgroup");
+    const std::string objects = original.substr(groupFrom, original.find(" </objectgroup>\n") + 16 - groupFrom);
+        std::string big = "<?xml version=\"1.0\"?><map orientation=\"orthogonal\" width=\"200\" height=\"200\" tilewidth=\"16\" tileheight=\"16\"></map>";
     struct Case {
         const char* what;
         std::string tmx;
@@ -383,6 +389,11 @@ TEST(LevelImport, RefusalsNameTheirPlaceAndWriteNothing) {
         // x = 24 cells is the first pixel past the right edge, not the start of the next row.
         {"object on the right edge", replaced(" </objectgroup>", RectangleObject(24 * 16, 0, 5) + " </objectgroup>"),
          "Level 18.tmx: object group \"Objects\": object 99: it stands outside the map, on cell (24, 0)"},
+        // Only one layer of a name is read: an edit in the other would be lost.
+        {"two layers of one name", replaced(" <objectgroup", background + " <objectgroup"),
+         "Level 18.tmx: layer \"Background\": 2 layers have this name; merge them or rename all but one"},
+        {"two object groups of one name", replaced(" <objectgroup", objects + " <objectgroup"),
+         "Level 18.tmx: object group \"Objects\": 2 object groups have this name"},
         {"object below the bottom edge", replaced(" </objectgroup>", RectangleObject(0, 17 * 16, 5) + " </objectgroup>"),
          "Level 18.tmx: object group \"Objects\": object 99: it stands outside the map, on cell (0, 17)"},
     };
@@ -418,4 +429,151 @@ TEST(LevelImport, RefusalsNameTheirPlaceAndWriteNothing) {
     EXPECT_NE(json.err.find("Level 18.json: plane 2, cell (0, 0): 70000 is outside 0 to 65535"), std::string::npos)
         << json.err;
     EXPECT_FALSE(fs::exists(dir / "out3"));
+}
+
+// Every file of INDIR that looks like a level file is read or named with
+// the reason it is not; an INDIR that gives nothing to read is an error.
+TEST(LevelImport, NothingInIndirIsPassedOverInSilence) {
+    const Game g = Games()[1];
+    TempDir dir;
+    const std::string base = dir / "tmx";
+    ASSERT_EQ(Export({"tmx", g.map, base, "--levels", "18"}).status, 0);
+    const std::string level = Text(fs::path(base) / "Level 18.tmx");
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;  // makes INDIR's level files
+        std::vector<std::string> args;              // after MAPFILE INDIR OUTDIR
+        std::string error;
+    };
+    auto as = [&](const std::string& name) { return [&, name](const fs::path& in) { Put(in / name, level); }; };
+    const std::string rule = "not read: level files are named 'Level n.tmx' or 'Level n.json'";
+    const Case cases[] = {
+        {"upper-case extension", as("Level 18.TMX"), {}, "Level 18.TMX: " + rule},
+        {"lower-case stem", as("level 18.tmx"), {}, "level 18.tmx: " + rule},
+        {"leading zero", as("Level 018.tmx"), {}, "Level 018.tmx: " + rule},
+        {"underscore", as("Level_18.json"), {}, "Level_18.json: " + rule},
+        {"Tiled's JSON map", as("Level 18.tmj"), {}, "Level 18.tmj: " + rule},
+        {"a directory of the level's name", [](const fs::path& in) { fs::create_directory(in / "Level 18.tmx"); }, {},
+         "Level 18.tmx: is a directory, not a file"},
+        {"a FIFO of the level's name",
+         [](const fs::path& in) { ASSERT_EQ(mkfifo((in / "Level 18.json").c_str(), 0600), 0); }, {},
+         "Level 18.json: is a named pipe (FIFO), not a file"},
+        {"a dangling link of the level's name",
+         [](const fs::path& in) { fs::create_symlink(in / "gone.tmx", in / "Level 18.tmx"); }, {},
+         "Level 18.tmx: is a link to nothing"},
+        {"empty", [](const fs::path&) {}, {}, "holds no level file of the map file's levels"},
+        {"only other levels chosen", as("Level 18.tmx"), {"--levels", "17"}, "holds no level file of the levels chosen"},
+        {"a level the map file lacks chosen", as("Level 18.tmx"), {"--levels", "18,99"},
+         "--levels names level 99, which the map file does not have"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path in = dir / "in", out = dir / "out";
+        fs::remove_all(in);
+        fs::create_directories(in);
+        for (const auto& e : fs::directory_iterator(base))
+            if (e.path().extension() != ".tmx") fs::copy_file(e.path(), in / e.path().filename());
+        c.make(in);
+        std::vector<std::string> args = {"import", g.map, in.string(), out.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ImportRun r = Export(args);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_NE(r.err.find("quillmap-export import: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("cannot all be decoded"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
+
+    // INDIR itself: missing, or a file.
+    ImportRun missing = Export({"import", g.map, dir / "nowhere", dir / "out"});
+    EXPECT_NE(missing.err.find("INDIR '" + (dir / "nowhere") + "' does not exist"), std::string::npos) << missing.err;
+    ImportRun file = Export({"import", g.map, base + "/Level 18.tmx", dir / "out"});
+    EXPECT_EQ(file.status, 1);
+    EXPECT_NE(file.err.find("Level 18.tmx' is a file; it must be the directory of the level files"), std::string::npos)
+        << file.err;
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    ImportRun pipe = Export({"import", g.map, dir / "pipe", dir / "out"});
+    EXPECT_NE(pipe.err.find("pipe' is a named pipe (FIFO); it must be the directory of the level files"),
+              std::string::npos)
+        << pipe.err;
+}
+
+// What the import is told to read, it reads as meant: a TMX in the
+// encoding it declares, an object inside the last column, edits of the JSON
+// objects list.
+TEST(LevelImport, EditsAreReadAsMeant) {
+    const Game g = Games()[1];
+    TempDir dir;
+    const std::string in = dir / "in";
+    ASSERT_EQ(Export({"tmx", g.map, in, "--levels", "18"}).status, 0);
+    const fs::path file = fs::path(in) / "Level 18.tmx";
+    std::string tmx = Text(file);
+    // ISO-8859-1 as declared: the name's 0xF6 is an ö.
+    tmx.replace(0, tmx.find("?>"), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"");
+    const std::string name = "value=\"BWB Megarocket\"";
+    ASSERT_NE(tmx.find(name), std::string::npos);
+    tmx.replace(tmx.find(name), name.size(), "value=\"Sch\xF6n\"");
+    // The level is 24 cells (384 pixels) wide: x = 376 is inside the last
+    // column, in its right half.
+    tmx.replace(tmx.find(" </objectgroup>"), 0, RectangleObject(23 * 16 + 8, 0, 5));
+    Put(file, tmx);
+    ImportRun r = Export({"import", g.map, in, dir / "out"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("object 99 at (376, 0) is off the grid: snapped to cell (23, 0)"), std::string::npos) << r.err;
+    auto after = Decode(dir / "out/GAMEMAPS.CK4", dir / "out/MAPHEAD.CK4");
+    ASSERT_TRUE(after[18]);
+    EXPECT_EQ(after[18]->Name, "Sch\xF6n");
+    EXPECT_EQ(after[18]->Planes[2][23], 5);
+
+    // Another declared encoding is named.
+    Put(file, "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + tmx.substr(tmx.find("?>") + 2));
+    ImportRun other = Export({"import", g.map, in, dir / "out2"});
+    EXPECT_EQ(other.status, 1);
+    EXPECT_NE(other.err.find("Level 18.tmx: the file declares the encoding \"Shift_JIS\"; save it as UTF-8"),
+              std::string::npos)
+        << other.err;
+
+    // The JSON objects list: Keen's start moved one cell right in the list
+    // alone is applied.
+    const std::string jsonDir = dir / "json";
+    ASSERT_EQ(Export({"json", g.map, jsonDir, "--levels", "18"}).status, 0);
+    const fs::path json = fs::path(jsonDir) / "Level 18.json";
+    std::string doc = Text(json);
+    const std::string keen = "{\"x\":2,\"y\":12,\"object\":1,";
+    ASSERT_NE(doc.find(keen), std::string::npos) << doc.substr(doc.find("\"objects\""), 300);
+    doc.replace(doc.find(keen), keen.size(), "{\"x\":3,\"y\":12,\"object\":1,");
+    Put(json, doc);
+    ImportRun moved = Export({"import", g.map, jsonDir, dir / "out3"});
+    ASSERT_EQ(moved.status, 0) << moved.err;
+    EXPECT_NE(moved.out.find("Changed: Level 18\n"), std::string::npos) << moved.out;
+    auto now = Decode(dir / "out3/GAMEMAPS.CK4", dir / "out3/MAPHEAD.CK4");
+    ASSERT_TRUE(now[18]);
+    EXPECT_EQ(now[18]->Planes[2][12 * 24 + 2], 0);
+    EXPECT_EQ(now[18]->Planes[2][12 * 24 + 3], 1);
+}
+
+// A level file that would give a name the level cannot hold says so with the
+// name made safe for a terminal: control characters escaped, cut short.
+TEST(LevelImport, LongAndControlNamesAreQuotedSafely) {
+    const Game g = Games()[1];
+    for (const char* form : {"tmx", "json"}) {
+        SCOPED_TRACE(form);
+        TempDir dir;
+        const std::string in = dir / "in";
+        ASSERT_EQ(Export({form, g.map, in, "--levels", "18"}).status, 0);
+        const fs::path file = fs::path(in) / (std::string("Level 18.") + form);
+        std::string text = Text(file);
+        const std::string key = std::string(form) == "tmx" ? "<property name=\"name\" value=\"" : "\"name\":\"";
+        const size_t from = text.find(key) + key.size();
+        const std::string escape = std::string(form) == "tmx" ? "&#27;" : "\\u001b";
+        text.replace(from, text.find('"', from) - from, escape + "[31m" + std::string(100000, 'A'));
+        Put(file, text);
+        ImportRun r = Export({"import", g.map, in, dir / "out"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("Level 18." + std::string(form) + ": the name \"\\x1B[31mAAAA"), std::string::npos) << r.err.substr(0, 300);
+        EXPECT_NE(r.err.find("...\" (100005 bytes) is longer than the 16 bytes a level header holds"), std::string::npos)
+            << r.err.substr(0, 300);
+        EXPECT_EQ(r.err.find('\x1B'), std::string::npos);
+        EXPECT_LT(r.err.size(), 400u);
+    }
 }

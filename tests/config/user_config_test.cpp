@@ -124,4 +124,42 @@ TEST(UserConfig, UnreadableOrReadOnlyFilesAreReportedAndKept) {
     EXPECT_FALSE(LoadUserConfig(ini, dir / "asdir/Quillmap.INI"));
 }
 
+// A configuration linked from elsewhere stays linked: the link's file is
+// extended, or created (with its folder) when the link points at nothing
+// yet; a relative link is taken from the link's folder.
+TEST(UserConfig, ALinkedConfigurationStaysALink) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const fs::path link = fs::path(dir.path()) / "Quillmap.INI";
+    struct Case {
+        const char* what;
+        fs::path target;  // as the link gives it
+        fs::path file;    // the file that must receive the section
+    };
+    const Case cases[] = {
+        {"dangling, absolute", fs::path(dir.path()) / "dotfiles/quillmap.ini", fs::path(dir.path()) / "dotfiles/quillmap.ini"},
+        {"dangling, relative", "kept/quillmap.ini", fs::path(dir.path()) / "kept/quillmap.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(link);
+        fs::create_symlink(c.target, link);
+        ASSERT_TRUE(AppendToUserConfig(link.string(), kSection));
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+        EXPECT_EQ(ReadFileText(c.file.string()), kSection);
+        // Extended through the link the next time.
+        ASSERT_TRUE(AppendToUserConfig(link.string(), kSection));
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+        EXPECT_EQ(ReadFileText(c.file.string()), std::string(kSection) + "\r\n" + kSection);
+    }
+    // Links in a loop are refused, and left as they are.
+    fs::remove(link);
+    fs::create_symlink("other.ini", link);
+    fs::create_symlink("Quillmap.INI", fs::path(dir.path()) / "other.ini");
+    const Status loop = AppendToUserConfig(link.string(), kSection);
+    ASSERT_FALSE(loop);
+    EXPECT_NE(loop.error().find("its links run in a loop"), std::string::npos) << loop.error();
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+}
+
 }  // namespace

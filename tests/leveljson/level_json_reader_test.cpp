@@ -56,6 +56,18 @@ TEST(LevelJsonReader, Refusals) {
         {"{\"level\":3,\"x\":" + deep + std::string(40, ']') + "}", "Level 3.json: the JSON is nested more than 16 deep"},
         {many, "Level 3.json: the JSON holds more than 3211264 values, more than any level"},
         {"{\"level\":333e333}", "Level 3.json: the JSON is malformed (number overflow parsing '333e333')"},
+        // Tiled's own JSON map, saved under a level file's name.
+        {"{\"compressionlevel\":-1,\"height\":17,\"layers\":[],\"tiledversion\":\"1.10.2\",\"tilesets\":[],"
+         "\"type\":\"map\",\"width\":24}",
+         "Level 3.json: a Tiled map saved in Tiled's JSON form, not a level document of the json command; save it in "
+         "Tiled's XML form as Level 3.tmx to import it"},
+        {"{\"level\":3,\"width\":3,\"height\":2,\"objects\":{}" + planes.substr(0, planes.size() - 1) + "}",
+         "Level 3.json: \"objects\" is not a list"},
+        {"{\"level\":3,\"width\":3,\"height\":2,\"objects\":[{\"x\":1,\"y\":0}]" + planes,
+         "Level 3.json: objects, entry 0: \"object\" is missing"},
+        {"{\"level\":3,\"width\":3,\"height\":2,\"objects\":[{\"x\":1,\"y\":0,\"object\":1},{\"x\":-1,\"y\":0,"
+         "\"object\":1}]" + planes,
+         "Level 3.json: objects, entry 1: \"x\" is -1, outside 0 to 65535"},
     };
     for (const Case& c : cases) {
         auto level = Parse(c.text);

@@ -86,3 +86,56 @@ TEST(LevelJsonWriter, WithoutTableOrTileInfo) {
     EXPECT_EQ(json["objects"].size(), 2u);
     EXPECT_EQ(json["objects"][0], nlohmann::json::parse(R"({"x":1,"y":0,"object":2,"name":"","sprite":null})"));
 }
+
+// The "objects" list is read back too: an edit of it alone gives the
+// objects' plane; one that disagrees with an edited plane is refused, as is
+// an entry the level cannot hold.
+TEST(LevelJsonWriter, ObjectsListEditsGiveTheObjectsPlane) {
+    const TGalaxyMap level = Level();
+    const std::string text = LevelJson(12, level);
+    const std::string list = "\"objects\":[{\"x\":1,\"y\":0,\"object\":7,\"name\":\"\",\"sprite\":null},"
+                             "{\"x\":2,\"y\":1,\"object\":9,\"name\":\"\",\"sprite\":null}]";
+    ASSERT_NE(text.find(list), std::string::npos) << text;
+    const std::string plane2 = "[0,7,0,0,0,9]]";
+    ASSERT_NE(text.find(plane2), std::string::npos);
+    struct Case {
+        const char* what;
+        std::string objects, plane;  // the list and the objects' plane as edited
+        std::vector<uint16_t> result;  // empty: refused
+        std::string error;
+    };
+    const Case cases[] = {
+        {"unchanged", list, plane2, level.Planes[2], ""},
+        {"moved in the list", "\"objects\":[{\"x\":0,\"y\":1,\"object\":7},{\"x\":2,\"y\":1,\"object\":9}]", plane2,
+         {0, 0, 0, 7, 0, 9}, ""},
+        {"removed from the list", "\"objects\":[{\"x\":2,\"y\":1,\"object\":9}]", plane2, {0, 0, 0, 0, 0, 9}, ""},
+        {"added, in any order", "\"objects\":[{\"x\":2,\"y\":1,\"object\":9},{\"x\":0,\"y\":0,\"object\":3},"
+                                "{\"x\":1,\"y\":0,\"object\":7}]",
+         plane2, {3, 7, 0, 0, 0, 9}, ""},
+        {"plane edited, list left", list, "[0,7,0,0,5,9]]", {0, 7, 0, 0, 5, 9}, ""},
+        {"both edited alike", "\"objects\":[{\"x\":2,\"y\":1,\"object\":9}]", "[0,0,0,0,0,9]]", {0, 0, 0, 0, 0, 9}, ""},
+        {"both edited apart", "\"objects\":[{\"x\":2,\"y\":1,\"object\":9}]", "[0,7,0,0,5,9]]", {},
+         "Level 12.json: \"objects\" and plane 2 (the objects' plane) were both edited and disagree; edit only one of them"},
+        {"outside", "\"objects\":[{\"x\":3,\"y\":0,\"object\":7}]", plane2, {},
+         "Level 12.json: objects, entry 0: cell (3, 0) lies outside the level's 3 x 2 cells"},
+        {"two on one cell", "\"objects\":[{\"x\":1,\"y\":0,\"object\":7},{\"x\":1,\"y\":0,\"object\":8}]", plane2, {},
+         "Level 12.json: objects, entries 0 and 1 both stand on cell (1, 0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string edited = text;
+        edited.replace(edited.find(plane2), plane2.size(), c.plane);
+        edited.replace(edited.find(list), list.size(), c.objects);
+        auto doc = ParseLevelJson(std::vector<uint8_t>(edited.begin(), edited.end()), "Level 12.json");
+        ASSERT_TRUE(doc) << doc.error();
+        auto back = LevelFromJson(*doc, "Level 12.json", level, 2);
+        if (c.result.empty()) {
+            ASSERT_FALSE(back);
+            EXPECT_EQ(back.error(), c.error);
+        } else {
+            ASSERT_TRUE(back) << back.error();
+            EXPECT_EQ(back->Planes[2], c.result);
+            EXPECT_EQ(back->Planes[0], level.Planes[0]);
+        }
+    }
+}

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <zlib.h>
+
+#include <filesystem>
 
 #include "test_support.h"
 #include "tiled/layer_data.h"
@@ -316,4 +319,49 @@ TEST(TmxBounds, TilesetOfGid) {
                           "source=\"a.tsx\"/><tileset firstgid=\"50\" source=\"a.tsx\"/></map>");
     ASSERT_FALSE(sameFile);
     EXPECT_NE(sameFile.error().find("names this tileset twice"), std::string::npos) << sameFile.error();
+}
+
+// What stands where a file belongs is named for what it is.
+TEST(TmxReader, NamesWhatStandsWhereAFileBelongs) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "dir.tmx");
+    ASSERT_EQ(mkfifo((dir / "fifo.tmx").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir / "gone.tmx", dir / "link.tmx");
+    const struct {
+        std::string path, error;
+    } cases[] = {
+        {dir / "none.tmx", "none.tmx: no such file"},
+        {dir / "dir.tmx", "dir.tmx: is a directory, not a file"},
+        {dir / "fifo.tmx", "fifo.tmx: is a named pipe (FIFO), not a file"},
+        {"/dev/null", "null: is a device, not a file"},
+        {dir / "link.tmx", "link.tmx: is a link to nothing (its target is missing)"},
+    };
+    for (const auto& c : cases) {
+        auto bytes = ReadUserFile(c.path);
+        ASSERT_FALSE(bytes) << c.path;
+        EXPECT_EQ(bytes.error(), c.error);
+    }
+}
+
+// A map in the encoding it declares: ISO-8859-1 is converted, an encoding
+// the reader does not know is named.
+TEST(TmxReader, ReadsTheEncodingTheFileDeclares) {
+    const std::string utf8 = Map("<data encoding=\"csv\">1,2,3,4,5,6</data>");
+    auto declared = [&](const std::string& declaration, const std::string& name) {
+        std::string text = utf8;
+        text.replace(0, text.find("?>") + 2, declaration);
+        text.replace(text.find("Caf\xC3\xA9"), 5, name);
+        return ParseTmx(Bytes(text), "m.tmx", Tsx);
+    };
+    for (const auto& [declaration, name] : {std::pair<std::string, std::string>{"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "Caf\xE9"},
+                                            {"<?xml version='1.0' encoding = 'latin1' ?>", "Caf\xE9"},
+                                            {"<?xml version='1.0' encoding='utf-8'?>", "Caf\xC3\xA9"},
+                                            {"<?xml version='1.0'?>", "Caf\xC3\xA9"}}) {
+        auto map = declared(declaration, name);
+        ASSERT_TRUE(map) << declaration << ": " << map.error();
+        EXPECT_EQ(FindProperty(map->Properties, "name")->Value, "Caf\xC3\xA9") << declaration;
+    }
+    auto other = declared("<?xml version=\"1.0\" encoding=\"UTF-16\"?>", "x");
+    ASSERT_FALSE(other);
+    EXPECT_EQ(other.error(), "m.tmx: the file declares the encoding \"UTF-16\"; save it as UTF-8 (or ISO-8859-1)");
 }
