@@ -1,5 +1,9 @@
 #include "app/level_grab.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "app/notice.h"
 #include "app/view.h"
 #include "platform/dialogs.h"
 #include "platform/video.h"
@@ -30,6 +34,15 @@ void NotifyReport(const WriteReport& report) {
     const std::string text = WriteReportNotice(report);
     if (!text.empty()) Notify(text, false);
 }
+
+size_t Meant(const WriteReport& report) { return report.Written() + report.Unwritten().size(); }
+
+// Where the level images go: the current directory, as an absolute path.
+std::string CurrentDirectory() {
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    return error ? std::string(".") : here.string();
+}
 }  // namespace
 
 void GrabLevel(TViewerState& state, bool composed) {
@@ -38,6 +51,9 @@ void GrabLevel(TViewerState& state, bool composed) {
     WriteReport report;
     SaveLevelImages(grab, state.LevelNumber, composed, "", report);
     NotifyReport(report);
+    if (report.Written() > 0)
+        PostNotice(state, GrabNoticeText(state.LevelNumber, composed, report.Written(), Meant(report),
+                                         CurrentDirectory()));
 }
 
 void ExportGraphics(TViewerState& state) {
@@ -48,4 +64,5 @@ void ExportGraphics(TViewerState& state) {
     ExportGameGraphics(state.Game, state.Graphics, dir, report);
     for (const std::string& warning : report.Warnings()) Notify(warning, false);
     NotifyReport(report);
+    if (report.Written() > 0) PostNotice(state, ExportNoticeText(report.Written(), Meant(report), dir));
 }
