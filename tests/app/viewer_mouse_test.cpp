@@ -181,4 +181,35 @@ TEST(ViewerMouse, PointingAtAnObjectNamesItAndAClickSelectsItUntilTheNextClick) 
     EXPECT_NE(f1.find("\\n\\tKeen start on the world map:\\t1"), std::string::npos) << f1;
 }
 
+// Catacomb 3-D's first level has 28 rows in a window of 30; Wolfenstein
+// 3-D's 64 x 64 at scale 4 leaves half a row at the window's foot. Neither
+// shows the purple clear colour there any more.
+TEST(ViewerMouse, NoPurpleBandPastTheLevelOrInThePartCell) {
+    struct Case {
+        const char* map;
+        const char* keys;
+        int x, y;
+        uint32_t expected;  // 0: the level's own picture, anything but purple and the dark grey
+    };
+    const Case cases[] = {
+        {"cat3d/GAMEMAPS.C3D", "", 100, 470, kPastEdgeColor},
+        {"wolf3d/GAMEMAPS.WL1", "key F8\nwait 60\n", 100, 470, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        TempDir shots;
+        const MouseRun run = RunMouse(DataPath(c.map), std::string(c.keys) + "key S\nwait 60\nscreenshot " +
+                                                           (shots / "shot.png") + "\n");
+        PixmapPtr shot = ReadPngPixels(shots / "shot.png");
+        ASSERT_TRUE(shot) << run.printed;
+        const uint32_t at = shot->GetPixel(c.x, c.y);
+        if (c.expected) {
+            EXPECT_EQ(at, c.expected);
+        } else {
+            EXPECT_NE(at, kPurple);
+            EXPECT_NE(at, kPastEdgeColor);
+        }
+    }
+}
+
 }  // namespace
