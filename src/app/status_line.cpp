@@ -56,8 +56,11 @@ std::vector<std::string> StatusLines(const TViewerState& state) {
     const uint16_t b = RoleValue(*level, roles, PlaneRole::Background, at);
     const uint16_t f = RoleValue(*level, roles, PlaneRole::Foreground, at);
     const uint16_t o = RoleValue(*level, roles, PlaneRole::Objects, at);
-    return {head, "Background " + ValueText(b) + "   Foreground " + ValueText(f) + "   " + SidesText(state, f),
-            ObjectText(state, o)};
+    std::string values = "Background " + ValueText(b);
+    // A game without a foreground plane (Wolfenstein 3-D) has no foreground tile nor its sides.
+    if (RolePlane(*level, roles, PlaneRole::Foreground))
+        values += "   Foreground " + ValueText(f) + "   " + SidesText(state, f);
+    return {head, values, ObjectText(state, o)};
 }
 
 int32_t StatusBandHeight(size_t lines) {

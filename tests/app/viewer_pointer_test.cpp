@@ -110,6 +110,10 @@ TEST(ViewerPointer, TheStatusLineFollowsThePointer) {
               (std::vector<std::string>{"Level 0: Test   Cell x 2, y 1",
                                         "Background 1 ($0001)   Foreground 2 ($0002)   Sides: no TileInfo",
                                         "Object 4660 ($1234)"}));
+    // A game without a foreground plane (Wolfenstein 3-D) names none.
+    h.state.Graphics.Roles.Plane[1] = -1;
+    EXPECT_EQ(StatusLines(h.state)[1], "Background 1 ($0001)");
+    h.state.Graphics.Roles.Plane[1] = 1;
     // Within the same cell nothing needs drawing again.
     EXPECT_FALSE(HandleInputEvent(h.state, Mouse(InputEvent::Kind::MouseMove, 2 * 16 + 5, 16 + 9)));
     HandleInputEvent(h.state, Mouse(InputEvent::Kind::MouseMove, 200, 10));
