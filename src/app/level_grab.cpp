@@ -1,5 +1,9 @@
 #include "app/level_grab.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "app/notice.h"
 #include "app/view.h"
 #include "audio/audio_export.h"
 #include "game/game_audio.h"
@@ -33,6 +37,15 @@ void NotifyReport(const WriteReport& report) {
     const std::string text = WriteReportNotice(report);
     if (!text.empty()) Notify(text, false);
 }
+
+size_t Meant(const WriteReport& report) { return report.Written() + report.Unwritten().size(); }
+
+// Where the level images go: the current directory, as an absolute path.
+std::string CurrentDirectory() {
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    return error ? std::string(".") : here.string();
+}
 }  // namespace
 
 void GrabLevel(TViewerState& state, bool composed) {
@@ -40,6 +53,9 @@ void GrabLevel(TViewerState& state, bool composed) {
     WriteReport report;
     SaveLevelImages(state.Game, state.Graphics, state.CurrentLevel.get(), state.LevelNumber, composed, "", report);
     NotifyReport(report);
+    if (report.Written() > 0)
+        PostNotice(state, GrabNoticeText(state.LevelNumber, composed, report.Written(), Meant(report),
+                                         CurrentDirectory()));
 }
 
 void ExportGraphics(TViewerState& state) {
@@ -68,4 +84,5 @@ void ExportGraphics(TViewerState& state) {
     std::string text = WriteReportNotice(report);
     if (!audioNotice.empty()) text += (text.empty() ? "" : "\n\n") + audioNotice;
     if (!text.empty()) Notify(text, false);
+    if (report.Written() > 0) PostNotice(state, ExportNoticeText(report.Written(), Meant(report), dir));
 }

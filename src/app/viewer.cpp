@@ -1,6 +1,7 @@
 #include "app/viewer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <iterator>
 #include <map>
@@ -8,7 +9,11 @@
 
 #include "app/key_repeat.h"
 #include "app/level_grab.h"
+#include "app/notice.h"
+#include "app/pointer.h"
+#include "app/status_line.h"
 #include "app/virtual_draw.h"
+#include "app/window_draw.h"
 #include "config/log.h"
 #include "maps/level.h"
 #include "platform/dialogs.h"
@@ -88,15 +93,53 @@ void DrawCell(const TViewerState& state, const TGalaxyMap& level, size_t at, flo
     draw(3, CellLayer::Overlay, f);
 }
 
+int32_t WindowX(double virtualX) { return static_cast<int32_t>(std::lround(virtualX * VirtualScaleX())); }
+int32_t WindowY(double virtualY) { return static_cast<int32_t>(std::lround(virtualY * VirtualScaleY())); }
+
+// The window past the level's right and bottom edges, in a neutral dark
+// colour: the clear colour shows only where the level's own cells are empty.
+void DrawPastTheEdge(const TViewerState& state, const TGalaxyMap& level) {
+    const int32_t right = WindowX(16.0 * (level.Width - state.ScrollX));
+    const int32_t bottom = WindowY(16.0 * (level.Height - state.ScrollY));
+    const int32_t w = Video().Width(), h = Video().Height();
+    if (right < w) FillWindowRect(right, 0, w - right, std::min(bottom, h), kPastEdgeColor);
+    if (bottom < h) FillWindowRect(0, bottom, w, h - bottom, kPastEdgeColor);
+}
+
+// The selected object's outline: its sprite's box where the sprite is
+// drawn, else its cell; yellow around black so it shows on any tiles.
+void DrawSelection(const TViewerState& state) {
+    if (!state.Selected || !state.CurrentLevel || !HasWholePlanes(*state.CurrentLevel)) return;
+    const TGalaxyMap& level = *state.CurrentLevel;
+    if (state.SelectedX >= level.Width || state.SelectedY >= level.Height) return;
+    double x = 16.0 * (state.SelectedX - state.ScrollX), y = 16.0 * (state.SelectedY - state.ScrollY);
+    double w = 16, h = 16;
+    const uint16_t o = RoleValue(level, state.Graphics.Roles, PlaneRole::Objects,
+                                 static_cast<size_t>(state.SelectedY) * level.Width + state.SelectedX);
+    if (state.ObjectMode == 0)
+        if (const Image* sprite = ObjectSprite(state, o)) {
+            const TObjectSprite& at = *state.Graphics.SpriteFor(o);
+            x += at.DX;
+            y += at.DY;
+            w = sprite->CellWidth();
+            h = sprite->CellHeight();
+        }
+    const int32_t x0 = WindowX(x) - 2, y0 = WindowY(y) - 2, x1 = WindowX(x + w) + 2, y1 = WindowY(y + h) + 2;
+    OutlineWindowRect(x0, y0, x1 - x0, y1 - y0, 0xFFFFFF40);
+    OutlineWindowRect(x0 + 1, y0 + 1, x1 - x0 - 2, y1 - y0 - 2, 0xFF000000);
+}
+
 }  // namespace
 
 void LoadLevel(TViewerState& state) {
     TLevelLoad load = DecodeLevel(state.Game, state.LevelNumber);
     for (const TLevelMessage& message : load.Messages) Notify(message.Text, message.Serious);
-    if (load.Map)
+    if (load.Map) {
         state.CurrentLevel = load.Map;
-    else
+        state.Selected = false;
+    } else {
         FlushAllKeys();
+    }
     SetDrawScale(state, state.Scale);
 }
 
@@ -146,8 +189,11 @@ void DrawViewerFrame(const TViewerState& state) {
     if (!state.CurrentLevel) return;
     const TGalaxyMap& level = *state.CurrentLevel;
     if (!HasWholePlanes(level)) return;
-    const int32_t x1 = std::min<int32_t>(state.ScrollX + state.ViewTilesW, level.Width);
-    const int32_t y1 = std::min<int32_t>(state.ScrollY + state.ViewTilesH, level.Height);
+    DrawPastTheEdge(state, level);
+    // The whole cells of the view and the part of one more that a window
+    // of any size leaves at its right and bottom edges.
+    const int32_t x1 = std::min<int32_t>(state.ScrollX + state.ViewTilesW + 1, level.Width);
+    const int32_t y1 = std::min<int32_t>(state.ScrollY + state.ViewTilesH + 1, level.Height);
     for (int32_t y = std::max(state.ScrollY, 0); y < y1; ++y)
         for (int32_t x = std::max(state.ScrollX, 0); x < x1; ++x)
             DrawCell(state, level, static_cast<size_t>(y) * level.Width + x, 16.0f * (x - state.ScrollX),
@@ -187,12 +233,19 @@ std::string LevelInfoText(const TViewerState& state) {
         text += ":\t" + ShownLevelName(state.CurrentLevel->Name) + "\n\nMap size:\t" +
                 std::to_string(state.CurrentLevel->Width) + " x " + std::to_string(state.CurrentLevel->Height);
     }
-    return text;
+    return text + LevelObjectsText(state);
+}
+
+void DrawViewerOverlays(const TViewerState& state) {
+    DrawSelection(state);
+    DrawStatusLine(state);
+    DrawNotice(state);
 }
 
 bool ViewerIteration(TViewerState& state) {
     if (state.Redraw) {
         DrawViewerFrame(state);
+        DrawViewerOverlays(state);
         Video().Flip();
         state.Redraw = false;
     } else {
@@ -228,6 +281,9 @@ bool ViewerIteration(TViewerState& state) {
     for (int scale = 1; scale <= 4; ++scale)
         effect(KeyHit(KEY_F5 + scale - 1), [&] { SetDrawScale(state, scale); });
     effect(KeyHit(KEY_TAB), [&] { state.ObjectMode = (state.ObjectMode + 1) % 3; });
+    effect(KeyHit(KEY_STATUS_LINE), [&] { state.ShowStatus = !state.ShowStatus; });
+    effect(HandleInputEvents(state), [] {});
+    effect(ExpireNotice(state), [] {});
     if (changed) state.Redraw = true;
 
     state.ScrollX = std::max(state.ScrollX, 0);

@@ -9,6 +9,7 @@
 
 #include "app/view.h"
 #include "app/viewer_state.h"
+#include "platform/input.h"
 #include "platform/video.h"
 #include "scene/overlay_icons.h"
 
@@ -32,8 +33,17 @@ bool BuildViewerImages(TViewerState& state);
 // The images of the object sprites of state.Graphics, each with its handle
 // at the sprite's offset.
 void BuildSpriteImages(TViewerState& state);
-// Clears the window and draws the visible cells and the sprites near them.
+// The key that shows and hides the status line (S).
+constexpr int KEY_STATUS_LINE = KEY_A + ('S' - 'A');
+// The colour of the window past the level's right and bottom edges.
+constexpr uint32_t kPastEdgeColor = 0xFF24262A;
+
+// Clears the window and draws the visible cells and the sprites near them;
+// past the level's edges the window is kPastEdgeColor.
 void DrawViewerFrame(const TViewerState& state);
+// What is drawn over the level in window pixels: the selected object's
+// outline, the status line and the notice.
+void DrawViewerOverlays(const TViewerState& state);
 // One iteration of the loop: draw or sleep, the keys, the scroll clamp.
 // False when the loop ends (Escape or a close request).
 bool ViewerIteration(TViewerState& state);

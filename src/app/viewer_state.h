@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/loaded_game.h"
@@ -34,6 +35,20 @@ struct TViewerState {
     bool Redraw = true;
     std::array<bool, 4> HiddenLayers{};  // background, foreground, objects, overlay
     int32_t ObjectMode = 0;               // 0 sprites, 1 icons, 2 numbers
+
+    // The pointer (window pixels; app/pointer.h) and what the mouse does.
+    bool PointerKnown = false;  // the pointer moved over the window at least once
+    int32_t PointerX = 0, PointerY = 0;
+    bool Dragging = false;      // the left button is held since a press over the window
+    bool DragMoved = false;     // ... and the pointer moved by a whole cell since: no click
+    int32_t DragX = 0, DragY = 0;  // where the drag's next cell step is measured from
+    // The object cell selected by a click (outlined), until the next click.
+    bool Selected = false;
+    int32_t SelectedX = 0, SelectedY = 0;
+    bool ShowStatus = true;     // the status line at the window's foot (key S)
+    // The notice after a write (app/notice.h), shown until NoticeUntil.
+    std::string Notice;
+    uint32_t NoticeUntil = 0;
 
     // The images drawn: the tilesets, the icon sheets, one sprite image per
     // object number (its handle at the sprite's offset).

@@ -38,3 +38,20 @@ void KeyStateInput::Release(int key) {
 void KeyStateInput::Hold(int key) {
     if (InRange(key)) down_[key] = true;
 }
+
+bool KeyStateInput::PollEvent(InputEvent& event) {
+    if (events_.empty()) return false;
+    event = events_.front();
+    events_.pop_front();
+    return true;
+}
+
+void KeyStateInput::PushEvent(const InputEvent& event) {
+    if (event.kind == InputEvent::Kind::MouseMove && !events_.empty() &&
+        events_.back().kind == InputEvent::Kind::MouseMove) {
+        events_.back() = event;
+        return;
+    }
+    if (events_.size() >= kMaxPendingEvents) events_.pop_front();
+    events_.push_back(event);
+}

@@ -1,9 +1,11 @@
 // Keyboard and window state by polling, in Windows virtual-key numbering
-// (codes 1 to 255; 0 is no key). The real device (SDL2) lives in
+// (codes 1 to 255; 0 is no key), and the pointer and the window's size as
+// event records in the order they happened. The real device (SDL2) lives in
 // platform/native, the scripted one in script.h; code outside the platform
 // only uses Input() or the free functions below.
 #pragma once
 
+#include <deque>
 #include <memory>
 
 // The keys the program uses, and the other common ones, by their virtual-key codes.
@@ -45,6 +47,25 @@ enum : int {
     KEY_F12 = 123,
 };
 
+enum class MouseButton { Left, Middle, Right };
+
+// One thing the pointer or the window did. Positions are window pixels,
+// (0, 0) the top-left corner.
+struct InputEvent {
+    enum class Kind {
+        MouseMove,  // the pointer is now at (x, y)
+        MouseDown,  // button pressed at (x, y)
+        MouseUp,    // button released at (x, y)
+        Wheel,      // steps notches of the wheel at (x, y): positive away from the user
+        Resize,     // the window's drawing area is now width × height
+    };
+    Kind kind = Kind::MouseMove;
+    int x = 0, y = 0;
+    MouseButton button = MouseButton::Left;
+    int steps = 0;
+    int width = 0, height = 0;
+};
+
 class InputDevice {
 public:
     virtual ~InputDevice() = default;
@@ -60,6 +81,9 @@ public:
     virtual bool Suspended() = 0;
     // Whether the user asked to close the window (stays true once asked).
     virtual bool CloseRequested() = 0;
+    // Takes the oldest pointer or window event not taken yet; false when
+    // there is none.
+    virtual bool PollEvent(InputEvent& event) = 0;
 };
 
 InputDevice& Input();
@@ -71,6 +95,7 @@ inline bool KeyDown(int key) { return Input().KeyDown(key); }
 inline void FlushKeys() { Input().FlushKeys(); }
 inline bool AppSuspended() { return Input().Suspended(); }
 inline bool AppCloseRequested() { return Input().CloseRequested(); }
+inline bool PollInputEvent(InputEvent& event) { return Input().PollEvent(event); }
 
 // A device whose keys are set by the caller: the base of the scripted input
 // and a fixture for tests. Out-of-range codes are never hit nor down.
@@ -81,6 +106,13 @@ public:
     void FlushKeys() override;
     bool Suspended() override { return suspended; }
     bool CloseRequested() override { return closeRequested; }
+    bool PollEvent(InputEvent& event) override;
+
+    // Queues a pointer or window event. The queue keeps the latest
+    // kMaxPendingEvents: a window that is not polled (a modal box) must not
+    // grow it without end; pointer moves are merged while the pointer only moves.
+    void PushEvent(const InputEvent& event);
+    static constexpr size_t kMaxPendingEvents = 1024;
 
     // A press: hit and down.
     void Press(int key);
@@ -94,4 +126,5 @@ public:
 protected:
     bool hit_[256] = {};
     bool down_[256] = {};
+    std::deque<InputEvent> events_;
 };

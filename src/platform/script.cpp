@@ -41,6 +41,29 @@ int ParseKey(const std::string& word, int line) {
     return code;
 }
 
+// A whole number of at most 6 digits, with a sign when `sign` allows it.
+int ParseInt(const std::string& word, int line, bool sign, const char* what) {
+    const size_t digits = !word.empty() && sign && word[0] == '-' ? 1 : 0;
+    if (word.size() <= digits || word.size() - digits > 6 ||
+        word.find_first_not_of("0123456789", digits) != std::string::npos)
+        Fail(line, "\"" + word + "\" is not " + what);
+    return std::stoi(word);
+}
+
+std::vector<std::string> Words(const std::string& s) {
+    std::istringstream in(s);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+MouseButton ParseButton(const std::string& word, int line) {
+    if (word == "left") return MouseButton::Left;
+    if (word == "middle") return MouseButton::Middle;
+    if (word == "right") return MouseButton::Right;
+    Fail(line, "unknown mouse button \"" + word + "\" (left, middle or right)");
+}
+
 std::string Trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r");
     if (a == std::string::npos) return "";
@@ -166,6 +189,31 @@ std::vector<ScriptCommand> ParseScript(const std::string& text) {
         } else if (word == "wait") {
             c.kind = ScriptCommand::Kind::Wait;
             c.ms = ParseMs(rest, line);
+        } else if (word == "texts") {
+            if (!rest.empty()) Fail(line, "texts takes nothing");
+            c.kind = ScriptCommand::Kind::Texts;
+        } else if (word == "mouse-move" || word == "resize") {
+            const std::vector<std::string> w = Words(rest);
+            if (w.size() != 2) Fail(line, word + (word == "resize" ? " takes a width and a height" : " takes X and Y"));
+            c.kind = ScriptCommand::Kind::Event;
+            if (word == "resize") {
+                c.event.kind = InputEvent::Kind::Resize;
+                c.event.width = ParseInt(w[0], line, false, "a width in pixels");
+                c.event.height = ParseInt(w[1], line, false, "a height in pixels");
+                if (c.event.width == 0 || c.event.height == 0) Fail(line, "a window of no pixels");
+            } else {
+                c.event.kind = InputEvent::Kind::MouseMove;
+                c.event.x = ParseInt(w[0], line, true, "a pixel position");
+                c.event.y = ParseInt(w[1], line, true, "a pixel position");
+            }
+        } else if (word == "mouse-down" || word == "mouse-up") {
+            c.kind = ScriptCommand::Kind::Event;
+            c.event.kind = word == "mouse-down" ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp;
+            c.event.button = ParseButton(rest, line);
+        } else if (word == "wheel") {
+            c.kind = ScriptCommand::Kind::Event;
+            c.event.kind = InputEvent::Kind::Wheel;
+            c.event.steps = ParseInt(rest, line, true, "a number of wheel notches");
         } else if (word == "screenshot") {
             if (rest.empty()) Fail(line, "screenshot takes a path");
             c.kind = ScriptCommand::Kind::Screenshot;
@@ -252,6 +300,21 @@ void ScriptPlatform::Play() {
             case ScriptCommand::Kind::Screenshot:
                 Screenshot(c);
                 break;
+            case ScriptCommand::Kind::Texts:
+                PrintTexts();
+                break;
+            case ScriptCommand::Kind::Event: {
+                InputEvent e = c.event;
+                if (e.kind == InputEvent::Kind::MouseMove) {
+                    pointerX_ = e.x;
+                    pointerY_ = e.y;
+                } else if (e.kind != InputEvent::Kind::Resize) {
+                    e.x = pointerX_;
+                    e.y = pointerY_;
+                }
+                input_->PushEvent(e);
+                return;
+            }
             case ScriptCommand::Kind::Answer:
             case ScriptCommand::Kind::AnswerFile:
             case ScriptCommand::Kind::AnswerDir:
@@ -273,6 +336,10 @@ void ScriptPlatform::Play() {
                 return;
         }
     }
+}
+
+void ScriptPlatform::PrintTexts() {
+    for (const std::string& text : video_->ShownTexts()) Print("text | " + EscapeDialogText(text));
 }
 
 void ScriptPlatform::Screenshot(const ScriptCommand& c) {

@@ -12,8 +12,15 @@
 //   hold NAME MS    hit, then down for MS milliseconds of the program's clock
 //   wait MS         let MS milliseconds pass (iterations go on)
 //   screenshot PATH the frame last shown, as a PNG file
+//   texts           prints "text | T" for each text T of the frame last shown
+//   mouse-move X Y  the pointer moves to window pixel (X, Y)
+//   mouse-down B | mouse-up B   button B (left, middle, right) at the pointer
+//   wheel N         N notches of the wheel at the pointer (negative: towards the user)
+//   resize W H      the user resizes the window to W × H pixels
 // Key names (any case): Left Right Up Down PageUp PageDown Home End Insert
 // Delete Tab Escape Enter Space Backspace, F1 to F12, 0 to 9, A to Z.
+// The pointer starts at (0, 0). Each pointer and window command is one
+// event at the next loop iteration, as a key is.
 //
 // A dialog takes the answer command at the front of the unplayed script
 // when it is of its kind; otherwise it counts as cancelled and takes
@@ -46,10 +53,11 @@
 #include "platform/software_video.h"
 
 struct ScriptCommand {
-    enum class Kind { Answer, AnswerFile, AnswerDir, Key, Hold, Wait, Screenshot };
+    enum class Kind { Answer, AnswerFile, AnswerDir, Key, Hold, Wait, Screenshot, Texts, Event };
     Kind kind = Kind::Wait;
     std::string arg;  // answer ("ok", "cancel", a path) or screenshot path
     int key = 0;
+    InputEvent event;  // of Kind::Event; a button's or the wheel's position is the pointer's then
     uint32_t ms = 0;
     int line = 0;
 };
@@ -89,6 +97,7 @@ public:
 private:
     void Play();
     void Screenshot(const ScriptCommand& c);
+    void PrintTexts();
 
     std::vector<ScriptCommand> commands_;
     size_t next_ = 0;
@@ -98,6 +107,7 @@ private:
     int held_ = 0;        // key of a "hold" command
     uint32_t holdEnd_ = 0, waitEnd_ = 0;
     bool waiting_ = false;
+    int pointerX_ = 0, pointerY_ = 0;
     std::shared_ptr<DialogService> dialogs_;
     std::shared_ptr<KeyStateInput> input_;
     std::shared_ptr<SoftwareVideo> video_;

@@ -37,11 +37,25 @@ bool SoftwareVideo::Open(int width, int height, int, int hz) {
     if (!back_) return false;
     hz_ = std::max(hz, 0);
     flips_ = 0;
+    drawnTexts_.clear();
+    shownTexts_.clear();
     scaleX_ = scaleY_ = 1;
     originX_ = originY_ = 0;
     SetViewport(0, 0, width, height);
     back_->Fill(clearColor_);
     return true;
+}
+
+void SoftwareVideo::Resize(int width, int height) {
+    if (!back_ || width <= 0 || height <= 0) return;
+    PixmapPtr resized = Pixmap::Create(width, height, 3);
+    if (!resized) return;
+    back_ = std::move(resized);
+    scaleX_ = scaleY_ = 1;
+    originX_ = originY_ = 0;
+    SetViewport(0, 0, width, height);
+    back_->Fill(clearColor_);
+    drawnTexts_.clear();
 }
 
 void SoftwareVideo::Close() {
@@ -52,6 +66,7 @@ void SoftwareVideo::Close() {
 void SoftwareVideo::SetClearColor(int r, int g, int b) { clearColor_ = Rgb(r, g, b); }
 void SoftwareVideo::Clear() {
     if (back_) back_->Fill(clearColor_);
+    drawnTexts_.clear();
 }
 void SoftwareVideo::SetColor(int r, int g, int b) { color_ = Rgb(r, g, b); }
 void SoftwareVideo::SetScale(float sx, float sy) {
@@ -117,6 +132,7 @@ void SoftwareVideo::DrawImage(const Image& image, float x, float y, int frame) {
 
 void SoftwareVideo::DrawText(const std::string& text, float x, float y) {
     if (!back_ || scaleX_ <= 0 || scaleY_ <= 0) return;
+    drawnTexts_.push_back(text);
     const double left = originX_ + x, top = originY_ + y;
     for (size_t i = 0; i < text.size(); ++i) {
         const uint8_t* glyph = FontGlyph(static_cast<unsigned char>(text[i]));
@@ -132,8 +148,10 @@ void SoftwareVideo::DrawText(const std::string& text, float x, float y) {
 
 void SoftwareVideo::Flip() {
     if (back_) {
-        if (!shown_) shown_ = Pixmap::Create(back_->Width(), back_->Height(), 3);
+        if (!shown_ || shown_->Width() != back_->Width() || shown_->Height() != back_->Height())
+            shown_ = Pixmap::Create(back_->Width(), back_->Height(), 3);
         shown_->Paste(*back_, 0, 0);
+        shownTexts_ = drawnTexts_;
         ++flips_;
     }
     SleepMs(hz_ > 0 ? static_cast<uint32_t>(1000 / hz_) : 0);

@@ -4,6 +4,7 @@
 // without filtering, the clip rectangle bounds every write.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/video.h"
@@ -13,6 +14,8 @@ public:
     bool Open(int width, int height, int depth, int hz) override;
     bool IsOpen() const override { return back_ != nullptr; }
     void Close() override;
+    // A new back buffer of that size, filled with the clear colour.
+    void Resize(int width, int height) override;
     int Width() const override { return back_ ? back_->Width() : 0; }
     int Height() const override { return back_ ? back_->Height() : 0; }
 
@@ -35,6 +38,11 @@ public:
     // first Flip), 24-bit.
     const PixmapPtr& BackBuffer() const { return back_; }
     const PixmapPtr& ShownFrame() const { return shown_; }
+    // The texts drawn into the frame being drawn since its last Clear, and
+    // those of the frame last shown, in the order they were drawn: what a
+    // scripted run reads the screen's words from.
+    const std::vector<std::string>& DrawnTexts() const { return drawnTexts_; }
+    const std::vector<std::string>& ShownTexts() const { return shownTexts_; }
     int FrameRate() const { return hz_; }
     int Flips() const { return flips_; }
 
@@ -48,4 +56,5 @@ private:
     float scaleX_ = 1, scaleY_ = 1, originX_ = 0, originY_ = 0;
     int clipX_ = 0, clipY_ = 0, clipW_ = 0, clipH_ = 0;
     std::vector<int> columns_;
+    std::vector<std::string> drawnTexts_, shownTexts_;
 };

@@ -104,6 +104,11 @@ public:
     virtual bool HasDisplay() { return true; }
     virtual bool IsOpen() const = 0;
     virtual void Close() = 0;
+    // The user resized the window: its drawing area is now width × height
+    // and later frames have that size (scale 1, origin (0, 0), the whole
+    // area as clip rectangle). Nothing when no window is open or a size is
+    // not positive.
+    virtual void Resize(int width, int height) = 0;
     // Size of the drawing area (0 × 0 before Open).
     virtual int Width() const = 0;
     virtual int Height() const = 0;

@@ -62,7 +62,13 @@ TEST(LevelGrab, F2WritesEveryUsedLayerOverTheTilePalette) {
     h.state.LevelNumber = 3;
     h.keys->Press(KEY_F2);
     h.keys->Press(KEY_F3);  // not run in the same iteration as F2
-    ViewerIteration(h.state);
+    {
+        LogCapture log;
+        ViewerIteration(h.state);
+        const std::string notice = "Wrote 5 files (Level 3 Plane *.png) to " + fs::current_path().string();
+        EXPECT_EQ(h.state.Notice, notice);
+        EXPECT_NE(log.Text().find(notice + "\n"), std::string::npos);
+    }
     EXPECT_EQ(FilesIn(cwd.path()), (std::set<std::string>{"Level 3 Plane 0.png", "Level 3 Plane 1.png",
                                                            "Level 3 Plane 2.png", "Level 3 Plane 3.png",
                                                            "Level 3 Plane 4.png"}));
@@ -105,6 +111,7 @@ TEST(LevelGrab, F2LeavesOutLayersThatAreNotUsed) {
         ViewerHarness h;
         h.SetLevel(64, 64, 1);
         if (c.tileInfo) h.state.Game.TileInfo = std::make_shared<TTileInfo>();
+        LogCapture log;  // the notice is logged
         GrabLevel(h.state, false);
         EXPECT_EQ(FilesIn(cwd.path()), c.files);
         TBitmapPtr image = LoadBitmapURL(Source(cwd / "Level 0 Plane 0.png"));
@@ -122,7 +129,11 @@ TEST(LevelGrab, F3ComposesBackgroundForegroundAndSpritesOnly) {
     SetDrawScale(h.state, 2);
     h.state.HiddenLayers = {true, true, true, true};  // the grab ignores the screen's settings
     h.keys->Press(KEY_F3);
-    ViewerIteration(h.state);
+    {
+        LogCapture log;
+        ViewerIteration(h.state);
+    }
+    EXPECT_EQ(h.state.Notice, "Wrote Level 0.png to " + fs::current_path().string());
     EXPECT_EQ(FilesIn(cwd.path()), (std::set<std::string>{"Level 0.png"}));
     TBitmapPtr image = LoadBitmapURL(Source(cwd / "Level 0.png"));
     ASSERT_TRUE(image);

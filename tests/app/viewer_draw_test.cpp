@@ -58,7 +58,7 @@ TEST(ViewerScale, ViewAndScrollLimitsFollowTheScaleAndTheLevel) {
     EXPECT_EQ(none.state.MaxScrollX, 0);
 }
 
-TEST(ViewerScale, TilesAreEnlargedAndTheUncoveredStripShowsTheClearColour) {
+TEST(ViewerScale, TilesAreEnlargedAndThePartCellAtTheEdgeIsDrawnToo) {
     ViewerHarness h;
     h.SetLevel(100, 100, 1);
     h.SetCell(1, 0, 0, 2);
@@ -68,8 +68,9 @@ TEST(ViewerScale, TilesAreEnlargedAndTheUncoveredStripShowsTheClearColour) {
     EXPECT_EQ(h.Pixel(48, 0), UnmaskedColor(2));
     EXPECT_EQ(h.Pixel(95, 47), UnmaskedColor(2));
     // 13 whole cells of 48 pixels end at 624 (the virtual width 213 stretches
-    // each unit to 3.005 pixels, so the last cell ends a little further).
-    EXPECT_EQ(h.Pixel(635, 100), kPurple);
+    // each unit to 3.005 pixels, so the last cell ends a little further);
+    // the window's last pixels show the part of the 14th that fits.
+    EXPECT_EQ(h.Pixel(635, 100), UnmaskedColor(1));
     EXPECT_EQ(h.Pixel(100, 479), UnmaskedColor(1));  // 10 rows of 48 fill the height
 }
 
@@ -120,7 +121,7 @@ TEST(ViewerDraw, LayersAndObjectModesDecideWhatACellShows) {
         };
         EXPECT_EQ(h.Pixel(2, 5), colour(c.left));
         EXPECT_EQ(h.Pixel(12, 5), colour(c.right));
-        EXPECT_EQ(h.Pixel(20, 5), kPurple);  // beyond the level
+        EXPECT_EQ(h.Pixel(20, 5), kPastEdgeColor);  // beyond the level
     }
 }
 

@@ -72,7 +72,10 @@ void ExpectPictures(const TempDir& dir, const std::vector<Picture>& pictures) {
         EXPECT_EQ(PngPixelHash(dir / p.file), p.hash) << p.file << ": 0x" << std::hex << PngPixelHash(dir / p.file);
 }
 
+// Key S first hides the status line, and the wait after F3 lets its notice
+// go, so the frames are the level's alone (as when they were looked at).
 const char* const kShowTwoScalesAndGrabTheNextLevel =
+    "key S\n"
     "wait 100\n"
     "screenshot level0-scale1.png\n"
     "key F6\n"
@@ -81,7 +84,8 @@ const char* const kShowTwoScalesAndGrabTheNextLevel =
     "key PageDown\n"
     "wait 100\n"
     "key F3\n"
-    "wait 100\n";
+    "wait 100\n"
+    "wait 4000\n";
 
 TEST(ViewerEndToEnd, Keen4AsShipped) {
     TempDir cwd;
@@ -144,7 +148,7 @@ TEST(ViewerEndToEnd, F3ShowsWhatTheScreenShowsForValuesPastTheTilesets) {
 
     TempDir cwd;
     ViewerRun run = RunScripted(game / "GAMEMAPS.CK4",
-                                "key PageDown\nwait 100\nkey 3\nwait 100\nscreenshot screen.png\n"
+                                "key S\nkey PageDown\nwait 100\nkey 3\nwait 100\nscreenshot screen.png\n"
                                 "key F3\nwait 100\n",
                                 cwd.path());
     ASSERT_EQ(run.status, 0) << run.dialogs;

@@ -199,7 +199,9 @@ TEST_F(ViewerLevels, F1ShowsTheLevelInformation) {
     ASSERT_EQ(h.dialogs->shown.size(), 1u);
     EXPECT_EQ(h.dialogs->shown[0].kind, "notify");
     EXPECT_FALSE(h.dialogs->shown[0].serious);
-    EXPECT_EQ(h.dialogs->shown[0].text, "Map 7:\tSeven\n\nMap size:\t7 x 2");
+    // The level's text, then its objects by kind: the harness's table names
+    // none, so the value stands for its kind.
+    EXPECT_EQ(h.dialogs->shown[0].text, "Map 7:\tSeven\n\nMap size:\t7 x 2\n\nObjects:\t14\n\t1:\t14");
     h.state.CurrentLevel = nullptr;
     h.state.LevelNumber = 9;
     EXPECT_EQ(LevelInfoText(h.state), "Map 9");

@@ -214,3 +214,66 @@ TEST(Script, OnlyRegularFilesOfAtMostAMegabyte) {
         }
     }
 }
+
+TEST(Script, PointerAndWindowCommandsAreEventsAtThePointer) {
+    const auto c = ParseScript("mouse-move 10 -3\nmouse-down left\nmouse-up right\nwheel -2\nresize 800 600\ntexts\n");
+    ASSERT_EQ(c.size(), 6u);
+    EXPECT_EQ(c[0].event.kind, InputEvent::Kind::MouseMove);
+    EXPECT_EQ(c[0].event.y, -3);
+    EXPECT_EQ(c[2].event.button, MouseButton::Right);
+    EXPECT_EQ(c[3].event.steps, -2);
+    EXPECT_EQ(c[4].event.width, 800);
+    EXPECT_EQ(c[5].kind, ScriptCommand::Kind::Texts);
+    const char* bad[] = {"mouse-move 10",  "mouse-move a b", "mouse-down", "mouse-up both", "wheel",
+                         "wheel 1.5",      "resize 0 480",   "resize -5 5", "resize 1234567 5", "texts now"};
+    for (const char* line : bad) EXPECT_THROW(ParseScript(line), std::runtime_error) << line;
+
+    // One event per loop iteration; a button and the wheel take the pointer's
+    // last position; texts prints the words of the frame last shown.
+    Installed s("mouse-move 5 7\nmouse-down left\nwait 10\ntexts\nwheel 3\nresize 40 20\n");
+    Video().Open(32, 16, 0, 0);
+    Video().DrawText("Level 1", 0, 0);
+    Video().Flip();
+    std::vector<std::string> seen;
+    for (int i = 0; i < 20 && !AppCloseRequested(); ++i) {
+        SleepMs(50);
+        InputEvent e;
+        int inThisIteration = 0;
+        while (PollInputEvent(e)) {
+            ++inThisIteration;
+            seen.push_back(std::to_string(static_cast<int>(e.kind)) + " " + std::to_string(e.x) + "," +
+                           std::to_string(e.y) + " " + std::to_string(e.steps) + " " + std::to_string(e.width));
+        }
+        // The flip above ended an iteration too (nobody polled after it).
+        if (i > 0) {
+            EXPECT_LE(inThisIteration, 1);
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"0 5,7 0 0", "1 5,7 0 0", "3 5,7 3 0", "4 0,0 0 40"}));
+    EXPECT_EQ(s.lines, (std::vector<std::string>{"text | Level 1"}));
+}
+
+TEST(Script, EventQueueMergesMovesAndKeepsTheLatestWhenNobodyPolls) {
+    KeyStateInput input;
+    InputEvent move;
+    move.kind = InputEvent::Kind::MouseMove;
+    for (int x = 0; x < 5; ++x) {
+        move.x = x;
+        input.PushEvent(move);
+    }
+    InputEvent wheel;
+    wheel.kind = InputEvent::Kind::Wheel;
+    for (size_t i = 0; i < KeyStateInput::kMaxPendingEvents + 10; ++i) {
+        wheel.steps = static_cast<int>(i);
+        input.PushEvent(wheel);
+    }
+    size_t n = 0;
+    InputEvent e;
+    int first = -1;
+    while (input.PollEvent(e)) {
+        if (n++ == 0) first = e.steps;
+        EXPECT_EQ(e.kind, InputEvent::Kind::Wheel);  // the merged move fell out as the oldest
+    }
+    EXPECT_EQ(n, KeyStateInput::kMaxPendingEvents);
+    EXPECT_EQ(first, 10);
+}

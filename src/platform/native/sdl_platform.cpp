@@ -1,7 +1,8 @@
 // The drawing layer and keyboard on SDL2: one window, an accelerated
 // renderer (OpenGL where SDL offers it, SDL's software renderer otherwise),
 // images as textures sampled without filtering, and the window's events
-// turned into key hits and states in virtual-key numbering.
+// turned into key hits and states in virtual-key numbering and into our
+// own pointer and window-size event records.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
@@ -47,8 +48,22 @@ int VirtualKey(SDL_Keycode k) {
     }
 }
 
+bool ButtonOf(Uint8 sdl, MouseButton& button) {
+    switch (sdl) {
+        case SDL_BUTTON_LEFT: button = MouseButton::Left; return true;
+        case SDL_BUTTON_MIDDLE: button = MouseButton::Middle; return true;
+        case SDL_BUTTON_RIGHT: button = MouseButton::Right; return true;
+        default: return false;
+    }
+}
+
 class SdlInput : public KeyStateInput {
 public:
+    bool PollEvent(InputEvent& event) override {
+        Pump();
+        return KeyStateInput::PollEvent(event);
+    }
+
     bool KeyHit(int key) override {
         Pump();
         return KeyStateInput::KeyHit(key);
@@ -86,8 +101,42 @@ public:
                     }
                     break;
                 case SDL_KEYUP: Release(VirtualKey(e.key.keysym.sym)); break;
+                case SDL_MOUSEMOTION: {
+                    InputEvent m;
+                    m.kind = InputEvent::Kind::MouseMove;
+                    m.x = e.motion.x;
+                    m.y = e.motion.y;
+                    PushEvent(m);
+                    break;
+                }
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP: {
+                    InputEvent b;
+                    if (!ButtonOf(e.button.button, b.button)) break;
+                    b.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp;
+                    b.x = e.button.x;
+                    b.y = e.button.y;
+                    PushEvent(b);
+                    break;
+                }
+                case SDL_MOUSEWHEEL: {
+                    InputEvent w;
+                    w.kind = InputEvent::Kind::Wheel;
+                    w.steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                    SDL_GetMouseState(&w.x, &w.y);
+                    if (w.steps != 0) PushEvent(w);
+                    break;
+                }
                 case SDL_WINDOWEVENT:
                     switch (e.window.event) {
+                        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                            InputEvent r;
+                            r.kind = InputEvent::Kind::Resize;
+                            r.width = e.window.data1;
+                            r.height = e.window.data2;
+                            PushEvent(r);
+                            break;
+                        }
                         case SDL_WINDOWEVENT_CLOSE: closeRequested = true; break;
                         case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
                         case SDL_WINDOWEVENT_RESTORED:
@@ -152,7 +201,7 @@ public:
         }
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-        Uint32 flags = SDL_WINDOW_SHOWN | (depth != 0 ? SDL_WINDOW_FULLSCREEN : 0);
+        Uint32 flags = SDL_WINDOW_SHOWN | (depth != 0 ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE);
         window_ = SDL_CreateWindow(AppTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    flags);
         if (!window_) {
@@ -198,6 +247,17 @@ public:
         renderer_ = nullptr;
         window_ = nullptr;
         width_ = height_ = 0;
+    }
+
+    // The renderer draws in window pixels: the new size is its whole area.
+    void Resize(int width, int height) override {
+        if (!renderer_ || width <= 0 || height <= 0) return;
+        width_ = width;
+        height_ = height;
+        scaleX_ = scaleY_ = 1;
+        originX_ = originY_ = 0;
+        SDL_RenderSetViewport(renderer_, nullptr);
+        SetViewport(0, 0, width, height);
     }
 
     int Width() const override { return width_; }
