@@ -1,5 +1,7 @@
 """Keen 4 as shipped runs what quillmap writes: level 0 (the world map) is
-edited through the JSON export so that it grows in the map file, the title
+edited through the JSON export so that it grows past its old space in the
+map file (its planes move after the end of the file, its header stays where
+the map header inside KEEN4E.EXE points), the title
 picture through the graphics export, both imported with quillmap-export and
 copied over a copy of the game; the game, run under DOSBox, must show the
 edited title and the edited world map.
@@ -9,6 +11,7 @@ Usage: keen4_test.py EXPORT_PROGRAM DATA_DIR WORK_DIR [--leave-out levels|graphi
 
 import argparse
 import os
+import struct
 import sys
 import time
 
@@ -61,15 +64,34 @@ def edit_title(path):
     write_indexed_png(path, pic.width, pic.height, indices, pic.palette)
 
 
+def check_level_moved(shipped_maps, out_dir):
+    """The grown level 0 stands after the end of the shipped map file, its
+    header where it was: the map header (and so the executable's copy of
+    it) needs no change, and the import writes no executable."""
+    maphead = open(os.path.join(out_dir, "MAPHEAD.CK4"), "rb").read()
+    (at,) = struct.unpack_from("<i", maphead, 2)
+    maps = open(os.path.join(out_dir, "GAMEMAPS.CK4"), "rb").read()
+    shipped = os.path.getsize(shipped_maps)
+    planes = struct.unpack_from("<3i", maps, at)
+    if len(maps) <= shipped or max(planes) < shipped:
+        raise HarnessError("level 0 did not grow past its old space: planes at %s, map file %d bytes (shipped %d)"
+                           % (planes, len(maps), shipped))
+    if os.path.exists(os.path.join(out_dir, "KEEN4E.EXE")):
+        raise HarnessError("the level import wrote KEEN4E.EXE although level 0 kept its header's place")
+    return planes
+
+
 def prepare(args, work):
     game = copy_game(os.path.join(args.data, "keen4"), os.path.join(work, "game"))
     maps = os.path.join(game, "GAMEMAPS.CK4")
     # The level edit: export, edit, import; the import must say that level 0 moved.
     run_export(args.export, "json", maps, os.path.join(work, "json"), "--levels", "0")
     edit_level_json(os.path.join(work, "json", "Level 0.json"), edit_world_map)
-    # Where the grown level no longer fits its place the new map header goes
-    # into KEEN4E.EXE too; where it keeps its offset the game's own is right.
+    # The grown level's planes no longer fit its place and go after the end
+    # of the file; its header keeps its offset, which the game's own map
+    # header (inside KEEN4E.EXE) names.
     run_export(args.export, "import", maps, os.path.join(work, "json"), os.path.join(work, "levels-out"))
+    check_level_moved(os.path.join(args.data, "keen4", "GAMEMAPS.CK4"), os.path.join(work, "levels-out"))
     if args.leave_out != "levels":
         copy_over(os.path.join(work, "levels-out"), game)
     # The title edit, on the game as it now is.
