@@ -195,9 +195,10 @@ class DosBox:
         HarnessError naming the last screenshot when `timeout` seconds pass."""
         return self.wait_for_any({what: test}, timeout, poll, settle)[1]
 
-    def wait_for_any(self, screens, timeout, poll=0.5, settle=0.7):
+    def wait_for_any(self, screens, timeout, poll=0.5, settle=0.7, optional=False):
         """Screenshots until one of the screens {name: test} shows, for a game
-        that moves on by itself when a screen is kept waiting: (name, picture)."""
+        that moves on by itself when a screen is kept waiting: (name, picture);
+        (None, last picture) when `optional` and none showed in time."""
         deadline = time.time() + timeout
         last = None
         what = " or ".join(screens)
@@ -212,6 +213,8 @@ class DosBox:
                     time.sleep(settle)
                     return name, last
             time.sleep(poll)
+        if optional:
+            return None, last
         path = self.save(last, "timeout") if last else "none"
         raise HarnessError("the game did not show %s within %d s; last screenshot: %s" % (what, timeout, path))
 

@@ -2,6 +2,7 @@
 version 2.0) as register writes, and the writes of the games' music chunks
 (a 16-bit byte count, then events of register, value and a 16-bit delay)."""
 
+import os
 import struct
 
 from dosbox_run import HarnessError
@@ -61,3 +62,37 @@ def plays(writes, notes):
     music = [w for w in writes if w[0] in MUSIC_NOTES]
     n = len(notes)
     return n > 0 and any(music[i:i + n] == notes for i in range(len(music) - n + 1))
+
+
+def detune_songs(audio_dir, song_ext, start_notes):
+    """Every song of an audio export (the chunks with a `song_ext` IMF file)
+    detuned in its BIN file: ({chunk: (shipped start, detuned start)} for
+    the songs with notes, how many BIN files changed)."""
+    songs, changed = {}, 0
+    for name in sorted(os.listdir(audio_dir)):
+        if not name.endswith(song_ext):
+            continue
+        chunk = name[:-len(song_ext)]
+        bin_path = os.path.join(audio_dir, chunk + ".BIN")
+        shipped = open(bin_path, "rb").read()
+        edited = detune(shipped)
+        changed += edited != shipped
+        with open(bin_path, "wb") as f:
+            f.write(edited)
+        if song_notes(shipped, start_notes):
+            songs[chunk] = (song_notes(shipped, start_notes), song_notes(edited, start_notes))
+    if not songs:
+        raise HarnessError("the audio export wrote no song")
+    return songs, changed
+
+
+def check_songs(capture, songs):
+    """The songs whose detuned start the capture (DRO bytes) holds;
+    HarnessError when it holds none, or a shipped song's start."""
+    writes = dro_writes(capture)
+    played = [name for name, (_, edited) in songs.items() if plays(writes, edited)]
+    shipped = [name for name, (original, _) in songs.items() if plays(writes, original)]
+    if shipped or not played:
+        raise HarnessError("the OPL capture (%d writes) holds the start of %s" % (
+            len(writes), "the shipped " + ", ".join(shipped) if shipped else "no detuned song"))
+    return played

@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from game_copy import copy_game, copy_over, edit_level_json, run_export  # noqa: E402
 from dosbox_run import SKIPPED, DosBox, HarnessError, Xvfb, fresh_work_dir, missing_tools  # noqa: E402
 from pictures import colour_fraction  # noqa: E402
-from opl_capture import detune, dro_writes, plays, song_notes  # noqa: E402
+from opl_capture import check_songs, detune_songs  # noqa: E402
 
 START = (29, 57)  # the player's start in E1M1, facing east towards a door
 ROOM = (22, 50, 16, 13)  # the cells around it whose walls become red brick
@@ -80,38 +80,13 @@ def prepare(args, work):
     # Every song detuned, whichever the menu and E1M1 play.
     audio = os.path.join(work, "audio")
     run_export(args.export, "audio", maps, audio)
-    songs, changed = {}, 0
-    for name in sorted(os.listdir(audio)):
-        if not name.endswith(".WLF"):
-            continue
-        bin_path = os.path.join(audio, name[:-4] + ".BIN")
-        shipped = open(bin_path, "rb").read()
-        edited = detune(shipped)
-        changed += edited != shipped
-        with open(bin_path, "wb") as f:
-            f.write(edited)
-        if song_notes(shipped, SONG_START_NOTES):
-            songs[name[:-4]] = tuple(song_notes(chunk, SONG_START_NOTES) for chunk in (shipped, edited))
-    if not songs:
-        raise HarnessError("the audio export wrote no song")
+    songs, changed = detune_songs(audio, ".WLF", SONG_START_NOTES)
     out = run_export(args.export, "audio-import", maps, audio, os.path.join(work, "audio-out"))
     if out.count("Changed: ") != changed:
         raise HarnessError("audio-import did not take all %d detuned songs:\n%s" % (changed, out))
     if args.leave_out != "audio":
         copy_over(os.path.join(work, "audio-out"), game)
     return game, songs
-
-
-def check_songs(capture, songs):
-    """The song whose detuned start the capture holds; HarnessError when it
-    holds none, or a shipped song's start."""
-    writes = dro_writes(capture)
-    played = [name for name, (_, edited) in songs.items() if plays(writes, edited)]
-    shipped = [name for name, (original, _) in songs.items() if plays(writes, original)]
-    if shipped or not played:
-        raise HarnessError("the OPL capture (%d writes) holds the start of %s" % (
-            len(writes), "the shipped " + ", ".join(shipped) if shipped else "no detuned song"))
-    return played
 
 
 def play(game, songs, shots):
