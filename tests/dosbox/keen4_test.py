@@ -9,8 +9,8 @@ KEEN4E.EXE changes); the game, run under DOSBox with a Sound Blaster 16,
 must show the edited title and the edited world map and play a detuned
 song's start on its OPL chip (DOSBox's raw OPL capture).
 
-Usage: keen4_test.py EXPORT_PROGRAM DATA_DIR WORK_DIR [--leave-out levels|graphics|executable]
-(--leave-out copies that import's files, or the executable graphics-import
+Usage: keen4_test.py EXPORT_PROGRAM DATA_DIR WORK_DIR [--leave-out levels|graphics|audio|executable]
+(--leave-out copies that import's files, or the executable the imports
 wrote, not over the game: the run must fail.)"""
 
 import argparse
