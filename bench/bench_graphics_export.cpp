@@ -54,7 +54,7 @@ void BM_ExportAll(benchmark::State& state) {
         {
             TempDir dir;
             state.ResumeTiming();
-            r->ExportAll(dir.path());
+            benchmark::DoNotOptimize(r->ExportAll(dir.path()));
             state.PauseTiming();
         }
         state.ResumeTiming();

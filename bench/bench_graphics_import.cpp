@@ -22,12 +22,12 @@ const TempDir& EditedExport() {
     static TempDir dir;
     static const bool made = [] {
         auto r = OpenKeen4Graphics();
-        r->ExportAll(dir.path());
+        if (!r->ExportAll(dir.path())) return false;
         for (int i = 0; i < r->UnmaskCount; ++i) {
             const std::string path = dir / ("UNMASKED " + std::to_string(i) + ".PNG");
-            TImportedPng image;
-            std::string error;
-            if (!LoadImportedPng(path, image, error)) continue;
+            const Outcome<TImportedPng> loaded = LoadImportedPng(path);
+            if (!loaded) continue;
+            const TImportedPng& image = *loaded;
             std::vector<uint32_t> argb(static_cast<size_t>(image.Width) * image.Height);
             for (size_t p = 0; p < argb.size(); ++p) argb[p] = image.ColourAt(p);
             argb[0] = argb[0] == 0xFFFFFFFF ? 0xFF000000 : 0xFFFFFFFF;
@@ -47,7 +47,7 @@ void BM_ExportAll(benchmark::State& state) {
         {
             TempDir dir;
             state.ResumeTiming();
-            r->ExportAll(dir.path());
+            benchmark::DoNotOptimize(r->ExportAll(dir.path()));
             state.PauseTiming();
         }
         state.ResumeTiming();

@@ -28,9 +28,9 @@ bool DeclaresHugeImage(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (DeclaresHugeImage(data, size)) return 0;
-    TImportedPng image;
-    std::string error;
-    if (!DecodeImportedPng(std::span<const uint8_t>(data, size), image, error)) return 0;
+    const Outcome<TImportedPng> decoded = DecodeImportedPng(std::span<const uint8_t>(data, size));
+    if (!decoded) return 0;
+    const TImportedPng& image = *decoded;
     const TPalette masked = MaskedPalette(EGAPalette(), 0xFFFFFF, 1);
     const TColorTable table(masked.begin(), masked.end());
     TPaletteMatchOptions options;

@@ -16,7 +16,7 @@
 #include "cli/command_line.h"
 #include "cli/export_options.h"
 #include "game/loaded_game.h"
-#include "game/output_names.h"  // LevelStem
+#include "names/level_names.h"  // LevelStem
 #include "maps/level.h"
 #include "platform/write_report.h"
 #include "scene/scene_graphics.h"

@@ -56,8 +56,10 @@ const TCommand kCommands[] = {
      .details = "Reads EXPORTDIR in the layout the graphics command writes (pictures, sprites and\n"
                 "tile sheets edited in any image editor, FONT and CHUNK files) and writes the\n"
                 "game's graphics archive, its header and dictionary, and its layout file when it\n"
-                "has one, into OUTDIR under the game's names. Unchanged graphics keep their bytes;\n"
-                "tile sheets must keep their size. Every colour must be one of the game's palette;\n"
+                "has one, into OUTDIR under the game's names; for a game with a page file also its\n"
+                "walls, sprites and sounds (wallN.png, spriteN.png, soundN.wav) as VSWAP.\n"
+                "Unchanged graphics keep their bytes; tile sheets must keep their size. Every\n"
+                "colour must be one of the game's palette;\n"
                 "--nearest maps other colours to the nearest one and says how many pixels moved.\n"
                 "A game that reads its header from its executable (Keen 4) gets the executable\n"
                 "written too, unpacked, with the new header in its place, when the header changed.\n",

@@ -2,7 +2,7 @@
 // so that all of them or none appear, and the check that OUTDIR is not the
 // game's own directory. The originals they rebuild are the bytes the loaded
 // game keeps in its file origins (game/file_origins.h); their names come
-// from game/output_names.h.
+// from OutputName (game/file_origins.h).
 #pragma once
 
 #include <cstdint>

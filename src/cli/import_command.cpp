@@ -10,7 +10,7 @@
 #include "cli/game_files.h"
 #include "game/file_origins.h"
 #include "leveljson/level_json_import.h"
-#include "game/output_names.h"
+#include "names/level_names.h"
 #include "leveljson/level_json_reader.h"
 #include "maps/map_writer.h"
 #include "platform/fs.h"

@@ -311,12 +311,18 @@ int UnpackLZEXE(const Source& source, const Source& destination) {
 }
 
 StreamPtr OpenExecutable(const std::string& path) {
+    // The file is opened once: unpacked from the open file when it is
+    // packed, else handed back from its start.
+    StreamPtr file = OpenStream(path, OpenMode::Read);
+    if (!file) return nullptr;
     auto mem = CreateMemoryStream(kUnpackCapacity);
-    if (UnpackLZEXE(path, Source(mem)) == 0) {
+    if (UnpackLZEXE(Source(*file), Source(mem)) == 0) {
+        file->Close();
         mem->Seek(0);
         return mem;
     }
-    return OpenStream(path, OpenMode::Read);
+    file->Seek(0);
+    return file;
 }
 
 std::span<const uint8_t> LzexeStub(LzexeVersion version) {

@@ -11,12 +11,12 @@ namespace {
 constexpr int64_t kMaxExecutableBytes = int64_t{4} << 20;
 }  // namespace
 
-std::optional<TExecutablePalette> FindExecutablePalette(const std::string& directory) {
-    auto entries = ListDirectory(directory);
+std::optional<TExecutablePalette> FindExecutablePalette(TLoadedGame& game) {
+    auto entries = ListDirectory(game.MapDir);
     if (!entries) return std::nullopt;
     for (const std::string& name : *entries) {
         if (UpperCase(SplitPath(name).ext) != "EXE") continue;
-        StreamPtr exe = OpenGameExecutable(directory + name);
+        StreamPtr exe = OpenLoadedExecutable(game, name);
         if (!exe) continue;
         std::vector<uint8_t> bytes;
         try {

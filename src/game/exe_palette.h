@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "game/loaded_game.h"
 #include "graphics/palettes.h"
 
 struct TExecutablePalette {
@@ -15,6 +16,8 @@ struct TExecutablePalette {
     size_t Position = 0;  // byte position in the executable as read (unpacked)
 };
 
-// The first palette found, taking the executables of `directory` in listing
-// order; none when no executable holds one. Logs nothing.
-std::optional<TExecutablePalette> FindExecutablePalette(const std::string& directory);
+// The first palette found, taking the executables of the map file's
+// directory in listing order (each read through OpenLoadedExecutable, so
+// one the identification read is not read again); none when no executable
+// holds one. Logs nothing.
+std::optional<TExecutablePalette> FindExecutablePalette(TLoadedGame& game);

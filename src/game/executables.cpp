@@ -1,5 +1,7 @@
 #include "game/executables.h"
 
+#include <algorithm>
+
 #include "config/log.h"
 #include "exe/lzexe.h"
 #include "exe/scanner.h"
@@ -63,6 +65,22 @@ StreamPtr OpenGameExecutable(const std::string& path) {
     } catch (const StreamReadError&) {
         return nullptr;
     }
+}
+
+StreamPtr OpenLoadedExecutable(TLoadedGame& game, const std::string& name) {
+    if (auto kept = game.ExecutableImages.find(name); kept != game.ExecutableImages.end())
+        return OpenBytes(kept->second);
+    StreamPtr exe = OpenGameExecutable(game.MapDir + name);
+    if (!exe) return nullptr;
+    const int64_t size = exe->Size();
+    // No game's executable comes near this; one that does is read as a stream.
+    if (size > kMaxGameFileBytes) return exe;
+    std::vector<uint8_t> bytes = AllBytes(*exe);
+    exe->Close();
+    if (static_cast<int64_t>(bytes.size()) != std::max<int64_t>(size, 0)) return nullptr;
+    TFileBytes image = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    game.ExecutableImages[name] = image;
+    return OpenBytes(image);
 }
 
 namespace {
@@ -212,7 +230,7 @@ void RunExecutableStep(TLoadedGame& game, GraphKind kind, TKindWorkingSet& set) 
     LogWriteLine("Gotta find the right EXE now...");
     for (const std::string& name : ListExecutables(game.MapDir)) {
         LogWrite("Trying " + kQuote + game.MapDir + name + kQuote + " ");
-        StreamPtr exe = OpenGameExecutable(game.MapDir + name);
+        StreamPtr exe = OpenLoadedExecutable(game, name);
         if (!exe) {
             LogWriteLine("can't open it!");
             continue;

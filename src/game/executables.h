@@ -21,6 +21,12 @@ std::vector<std::string> ListExecutables(const std::string& directory);
 // cannot be read.
 StreamPtr OpenGameExecutable(const std::string& path);
 
+// The executable `name` of the map file's directory as the loading steps
+// read it (unpacked when packed): read once per loaded game and kept in
+// game.ExecutableImages for every later step that needs it; null when it
+// cannot be read.
+StreamPtr OpenLoadedExecutable(TLoadedGame& game, const std::string& name);
+
 // Fills the missing sources of one kind from the identified executable.
 void RunExecutableStep(TLoadedGame& game, GraphKind kind, TKindWorkingSet& set);
 

@@ -80,3 +80,5 @@ std::string OriginPlace(const TFileOrigin& origin) {
     }
     return "";
 }
+
+std::string OutputName(const TFileOrigin& f) { return f.From == TOrigin::Directory ? FileNameOf(f.Path) : f.Name; }

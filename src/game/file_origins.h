@@ -55,6 +55,10 @@ StreamPtr OpenOrigin(const TFileOrigin& origin);
 // The same over bytes that belong to no origin yet.
 StreamPtr OpenBytes(const TFileBytes& bytes);
 
+// The name a rebuilt game file takes in the output directory: the file's own
+// name on disk, or the usual name of one the game keeps in its executable.
+std::string OutputName(const TFileOrigin& file);
+
 // Where a file came from, for messages: "beside the map file", "from
 // GAME.EXE at position $00001234 (1024 bytes)".
 std::string OriginPlace(const TFileOrigin& origin);

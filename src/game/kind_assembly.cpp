@@ -204,7 +204,7 @@ void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet&
     } else if (kind.kind == GraphKind::VGA) {
         // VGA games without a palette file keep their 256 colours in their
         // executable; the grey ramp is only for games that hold none.
-        if (auto found = FindExecutablePalette(game.MapDir)) {
+        if (auto found = FindExecutablePalette(game)) {
             reader->Palette = found->Colors;
             LogWriteLine("Using the palette found in " + kQuote + found->File + kQuote + " at position " +
                          std::to_string(found->Position) + ".");

@@ -56,6 +56,22 @@ void LocateMapFile(TLoadedGame& game, const std::string& mapFile) {
     game.IsMapTemp = UpperCase(parts.name) == "MAPTEMP";
 }
 
+void LocatePageFile(TLoadedGame& game) {
+    // A page file beside the map file holds the walls and sprites of the
+    // games that have one.
+    game.PageFile = {};
+    const std::string path = FindPageFile(game.MapDir, game.Suffix);
+    if (path.empty()) return;
+    Outcome<TFileBytes> bytes = ReadGameFile(path);
+    if (!bytes) {
+        LogWriteLine("ERROR: " + bytes.error() + "!");
+        return;
+    }
+    game.PageFile = BesideMapFile(FileNameOf(path), path);
+    game.PageFile.Bytes = *bytes;
+    game.Files.push_back(game.PageFile);
+}
+
 bool LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAnswers& answers, TLoadedGame& game) {
     game.SetTitle(kProgramTitle);
     game.Config = config ? config : std::make_shared<TIniParser>();
@@ -94,9 +110,6 @@ bool LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAnsw
     for (const std::string& w : HeaderDisagreements(game)) LogWriteLine("WARNING: " + w + ".");
     game.Sprites = LoadObjectSprites(game.SpriteIni.get(), game.SpriteSection);
     game.Roles = LoadPlaneRoles(*game.Config, game.GameSection);
-    // A page file beside the map file holds the walls and sprites of the
-    // games that have one.
-    const std::string pageFile = FindPageFile(game.MapDir, game.Suffix);
-    if (!pageFile.empty()) game.Files.push_back(BesideMapFile(FileNameOf(pageFile), pageFile));
+    LocatePageFile(game);
     return true;
 }

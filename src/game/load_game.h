@@ -16,6 +16,11 @@ TIniParserPtr LoadConfiguration(const std::string& path);
 // "." + upper-case extension, and whether it is a MAPTEMP file.
 void LocateMapFile(TLoadedGame& game, const std::string& mapFile);
 
+// The page file beside the map file (game.MapDir, game.Suffix), read once
+// into game.PageFile and listed among game.Files; one that cannot be read is
+// logged and left out, as if there were none.
+void LocatePageFile(TLoadedGame& game);
+
 // Everything from the map file's header check to the kind assembly, logged
 // step by step. False when the start-up ends (each such end is decided
 // here, after its message); true: the game is ready for its levels.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,14 @@ struct TLoadedGame {
     // dictionary, the archive header, the map header, the map dictionary
     // (when there is one), the layout, and TileInfo (when it was loaded).
     std::vector<TFileOrigin> Files;
+    // The page file beside the map file with its bytes, read once by the
+    // loader (also among Files); Missing when the game has none.
+    TFileOrigin PageFile;
+
+    // The executables beside the map file that loading read, by name, as
+    // read (unpacked when LZEXE-packed): each is read once, whichever step
+    // needs it (the identification, the palette search).
+    std::map<std::string, TFileBytes> ExecutableImages;
 
     // Which sprite, moved by which offset, stands for each object number.
     TObjectSpriteInfoPtr Sprites;

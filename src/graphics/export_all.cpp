@@ -9,6 +9,7 @@
 #include "graphics/graph_reader.h"
 #include "graphics/tile_kinds.h"
 #include "image/png_writer.h"
+#include "names/graphics_names.h"
 #include "platform/atomic_file.h"
 #include "streams/memory_stream.h"
 
@@ -94,18 +95,22 @@ private:
 
 }  // namespace
 
-int TEGAGraphReader::ExportAll(const std::string& directory) {
+Status TEGAGraphReader::ExportAll(const std::string& directory) {
     WriteReport report;
     return ExportAll(directory, report);
 }
 
-int TEGAGraphReader::ExportAll(const std::string& directory, WriteReport& report) {
+Status TEGAGraphReader::ExportAll(const std::string& directory, WriteReport& report) {
     {
         TJobPool pool(ExportWorkers(), kMaxQueuedBytes);
         ExportAll(directory, pool, report);
         pool.Wait();
     }
-    return report.Ok() ? 0 : 1;
+    if (report.Ok()) return Status::Ok();
+    std::string reason = report.UnwrittenSummary();
+    const std::string skipped = report.SkippedSummary("chunk");
+    if (!skipped.empty()) reason += (reason.empty() ? "" : "; ") + skipped;
+    return Status::Fail(reason);
 }
 
 void TEGAGraphReader::ExportAll(const std::string& directory, TJobPool& pool, WriteReport& report) {
@@ -114,7 +119,6 @@ void TEGAGraphReader::ExportAll(const std::string& directory, TJobPool& pool, Wr
     // pool.
     ArchiveInMemory archive(in);
     auto path = [&](const std::string& name) { return JoinPath(directory, name); };
-    auto number = [](const char* stem, int64_t i, const char* ext) { return stem + std::to_string(i) + ext; };
     ChunkCoverage chunks(head.get());
     for (int32_t table : TableChunks) chunks.Claim(table);
     // A picture that exists in the header but gives no bitmap was damaged;
@@ -126,11 +130,11 @@ void TEGAGraphReader::ExportAll(const std::string& directory, TJobPool& pool, Wr
     };
 
     for (int32_t i = 0; i < UnmaskCount; ++i)
-        picture(GetUnMaskedBitmap(i), UnmaskStart + i, path(number("UNMASKED ", i, ".PNG")), false);
+        picture(GetUnMaskedBitmap(i), UnmaskStart + i, path(PictureFileName(TPictureFileKind::Unmasked, i)), false);
     for (int32_t i = 0; i < MaskedCount; ++i)
-        picture(GetMaskedBitmap(i), MaskedStart + i, path(number("MASKED ", i, ".PNG")), true);
+        picture(GetMaskedBitmap(i), MaskedStart + i, path(PictureFileName(TPictureFileKind::Masked, i)), true);
     for (int32_t i = 0; i < SpriteCount; ++i)
-        picture(GetSpriteBitmap(i), SpriteStart + i, path(number("SPRITE ", i, ".PNG")), true);
+        picture(GetSpriteBitmap(i), SpriteStart + i, path(PictureFileName(TPictureFileKind::Sprite, i)), true);
 
     // A font is expanded once: the raw file and the sheet come from the same
     // bytes that a second expansion would give.
@@ -146,11 +150,11 @@ void TEGAGraphReader::ExportAll(const std::string& directory, TJobPool& pool, Wr
         TMemoryStream stream;
         stream.FBuffer = chunk;
         stream.FSize = static_cast<int32_t>(chunk.size());
-        SubmitBytes(pool, report, std::move(chunk), path(number("FONT ", i, ".BIN")));
+        SubmitBytes(pool, report, std::move(chunk), path(FontFileName(i)));
         TxGAFont font;
         font.LoadHeader(Source(stream));
         if (PixmapPtr sheet = font.GetFont())
-            SubmitPNG(pool, report, PixmapToMaskedBitmap(*sheet, palette), path(number("FONT ", i, ".PNG")), false);
+            SubmitPNG(pool, report, PixmapToMaskedBitmap(*sheet, palette), path(FontSheetFileName(i)), false);
     }
 
     for (uint8_t kind = 0; kind < 6 && info; ++kind) {
@@ -168,7 +172,7 @@ void TEGAGraphReader::ExportAll(const std::string& directory, TJobPool& pool, Wr
             tiles = GetTilesetBitmap(kind);
         }
         if (!tiles) report.Skipped(start);
-        SubmitPNG(pool, report, std::move(tiles), path(kTileKinds[kind].fileName), kTileKinds[kind].masked);
+        SubmitPNG(pool, report, std::move(tiles), path(TileSheetFileName(kind)), kTileKinds[kind].masked);
     }
 
     // The remaining chunks: text when every byte is a text byte. One
@@ -184,8 +188,8 @@ void TEGAGraphReader::ExportAll(const std::string& directory, TJobPool& pool, Wr
                 continue;
             }
             std::vector<uint8_t> chunk = expanded.ToVector();
-            const char* ext = IsTextBytes(chunk) ? ".TXT" : ".BIN";
-            SubmitBytes(pool, report, std::move(chunk), path(number("CHUNK ", c, ext)));
+            const bool text = IsTextBytes(chunk);
+            SubmitBytes(pool, report, std::move(chunk), path(ChunkFileName(c, text)));
         }
     }
     chunks.ReportUnclaimed(report);

@@ -25,6 +25,7 @@
 #include "platform/pixmap.h"
 #include "platform/stream.h"
 #include "platform/write_report.h"
+#include "streams/outcome.h"
 
 // The six tile sets. The 8x8 kinds keep all their tiles in one chunk; the
 // others one tile a chunk.
@@ -144,10 +145,11 @@ public:
     // whole, names those that could not be, and lists the chunks that gave
     // no file: chunks that could not be decoded, and chunks of the archive
     // that no part of the layout claims; its warnings (a 16x16 tile count
-    // that is no multiple of 18) are the caller's to show. Returns 0 when
-    // the report is clean, otherwise 1.
-    int ExportAll(const std::string& directory);
-    int ExportAll(const std::string& directory, WriteReport& report);
+    // that is no multiple of 18) are the caller's to show. Fails when the
+    // report is not clean, saying how many files were not written and which
+    // chunks gave none.
+    Status ExportAll(const std::string& directory);
+    Status ExportAll(const std::string& directory, WriteReport& report);
     virtual void ExportAll(const std::string& directory, TJobPool& pool, WriteReport& report);
 
     // The size of the archive stream (0 without one).

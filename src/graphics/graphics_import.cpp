@@ -9,6 +9,7 @@
 #include "graphics/tile_kinds.h"
 #include "image/palette_match.h"
 #include "image/png_import.h"
+#include "names/graphics_names.h"
 #include "platform/fs.h"
 #include "streams/byte_writer.h"
 #include "streams/memory_stream.h"
@@ -32,9 +33,10 @@ public:
 
     TGraphicsImport Run() {
         ArchiveInMemory archive(r_.in);
-        (void)(Pictures(0, "UNMASKED ", r_.UnmaskCount, r_.UnmaskStart, false) &&
-               Pictures(1, "MASKED ", r_.MaskedCount, r_.MaskedStart, true) &&
-               Pictures(2, "SPRITE ", r_.SpriteCount, r_.SpriteStart, true) && Fonts() && Tiles() && Chunks() &&
+        (void)(Pictures(0, TPictureFileKind::Unmasked, r_.UnmaskCount, r_.UnmaskStart, false) &&
+               Pictures(1, TPictureFileKind::Masked, r_.MaskedCount, r_.MaskedStart, true) &&
+               Pictures(2, TPictureFileKind::Sprite, r_.SpriteCount, r_.SpriteStart, true) && Fonts() && Tiles() &&
+               Chunks() &&
                Tables());
         if (!result_.Error.empty()) {
             result_.Chunks.clear();
@@ -88,8 +90,9 @@ private:
     // The image file mapped onto the table; false with the refusal set.
     bool Load(const std::string& name, const std::string& path, const TColorTable& table,
               std::span<const uint8_t> reference, bool masked, TImportedPng& image, std::vector<uint8_t>& pixels) {
-        std::string error;
-        if (!LoadImportedPng(path, image, error)) return Refuse(name, error);
+        Outcome<TImportedPng> loaded = LoadImportedPng(path);
+        if (!loaded) return Refuse(name, loaded.error());
+        image = std::move(*loaded);
         TPaletteMatchOptions match;
         match.Nearest = options_.Nearest;
         match.Masked = HasMask(masked);
@@ -113,13 +116,13 @@ private:
     }
 
     // Pictures, masked pictures or sprites (table k).
-    bool Pictures(int k, const char* stem, int32_t count, int32_t start, bool masked) {
+    bool Pictures(int k, TPictureFileKind kind, int32_t count, int32_t start, bool masked) {
         const uint8_t flags = masked ? 3 : 0;
         const TColorTable table = TableFor(flags);
         for (int32_t i = 0; i < count; ++i) {
             TBitmapPtr original = k == 0 ? r_.GetUnMaskedBitmap(i) : k == 1 ? r_.GetMaskedBitmap(i) : r_.GetSpriteBitmap(i);
             if (!original) continue;  // the export writes no file for it
-            const std::string name = stem + std::to_string(i) + ".PNG";
+            const std::string name = PictureFileName(kind, i);
             const std::string path = Find(name);
             if (path.empty()) return false;
             TImportedPng image;
@@ -222,7 +225,7 @@ private:
         for (int32_t i = 0; i < r_.FontCount; ++i) {
             TDynamicMemoryStream stream;
             if (r_.ReadNormalChunk(Source(stream), r_.FontStart + i) != 0) continue;
-            const std::string name = "FONT " + std::to_string(i) + ".BIN";
+            const std::string name = FontFileName(i);
             const std::string path = Find(name);
             if (path.empty() || !RawChunk(r_.FontStart + i, name, path, stream.ToVector())) return false;
         }
@@ -237,13 +240,12 @@ private:
             TDynamicMemoryStream stream;
             if (r_.ReadNormalChunk(Source(stream), chunk) != 0) continue;
             const std::vector<uint8_t> now = stream.ToVector();
-            const std::string stem = "CHUNK " + std::to_string(c);
             const bool text = IsTextBytes(now);
             // An edited text chunk may have become binary, or the other way round.
-            std::string name = stem + (text ? ".TXT" : ".BIN");
+            std::string name = ChunkFileName(c, text);
             std::string path = FindFileNoCase(dir_, name);
             if (path.empty()) {
-                const std::string other = stem + (text ? ".BIN" : ".TXT");
+                const std::string other = ChunkFileName(c, !text);
                 path = FindFileNoCase(dir_, other);
                 if (!path.empty()) name = other;
             }
@@ -269,7 +271,7 @@ private:
             TBitmapPtr sheet = column->Clone();
             if (kind == Tile16 || kind == Tile16M) sheet->RearrangeTiles(16, 16, 18);
 
-            const std::string name = kTileKinds[kind].fileName;
+            const std::string name = TileSheetFileName(kind);
             const std::string path = Find(name);
             if (path.empty()) return false;
             TImportedPng image;

@@ -356,6 +356,10 @@ int32_t LayoutDetection::FindTable(Table table, int32_t from, int32_t fallback) 
         }
     }
     if (found < 0) return fallback;
+    // The layout names the table chunk it now describes, so that what the
+    // layout says (info, a game section written from it) agrees with the
+    // table the reader uses.
+    g.*infoTable = static_cast<uint16_t>(found);
     LogWriteLine(text.countLine + Num(*count));
     LogWriteLine(text.startLine + Num(*start));
     LogWriteLine(text.tableLine + Num(found));

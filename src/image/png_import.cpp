@@ -116,12 +116,10 @@ uint32_t TImportedPng::ColourAt(size_t i) const {
     return Palette[Indices[i]];
 }
 
-bool DecodeImportedPng(std::span<const uint8_t> bytes, TImportedPng& image, std::string& error) {
-    image = TImportedPng();
-    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
-        error = "not a PNG file";
-        return false;
-    }
+Outcome<TImportedPng> DecodeImportedPng(std::span<const uint8_t> bytes) {
+    using Result = Outcome<TImportedPng>;
+    TImportedPng image;
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return Result::Fail("not a PNG file");
     auto context = std::make_unique<DecodeContext>();
     context->input = bytes;
     context->image = &image;
@@ -129,35 +127,26 @@ bool DecodeImportedPng(std::span<const uint8_t> bytes, TImportedPng& image, std:
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(png ? &png : nullptr, nullptr, nullptr);
-        error = "out of memory";
-        return false;
+        return Result::Fail("out of memory");
     }
     const bool ok = Decode(png, info, context.get());
     png_destroy_read_struct(&png, &info, nullptr);
-    if (!ok) {
-        error = context->error.empty() ? "damaged PNG data" : context->error;
-        image = TImportedPng();
-    }
-    return ok;
+    if (!ok) return Result::Fail(context->error.empty() ? "damaged PNG data" : context->error);
+    return image;
 }
 
-bool LoadImportedPng(const std::string& path, TImportedPng& image, std::string& error) {
+Outcome<TImportedPng> LoadImportedPng(const std::string& path) {
+    using Result = Outcome<TImportedPng>;
     auto in = FileStream::Open(path, OpenMode::Read);
-    if (!in) {
-        error = "cannot be read";
-        return false;
-    }
+    if (!in) return Result::Fail("cannot be read");
     const int64_t size = in->Size();
     if (size < 0 || size > kMaxImportFileBytes) {
-        error = "too large for an image of the game";
-        return false;
+        in->Close();
+        return Result::Fail("too large for an image of the game");
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     const int64_t got = in->ReadAvailable(bytes.data(), size);
     in->Close();
-    if (got != size) {
-        error = "cannot be read";
-        return false;
-    }
-    return DecodeImportedPng(bytes, image, error);
+    if (got != size) return Result::Fail("cannot be read");
+    return DecodeImportedPng(bytes);
 }

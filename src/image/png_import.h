@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "streams/outcome.h"
+
 // Images above this many pixels, or wider or higher than kMaxImportSide,
 // are refused before their pixels are allocated; files above
 // kMaxImportFileBytes before they are read.
@@ -35,10 +37,10 @@ struct TImportedPng {
     uint32_t ColourAt(size_t i) const;
 };
 
-// Decodes a whole PNG file held in memory. False with a one-line reason in
-// `error` when the data is not a PNG, is damaged or is too large.
-bool DecodeImportedPng(std::span<const uint8_t> bytes, TImportedPng& image, std::string& error);
+// Decodes a whole PNG file held in memory; the one-line reason when the
+// data is not a PNG, is damaged or is too large.
+Outcome<TImportedPng> DecodeImportedPng(std::span<const uint8_t> bytes);
 
 // Reads and decodes the file at path; the reason also says when it cannot be
 // read.
-bool LoadImportedPng(const std::string& path, TImportedPng& image, std::string& error);
+Outcome<TImportedPng> LoadImportedPng(const std::string& path);

@@ -104,7 +104,7 @@ TLevelLoad Error(const std::string& text) { return {nullptr, {{text, true}}}; }
 TLevelLoad Load(const Source& source, const TMapheadPtr& maphead, const THuffTree* dict, uint8_t level,
                 Encoding enc) {
     OpenedSource in(source, OpenMode::Read);
-    if (!in) return Error("ERROR: Gamemaps not readable.\n" + source.Location());
+    if (!in) return UnreadableMapFile(source.Location());
     LogWriteLine("");
     LogWriteLine("Reading map entry " + std::to_string(level) + " from \"" + source.Location() + "\"...");
 
@@ -154,6 +154,10 @@ TLevelLoad Load(const Source& source, const TMapheadPtr& maphead, const THuffTre
 }
 
 }  // namespace
+
+TLevelLoad UnreadableMapFile(const std::string& location) {
+    return Error("ERROR: Gamemaps not readable.\n" + location);
+}
 
 TLevelLoad LoadMap(const Source& source, const TMapheadPtr& maphead, uint8_t level, bool carmackized) {
     if (!maphead) return Error("ERROR: MapHead not loaded!");

@@ -45,6 +45,9 @@ struct TLevelLoad {
     std::vector<TLevelMessage> Messages;
 };
 
+// No level, and the error that the map file at location cannot be read.
+TLevelLoad UnreadableMapFile(const std::string& location);
+
 // Decodes level `level` (Carmack + RLEW when carmackized, else RLEW only),
 // logging every step. No level, with an error, for a null header or an
 // unreadable source; no level, after a log line, for a level header that

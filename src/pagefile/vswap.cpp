@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "image/png_writer.h"
+#include "names/page_file_names.h"
+#include "pagefile/sprite_shape.h"
 #include "pagefile/wav.h"
 #include "platform/fs.h"
 #include "streams/byte_reader.h"
@@ -10,10 +12,25 @@
 namespace {
 
 constexpr int kPageSide = 64;
-constexpr int kMaxPostsPerColumn = 64;
-constexpr int kSoundRate = 7000;
 
 }  // namespace
+
+
+TColorTable PageFileColors(const TColorTable& table) {
+    TColorTable palette(256, 0);
+    if (!table.empty()) {
+        std::copy_n(table.begin(), std::min<size_t>(table.size(), 256), palette.begin());
+    } else {
+        for (uint32_t i = 0; i < 256; ++i) palette[i] = 0xFF000000u | (i << 16) | (i << 8) | i;
+    }
+    return palette;
+}
+
+TColorTable PageFileSpriteColors(const TColorTable& table) {
+    TColorTable palette = PageFileColors(table);
+    palette[kSpriteTransparent] &= 0x00FFFFFF;
+    return palette;
+}
 
 uint8_t TVSwap::ReadByte(int64_t& pos) const {
     int64_t p = pos++;
@@ -59,52 +76,47 @@ TBitmapPtr TVSwap::GetWallBitmap(int page, const TColorTablePtr& table) const {
 }
 
 TBitmapPtr TVSwap::GetSpriteBitmap(int page, const TColorTablePtr& table) const {
-    TBitmapPtr bmp = CreateBitmap(kPageSide, kPageSide, table, 255);
+    TBitmapPtr bmp = CreateBitmap(kPageSide, kPageSide, table, kSpriteTransparent);
     if (page < SpriteStart || page >= SoundStart || page >= ChunksTotal) return bmp;
     const int64_t o = PageOffset(page);
-    if (o < 0) return bmp;
-    const int64_t size = static_cast<int64_t>(data.size());
-    int64_t p = o;
-    const int left = ReadShort(p);
-    const int right = ReadShort(p);
-    // Columns outside the 64 of the page are not drawn, so the column list is
-    // walked only as far as the page's right edge.
-    for (int x = left; x <= right && x < kPageSide; ++x) {
-        int64_t q = o + 4 + 2 * int64_t{x - left};
-        if (q + 2 > size) break;
-        p = o + ReadShort(q);
-        for (int post = 0; post < kMaxPostsPerColumn; ++post) {
-            if (p + 2 > size) break;
-            int end = ReadShort(p) / 2;
-            if (end == 0) break;
-            uint16_t base = ReadShort(p);
-            int start = ReadShort(p) / 2;
-            // The row's pixel is at page offset (base + row) modulo 65536:
-            // the base may lie below the start row.
-            int64_t src = o + static_cast<uint16_t>(base + start);
-            for (int r = start; r < end && r < kPageSide; ++r, ++src) {
-                if (src >= size) break;
-                bmp->fPixels[static_cast<size_t>(r * kPageSide + x)] = data[static_cast<size_t>(src)];
-            }
-        }
-    }
+    if (o < 0 || o >= static_cast<int64_t>(data.size())) return bmp;
+    // A post's pixels are addressed from the page's start and may lie
+    // anywhere in the file after it.
+    DrawSpriteShape(std::span<const uint8_t>(data).subspan(static_cast<size_t>(o)), bmp->fPixels);
     return bmp;
 }
 
-AudioSamplePtr TVSwap::GetSoundSample(int n) const {
-    if (n < 0 || n >= SoundCount) return nullptr;
+std::span<const uint8_t> TVSwap::PageBytes(int page) const {
+    if (!HasPage(page)) return {};
+    return std::span<const uint8_t>(data).subspan(static_cast<size_t>(PageOffset(page)),
+                                                  PageLengths[static_cast<size_t>(page)]);
+}
+
+TVSwap::SoundPages TVSwap::SoundPagesOf(int n) const {
+    SoundPages pages;
+    if (n < 0 || n >= SoundCount) return pages;
     int64_t p = PageOffset(LastChunk);
-    if (p < 0) return nullptr;
+    if (p < 0) return pages;
     p += 4 * int64_t{n};
-    const int startPage = ReadShort(p);
-    const int length = ReadShort(p);
-    const int64_t o = PageOffset(SoundStart + startPage);
-    if (o < 0 || o >= static_cast<int64_t>(data.size())) return nullptr;
-    // A sound's pages follow each other in the file, so it is one run of
-    // bytes; a run that would pass the end of the file is cut there.
-    const int64_t available = std::min<int64_t>(length, static_cast<int64_t>(data.size()) - o);
-    AudioSamplePtr sample = CreateAudioSample(static_cast<int32_t>(available), kSoundRate, SF_MONO8);
-    std::copy_n(data.begin() + o, available, sample->Samples.begin());
+    pages.first = SoundStart + ReadShort(p);
+    pages.length = ReadShort(p);
+    pages.count = static_cast<int>((pages.length + kPageBytes - 1) / kPageBytes);
+    return pages;
+}
+
+AudioSamplePtr TVSwap::GetSoundSample(int n) const {
+    const SoundPages pages = SoundPagesOf(n);
+    if (n < 0 || n >= SoundCount || !HasPage(pages.first)) return nullptr;
+    std::vector<uint8_t> samples;
+    samples.reserve(pages.length);
+    for (int k = 0; k < pages.count; ++k) {
+        const size_t share = std::min<size_t>(kPageBytes, pages.length - samples.size());
+        const std::span<const uint8_t> page = PageBytes(pages.first + k);
+        samples.insert(samples.end(), page.begin(), page.begin() + static_cast<ptrdiff_t>(std::min(share, page.size())));
+        if (page.size() < share) break;
+    }
+    AudioSamplePtr sample = CreateAudioSample(static_cast<int32_t>(samples.size()), kPageFileSoundRate, SF_MONO8);
+    sample->Samples = std::move(samples);
     return sample;
 }
 
@@ -115,22 +127,18 @@ int TVSwap::Export(const std::string& directory, const TColorTable& table) const
 
 int TVSwap::Export(const std::string& directory, const TColorTable& table, WriteReport& report) const {
     CreateDirectories(directory);
-    auto palette = std::make_shared<TColorTable>(256, 0);
-    if (!table.empty()) {
-        std::copy_n(table.begin(), std::min<size_t>(table.size(), 256), palette->begin());
-    } else {
-        for (uint32_t i = 0; i < 256; ++i) (*palette)[i] = 0xFF000000u | (i << 16) | (i << 8) | i;
-    }
-    auto png = [&](const TBitmapPtr& bitmap, const std::string& path, bool transparency) {
-        if (bitmap) report.Add(SaveBitmapPNGFile(*bitmap, path, transparency));
+    auto walls = std::make_shared<TColorTable>(PageFileColors(table));
+    auto sprites = std::make_shared<TColorTable>(PageFileSpriteColors(table));
+    auto png = [&](const TBitmapPtr& bitmap, const std::string& name, bool transparency) {
+        if (bitmap) report.Add(SaveBitmapPNGFile(*bitmap, directory + "/" + name, transparency));
     };
-    for (int i = 0; i < SpriteStart; ++i) png(GetWallBitmap(i, palette), directory + "/wall" + std::to_string(i) + ".png", false);
-    (*palette)[255] &= 0x00FFFFFF;
-    for (int i = SpriteStart; i < SoundStart; ++i)
-        png(GetSpriteBitmap(i, palette), directory + "/sprite" + std::to_string(i - SpriteStart) + ".png", true);
+    for (int i = 0; i < SpriteStart && i < ChunksTotal; ++i)
+        if (HasPage(i)) png(GetWallBitmap(i, walls), WallFileName(i), false);
+    for (int i = SpriteStart; i < SoundStart && i < ChunksTotal; ++i)
+        if (HasPage(i)) png(GetSpriteBitmap(i, sprites), PageSpriteFileName(i - SpriteStart), true);
     for (int n = 0; n < SoundCount; ++n) {
         if (auto sample = GetSoundSample(n))
-            report.Add(SaveAudioSampleWAVFile(*sample, directory + "/sound" + std::to_string(n) + ".wav"));
+            report.Add(SaveAudioSampleWAVFile(*sample, directory + "/" + SoundFileName(n)));
     }
     return report.Ok() ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +15,15 @@
 #include "platform/audio_sample.h"
 #include "platform/stream.h"
 #include "platform/write_report.h"
+
+// The rate of the page file's digitised sounds: 8-bit unsigned mono samples.
+constexpr int32_t kPageFileSoundRate = 7000;
+
+// The colours of the exported walls: the game's first 256 (padded with
+// zero entries), or a grey ramp when the game has none. Sprites use the
+// same with entry 255 transparent (PageFileSpriteColors).
+TColorTable PageFileColors(const TColorTable& table);
+TColorTable PageFileSpriteColors(const TColorTable& table);
 
 // Raised by LoadVSwap for a file that ends before its pages do.
 class VSwapError : public std::runtime_error {
@@ -45,16 +55,30 @@ public:
     // 64 x 64 over the table (shared); pixel (x, y) is byte 64 x + y of the page.
     virtual TBitmapPtr GetWallBitmap(int page, const TColorTablePtr& table) const;
     // 8-bit unsigned mono at 7000 Hz; null for a number beyond the table or a
-    // sound that starts outside the file.
+    // sound whose first page the file does not hold. The sound's pages are
+    // read one after another (4096 bytes each, the last one the rest), so
+    // they need not follow each other in the file; a page missing from the
+    // file, or shorter than its share, ends the sound there.
     virtual AudioSamplePtr GetSoundSample(int n) const;
     // Writes wallN.png, spriteN.png and soundN.wav into directory (created
-    // with its parents), each under a temporary name until complete. Returns
-    // 0, or 1 when a file could not be written whole (the report names it).
+    // with its parents), each under a temporary name until complete. Pages
+    // the file does not hold (a shareware release leaves the full game's
+    // pages empty) give no file. Returns 0, or 1 when a file could not be
+    // written whole (the report names it).
     int Export(const std::string& directory, const TColorTable& table) const;
     virtual int Export(const std::string& directory, const TColorTable& table, WriteReport& report) const;
     // True when the page is in the table and holds bytes inside the file: a
     // release may leave pages of its full set empty (offset and length 0).
     bool HasPage(int page) const;
+    // The bytes of page `page` ({} when it has none), and the number of
+    // pages of sound n with its first page (0 pages for a number beyond
+    // the table).
+    std::span<const uint8_t> PageBytes(int page) const;
+    struct SoundPages {
+        int first = 0, count = 0;
+        uint16_t length = 0;
+    };
+    SoundPages SoundPagesOf(int n) const;
 
 private:
     // Offset of page within data, or -1 when the page is not in the table.

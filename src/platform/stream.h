@@ -128,6 +128,9 @@ public:
     Source(Stream& stream) : stream_(&stream) {}
     Source(Stream* stream) : stream_(stream) {}
     Source(const StreamPtr& stream) : stream_(stream.get()) {}
+    // A stream the caller opened over the bytes of the file at location: read
+    // like any stream, named by the location in messages.
+    Source(Stream& stream, const std::string& location) : location_(location), stream_(&stream) {}
 
     bool IsStream() const { return stream_ != nullptr; }
     const std::string& Location() const { return location_; }

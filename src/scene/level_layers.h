@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/loaded_game.h"
-#include "game/output_names.h"  // the names of the files SaveLevelImages writes
+#include "names/level_names.h"  // the names of the files SaveLevelImages writes
 #include "image/bitmap.h"
 #include "maps/level.h"
 #include "platform/write_report.h"

@@ -25,8 +25,13 @@ bool HasWholePlanes(const TGalaxyMap& map) {
 TLevelLoad DecodeLevel(const TLoadedGame& game, int32_t level) {
     if (level < 0 || level >= kLevelSlots) return {};
     const auto n = static_cast<uint8_t>(level);
-    if (game.MapDict) return LoadMapHuffman(Source(game.MapFile), game.Maphead, game.MapDict, n);
-    return LoadMap(Source(game.MapFile), game.Maphead, n, !game.IsMapTemp);
+    // The levels come from the map file's bytes as the loader read them; the
+    // file is not opened again.
+    const StreamPtr bytes = OpenOrigin(game.Map);
+    if (!bytes) return UnreadableMapFile(game.MapFile);
+    const Source source(*bytes, game.MapFile);
+    if (game.MapDict) return LoadMapHuffman(source, game.Maphead, game.MapDict, n);
+    return LoadMap(source, game.Maphead, n, !game.IsMapTemp);
 }
 
 const std::vector<uint16_t>* RolePlane(const TGalaxyMap& map, const TPlaneRoles& roles, PlaneRole role) {

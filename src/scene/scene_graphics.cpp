@@ -4,7 +4,7 @@
 
 #include "config/log.h"
 #include "graphics/archive_in_memory.h"
-#include "game/companion_files.h"
+#include "game/file_origins.h"
 #include "pagefile/page_tiles.h"
 #include "pagefile/vswap.h"
 #include "platform/fs.h"
@@ -14,11 +14,12 @@ const char* const kNoTileGraphicsMessage = "ERROR: Couldn't load tile graphics!"
 
 namespace {
 // The page-file fallback: the walls of VSWAP (or GFXTILES) become the tilesets.
+// It is read from the bytes the loader kept, never opened again.
 void LoadPageFile(const TLoadedGame& game, TSceneGraphics& graphics) {
-    const std::string path = FindPageFile(game.MapDir, game.Suffix);
-    if (path.empty()) return;
-    graphics.VSwap = LoadVSwap(path);
-    if (graphics.VSwap) graphics.VSwapPath = path;
+    const StreamPtr bytes = OpenOrigin(game.PageFile);
+    if (!bytes) return;
+    graphics.VSwap = LoadVSwap(Source(*bytes, game.PageFile.Path));
+    if (graphics.VSwap) graphics.VSwapPath = game.PageFile.Path;
 }
 
 void TryPageFile(const TLoadedGame& game, TSceneGraphics& graphics) {
@@ -151,7 +152,8 @@ bool LoadSceneGraphics(const TLoadedGame& game, TSceneGraphics& graphics) {
 
 void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir,
                         WriteReport& report) {
-    if (game.Reader) game.Reader->ExportAll(dir, report);
+    // The report holds every file that was not written and every chunk that gave none.
+    if (game.Reader) static_cast<void>(game.Reader->ExportAll(dir, report));
     if (graphics.VSwap) graphics.VSwap->Export(dir, ReaderColors(game), report);
 }
 

@@ -5,10 +5,6 @@
 #include "scene/output_level_name.h"
 #include "tiled/xml_text.h"
 
-const char* const kUnmaskedTileset = "unmasked.tsx";
-const char* const kMaskedTileset = "masked.tsx";
-const char* const kSpriteTileset = "sprites.tsx";
-
 namespace {
 const char* const kXmlHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 const char* const kVersions = "version=\"1.10\" tiledversion=\"1.10.2\"";

@@ -12,11 +12,9 @@
 #include "game/plane_roles.h"
 #include "maps/level.h"
 #include "maps/maphead.h"
+#include "names/tiled_names.h"  // the tileset files a map names
 #include "scene/level_scene.h"
 
-extern const char* const kUnmaskedTileset;  // "unmasked.tsx", image "unmasked.png"
-extern const char* const kMaskedTileset;    // "masked.tsx", image "masked.png"
-extern const char* const kSpriteTileset;    // "sprites.tsx"
 
 // Tiles a row in the tileset images.
 constexpr int32_t kTilesetColumns = 18;

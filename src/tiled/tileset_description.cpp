@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "game/output_names.h"
+#include "names/tiled_names.h"
 
 TTilesetDescription DescribeTilesets(const TLoadedGame& game, const TSceneGraphics& graphics) {
     TTilesetDescription d;

@@ -4,7 +4,7 @@
 
 #include "image/png_writer.h"
 #include "platform/atomic_file.h"
-#include "platform/fs.h"
+#include "names/tiled_names.h"
 
 namespace {
 // Tiles of a column tileset laid kTilesetColumns a row, the last row
@@ -25,12 +25,12 @@ Status WriteTilesets(const TTilesetDescription& description, const TSceneGraphic
     const size_t failedBefore = report.Unwritten().size();
     auto tileset = [&](const TBitmapPtr& tiles, int32_t count, const std::string& tsx, bool masked) {
         if (count == 0 || !tiles) return;
-        const std::string image = SplitPath(tsx).name + ".png";
+        const std::string image = TilesetImageName(tsx);
         const uint8_t fill = masked && !tiles->fColorTable->empty()
                                  ? static_cast<uint8_t>(std::min<size_t>(255, tiles->fColorTable->size() - 1))
                                  : 0;
         report.Add(SaveBitmapPNGFile(*TilesetGrid(*tiles, count, fill), dir + image, masked));
-        report.Add(WriteFileAtomic(dir + tsx, TilesetTsx(SplitPath(tsx).name, image, count, masked ? info : nullptr)));
+        report.Add(WriteFileAtomic(dir + tsx, TilesetTsx(TilesetStem(tsx), image, count, masked ? info : nullptr)));
     };
     tileset(graphics.UnmaskedTiles, sets.UnmaskedCount, kUnmaskedTileset, false);
     tileset(graphics.MaskedTiles, sets.MaskedCount, kMaskedTileset, true);

@@ -10,6 +10,7 @@
 #include "app/level_grab.h"
 #include "app/viewer.h"
 #include "app/virtual_draw.h"
+#include "game/load_game.h"
 #include "pagefile/vswap.h"
 #include "scene/level_layers.h"
 #include "platform/fs.h"
@@ -215,7 +216,7 @@ TEST(ExportCommand, IntoADirectoryWritesTheArchiveAndThePageFile) {
     h.keys->Press(KEY_F4);
     ViewerIteration(h.state);
 
-    h.state.Game.Reader->ExportAll(direct.path());
+    EXPECT_TRUE(h.state.Game.Reader->ExportAll(direct.path()));
     h.state.Graphics.VSwap->Export(direct.path(), ReaderColors(h.state.Game));
     const std::set<std::string> files = FilesIn(out.path());
     EXPECT_EQ(files, FilesIn(direct.path()));
@@ -285,6 +286,7 @@ TEST(PageFileFallback, WallsStandInForMissingTilesets) {
         h.state.Game.MapDir = game.path() + "/";
         h.state.Game.Suffix = ".TST";
         WriteFileBytes(game / c.file, SmallPageFile());
+        LocatePageFile(h.state.Game);  // the loader's step: found and read once
         EXPECT_EQ(BuildViewerImages(h.state), c.found);
         if (!c.found) {
             EXPECT_NE(log.Body().find("Trying to read tile graphics... ERROR!\nNo tile graphics? Displaying maps "

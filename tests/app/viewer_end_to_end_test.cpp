@@ -201,7 +201,7 @@ TEST(ViewerEndToEnd, DemoGame) {
                                      "Level 1 Plane 3.png", "Level 1 Plane 4.png"}));
     // F4 wrote what the archive's export writes.
     LogCapture log;
-    run.state.Game.Reader->ExportAll(direct.path());
+    EXPECT_TRUE(run.state.Game.Reader->ExportAll(direct.path()));
     const std::set<std::string> files = FilesIn(exported.path());
     EXPECT_EQ(files, FilesIn(direct.path()));
     EXPECT_FALSE(files.empty());

@@ -131,6 +131,8 @@ protected:
         WriteFileBytes(dir / "GAMEMAPS.TST", files.Gamemaps);
         WriteFileBytes(dir / "MAPHEAD.TST", files.Maphead);
         h.state.Game.MapFile = dir / "GAMEMAPS.TST";
+        // The levels are decoded from the bytes the loader keeps.
+        h.state.Game.Map.Bytes = std::make_shared<const std::vector<uint8_t>>(files.Gamemaps);
         h.state.Game.Maphead = LoadMaphead(Source(dir / "MAPHEAD.TST"));
         h.state.Game.Maphead->LevelOffsets[50] = -1;
     }

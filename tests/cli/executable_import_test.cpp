@@ -126,9 +126,9 @@ TEST(ExecutableImport, ChangedGraphicsHeaderReachesTheExecutableWhichTheGameAndT
     EXPECT_TRUE(fromExe) << info.out;
     EXPECT_EQ(info.err, "");
     ASSERT_EQ(Export({"graphics", maps, dir / "again"}).status, 0);
-    TImportedPng again;
-    std::string error;
-    ASSERT_TRUE(LoadImportedPng(dir / "again/UNMASKED 103.PNG", again, error)) << error;
+    Outcome<TImportedPng> loaded = LoadImportedPng(dir / "again/UNMASKED 103.PNG");
+    ASSERT_TRUE(loaded) << loaded.error();
+    const TImportedPng& again = *loaded;
     ASSERT_EQ(again.Width * again.Height, 320 * 200);
     size_t matching = 0;
     for (size_t i = 0; i < noise.size(); ++i) matching += again.ColourAt(i) == noise[i];

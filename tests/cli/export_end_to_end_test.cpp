@@ -32,7 +32,9 @@
 #include "tiled/xml_text.h"
 #include "image/png_reader.h"
 #include "child_process.h"
+#include "ega_reference.h"
 #include "export_run.h"
+#include "libpng_reader.h"
 #include "scratch_disk.h"
 #include "test_support.h"
 
@@ -188,6 +190,89 @@ TEST_P(ExportOnGame, LevelImagesAreTheViewersScreen) {
     }
 }
 
+// Keen 4's exported pictures are the game's own pixels: decoded here by the
+// reference reader (tests/support/ega_reference.h) from the archive and the
+// header and dictionary the data set keeps as files, and compared with the
+// PNG files as libpng reads them. The chunks are the data set's layout
+// (GFXINFOE.CK4): picture table 0, masked picture table 1, sprite table 2;
+// pictures from 6, masked pictures from 121, sprites from 124, the 104 8x8
+// tiles in chunk 521, the 1,296 16x16 tiles from 523.
+void ExpectKeen4PicturesAreTheArchives(const std::string& dir) {
+    const EgaReferenceArchive archive = EgaReferenceArchive::Load(
+        DataPath("keen4-files/EGAGRAPH.CK4"), DataPath("keen4-files/EGAHEAD.CK4"), DataPath("keen4-files/EGADICT.CK4"));
+    auto u16 = [](const std::vector<uint8_t>& b, size_t at) { return at + 1 < b.size() ? b[at] | b[at + 1] << 8 : 0; };
+    // The pixels of `want` against the image at (x0, y0); the count that differ.
+    auto differing = [](const EgaReferencePicture& want, const LibpngRgbaImage& image, int x0, int y0) {
+        int differ = 0;
+        for (int y = 0; y < want.Height; ++y)
+            for (int x = 0; x < want.Width; ++x) {
+                const size_t at = static_cast<size_t>(y) * want.Width + x;
+                const uint32_t got = image.Argb[static_cast<size_t>(y0 + y) * image.Width + x0 + x];
+                differ += want.Transparent[at] ? got >> 24 != 0 : got != kEgaReferenceColors[want.Colors[at]];
+            }
+        return differ;
+    };
+    auto picture = [&](const std::string& file, const EgaReferencePicture& want) {
+        SCOPED_TRACE(file);
+        const std::optional<LibpngRgbaImage> image = LibpngReadRgba(dir + "/" + file);
+        ASSERT_TRUE(image);
+        ASSERT_EQ(image->Width, want.Width);
+        ASSERT_EQ(image->Height, want.Height);
+        EXPECT_EQ(differing(want, *image, 0, 0), 0);
+    };
+    struct Table {
+        int64_t tableChunk, firstChunk;
+        size_t entryBytes;
+        const char* stem;
+        bool masked;
+        std::vector<int> numbers;
+    };
+    const Table tables[] = {{0, 6, 4, "UNMASKED ", false, {0, 1, 57, 114}},
+                            {1, 121, 4, "MASKED ", true, {0, 2}},
+                            {2, 124, 18, "SPRITE ", true, {0, 100, 396}}};
+    for (const Table& t : tables) {
+        // The table chunk's length word counts its bytes.
+        const std::vector<uint8_t> entries = archive.Expand(t.tableChunk);
+        for (int n : t.numbers) {
+            const size_t at = static_cast<size_t>(n) * t.entryBytes;
+            const int widthBytes = u16(entries, at), height = u16(entries, at + 2);
+            ASSERT_GT(widthBytes * height, 0) << t.stem << n;
+            picture(t.stem + std::to_string(n) + ".PNG",
+                    EgaPlanesToPicture(archive.Expand(t.firstChunk + n), widthBytes, height, t.masked));
+        }
+    }
+
+    // The 8x8 tiles: one chunk of 32 bytes a tile, one column in the sheet.
+    const std::optional<LibpngRgbaImage> tile8 = LibpngReadRgba(dir + "/TILE8.PNG");
+    ASSERT_TRUE(tile8);
+    ASSERT_EQ(tile8->Width, 8);
+    ASSERT_EQ(tile8->Height, 104 * 8);
+    const std::vector<uint8_t> tile8Bytes = archive.Expand(521, 104 * 32);
+    int differ = 0;
+    for (int i = 0; i < 104; ++i) {
+        const std::vector<uint8_t> one(tile8Bytes.begin() + 32 * i, tile8Bytes.begin() + 32 * (i + 1));
+        differ += differing(EgaPlanesToPicture(one, 1, 8, false), *tile8, 0, 8 * i);
+    }
+    EXPECT_EQ(differ, 0);
+
+    // The 16x16 tiles: a chunk of 128 bytes each, 18 a row in the sheet;
+    // tiles the game leaves out are not compared.
+    const std::optional<LibpngRgbaImage> tile16 = LibpngReadRgba(dir + "/TILE16.PNG");
+    ASSERT_TRUE(tile16);
+    ASSERT_EQ(tile16->Width, 18 * 16);
+    ASSERT_EQ(tile16->Height, 1296 / 18 * 16);
+    int compared = 0;
+    differ = 0;
+    for (int i = 0; i < 1296; ++i) {
+        const std::vector<uint8_t> bytes = archive.Expand(523 + i, 128);
+        if (bytes.empty()) continue;
+        differ += differing(EgaPlanesToPicture(bytes, 2, 16, false), *tile16, 16 * (i % 18), 16 * (i / 18));
+        ++compared;
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(compared, 1000);
+}
+
 TEST_P(ExportOnGame, GraphicsAreTheViewersExport) {
     TempDir viewerDir, out;
     {
@@ -208,6 +293,8 @@ TEST_P(ExportOnGame, GraphicsAreTheViewersExport) {
         EXPECT_EQ(sound.status, 0) << sound.err;
         ExpectSameFiles(viewerAudio / "audio", audio.path());
     }
+    const std::string game = GetParam().name;
+    if (game == "keen4" || game == "keen4files") ExpectKeen4PicturesAreTheArchives(out.path());
 }
 
 // The walls the batch tool exports are the page file's own pixels, read
@@ -292,10 +379,11 @@ TEST_P(ExportOnGame, TiledDrawsEachMapAsTheComposedPicture) {
                                     "' tmxrasterizer --no-smoothing '" + maps / (stem + ".tmx") + "' '" +
                                     drawn / (stem + ".png") + "' > /dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0);
-        TImportedPng tiled, picture;
-        std::string error;
-        ASSERT_TRUE(LoadImportedPng(drawn / (stem + ".png"), tiled, error)) << error;
-        ASSERT_TRUE(LoadImportedPng(pictures / (stem + ".png"), picture, error)) << error;
+        const Outcome<TImportedPng> tiledFile = LoadImportedPng(drawn / (stem + ".png"));
+        ASSERT_TRUE(tiledFile) << tiledFile.error();
+        const Outcome<TImportedPng> pictureFile = LoadImportedPng(pictures / (stem + ".png"));
+        ASSERT_TRUE(pictureFile) << pictureFile.error();
+        const TImportedPng &tiled = *tiledFile, &picture = *pictureFile;
         ASSERT_EQ(tiled.Width, picture.Width);
         ASSERT_EQ(tiled.Height, picture.Height);
         // A tile value outside its tileset shows as its number in the
@@ -379,6 +467,11 @@ TEST_P(ExportOnGame, InfoListsEveryLevelAsTextAndJson) {
         EXPECT_EQ(text.out.rfind("Game: Commander Keen 4 v1.4 (shareware)\n", 0), 0u) << text.out;
     } else if (game == "kdreams") {
         EXPECT_EQ(text.out.rfind("Game: Keen Dreams\n", 0), 0u) << text.out;
+        // No GFXINFO: the table chunks are the ones the layout detection
+        // found (the picture, masked picture and sprite tables lead the
+        // archive).
+        for (const char* line : {"PicInfo = 0\n", "PicMInfo = 1\n", "SpriteInfo = 2\n"})
+            EXPECT_NE(text.out.find(line), std::string::npos) << line << text.out;
     }
 
     TempDir dir;

@@ -14,6 +14,8 @@
 #include "cli/export_commands.h"
 #include "image/png_import.h"
 #include "libpng_writer.h"
+#include "pagefile/vswap.h"
+#include "pagefile/wav.h"
 #include "platform/fs.h"
 #include "export_run.h"
 #include "test_support.h"
@@ -42,10 +44,9 @@ void CopyGame(const std::string& from, const std::string& to, const std::string&
 }
 
 TImportedPng Png(const std::string& path) {
-    TImportedPng image;
-    std::string error;
-    EXPECT_TRUE(LoadImportedPng(path, image, error)) << path << ": " << error;
-    return image;
+    Outcome<TImportedPng> image = LoadImportedPng(path);
+    EXPECT_TRUE(image) << path << ": " << image.error();
+    return image ? *image : TImportedPng();
 }
 
 std::vector<uint32_t> Argb(const TImportedPng& image) {
@@ -98,7 +99,7 @@ TEST_P(ImportOnGame, UntouchedExportGivesTheGamesFiles) {
     for (const auto& [name, bytes] : Files(dir))
         if (name.find("GRAPH") != std::string::npos || name.find("HEAD") != std::string::npos ||
             name.find("DICT") != std::string::npos || name.find("GFXINFO") != std::string::npos ||
-            name == "KDREAMS.EGA")
+            name == "KDREAMS.EGA" || name.rfind("VSWAP", 0) == 0)
             if (name.rfind("MAP", 0) != 0) want.push_back(name);
     for (const auto& [name, file] : g.expected) want.push_back(name);
     std::sort(want.begin(), want.end());
@@ -334,3 +335,50 @@ TEST(GraphicsImport, PartialAlphaIsRefusedWithoutNearest) {
 }
 
 }  // namespace
+
+// Wolfenstein 3-D: a wall and a sprite painted in the game's own colours in
+// an editor come back into VSWAP beside the archive, as the reader decodes
+// them; a sound of another format refuses the import and writes nothing.
+TEST(GraphicsImport, PageFileWallsAndSpritesComeBack) {
+    const std::string map = DataPath("wolf3d/GAMEMAPS.WL1");
+    TempDir exported, out, parent;
+    ASSERT_EQ(Export({"graphics", map, exported.path()}).status, 0);
+    const TImportedPng original = Png(exported / "wall0.png");
+    ASSERT_TRUE(original.Indexed);
+    std::vector<uint32_t> wall = Argb(original);
+    const uint32_t paint = original.Palette[40];
+    for (int y = 20; y < 40; ++y)
+        for (int x = 8; x < 48; ++x) wall[static_cast<size_t>(64 * y + x)] = paint;
+    ASSERT_TRUE(LibpngWriteFile(exported / "wall0.png", LibpngRgba(64, 64, wall)));
+    std::vector<uint32_t> sprite = Argb(Png(exported / "sprite10.png"));
+    // Opaque pixels cleared, and transparent ones at the top painted.
+    for (size_t i = 0; i < sprite.size(); ++i) {
+        if (sprite[i] >> 24 && i % 5 == 0) sprite[i] = 0;
+        else if (sprite[i] >> 24 == 0 && i < 64 * 4 && i % 7 == 0) sprite[i] = paint;
+    }
+    ASSERT_TRUE(LibpngWriteFile(exported / "sprite10.png", LibpngRgba(64, 64, sprite)));
+
+    ExportRun run = Export({"graphics-import", map, exported.path(), out.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Changed: wall0.png\nChanged: sprite10.png\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("VSWAP.WL1 into"), std::string::npos) << run.out;
+    EXPECT_TRUE(ReadFileBytes(out / "VGAGRAPH.WL1") == ReadFileBytes(DataPath("wolf3d/VGAGRAPH.WL1")));
+    TVSwapPtr v = LoadVSwap(out / "VSWAP.WL1");
+    ASSERT_TRUE(v);
+    auto colors = std::make_shared<TColorTable>(original.Palette);
+    colors->resize(256, 0);
+    const std::vector<uint8_t> wallPixels = v->GetWallBitmap(0, colors)->fPixels;
+    for (size_t i = 0; i < wall.size(); ++i) ASSERT_EQ((*colors)[wallPixels[i]], wall[i]) << i;
+    const std::vector<uint8_t> spritePixels = v->GetSpriteBitmap(v->SpriteStart + 10, colors)->fPixels;
+    for (size_t i = 0; i < sprite.size(); ++i) {
+        if (sprite[i] >> 24 == 0) ASSERT_EQ(spritePixels[i], 255) << i;
+        else ASSERT_EQ((*colors)[spritePixels[i]], sprite[i]) << i;
+    }
+
+    AudioSample stereo(100, kPageFileSoundRate, SF_MONO16LE);
+    ASSERT_TRUE(SaveAudioSampleWAVFile(stereo, exported / "sound0.wav"));
+    run = Export({"graphics-import", map, exported.path(), parent / "out"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("sound0.wav: is 16-bit mono PCM at 7000 Hz"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(parent / "out"));
+}

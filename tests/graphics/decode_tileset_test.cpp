@@ -201,7 +201,7 @@ TEST(ExportAll, SyntheticArchivesOfEveryClass) {
         SetDialogService(dialogs);
         TempDir dir;
         WriteReport report;
-        a.reader->ExportAll(dir.path(), report);
+        static_cast<void>(a.reader->ExportAll(dir.path(), report));  // the report is checked below
         SetDialogService(nullptr);
         auto names = ListDirectory(dir.path()).value_or(std::vector<std::string>{});
         std::sort(names.begin(), names.end());

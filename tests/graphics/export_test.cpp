@@ -105,7 +105,7 @@ TEST(ExportAll, Keen4WritesEveryFileSet) {
     TempDir dir;
     RecordedDialogs shown;
     WriteReport report;
-    EXPECT_EQ(k.reader->ExportAll(dir.path(), report), 0);
+    EXPECT_TRUE(k.reader->ExportAll(dir.path(), report));
     EXPECT_TRUE(report.Ok());
     EXPECT_EQ(report.Written(), 541u);
     EXPECT_EQ(FileSets(dir.path()), (std::map<std::string, int>{{"CHUNK .BIN", 9},
@@ -150,7 +150,7 @@ TEST(ExportAll, FilesEqualThoseWrittenOneAfterAnother) {
     auto k = Keen4();
     TempDir dir, ref;
     RecordedDialogs shown;
-    k.reader->ExportAll(dir.path());
+    EXPECT_TRUE(k.reader->ExportAll(dir.path()));
     auto& r = *k.reader;
     auto save = [&](const TBitmapPtr& b, const std::string& name, uint8_t trns) { ASSERT_TRUE(SaveBitmapPNG(b, ref / name, trns)); };
     for (int i = 0; i < r.UnmaskCount; ++i) save(r.GetUnMaskedBitmap(i), "UNMASKED " + std::to_string(i) + ".PNG", 0);
@@ -181,7 +181,7 @@ TEST(ExportAll, KeenDreamsTilesetsInRowsOf18) {
     TempDir dir;
     RecordedDialogs shown;
     WriteReport report;
-    EXPECT_EQ(d.reader->ExportAll(dir.path(), report), 0);
+    EXPECT_TRUE(d.reader->ExportAll(dir.path(), report));
     EXPECT_TRUE(report.Ok()) << report.SkippedSummary("chunk", 50) << report.UnwrittenSummary();
     EXPECT_EQ(report.Written(), 1u + 1 + 2 + 297 + 4 + 65);
     EXPECT_EQ(FileSets(dir.path()), (std::map<std::string, int>{{"FONT .BIN", 1},
@@ -259,14 +259,15 @@ TEST(ExportAll, DamageAndUnwritableDirectoriesAreReported) {
                         DataPath("keen4-files/GFXINFOE.CK4"));
         RecordedDialogs shown;
         WriteReport report;
-        int status;
+        Status status;
         {
             WriteFaultScope fault([&](const std::string&, FileWriteStep step) {
                 return static_cast<int>(step) == c.failAt ? ENOSPC : 0;
             });
             status = a.reader->ExportAll(out.path(), report);
         }
-        EXPECT_EQ(status, report.Ok() ? 0 : 1);
+        EXPECT_EQ(static_cast<bool>(status), report.Ok());
+        EXPECT_EQ(status.error().empty(), report.Ok());
         EXPECT_EQ(report.Ok(), std::string(c.what) == "sound");
         const auto skipped = report.SkippedItems();
         if (c.layoutLost) {
@@ -298,7 +299,7 @@ TEST(ExportAll, RealArchivesExportCleanly) {
         TempDir out;
         RecordedDialogs shown;
         WriteReport report;
-        EXPECT_EQ(a->reader->ExportAll(out.path(), report), 0);
+        EXPECT_TRUE(a->reader->ExportAll(out.path(), report));
         EXPECT_EQ(report.SkippedSummary("chunk"), "");
         EXPECT_EQ(report.Written(), ListDirectory(out.path()).value_or(std::vector<std::string>{}).size());
     }

@@ -88,10 +88,9 @@ std::map<std::string, std::vector<uint8_t>> Files(const std::string& dir) {
 }
 
 TImportedPng Png(const std::string& path) {
-    TImportedPng image;
-    std::string error;
-    EXPECT_TRUE(LoadImportedPng(path, image, error)) << path << ": " << error;
-    return image;
+    Outcome<TImportedPng> image = LoadImportedPng(path);
+    EXPECT_TRUE(image) << path << ": " << image.error();
+    return image ? *image : TImportedPng();
 }
 
 // The image as an editor saves it: true colour with alpha.
@@ -108,7 +107,7 @@ TEST(GraphicsImport, UntouchedExportChangesNothing) {
         auto r = Open(g);
         EXPECT_GT(r->UnmaskCount, 0);
         TempDir dir;
-        ASSERT_EQ(r->ExportAll(dir.path()), 0);
+        ASSERT_TRUE(r->ExportAll(dir.path()));
         const TGraphicsImport import = CollectGraphicsImport(*r, dir.path(), {});
         EXPECT_EQ(import.Error, "");
         EXPECT_TRUE(import.Chunks.empty());
@@ -123,7 +122,7 @@ TEST(GraphicsImport, EditedSpritePictureAndTileComeBack) {
     const Game g = Keen4();
     auto r = Open(g);
     TempDir before, after;
-    ASSERT_EQ(r->ExportAll(before.path()), 0);
+    ASSERT_TRUE(r->ExportAll(before.path()));
 
     // Resave three images as an editor would, each with a few pixels painted
     // in other palette colours (and, in the sprite, a transparent pixel made
@@ -158,7 +157,7 @@ TEST(GraphicsImport, EditedSpritePictureAndTileComeBack) {
 
     const Game rebuilt = Rebuild(g, *r, import.Chunks);
     auto again = Open(rebuilt);
-    ASSERT_EQ(again->ExportAll(after.path()), 0);
+    ASSERT_TRUE(again->ExportAll(after.path()));
     const auto exported = Files(after.path());
     ASSERT_EQ(exported.size(), edited.size());
     for (const auto& [name, bytes] : exported) {
@@ -177,7 +176,7 @@ TEST(GraphicsImport, PictureOfANewSizeTakesItsTableEntry) {
     const Game g = Keen4();
     auto r = Open(g);
     TempDir dir;
-    ASSERT_EQ(r->ExportAll(dir.path()), 0);
+    ASSERT_TRUE(r->ExportAll(dir.path()));
     // Picture 2 becomes 24 x 10 pixels of colour 4 (red).
     ASSERT_TRUE(LibpngWriteFile(dir / "UNMASKED 2.PNG", LibpngRgba(24, 10, std::vector<uint32_t>(240, 0xFFAA0000))));
     const TGraphicsImport import = CollectGraphicsImport(*r, dir.path(), {});
@@ -228,7 +227,7 @@ TEST(GraphicsImport, EditsInEveryLayout) {
         SCOPED_TRACE(c.what);
         auto r = Open(c.game);
         TempDir before, after;
-        ASSERT_EQ(r->ExportAll(before.path()), 0);
+        ASSERT_TRUE(r->ExportAll(before.path()));
         const auto original = Files(before.path());
         const TImportedPng image = Png(before / c.file);
         std::vector<uint32_t> argb = Argb(image);
@@ -240,7 +239,7 @@ TEST(GraphicsImport, EditsInEveryLayout) {
         EXPECT_EQ(import.ChangedFiles, std::vector<std::string>{c.file});
         EXPECT_EQ(import.Chunks.size(), 1u);
         auto again = Open(Rebuild(c.game, *r, import.Chunks));
-        ASSERT_EQ(again->ExportAll(after.path()), 0);
+        ASSERT_TRUE(again->ExportAll(after.path()));
         for (const auto& [name, bytes] : Files(after.path())) {
             if (name != c.file) {
                 EXPECT_TRUE(bytes == original.at(name)) << name;
@@ -263,7 +262,7 @@ TEST(GraphicsImport, SpriteOfANewSizeKeepsTheRestOfItsEntry) {
     const Game g = Keen4();
     auto r = Open(g);
     TempDir dir;
-    ASSERT_EQ(r->ExportAll(dir.path()), 0);
+    ASSERT_TRUE(r->ExportAll(dir.path()));
     // Sprite 30 becomes 16 x 8 pixels, half transparent.
     std::vector<uint32_t> argb(128, 0xFFFFFF55);
     std::fill(argb.begin(), argb.begin() + 64, 0x00000000);
@@ -294,7 +293,7 @@ TEST(GraphicsImport, RefusesWhatTheArchiveCannotTake) {
     const Game g = Keen4();
     auto r = Open(g);
     TempDir dir;
-    ASSERT_EQ(r->ExportAll(dir.path()), 0);
+    ASSERT_TRUE(r->ExportAll(dir.path()));
     // EGA widths are whole bytes of a plane row.
     ASSERT_TRUE(LibpngWriteFile(dir / "UNMASKED 0.PNG", LibpngRgba(12, 4, std::vector<uint32_t>(48, 0xFF000000))));
     EXPECT_EQ(CollectGraphicsImport(*r, dir.path(), {}).Error,

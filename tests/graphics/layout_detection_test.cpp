@@ -166,8 +166,9 @@ TEST(LayoutDetection, WithoutInfoDetectsEverything) {
     InitResult o = RunInit(a, nullptr);
     EXPECT_TRUE(o.result);
     // Tiles 8x8 at 8 and 9; 16x16 counts after the rows-of-18 rule; the
-    // tables found by search, the picture and sprite fields as found.
-    EXPECT_EQ(o.info, std::vector<uint16_t>({3, 2, 18, 18, 0, 0, 8, 9, 10, 28, 0, 0, 2, 1, 1, 4, 6, 7, 0, 0, 0, 1, 46}));
+    // tables found by search, the picture and sprite fields as found, and
+    // the table chunks the search found (0, 1 and 2) in the layout.
+    EXPECT_EQ(o.info, std::vector<uint16_t>({3, 2, 18, 18, 0, 0, 8, 9, 10, 28, 0, 0, 2, 1, 1, 4, 6, 7, 0, 1, 2, 1, 46}));
     EXPECT_EQ(o.found, std::vector<int32_t>({3, 1, 4, 2, 6, 1, 7, 1, 2, 1, 1}));
     ExpectLog(o, "synthetic_no_info.log");
 }
@@ -270,7 +271,7 @@ TEST(LayoutDetection, VGAReaderUsesItsSizes) {
     EXPECT_TRUE(confirmed.result);
     EXPECT_EQ(confirmed.info, values);
     InitResult detected = RunInit<TVGAGraphReader>(a, nullptr);
-    EXPECT_EQ(detected.info, std::vector<uint16_t>({3, 3, 18, 18, 0, 0, 8, 9, 10, 28, 0, 0, 2, 1, 1, 4, 6, 7, 0, 0, 0, 1, 46}));
+    EXPECT_EQ(detected.info, std::vector<uint16_t>({3, 3, 18, 18, 0, 0, 8, 9, 10, 28, 0, 0, 2, 1, 1, 4, 6, 7, 0, 1, 2, 1, 46}));
     EXPECT_EQ(detected.found, std::vector<int32_t>({3, 1, 4, 2, 6, 1, 7, 1, 2, 1, 1}));
     // The EGA size rules do not fit these tables.
     InitResult ega = RunInit(a, &values);

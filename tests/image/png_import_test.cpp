@@ -10,18 +10,15 @@
 namespace {
 
 TImportedPng Decode(const std::vector<uint8_t>& bytes) {
-    TImportedPng image;
-    std::string error;
-    EXPECT_TRUE(DecodeImportedPng(bytes, image, error)) << error;
-    return image;
+    Outcome<TImportedPng> image = DecodeImportedPng(bytes);
+    EXPECT_TRUE(image) << image.error();
+    return image ? *image : TImportedPng();
 }
 
 std::string Refusal(const std::vector<uint8_t>& bytes) {
-    TImportedPng image;
-    std::string error;
-    EXPECT_FALSE(DecodeImportedPng(bytes, image, error));
-    EXPECT_EQ(image.Width, 0);
-    return error;
+    const Outcome<TImportedPng> image = DecodeImportedPng(bytes);
+    EXPECT_FALSE(image);
+    return image ? "" : image.error();
 }
 
 TEST(ImportedPng, EveryColourTypeBecomesArgb) {
@@ -91,17 +88,13 @@ TEST(ImportedPng, EveryDamageOfASmallFileFailsCleanly) {
         for (int bit = 0; bit < 8; bit += 3) {
             std::vector<uint8_t> bad = good;
             bad[i] ^= static_cast<uint8_t>(1 << bit);
-            TImportedPng image;
-            std::string error;
-            if (!DecodeImportedPng(bad, image, error)) {
-                EXPECT_FALSE(error.empty());
+            const Outcome<TImportedPng> image = DecodeImportedPng(bad);
+            if (!image) {
+                EXPECT_FALSE(image.error().empty());
             }
         }
-    for (size_t n = 0; n < good.size(); ++n) {
-        TImportedPng image;
-        std::string error;
-        EXPECT_FALSE(DecodeImportedPng(std::span<const uint8_t>(good.data(), n), image, error)) << n;
-    }
+    for (size_t n = 0; n < good.size(); ++n)
+        EXPECT_FALSE(DecodeImportedPng(std::span<const uint8_t>(good.data(), n))) << n;
 }
 
 // ---- palette matching ----

@@ -167,7 +167,7 @@ TEST_F(DemoReader, ExportAllWritesEveryKindOfFile) {
     auto dialogs = std::make_shared<RecordingDialogs>();
     SetDialogService(dialogs);
     TempDir out;
-    EXPECT_EQ(reader.ExportAll(out.path()), 0);
+    EXPECT_TRUE(reader.ExportAll(out.path()));
     SetDialogService(nullptr);
     EXPECT_TRUE(dialogs->shown.empty());
 

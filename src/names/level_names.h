@@ -1,14 +1,10 @@
-// The names of the files the programs write: the level images, the level
-// files of Tiled and JSON (and reading those names back), the pictures of
-// the Tiled sprite tileset, and the names of rebuilt game files. Every
-// writer and reader of these names takes them from here.
+// The names of a level's files: its images, and the Tiled and JSON files an
+// editor round trip writes and reads back.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "game/file_origins.h"
 
 // "Level 3": the stem of every file of level 3.
 std::string LevelStem(int32_t level);
@@ -29,10 +25,3 @@ struct TLevelFileName {
 // three digits + ".tmx" or ".json" (the extension in any case). None for
 // any other name; the number is not checked against the map file's slots.
 std::optional<TLevelFileName> ParseLevelFileName(const std::string& name);
-
-// A picture of the Tiled sprite tileset, "sprite 5.png" for sprite 5.
-std::string SpriteImageName(int32_t sprite);
-
-// The name a rebuilt game file takes in the output directory: the file's own
-// name on disk, or the usual name of one the game keeps in its executable.
-std::string OutputName(const TFileOrigin& file);

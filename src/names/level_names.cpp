@@ -1,9 +1,15 @@
-#include "game/output_names.h"
+#include "names/level_names.h"
 
-#include "platform/fs.h"
+#include <algorithm>
 
 namespace {
 const std::string kLevel = "Level ";
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return text;
+}
 }  // namespace
 
 std::string LevelStem(int32_t level) { return kLevel + std::to_string(level); }
@@ -19,8 +25,12 @@ std::string LevelFileName(int32_t level, TLevelFileKind kind) {
 }
 
 std::optional<TLevelFileName> ParseLevelFileName(const std::string& name) {
-    const PathParts parts = SplitPath(name);
-    const std::string ext = LowerCase(parts.ext);
+    // The name alone: whatever directory stands before it is not part of it.
+    const size_t slash = name.find_last_of('/');
+    const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
+    const size_t dot = file.find_last_of('.');
+    if (dot == std::string::npos) return std::nullopt;
+    const std::string stem = file.substr(0, dot), ext = Lower(file.substr(dot + 1));
     TLevelFileName parsed;
     if (ext == "tmx")
         parsed.Kind = TLevelFileKind::Tmx;
@@ -28,14 +38,10 @@ std::optional<TLevelFileName> ParseLevelFileName(const std::string& name) {
         parsed.Kind = TLevelFileKind::Json;
     else
         return std::nullopt;
-    if (!parts.name.starts_with(kLevel)) return std::nullopt;
-    const std::string number = parts.name.substr(kLevel.size());
+    if (!stem.starts_with(kLevel)) return std::nullopt;
+    const std::string number = stem.substr(kLevel.size());
     if (number.empty() || number.size() > 3 || number.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
     parsed.Level = std::stoi(number);
     return parsed;
 }
-
-std::string SpriteImageName(int32_t sprite) { return "sprite " + std::to_string(sprite) + ".png"; }
-
-std::string OutputName(const TFileOrigin& f) { return f.From == TOrigin::Directory ? FileNameOf(f.Path) : f.Name; }

@@ -1,7 +1,8 @@
-// The names of the files the programs write, and the level files read back.
+// The names of the level files the programs write, and those read back.
 #include <gtest/gtest.h>
 
-#include "game/output_names.h"
+#include "names/level_names.h"
+#include "names/tiled_names.h"
 
 namespace {
 

@@ -1,0 +1,15 @@
+#include "names/tiled_names.h"
+
+const char* const kUnmaskedTileset = "unmasked.tsx";
+const char* const kMaskedTileset = "masked.tsx";
+const char* const kSpriteTileset = "sprites.tsx";
+
+std::string TilesetStem(const std::string& tileset) {
+    const size_t slash = tileset.find_last_of('/');
+    const std::string file = slash == std::string::npos ? tileset : tileset.substr(slash + 1);
+    return file.substr(0, file.find_last_of('.'));
+}
+
+std::string TilesetImageName(const std::string& tileset) { return TilesetStem(tileset) + ".png"; }
+
+std::string SpriteImageName(int32_t sprite) { return "sprite " + std::to_string(sprite) + ".png"; }

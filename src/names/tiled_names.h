@@ -1,0 +1,18 @@
+// The names of the Tiled tileset files a level export writes beside its
+// maps, and of the pictures of the sprite tileset.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+extern const char* const kUnmaskedTileset;  // "unmasked.tsx", image "unmasked.png"
+extern const char* const kMaskedTileset;    // "masked.tsx", image "masked.png"
+extern const char* const kSpriteTileset;    // "sprites.tsx"
+
+// The image of a tileset: "unmasked.png" for "unmasked.tsx".
+std::string TilesetImageName(const std::string& tileset);
+// The name a map gives its tileset by: "unmasked" for "unmasked.tsx".
+std::string TilesetStem(const std::string& tileset);
+
+// A picture of the Tiled sprite tileset, "sprite 5.png" for sprite 5.
+std::string SpriteImageName(int32_t sprite);
