@@ -1,14 +1,15 @@
 """Wolfenstein 3-D runs what quillmap writes: the room around the start of
-E1M1 is rebuilt in red brick through the JSON export and `import`, every
-song is detuned (the lowest bit of each note's frequency flipped) in the
-audio export's BIN files and brought back with `audio-import`, the written
-files are copied over a copy of the game, and the game, run under DOSBox
-with an AdLib-compatible card, must show red brick where the shipped level
-has blue stone and a door, and play the detuned notes: DOSBox's raw OPL
-capture, taken from the menu into E1M1, holds the start of a detuned song
-and of no shipped one.
+E1M1 is rebuilt in red brick through the JSON export and `import`, the red
+brick wall textures get a yellow upper half through the page-file export
+and `graphics-import`, every song is detuned (the lowest bit of each note's
+frequency flipped) in the audio export's BIN files and brought back with
+`audio-import`, the written files are copied over a copy of the game, and
+the game, run under DOSBox with a Sound Blaster 16, must show red and
+yellow brick where the shipped level has blue stone and a door, and play
+the detuned notes: DOSBox's raw OPL capture, taken from the start screen
+into E1M1, holds the start of a detuned song and of no shipped one.
 
-Usage: wolf3d_test.py EXPORT_PROGRAM DATA_DIR WORK_DIR [--leave-out levels|audio]
+Usage: wolf3d_test.py EXPORT_PROGRAM DATA_DIR WORK_DIR [--leave-out levels|walls|audio]
 (--leave-out copies that import's files not over the game: the run must fail.)"""
 
 import argparse
@@ -20,13 +21,18 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from game_copy import copy_game, copy_over, edit_level_json, run_export  # noqa: E402
 from dosbox_run import SKIPPED, DosBox, HarnessError, Xvfb, fresh_work_dir, missing_tools  # noqa: E402
-from pictures import colour_fraction  # noqa: E402
+from pictures import colour_fraction, read_png, write_indexed_png  # noqa: E402
 from opl_capture import check_songs, detune_songs  # noqa: E402
 
 START = (29, 57)  # the player's start in E1M1, facing east towards a door
 ROOM = (22, 50, 16, 13)  # the cells around it whose walls become red brick
 BLUE_STONE, DOOR, RED_BRICK = (8, 9), (90, 91), 17
-VIEW = (90, 40, 460, 110)  # the upper part of the 3-D view, above the pistol
+# Red brick's two page-file walls (its light and its dark side), whose top
+# halves are painted yellow: the game draws E1M1's room in both.
+RED_BRICK_WALLS = ("wall32.png", "wall33.png")
+YELLOW = (252, 252, 0)
+VIEW = (90, 40, 460, 110)  # the upper part of the 3-D view: the walls' upper halves
+LOWER_VIEW = (90, 160, 180, 60)  # the walls' lower halves, left of the pistol
 SOUND_BLASTER_LIGHT = (332, 302, 20, 4)  # on the start screen, left of "SOUND BLASTER"
 # A song's start, by which the capture is known to hold it: its first note
 # writes, one after another (six different ones in any song but exact
@@ -45,6 +51,17 @@ def edit_room(level):
         for x in range(x0, x0 + w):
             if walls[y * width + x] in BLUE_STONE + DOOR:
                 walls[y * width + x] = RED_BRICK
+
+
+def paint_top_half(path, colour):
+    """The wall's upper 32 rows in the palette's entry nearest `colour`."""
+    pic = read_png(path)
+    if pic.indices is None:
+        raise HarnessError(path + ": not a palette picture")
+    index = min(range(len(pic.palette)), key=lambda i: sum(abs(a - b) for a, b in zip(pic.palette[i], colour)))
+    indices = bytearray(pic.indices)
+    indices[:pic.width * (pic.height // 2)] = bytes([index]) * (pic.width * (pic.height // 2))
+    write_indexed_png(path, pic.width, pic.height, indices, pic.palette)
 
 
 def yellowish(screen, region):
@@ -77,6 +94,16 @@ def prepare(args, work):
     run_export(args.export, "import", maps, os.path.join(work, "json"), os.path.join(work, "levels-out"))
     if args.leave_out != "levels":
         copy_over(os.path.join(work, "levels-out"), game)
+    # The red brick walls half yellow, through the page-file export.
+    gfx = os.path.join(work, "gfx")
+    run_export(args.export, "graphics", maps, gfx)
+    for name in RED_BRICK_WALLS:
+        paint_top_half(os.path.join(gfx, name), YELLOW)
+    out = run_export(args.export, "graphics-import", maps, gfx, os.path.join(work, "gfx-out"))
+    if "VSWAP.WL1" not in out:
+        raise HarnessError("graphics-import did not write VSWAP.WL1:\n" + out)
+    if args.leave_out != "walls":
+        copy_over(os.path.join(work, "gfx-out"), game)
     # Every song detuned, whichever the menu and E1M1 play.
     audio = os.path.join(work, "audio")
     run_export(args.export, "audio", maps, audio)
@@ -130,7 +157,8 @@ def play(game, songs, shots):
             box.wait_for("the difficulty", lambda s: colour_fraction(s, red) > 0.6, 60)
             box.key("Return")
             in_game = lambda s: colour_fraction(s, (0, 65, 65)) > 0.2  # noqa: E731  the border around the view
-            box.wait_for("E1M1 in red brick", lambda s: in_game(s) and reddish(s, VIEW) > 0.3, 120)
+            box.wait_for("E1M1 in red and yellow brick", lambda s: in_game(s) and yellowish(s, VIEW) > 0.2 and
+                         reddish(s, LOWER_VIEW) > 0.2, 120)
             time.sleep(IN_LEVEL_SECONDS)
             box.toggle_opl_capture()
             captures = box.opl_captures()
@@ -148,13 +176,14 @@ def main():
     parser.add_argument("export")
     parser.add_argument("data")
     parser.add_argument("work")
-    parser.add_argument("--leave-out", choices=["levels", "audio"])
+    parser.add_argument("--leave-out", choices=["levels", "walls", "audio"])
     args = parser.parse_args()
     if missing_tools():
         print("SKIPPED: %s not installed (scripts/setup-debian.sh installs them)" % ", ".join(missing_tools()))
         return SKIPPED
     started = time.time()
-    work = fresh_work_dir(os.path.abspath(args.work), ("game", "json", "levels-out", "audio", "audio-out", "screenshots"))
+    parts = ("game", "json", "levels-out", "gfx", "gfx-out", "audio", "audio-out", "screenshots")
+    work = fresh_work_dir(os.path.abspath(args.work), parts)
     shots = os.path.join(work, "screenshots")
     os.makedirs(shots, exist_ok=True)
     try:
