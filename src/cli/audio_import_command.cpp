@@ -1,10 +1,13 @@
 // audio-import: an audio export whose BIN and IMF files were edited, back
 // into the game's audio archive and header (and its dictionary, unchanged)
-// under the game's names. Everything is read and coded before anything is
-// written; a refusal writes nothing.
+// under the game's names, and into the game's executable when the game
+// reads the header from there (Keen 4 as shipped) and it changed.
+// Everything is read and coded before anything is written; a refusal writes
+// nothing.
 #include "audio/audio_import.h"
 #include "cli/batch_run.h"
 #include "cli/commands.h"
+#include "cli/executable_headers.h"
 #include "cli/game_files.h"
 #include "game/game_audio.h"
 #include "platform/fs.h"
@@ -30,20 +33,24 @@ int RunAudioImportCommand(TBatchRun& run) {
     auto rebuilt = RebuildAudioArchive(audio->Archive, edits->Chunks);
     if (!rebuilt) return refuse(rebuilt.error());
 
+    // The game itself reads the copies inside its executable (a chunk that
+    // grew or shrank moves the offsets after it): written too when they changed.
+    std::vector<TRebuiltHeader> headers{{TCompanion::AudioHead, rebuilt->Head}};
+    if (audio->Archive.Dict) headers.push_back({TCompanion::AudioDict, audio->DictBytes});
+    auto exe = ExecutableWithHeaders(run.Game, headers);
+    if (!exe) return refuse(exe.error());
+
     std::vector<TOutputFile> files{{audio->Files.ArchiveName, std::move(rebuilt->Data)},
                                    {audio->Files.HeadName, std::move(rebuilt->Head)}};
     if (audio->Archive.Dict) files.push_back({audio->Files.DictName, audio->DictBytes});
+    if (exe->File) files.push_back(std::move(*exe->File));
     if (Status written = WriteAll(run.Game, outDir, files); !written) return refuse(written.error());
 
     for (const std::string& file : edits->Changed) run.Out << "Changed: " << file << "\n";
     if (edits->Changed.empty()) run.Out << "No sound or song changed: the archive is written as it was.\n";
+    if (!exe->Note.empty()) run.Out << exe->Note << "\n";
     run.Out << "Wrote";
     for (size_t i = 0; i < files.size(); ++i) run.Out << (i ? ", " : " ") << files[i].Name;
     run.Out << " into " << outDir << "\n";
-    if (audio->HeadOrigin.From == TOrigin::Executable)
-        run.Out << "The game reads its audio header and dictionary from " << audio->HeadOrigin.Executable
-                << " (at " << audio->HeadOrigin.Position << " and " << audio->DictOrigin.Position
-                << "): quillmap reads the files written here first; for the game itself they have to replace "
-                   "those bytes in the unpacked executable.\n";
     return 0;
 }

@@ -95,7 +95,9 @@ const TCommand kCommands[] = {
                 "archive, its header and its dictionary into OUTDIR under the game's names.\n"
                 "Unchanged chunks keep their bytes, so an untouched export gives the game's files\n"
                 "back. Nothing is written when any file is refused; OUTDIR may not be the game's\n"
-                "own directory.\n",
+                "own directory. A game that reads its audio header from its executable (Keen 4)\n"
+                "gets the executable written too, unpacked, with the new header in its place,\n"
+                "when the header changed.\n",
      .run = RunAudioImportCommand},
     {.name = "scan",
      .operands = "MAPFILE",

@@ -13,6 +13,8 @@ std::string CompanionName(TCompanion file, GraphKind kind, const std::string& su
         case TCompanion::MapHead: return "MAPHEAD" + suffix;
         case TCompanion::MapDict: return "MAPDICT" + suffix;
         case TCompanion::Audio: return "AUDIO" + suffix;
+        case TCompanion::AudioHead: return "AUDIOHHD" + suffix;
+        case TCompanion::AudioDict: return "AUDIODCT" + suffix;
     }
     return "";
 }

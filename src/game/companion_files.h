@@ -11,7 +11,9 @@
 #include "game/graph_kind.h"
 #include "platform/stream.h"
 
-enum class TCompanion { Graph, Dict, Head, GfxInfo, MapHead, MapDict, Audio };
+// AudioHead and AudioDict: the Huffman-coded audio archive's header and
+// dictionary, the audio files a game may keep in its executable.
+enum class TCompanion { Graph, Dict, Head, GfxInfo, MapHead, MapDict, Audio, AudioHead, AudioDict };
 
 // The file's usual name for a map file whose suffix is `suffix` ("" for
 // the bare stem): "EGAGRAPH.CK4", "GFXINFOE.CK4", "MAPHEAD.CK4", "AUDIO.CK4".

@@ -17,6 +17,8 @@ constexpr THeaderKeys kHeaderKeys[] = {
     {TCompanion::MapDict, "mapdict"},
     {TCompanion::Head, "xgahead"},
     {TCompanion::Dict, "xgadict"},
+    {TCompanion::AudioHead, "audiohead"},
+    {TCompanion::AudioDict, "audiodict"},
 };
 
 // A header file is a few KiB; anything far larger is none.

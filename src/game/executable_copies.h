@@ -1,6 +1,6 @@
 // The copies of a game's header files inside its own executable. A game
-// such as Keen 4 reads its map header, graphics header and dictionary from
-// its program, at the places the game section of the configuration gives,
+// such as Keen 4 reads its map header, graphics header and dictionary, and
+// its audio header and dictionary, from its program, at the places the game section of the configuration gives,
 // whatever files lie beside the map file: quillmap reads those files first,
 // the game never does. What the imports write back and what loading warns
 // about when the two disagree.
@@ -14,7 +14,7 @@
 #include "game/loaded_game.h"
 
 struct TExecutableCopy {
-    TCompanion File = TCompanion::MapHead;  // MapHead, MapDict, Head or Dict
+    TCompanion File = TCompanion::MapHead;  // MapHead, MapDict, Head, Dict, AudioHead or AudioDict
     std::string Name;                       // the file's usual name beside the map file ("MAPHEAD.CK4")
     std::string Executable;                 // the executable's name within the map file's directory
     std::string Section;                    // the game section that gives the place

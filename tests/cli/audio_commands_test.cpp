@@ -1,7 +1,7 @@
 // quillmap-export audio and audio-import: the files written per chunk kind,
 // an untouched export giving the game's audio files back byte for byte
 // (Keen 4 as shipped: header and dictionary from its executable, written as
-// files), an edit coming back as exactly that change, refusals writing
+// files, the executable left alone), an edit coming back as exactly that change, refusals writing
 // nothing.
 #include <gtest/gtest.h>
 
@@ -79,7 +79,9 @@ TEST(AudioCommands, ShippedKeen4RoundTripsWithItsHeaderAndDictionaryAsFiles) {
     run = RunTool({"audio-import", map, exported.path(), out.path()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("No sound or song changed"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("KEEN4E.EXE"), std::string::npos) << run.out;
+    // Nothing the game reads from its executable changed: it is not written.
+    EXPECT_EQ(run.out.find("KEEN4E.EXE"), std::string::npos) << run.out;
+    EXPECT_EQ(Files(out.path()).size(), 3u);
     EXPECT_TRUE(ReadFileBytes(out / "AUDIO.CK4") == ReadFileBytes(DataPath("keen4") + "/AUDIO.CK4"));
     EXPECT_TRUE(ReadFileBytes(out / "AUDIOHHD.CK4") == ReadFileBytes(DataPath("keen4-files") + "/AUDIOHHD.CK4"));
     EXPECT_TRUE(ReadFileBytes(out / "AUDIODCT.CK4") == ReadFileBytes(DataPath("keen4-files") + "/AUDIODCT.CK4"));

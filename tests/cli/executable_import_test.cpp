@@ -1,5 +1,6 @@
-// Keen 4 as shipped reads its map header, graphics header and dictionary
-// from KEEN4E.EXE: the imports write the executable too (unpacked, the new
+// Keen 4 as shipped reads its map header, graphics header and dictionary,
+// and its audio header and dictionary, from KEEN4E.EXE: the imports write
+// the executable too (unpacked, the new
 // headers at their places), the written game is still known by the shipped
 // configuration and found by the scan, and info warns when a header file
 // beside the map file is not the executable's copy.
@@ -23,6 +24,7 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr int64_t kMapheadPos = 161328, kMapheadSize = 402;
 constexpr int64_t kHeadPos = 147072, kHeadSize = 14256;
+constexpr int64_t kAudioHeadPos = 146416, kAudioHeadSize = 652;
 
 Bytes Slice(const Bytes& b, int64_t pos, int64_t size) { return Bytes(b.begin() + pos, b.begin() + pos + size); }
 
@@ -136,6 +138,56 @@ TEST(ExecutableImport, ChangedGraphicsHeaderReachesTheExecutableWhichTheGameAndT
     const ExportRun scan = Export({"scan", maps});
     for (const char* key : {"263488 = ", "maphead_pos = 161328", "xgahead_pos = 147072", "xgadict_pos = 231158"})
         EXPECT_NE(scan.out.find(key), std::string::npos) << key << "\n" << scan.out;
+}
+
+TEST(ExecutableImport, GrownSoundMovesTheAudioHeaderInsideTheExecutable) {
+    TempDir dir;
+    const std::string game = CopyKeen4(dir), maps = game + "/GAMEMAPS.CK4";
+    ASSERT_EQ(Export({"audio", maps, dir / "audio"}).status, 0);
+    // Untouched: the game's own files only, the executable's copies unchanged.
+    const ExportRun same = Export({"audio-import", maps, dir / "audio", dir / "same"});
+    ASSERT_EQ(same.status, 0) << same.err;
+    EXPECT_FALSE(fs::exists(dir / "same/KEEN4E.EXE"));
+    EXPECT_EQ(same.out.find("KEEN4E.EXE"), std::string::npos) << same.out;
+
+    // PC speaker sound 1 played twice over: its chunk grows, so every
+    // offset after it in the header moves.
+    Bytes pc = ReadFileBytes(dir / "audio/CHUNK 1.BIN");
+    ByteReader r(pc);
+    const uint32_t length = r.u32le();
+    ASSERT_GE(pc.size(), 6 + length);
+    Bytes twice(pc.begin(), pc.begin() + 6);
+    const uint32_t doubled = 2 * length;
+    for (int i = 0; i < 4; ++i) twice[static_cast<size_t>(i)] = static_cast<uint8_t>(doubled >> (8 * i));
+    for (int i = 0; i < 2; ++i) twice.insert(twice.end(), pc.begin() + 6, pc.begin() + 6 + length);
+    twice.insert(twice.end(), pc.begin() + 6 + length, pc.end());
+    WriteFileBytes(dir / "audio/CHUNK 1.BIN", twice);
+    const ExportRun changed = Export({"audio-import", maps, dir / "audio", dir / "out"});
+    ASSERT_EQ(changed.status, 0) << changed.err;
+    EXPECT_NE(changed.out.find("KEEN4E.EXE is written with the new AUDIOHHD.CK4 at 146416, AUDIODCT.CK4 at 230134, "
+                               "unpacked"),
+              std::string::npos)
+        << changed.out;
+    const Bytes exe = ReadFileBytes(dir / "out/KEEN4E.EXE");
+    const Bytes head = ReadFileBytes(dir / "out/AUDIOHHD.CK4");
+    ASSERT_EQ(exe.size(), 263488u);
+    ASSERT_EQ(head.size(), static_cast<size_t>(kAudioHeadSize));
+    EXPECT_NE(head, ReadFileBytes(DataPath("keen4-files/AUDIOHHD.CK4")));
+    Bytes expected = UnpackExecutableBytes(ReadFileBytes(DataPath("keen4/KEEN4E.EXE"))).value();
+    std::copy(head.begin(), head.end(), expected.begin() + kAudioHeadPos);
+    EXPECT_TRUE(exe == expected);
+
+    // The game's copy is what is read without the files beside it: the
+    // written program is still Keen 4, and the sound comes back as edited.
+    CopyOver(dir / "out", game, {"AUDIO.CK4", "KEEN4E.EXE"});
+    const ExportRun info = Export({"info", maps});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("AUDIOHHD.CK4: from KEEN4E.EXE at position $00023BF0 (652 bytes)"), std::string::npos)
+        << info.out;
+    EXPECT_EQ(info.err, "");
+    ASSERT_EQ(Export({"audio", maps, dir / "again"}).status, 0);
+    EXPECT_EQ(ReadFileBytes(dir / "again/CHUNK 1.BIN"), twice);
+    EXPECT_EQ(ReadFileBytes(dir / "again/CHUNK 2.BIN"), ReadFileBytes(dir / "audio/CHUNK 2.BIN"));
 }
 
 TEST(ExecutableImport, InfoWarnsWhenAHeaderBesideTheMapFileIsNotTheExecutablesCopy) {

@@ -16,6 +16,7 @@ output=surface
 fullscreen=false
 [dosbox]
 machine=svga_s3
+captures={captures}
 [cpu]
 core=normal
 cycles=fixed 30000
@@ -26,7 +27,8 @@ pcspeaker=false
 tandy=off
 disney=false
 [sblaster]
-sbtype=none
+sbtype={sbtype}
+oplmode={oplmode}
 [gus]
 gus=false
 [midi]
@@ -98,16 +100,22 @@ class Xvfb:
 
 
 class DosBox:
-    """DOSBox running `program` from `folder` (mounted as C:) on `xvfb`."""
+    """DOSBox running `program` from `folder` (mounted as C:) on `xvfb`;
+    with `adlib`, a Sound Blaster 16 with its OPL chip emulated (silently:
+    the mixer still runs without a sound device), whose register writes
+    capture_opl() records."""
 
-    def __init__(self, xvfb, folder, program, shots_dir, name):
+    def __init__(self, xvfb, folder, program, shots_dir, name, adlib=False):
         self.xvfb, self.shots_dir, self.name = xvfb, shots_dir, name
         self.work = tempfile.mkdtemp(prefix="dosbox-")
+        self.captures = os.path.join(self.work, "captures")
+        os.makedirs(self.captures)
         # DOSBox keeps its own settings under HOME: a scratch one, never the user's.
         self.env = dict(os.environ, DISPLAY=xvfb.display, SDL_AUDIODRIVER="dummy", HOME=self.work)
         self.conf = os.path.join(self.work, "dosbox.conf")
         with open(self.conf, "w") as f:
-            f.write(DOSBOX_CONF.format(folder=folder, program=program))
+            f.write(DOSBOX_CONF.format(folder=folder, program=program, captures=self.captures,
+                                       sbtype="sb16" if adlib else "none", oplmode="opl2" if adlib else "none"))
         self.proc = None
         self.shot_count = 0
         # DOSBox sometimes fails to open its window on a busy display: start again.
@@ -147,6 +155,24 @@ class DosBox:
             raise HarnessError("DOSBox ended (log: %s)" % self._log_tail())
         self._xdotool("key", "--window", self.window, name)
 
+    def toggle_opl_capture(self):
+        """Starts or stops DOSBox's raw OPL capture (its Ctrl+Alt+F7)."""
+        self.key("ctrl+alt+F7")
+
+    def opl_captures(self, timeout=30):
+        """The raw OPL captures DOSBox has written (paths), once one is there
+        and no longer growing."""
+        deadline = time.time() + timeout
+        sizes = None
+        while time.time() < deadline:
+            found = sorted(os.path.join(self.captures, n) for n in os.listdir(self.captures) if n.endswith(".dro"))
+            now = [os.path.getsize(f) for f in found]
+            if found and now == sizes:
+                return found
+            sizes = now
+            time.sleep(1)
+        raise HarnessError("DOSBox wrote no OPL capture within %d s (log: %s)" % (timeout, self._log_tail()))
+
     def screenshot(self):
         """The DOSBox window as a Picture (the display's top left corner, where
         the window opens without a window manager)."""
@@ -169,9 +195,10 @@ class DosBox:
         HarnessError naming the last screenshot when `timeout` seconds pass."""
         return self.wait_for_any({what: test}, timeout, poll, settle)[1]
 
-    def wait_for_any(self, screens, timeout, poll=0.5, settle=0.7):
+    def wait_for_any(self, screens, timeout, poll=0.5, settle=0.7, optional=False):
         """Screenshots until one of the screens {name: test} shows, for a game
-        that moves on by itself when a screen is kept waiting: (name, picture)."""
+        that moves on by itself when a screen is kept waiting: (name, picture);
+        (None, last picture) when `optional` and none showed in time."""
         deadline = time.time() + timeout
         last = None
         what = " or ".join(screens)
@@ -186,6 +213,8 @@ class DosBox:
                     time.sleep(settle)
                     return name, last
             time.sleep(poll)
+        if optional:
+            return None, last
         path = self.save(last, "timeout") if last else "none"
         raise HarnessError("the game did not show %s within %d s; last screenshot: %s" % (what, timeout, path))
 

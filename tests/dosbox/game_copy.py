@@ -22,10 +22,13 @@ def copy_game(source, dest):
     return dest
 
 
-def copy_over(out_dir, game):
-    """Every file an import wrote, over the game's file of the same name in any case."""
+def copy_over(out_dir, game, leave_out=()):
+    """Every file an import wrote (but those named in `leave_out`), over the
+    game's file of the same name in any case."""
     existing = {name.upper(): name for name in os.listdir(game)}
     for name in os.listdir(out_dir):
+        if name.upper() in leave_out:
+            continue
         target = os.path.join(game, existing.get(name.upper(), name))
         shutil.copyfile(os.path.join(out_dir, name), target)
 

@@ -1,26 +1,47 @@
 """Wolfenstein 3-D runs what quillmap writes: the room around the start of
-E1M1 is rebuilt in red brick through the JSON export and `import`, the
-written files are copied over a copy of the game, and the game, run under
-DOSBox, must show red brick where the shipped level has blue stone and a
-door.
+E1M1 is rebuilt in red brick through the JSON export and `import`, the red
+brick wall textures get a yellow upper half through the page-file export
+and `graphics-import`, every song is detuned (the lowest bit of each note's
+frequency flipped) in the audio export's BIN files and brought back with
+`audio-import`, the written files are copied over a copy of the game, and
+the game, run under DOSBox with a Sound Blaster 16, must show red and
+yellow brick where the shipped level has blue stone and a door, and play
+the detuned notes: DOSBox's raw OPL capture, taken from the start screen
+into E1M1, holds the start of a detuned song and of no shipped one.
 
-Usage: wolf3d_test.py EXPORT_PROGRAM DATA_DIR WORK_DIR [--leave-out levels]
-(--leave-out levels copies the import's files not over the game: the run must fail.)"""
+Usage: wolf3d_test.py EXPORT_PROGRAM DATA_DIR WORK_DIR [--leave-out levels|walls|audio]
+(--leave-out copies that import's files not over the game: the run must fail.)"""
 
 import argparse
 import os
+import shutil
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from game_copy import copy_game, copy_over, edit_level_json, run_export  # noqa: E402
 from dosbox_run import SKIPPED, DosBox, HarnessError, Xvfb, fresh_work_dir, missing_tools  # noqa: E402
-from pictures import colour_fraction  # noqa: E402
+from pictures import colour_fraction, read_png, write_indexed_png  # noqa: E402
+from opl_capture import check_songs, detune_songs  # noqa: E402
 
 START = (29, 57)  # the player's start in E1M1, facing east towards a door
 ROOM = (22, 50, 16, 13)  # the cells around it whose walls become red brick
 BLUE_STONE, DOOR, RED_BRICK = (8, 9), (90, 91), 17
-VIEW = (90, 40, 460, 110)  # the upper part of the 3-D view, above the pistol
+# Red brick's two page-file walls (its light and its dark side), whose top
+# halves are painted yellow: the game draws E1M1's room in both.
+RED_BRICK_WALLS = ("wall32.png", "wall33.png")
+YELLOW = (252, 252, 0)
+VIEW = (90, 40, 460, 110)  # the upper part of the 3-D view: the walls' upper halves
+LOWER_VIEW = (90, 160, 180, 60)  # the walls' lower halves, left of the pistol
+SOUND_BLASTER_LIGHT = (332, 302, 20, 4)  # on the start screen, left of "SOUND BLASTER"
+# A song's start, by which the capture is known to hold it: its first note
+# writes, one after another (six different ones in any song but exact
+# values: the detuned and the shipped song are told apart).
+SONG_START_NOTES = 6
+# The capture runs on for a few seconds at the menu (its song's start) and
+# in E1M1 (its song plays its sixth note after eleven seconds).
+MENU_SECONDS = 4
+IN_LEVEL_SECONDS = 16
 
 
 def edit_room(level):
@@ -30,6 +51,28 @@ def edit_room(level):
         for x in range(x0, x0 + w):
             if walls[y * width + x] in BLUE_STONE + DOOR:
                 walls[y * width + x] = RED_BRICK
+
+
+def paint_top_half(path, colour):
+    """The wall's upper 32 rows in the palette's entry nearest `colour`."""
+    pic = read_png(path)
+    if pic.indices is None:
+        raise HarnessError(path + ": not a palette picture")
+    index = min(range(len(pic.palette)), key=lambda i: sum(abs(a - b) for a, b in zip(pic.palette[i], colour)))
+    indices = bytearray(pic.indices)
+    indices[:pic.width * (pic.height // 2)] = bytes([index]) * (pic.width * (pic.height // 2))
+    write_indexed_png(path, pic.width, pic.height, indices, pic.palette)
+
+
+def yellowish(screen, region):
+    x0, y0, w, h = region
+    hits = total = 0
+    for y in range(y0, y0 + h, 2):
+        for x in range(x0, x0 + w, 2):
+            r, g, b = screen.at(x, y)
+            total += 1
+            hits += r > 180 and g > 180 and b < 120
+    return hits / total
 
 
 def reddish(screen, region):
@@ -51,17 +94,44 @@ def prepare(args, work):
     run_export(args.export, "import", maps, os.path.join(work, "json"), os.path.join(work, "levels-out"))
     if args.leave_out != "levels":
         copy_over(os.path.join(work, "levels-out"), game)
-    return game
+    # The red brick walls half yellow, through the page-file export.
+    gfx = os.path.join(work, "gfx")
+    run_export(args.export, "graphics", maps, gfx)
+    for name in RED_BRICK_WALLS:
+        paint_top_half(os.path.join(gfx, name), YELLOW)
+    out = run_export(args.export, "graphics-import", maps, gfx, os.path.join(work, "gfx-out"))
+    if "VSWAP.WL1" not in out:
+        raise HarnessError("graphics-import did not write VSWAP.WL1:\n" + out)
+    if args.leave_out != "walls":
+        copy_over(os.path.join(work, "gfx-out"), game)
+    # Every song detuned, whichever the menu and E1M1 play.
+    audio = os.path.join(work, "audio")
+    run_export(args.export, "audio", maps, audio)
+    songs, changed = detune_songs(audio, ".WLF", SONG_START_NOTES)
+    out = run_export(args.export, "audio-import", maps, audio, os.path.join(work, "audio-out"))
+    if out.count("Changed: ") != changed:
+        raise HarnessError("audio-import did not take all %d detuned songs:\n%s" % (changed, out))
+    if args.leave_out != "audio":
+        copy_over(os.path.join(work, "audio-out"), game)
+    return game, songs
 
 
-def play(game, shots):
+def play(game, songs, shots):
     xvfb = Xvfb()
     try:
-        box = DosBox(xvfb, game, "WOLF3D.EXE", shots, "wolf3d")
+        box = DosBox(xvfb, game, "WOLF3D.EXE", shots, "wolf3d", adlib=True)
         try:
             dark_red, red, grey = (89, 0, 0), (138, 0, 0), (56, 56, 56)
-            box.wait_for("the start screen", lambda s: colour_fraction(s, dark_red) > 0.2 and
-                         colour_fraction(s, (154, 0, 0)) > 0.03, 120)
+            start = box.wait_for("the start screen", lambda s: colour_fraction(s, dark_red) > 0.2 and
+                                 colour_fraction(s, (154, 0, 0)) > 0.03, 120)
+            # The game lights the card it found: the Sound Blaster, whose OPL
+            # chip plays the music (the AdLib light is for an AdLib alone).
+            if yellowish(start, SOUND_BLASTER_LIGHT) < 0.5:
+                raise HarnessError("the game found no Sound Blaster (its light is off)")
+            # The capture runs from here (its keys cannot go in later: Ctrl
+            # chooses a menu item), through the menu, into E1M1's song.
+            box.toggle_opl_capture()
+            time.sleep(1)
             box.key("Return")
             # The rating screen and the title move on by themselves (the
             # title to the demo, where a key opens the menu as well).
@@ -76,6 +146,7 @@ def play(game, shots):
             if box.wait_for_any({"the menu": menu, "the title or the demo": lambda s: True}, 60)[0] != "the menu":
                 box.key("Return")
                 box.wait_for("the menu", menu, 60)
+            time.sleep(MENU_SECONDS)
             for _ in range(5):  # from "Read This!" up to "New Game"
                 box.key("Up")
                 time.sleep(0.4)
@@ -86,11 +157,18 @@ def play(game, shots):
             box.wait_for("the difficulty", lambda s: colour_fraction(s, red) > 0.6, 60)
             box.key("Return")
             in_game = lambda s: colour_fraction(s, (0, 65, 65)) > 0.2  # noqa: E731  the border around the view
-            box.wait_for("E1M1 in red brick", lambda s: in_game(s) and reddish(s, VIEW) > 0.3, 120)
+            box.wait_for("E1M1 in red and yellow brick", lambda s: in_game(s) and yellowish(s, VIEW) > 0.2 and
+                         reddish(s, LOWER_VIEW) > 0.2, 120)
+            time.sleep(IN_LEVEL_SECONDS)
+            box.toggle_opl_capture()
+            captures = box.opl_captures()
+            shutil.copyfile(captures[-1], os.path.join(shots, "..", "opl-capture.dro"))
+            played = check_songs(open(captures[-1], "rb").read(), songs)
         finally:
             box.stop()
     finally:
         xvfb.stop()
+    return played
 
 
 def main():
@@ -98,21 +176,24 @@ def main():
     parser.add_argument("export")
     parser.add_argument("data")
     parser.add_argument("work")
-    parser.add_argument("--leave-out", choices=["levels"])
+    parser.add_argument("--leave-out", choices=["levels", "walls", "audio"])
     args = parser.parse_args()
     if missing_tools():
         print("SKIPPED: %s not installed (scripts/setup-debian.sh installs them)" % ", ".join(missing_tools()))
         return SKIPPED
     started = time.time()
-    work = fresh_work_dir(os.path.abspath(args.work), ("game", "json", "levels-out", "screenshots"))
+    parts = ("game", "json", "levels-out", "gfx", "gfx-out", "audio", "audio-out", "screenshots")
+    work = fresh_work_dir(os.path.abspath(args.work), parts)
     shots = os.path.join(work, "screenshots")
     os.makedirs(shots, exist_ok=True)
     try:
-        play(prepare(args, work), shots)
+        game, songs = prepare(args, work)
+        played = play(game, songs, shots)
     except HarnessError as e:
         print("FAILED: %s" % e)
         return 1
-    print("Wolfenstein 3-D showed the edited level (%.0f s); screenshots in %s" % (time.time() - started, shots))
+    print("Wolfenstein 3-D showed the edited level and played the detuned %s (%.0f s); screenshots in %s"
+          % (", ".join(played), time.time() - started, shots))
     return 0
 
 

@@ -57,7 +57,8 @@ TEST(ExecutableCopies, Keen4AsShippedWarnsAboutAMapHeaderBesideItThatTheGameDoes
     Loaded same = Load(game + "/GAMEMAPS.CK4");
     EXPECT_EQ(Describe(ExecutableCopies(same.Game)),
               "MAPHEAD.CK4 KEEN4E.EXE 161328 402; EGAHEAD.CK4 KEEN4E.EXE 147072 14256; "
-              "EGADICT.CK4 KEEN4E.EXE 231158 1024; ");
+              "EGADICT.CK4 KEEN4E.EXE 231158 1024; AUDIOHHD.CK4 KEEN4E.EXE 146416 652; "
+              "AUDIODCT.CK4 KEEN4E.EXE 230134 1024; ");
     EXPECT_EQ(same.Log.find("WARNING: MAPHEAD.CK4"), std::string::npos) << same.Log;
 
     std::vector<uint8_t> maphead = ReadFileBytes(game + "/MAPHEAD.CK4");
@@ -77,7 +78,7 @@ TEST(ExecutableCopies, FoundBySizeWhenEveryHeaderLiesBesideTheMapFile) {
     const std::string game = Copy(dir, "keen4-files", {"keen4/KEEN4E.EXE"});
     Loaded l = Load(game + "/GAMEMAPS.CK4");
     EXPECT_EQ(GameExecutable(l.Game), "KEEN4E.EXE");
-    EXPECT_EQ(ExecutableCopies(l.Game).size(), 3u);
+    EXPECT_EQ(ExecutableCopies(l.Game).size(), 5u);
     EXPECT_TRUE(HeaderDisagreements(l.Game).empty());
 
     TempDir wolf;
