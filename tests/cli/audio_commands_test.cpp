@@ -11,30 +11,12 @@
 
 #include "cli/export_commands.h"
 #include "platform/fs.h"
+#include "export_run.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct AudioRun {
-    int status = -1;
-    std::string out, err;
-};
-
-AudioRun RunTool(std::vector<std::string> args) {
-    LogCapture log;
-    std::ostringstream out, err;
-    TExportOptions options;
-    options.ConfigPath = QUILLMAP_CONFIG_FILE;
-    options.EnterProgramDirectory = false;
-    args.insert(args.begin(), "quillmap-export");
-    AudioRun run;
-    run.status = RunExport(args, out, err, options);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
 
 std::map<std::string, std::vector<uint8_t>> Files(const std::string& dir) {
     std::map<std::string, std::vector<uint8_t>> files;
@@ -45,7 +27,7 @@ std::map<std::string, std::vector<uint8_t>> Files(const std::string& dir) {
 TEST(AudioCommands, ShippedKeen4RoundTripsWithItsHeaderAndDictionaryAsFiles) {
     const std::string map = DataPath("keen4") + "/GAMEMAPS.CK4";
     TempDir exported, out;
-    AudioRun run = RunTool({"audio", map, exported.path()});
+    ExportRun run = Export({"audio", map, exported.path()});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto files = Files(exported.path());
     // 52 PC speaker and 52 AdLib sounds with a WAV each, 6 songs with a WAV and
@@ -62,7 +44,7 @@ TEST(AudioCommands, ShippedKeen4RoundTripsWithItsHeaderAndDictionaryAsFiles) {
     EXPECT_FALSE(files.count("CHUNK 104.BIN"));
 
     // info names the files and counts the chunks; all writes the same files.
-    run = RunTool({"info", map});
+    run = Export({"info", map});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("Audio:\n  AUDIO.CK4: " + DataPath("keen4") + "/AUDIO.CK4\n"
                            "  AUDIOHHD.CK4: from KEEN4E.EXE at position $00023BF0 (652 bytes)\n"
@@ -72,11 +54,11 @@ TEST(AudioCommands, ShippedKeen4RoundTripsWithItsHeaderAndDictionaryAsFiles) {
               std::string::npos)
         << run.out;
     TempDir all;
-    run = RunTool({"all", DataPath("keen4"), all.path()});
+    run = Export({"all", DataPath("keen4"), all.path()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(Files(all / "keen4/audio") == files);
 
-    run = RunTool({"audio-import", map, exported.path(), out.path()});
+    run = Export({"audio-import", map, exported.path(), out.path()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("No sound or song changed"), std::string::npos) << run.out;
     // Nothing the game reads from its executable changed: it is not written.
@@ -90,14 +72,14 @@ TEST(AudioCommands, ShippedKeen4RoundTripsWithItsHeaderAndDictionaryAsFiles) {
     for (const std::string& dir : {DataPath("keen4"), out.path()})
         for (const auto& e : fs::directory_iterator(dir))
             fs::copy_file(e.path(), fs::path(game.path()) / e.path().filename(), fs::copy_options::overwrite_existing);
-    run = RunTool({"info", game / "GAMEMAPS.CK4"});
+    run = Export({"info", game / "GAMEMAPS.CK4"});
     EXPECT_NE(run.out.find("  AUDIOHHD.CK4: " + game / "AUDIOHHD.CK4\n"), std::string::npos) << run.out;
 }
 
 TEST(AudioCommands, EditedSoundAndSongComeBackAsExactlyThoseChanges) {
     const std::string game = DataPath("wolf3d");
     TempDir exported, out, copy, again;
-    ASSERT_EQ(RunTool({"audio", game + "/GAMEMAPS.WL1", exported.path()}).status, 0);
+    ASSERT_EQ(Export({"audio", game + "/GAMEMAPS.WL1", exported.path()}).status, 0);
     // PC speaker sound 3 one octave higher (its divisors halved).
     std::vector<uint8_t> pc = ReadFileBytes(exported / "CHUNK 3.BIN");
     for (size_t i = 6; i < pc.size(); ++i) pc[i] = uint8_t(pc[i] / 2);
@@ -107,7 +89,7 @@ TEST(AudioCommands, EditedSoundAndSongComeBackAsExactlyThoseChanges) {
     std::vector<uint8_t> cut{0, 0, 0, 0};
     cut.insert(cut.end(), song.begin() + 2, song.begin() + 2 + 400);
     WriteFileBytes(exported / "CHUNK 261.WLF", cut);
-    AudioRun run = RunTool({"audio-import", game + "/GAMEMAPS.WL1", exported.path(), out.path()});
+    ExportRun run = Export({"audio-import", game + "/GAMEMAPS.WL1", exported.path(), out.path()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("Changed: " + exported / "CHUNK 3.BIN"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Changed: " + exported / "CHUNK 261.WLF"), std::string::npos) << run.out;
@@ -115,7 +97,7 @@ TEST(AudioCommands, EditedSoundAndSongComeBackAsExactlyThoseChanges) {
     for (const auto& e : fs::directory_iterator(game)) fs::copy_file(e.path(), fs::path(copy.path()) / e.path().filename());
     for (const auto& e : fs::directory_iterator(out.path()))
         fs::copy_file(e.path(), fs::path(copy.path()) / e.path().filename(), fs::copy_options::overwrite_existing);
-    ASSERT_EQ(RunTool({"audio", copy / "GAMEMAPS.WL1", again.path()}).status, 0);
+    ASSERT_EQ(Export({"audio", copy / "GAMEMAPS.WL1", again.path()}).status, 0);
     const auto before = Files(exported.path()), after = Files(again.path());
     for (const auto& [name, bytes] : after) {
         if (name.starts_with("CHUNK 3.") || name.starts_with("CHUNK 261.")) continue;
@@ -136,7 +118,7 @@ TEST(AudioCommands, RefusalsWriteNothing) {
     const std::string game = DataPath("keen4-files");
     const std::string map = game + "/GAMEMAPS.CK4";
     TempDir exported;
-    ASSERT_EQ(RunTool({"audio", map, exported.path()}).status, 0);
+    ASSERT_EQ(Export({"audio", map, exported.path()}).status, 0);
     struct Case {
         const char* what;
         const char* file;
@@ -153,18 +135,18 @@ TEST(AudioCommands, RefusalsWriteNothing) {
         for (const auto& e : fs::directory_iterator(exported.path()))
             fs::copy_file(e.path(), fs::path(dir.path()) / e.path().filename());
         WriteFileBytes(dir / c.file, c.bytes);
-        const AudioRun run = RunTool({"audio-import", map, dir.path(), parent / "out"});
+        const ExportRun run = Export({"audio-import", map, dir.path(), parent / "out"});
         EXPECT_EQ(run.status, 1) << c.what;
         EXPECT_NE(run.err.find(c.error), std::string::npos) << c.what << ": " << run.err;
         EXPECT_EQ(run.out, "") << c.what;
         EXPECT_FALSE(fs::exists(parent / "out")) << c.what;
     }
-    AudioRun run = RunTool({"audio-import", map, exported.path(), game});
+    ExportRun run = Export({"audio-import", map, exported.path(), game});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("is the game's own directory"), std::string::npos) << run.err;
     // Catacomb 3-D ships no audio files.
     TempDir none;
-    run = RunTool({"audio", DataPath("cat3d") + "/GAMEMAPS.C3D", none.path()});
+    run = Export({"audio", DataPath("cat3d") + "/GAMEMAPS.C3D", none.path()});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("the game has no audio archive"), std::string::npos) << run.err;
 }

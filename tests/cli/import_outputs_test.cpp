@@ -11,30 +11,12 @@
 #include "config/log.h"
 #include "maps/level.h"
 #include "maps/map_writer.h"
+#include "export_run.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct CommandRun {
-    int status = -1;
-    std::string out, err;
-};
-
-CommandRun Export(std::vector<std::string> args) {
-    LogCapture log;
-    std::ostringstream out, err;
-    TExportOptions options;
-    options.ConfigPath = QUILLMAP_CONFIG_FILE;
-    options.EnterProgramDirectory = false;
-    args.insert(args.begin(), "quillmap-export");
-    CommandRun run;
-    run.status = RunExport(args, out, err, options);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
 
 const std::string kDemo = QUILLMAP_DEMO_DIR;
 
@@ -57,7 +39,7 @@ TEST(ImportOutputs, ANameThatCannotTakeItsFileLeavesNoNewFile) {
         fs::create_directories(fs::path(out) / c.blocked);
         // A file of an earlier run under the other name is kept as it was.
         WriteFileBytes(fs::path(out) / c.other, {1, 2, 3});
-        CommandRun r = Export({c.command, kDemo + "/GAMEMAPS.DMO", in, out});
+        ExportRun r = Export({c.command, kDemo + "/GAMEMAPS.DMO", in, out});
         EXPECT_EQ(r.status, 1) << c.command;
         EXPECT_NE(r.err.find(c.blocked), std::string::npos) << r.err;
         EXPECT_EQ(ReadFileBytes(fs::path(out) / c.other), (std::vector<uint8_t>{1, 2, 3})) << c.command;
@@ -97,7 +79,7 @@ TEST(ImportOutputs, MaptempSetIsWrittenRlewOnly) {
     ASSERT_NE(at, std::string::npos) << json;
     json.replace(at, zeros.size(), "[5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,1,2,3,4]");
     WriteFileBytes(in + "/Level 0.json", {json.begin(), json.end()});
-    CommandRun r = Export({"import", game / "MAPTEMP.DMO", in, out});
+    ExportRun r = Export({"import", game / "MAPTEMP.DMO", in, out});
     ASSERT_EQ(r.status, 0) << r.err;
     LogCapture log;
     auto head = LoadMaphead(out + "/MAPHEAD.DMO");
@@ -138,7 +120,7 @@ TEST(ImportOutputs, TheGameThroughLinksIsNotWrittenOver) {
             const std::vector<uint8_t> maps = ReadFileBytes(real + "/GAMEMAPS.DMO");
             const std::vector<uint8_t> graph = ReadFileBytes(real + "/EGAGRAPH.DMO");
             ASSERT_EQ(Export({c.exportCommand, links + "/GAMEMAPS.DMO", in}).status, 0) << c.command;
-            CommandRun r = Export({c.command, links + "/GAMEMAPS.DMO", in, real});
+            ExportRun r = Export({c.command, links + "/GAMEMAPS.DMO", in, real});
             EXPECT_EQ(r.status, 1) << c.command << (hard ? " through hard links" : " through symbolic links");
             EXPECT_NE(r.err.find("game's own files"), std::string::npos) << r.err;
             EXPECT_EQ(ReadFileBytes(real + "/GAMEMAPS.DMO"), maps);
