@@ -1,16 +1,20 @@
 """Wolfenstein 3-D runs what quillmap writes: the room around the start of
 E1M1 is rebuilt in red brick through the JSON export and `import`, the red
-brick wall textures get a yellow upper half through the page-file export
-and `graphics-import`, every song is detuned (the lowest bit of each note's
-frequency flipped) in the audio export's BIN files and brought back with
-`audio-import`, the written files are copied over a copy of the game, and
-the game, run under DOSBox with a Sound Blaster 16, must show red and
-yellow brick where the shipped level has blue stone and a door, and play
-the detuned notes: DOSBox's raw OPL capture, taken from the start screen
-into E1M1, holds the start of a detuned song and of no shipped one.
+brick wall textures get a yellow upper half and the pistol's ready frame
+turns bright green through the page-file export and `graphics-import`,
+every song is detuned (the lowest bit of each note's frequency flipped) in
+the audio export's BIN files and brought back with `audio-import`, the
+written files are copied over a copy of the game, and the game, run under
+DOSBox with a Sound Blaster 16, must show red and yellow brick where the
+shipped level has blue stone and a door, hold a green pistol at the bottom
+of the view from the start, and play the detuned notes: DOSBox's raw OPL
+capture, taken from the start screen into E1M1, holds the start of a
+detuned song and of no shipped one.
 
-Usage: wolf3d_test.py EXPORT_PROGRAM DATA_DIR WORK_DIR [--leave-out levels|walls|audio]
-(--leave-out copies that import's files not over the game: the run must fail.)"""
+Usage: wolf3d_test.py EXPORT_PROGRAM DATA_DIR WORK_DIR [--leave-out levels|walls|sprites|audio]
+(--leave-out copies that import's files not over the game, or for walls
+and sprites leaves that edit out of the written page file: the run must
+fail.)"""
 
 import argparse
 import os
@@ -31,6 +35,12 @@ BLUE_STONE, DOOR, RED_BRICK = (8, 9), (90, 91), 17
 # halves are painted yellow: the game draws E1M1's room in both.
 RED_BRICK_WALLS = ("wall32.png", "wall33.png")
 YELLOW = (252, 252, 0)
+# The page file's last 20 sprites are the player's weapons, five frames
+# each: knife, pistol, machine gun, chain gun. The pistol's first frame is
+# the one held ready, drawn at the bottom centre of the view from the start.
+WEAPON_SPRITES, PISTOL_READY = 20, 5
+GREEN = (0, 252, 0)  # nowhere else in E1M1's start view
+WEAPON = (270, 190, 100, 90)  # around the pistol, at the bottom centre of the view
 VIEW = (90, 40, 460, 110)  # the upper part of the 3-D view: the walls' upper halves
 LOWER_VIEW = (90, 160, 180, 60)  # the walls' lower halves, left of the pistol
 SOUND_BLASTER_LIGHT = (332, 302, 20, 4)  # on the start screen, left of "SOUND BLASTER"
@@ -53,12 +63,35 @@ def edit_room(level):
                 walls[y * width + x] = RED_BRICK
 
 
-def paint_top_half(path, colour):
-    """The wall's upper 32 rows in the palette's entry nearest `colour`."""
+def read_palette_picture(path, colour):
+    """The picture and its palette's entry nearest `colour`."""
     pic = read_png(path)
     if pic.indices is None:
         raise HarnessError(path + ": not a palette picture")
-    index = min(range(len(pic.palette)), key=lambda i: sum(abs(a - b) for a, b in zip(pic.palette[i], colour)))
+    return pic, min(range(len(pic.palette)), key=lambda i: sum(abs(a - b) for a, b in zip(pic.palette[i], colour)))
+
+
+def paint_sprite(path, colour):
+    """Every drawn pixel of the sprite (palette entry 255 is transparent) in
+    the palette's entry nearest `colour`."""
+    pic, index = read_palette_picture(path, colour)
+    indices = bytes(v if v == 255 else index for v in pic.indices)
+    if indices == pic.indices:
+        raise HarnessError(path + ": an empty sprite")
+    write_indexed_png(path, pic.width, pic.height, indices, pic.palette)
+
+
+def pistol_ready_sprite(gfx):
+    """The exported file of the pistol's ready frame, counted from the last sprite."""
+    numbers = sorted(int(n[6:-4]) for n in os.listdir(gfx) if n.startswith("sprite") and n.endswith(".png"))
+    if len(numbers) < WEAPON_SPRITES:
+        raise HarnessError("the graphics export wrote %d sprites, fewer than the weapons alone" % len(numbers))
+    return os.path.join(gfx, "sprite%d.png" % numbers[-WEAPON_SPRITES + PISTOL_READY])
+
+
+def paint_top_half(path, colour):
+    """The wall's upper 32 rows in the palette's entry nearest `colour`."""
+    pic, index = read_palette_picture(path, colour)
     indices = bytearray(pic.indices)
     indices[:pic.width * (pic.height // 2)] = bytes([index]) * (pic.width * (pic.height // 2))
     write_indexed_png(path, pic.width, pic.height, indices, pic.palette)
@@ -72,6 +105,17 @@ def yellowish(screen, region):
             r, g, b = screen.at(x, y)
             total += 1
             hits += r > 180 and g > 180 and b < 120
+    return hits / total
+
+
+def greenish(screen, region):
+    x0, y0, w, h = region
+    hits = total = 0
+    for y in range(y0, y0 + h, 2):
+        for x in range(x0, x0 + w, 2):
+            r, g, b = screen.at(x, y)
+            total += 1
+            hits += g > 180 and r < 90 and b < 90
     return hits / total
 
 
@@ -94,16 +138,20 @@ def prepare(args, work):
     run_export(args.export, "import", maps, os.path.join(work, "json"), os.path.join(work, "levels-out"))
     if args.leave_out != "levels":
         copy_over(os.path.join(work, "levels-out"), game)
-    # The red brick walls half yellow, through the page-file export.
+    # The red brick walls half yellow and the pistol green, through the
+    # page-file export (one page file holds both: leaving one out is
+    # leaving its painted file out of the import).
     gfx = os.path.join(work, "gfx")
     run_export(args.export, "graphics", maps, gfx)
-    for name in RED_BRICK_WALLS:
-        paint_top_half(os.path.join(gfx, name), YELLOW)
+    if args.leave_out != "walls":
+        for name in RED_BRICK_WALLS:
+            paint_top_half(os.path.join(gfx, name), YELLOW)
+    if args.leave_out != "sprites":
+        paint_sprite(pistol_ready_sprite(gfx), GREEN)
     out = run_export(args.export, "graphics-import", maps, gfx, os.path.join(work, "gfx-out"))
     if "VSWAP.WL1" not in out:
         raise HarnessError("graphics-import did not write VSWAP.WL1:\n" + out)
-    if args.leave_out != "walls":
-        copy_over(os.path.join(work, "gfx-out"), game)
+    copy_over(os.path.join(work, "gfx-out"), game)
     # Every song detuned, whichever the menu and E1M1 play.
     audio = os.path.join(work, "audio")
     run_export(args.export, "audio", maps, audio)
@@ -157,8 +205,11 @@ def play(game, songs, shots):
             box.wait_for("the difficulty", lambda s: colour_fraction(s, red) > 0.6, 60)
             box.key("Return")
             in_game = lambda s: colour_fraction(s, (0, 65, 65)) > 0.2  # noqa: E731  the border around the view
-            box.wait_for("E1M1 in red and yellow brick", lambda s: in_game(s) and yellowish(s, VIEW) > 0.2 and
-                         reddish(s, LOWER_VIEW) > 0.2, 120)
+            view = box.wait_for("E1M1 in red and yellow brick", lambda s: in_game(s) and yellowish(s, VIEW) > 0.2 and
+                                reddish(s, LOWER_VIEW) > 0.2, 120)
+            if greenish(view, WEAPON) < 0.1:
+                raise HarnessError("the pistol at the bottom of the view is not green (%.1f %% of its area)"
+                                   % (100 * greenish(view, WEAPON)))
             time.sleep(IN_LEVEL_SECONDS)
             box.toggle_opl_capture()
             captures = box.opl_captures()
@@ -176,7 +227,7 @@ def main():
     parser.add_argument("export")
     parser.add_argument("data")
     parser.add_argument("work")
-    parser.add_argument("--leave-out", choices=["levels", "walls", "audio"])
+    parser.add_argument("--leave-out", choices=["levels", "walls", "sprites", "audio"])
     args = parser.parse_args()
     if missing_tools():
         print("SKIPPED: %s not installed (scripts/setup-debian.sh installs them)" % ", ".join(missing_tools()))
