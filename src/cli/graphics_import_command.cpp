@@ -54,8 +54,9 @@ int RunGraphicsImportCommand(TBatchRun& run) {
     };
     const std::string exportDir = AbsolutePath(run.Line.positional[1]);
     const std::string outDir = AbsolutePath(run.Line.positional[2]);
-    if (GetPathType(exportDir) != PathType::Directory)
-        return refuse("the export directory '" + exportDir + "' does not exist");
+    if (const std::string why = NotADirectoryReason(exportDir); !why.empty())
+        return refuse("the export directory '" + exportDir + "' " + why +
+                      (why == "does not exist" ? "" : "; it must be the directory `graphics` wrote"));
     if (SameDirectory(outDir, run.Game.MapDir))
         return refuse("OUTDIR '" + outDir +
                       "' is the game's own directory; the game's files are never replaced, choose another");

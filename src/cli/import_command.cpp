@@ -86,13 +86,9 @@ int RunImportCommand(TBatchRun& run) {
     };
     const std::string inDir = AbsolutePath(run.Line.positional[1]);
     const std::string outDir = AbsolutePath(run.Line.positional[2]);
-    if (GetPathType(inDir) != PathType::Directory) {
-        std::string why = NotAFileReason(inDir);
-        if (why == "no such file") return refuse("INDIR '" + inDir + "' does not exist");
-        if (why.empty()) why = "is a file";
-        if (why.ends_with(", not a file")) why.resize(why.size() - 12);
-        return refuse("INDIR '" + inDir + "' " + why + "; it must be the directory of the level files");
-    }
+    if (const std::string why = NotADirectoryReason(inDir); !why.empty())
+        return refuse("INDIR '" + inDir + "' " + why +
+                      (why == "does not exist" ? "" : "; it must be the directory of the level files"));
     const std::optional<std::vector<std::string>> entries = ListDirectory(inDir);
     if (!entries) return refuse("INDIR '" + inDir + "' cannot be read");
     if (SameDirectory(outDir, run.Game.MapDir))

@@ -16,6 +16,15 @@ PathType GetPathType(const std::string& path) {
     return PathType::None;
 }
 
+std::string NotADirectoryReason(const std::string& path) {
+    if (GetPathType(path) == PathType::Directory) return "";
+    std::string why = NotAFileReason(path);
+    if (why.empty()) return "is a file";
+    if (why == "no such file") return "does not exist";
+    if (why.ends_with(", not a file")) why.resize(why.size() - 12);
+    return why;
+}
+
 bool IsRegularFile(const std::string& path) { return GetPathType(path) == PathType::File; }
 
 std::string NotAFileReason(const std::string& path) {

@@ -287,6 +287,10 @@ TEST(GraphicsImport, RefusalsWriteNothing) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("does not exist"), std::string::npos) << missing.err;
     EXPECT_FALSE(fs::exists(copy / "out"));
+    const ExportRun file = Export({"graphics-import", map, map, copy / "out"});
+    EXPECT_EQ(file.status, 1);
+    EXPECT_NE(file.err.find("' is a file; it must be the directory `graphics` wrote"), std::string::npos) << file.err;
+    EXPECT_FALSE(fs::exists(copy / "out"));
     const ExportRun line = Export({"graphics-import", map, exported.path()});
     EXPECT_EQ(line.status, 2);
     EXPECT_NE(line.err.find("needs MAPFILE, EXPORTDIR and OUTDIR"), std::string::npos) << line.err;
