@@ -120,12 +120,14 @@ AudioSamplePtr TVSwap::GetSoundSample(int n) const {
     return sample;
 }
 
-int TVSwap::Export(const std::string& directory, const TColorTable& table) const {
+Status TVSwap::Export(const std::string& directory, const TColorTable& table) const {
     WriteReport report;
     return Export(directory, table, report);
 }
 
-int TVSwap::Export(const std::string& directory, const TColorTable& table, WriteReport& report) const {
+Status TVSwap::Export(const std::string& directory, const TColorTable& table, WriteReport& report) const {
+    // The report may already hold another export's files: only ours count here.
+    const size_t unwrittenBefore = report.Unwritten().size();
     CreateDirectories(directory);
     auto walls = std::make_shared<TColorTable>(PageFileColors(table));
     auto sprites = std::make_shared<TColorTable>(PageFileSpriteColors(table));
@@ -140,7 +142,9 @@ int TVSwap::Export(const std::string& directory, const TColorTable& table, Write
         if (auto sample = GetSoundSample(n))
             report.Add(SaveAudioSampleWAVFile(*sample, directory + "/" + SoundFileName(n)));
     }
-    return report.Ok() ? 0 : 1;
+    const std::vector<std::string> unwritten = report.Unwritten();
+    if (unwritten.size() == unwrittenBefore) return Status::Ok();
+    return Status::Fail(unwritten[unwrittenBefore]);
 }
 
 TVSwapPtr LoadVSwap(const Source& source) {

@@ -63,10 +63,10 @@ public:
     // Writes wallN.png, spriteN.png and soundN.wav into directory (created
     // with its parents), each under a temporary name until complete. Pages
     // the file does not hold (a shareware release leaves the full game's
-    // pages empty) give no file. Returns 0, or 1 when a file could not be
-    // written whole (the report names it).
-    int Export(const std::string& directory, const TColorTable& table) const;
-    virtual int Export(const std::string& directory, const TColorTable& table, WriteReport& report) const;
+    // pages empty) give no file. Fails with the first file that could not be
+    // written whole (the report names each).
+    Status Export(const std::string& directory, const TColorTable& table) const;
+    virtual Status Export(const std::string& directory, const TColorTable& table, WriteReport& report) const;
     // True when the page is in the table and holds bytes inside the file: a
     // release may leave pages of its full set empty (offset and length 0).
     bool HasPage(int page) const;

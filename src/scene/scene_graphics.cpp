@@ -154,13 +154,13 @@ void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics,
                         WriteReport& report) {
     // The report holds every file that was not written and every chunk that gave none.
     if (game.Reader) static_cast<void>(game.Reader->ExportAll(dir, report));
-    if (graphics.VSwap) graphics.VSwap->Export(dir, ReaderColors(game), report);
+    if (graphics.VSwap) static_cast<void>(graphics.VSwap->Export(dir, ReaderColors(game), report));
 }
 
 void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir,
                         TJobPool& pool, WriteReport& report) {
     if (game.Reader) game.Reader->ExportAll(dir, pool, report);
-    if (graphics.VSwap) graphics.VSwap->Export(dir, ReaderColors(game), report);
+    if (graphics.VSwap) static_cast<void>(graphics.VSwap->Export(dir, ReaderColors(game), report));
 }
 
 void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir) {

@@ -228,7 +228,7 @@ TEST(ExportCommand, IntoADirectoryWritesTheArchiveAndThePageFile) {
     ViewerIteration(h.state);
 
     EXPECT_TRUE(h.state.Game.Reader->ExportAll(direct.path()));
-    h.state.Graphics.VSwap->Export(direct.path(), ReaderColors(h.state.Game));
+    ASSERT_TRUE(h.state.Graphics.VSwap->Export(direct.path(), ReaderColors(h.state.Game)).ok());
     const std::set<std::string> files = FilesIn(out.path());
     EXPECT_EQ(files, FilesIn(direct.path()));
     EXPECT_TRUE(files.count("wall3.png") && files.count("sprite0.png") && files.count("sound0.wav"));

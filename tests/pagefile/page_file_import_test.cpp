@@ -53,7 +53,7 @@ struct WolfExport {
     std::vector<uint8_t> file = ReadFileBytes(DataPath("wolf3d/VSWAP.WL1"));
     TVSwapPtr v = Parse(file);
     TempDir dir;
-    WolfExport() { EXPECT_EQ(v->Export(dir.path(), {}), 0); }
+    WolfExport() { EXPECT_TRUE(v->Export(dir.path(), {}).ok()); }
     TPageFileImport Import(bool nearest = false) const { return CollectPageFileImport(*v, {}, dir.path(), nearest); }
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include "image/png_reader.h"
@@ -144,7 +145,7 @@ TEST(VSwapExport, WritesEveryWallSpriteAndSound) {
     TempDir dir;
     auto v = Fixture().Load();
     const std::string out = dir / "sub/dir";
-    v->Export(out, {});
+    EXPECT_TRUE(v->Export(out, {}).ok());
     auto files = ListDirectory(out).value_or(std::vector<std::string>{});
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"sound0.wav", "sound1.wav", "sprite0.png", "sprite1.png",
@@ -255,12 +256,27 @@ std::map<std::string, std::vector<uint8_t>> PngChunks(const std::vector<uint8_t>
 }  // namespace
 
 // The configured palette is the walls' and sprites' colour table; walls are
+// A file that cannot be written fails the export with its reason; the other
+// files are still written, and a report shared with an earlier export counts
+// only this one's files.
+TEST(VSwapExport, FailsWithTheFirstFileNotWritten) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "sprite1.png");
+    WriteReport report;
+    report.Add(Status::Fail("an earlier file"));
+    const Status written = Fixture().Load()->Export(dir.path(), {}, report);
+    ASSERT_FALSE(written.ok());
+    EXPECT_NE(written.error().find("sprite1.png"), std::string::npos) << written.error();
+    EXPECT_TRUE(std::filesystem::exists(dir / "sound1.wav"));
+    EXPECT_TRUE(Fixture().Load()->Export(dir / "fresh", {}).ok());
+}
+
 // opaque (no tRNS chunk), sprites carry one with entry 255 clear.
 TEST(VSwapExport, UsesTheConfiguredPaletteAndWallsHaveNoTransparency) {
     TempDir dir;
     TColorTable table(256);
     for (uint32_t i = 0; i < 256; ++i) table[i] = 0xFF000000u | (i * 0x00030507u & 0xFFFFFFu);
-    Fixture().Load()->Export(dir.path(), table);
+    EXPECT_TRUE(Fixture().Load()->Export(dir.path(), table).ok());
     for (const char* name : {"wall0.png", "sprite0.png"}) {
         SCOPED_TRACE(name);
         const auto chunks = PngChunks(ReadFileBytes(dir / name));
