@@ -55,14 +55,9 @@ private:
     // The export file `name` in the directory, in any case; "" (with the
     // refusal set) when it is missing.
     std::string Find(const std::string& name) {
-        const std::string path = FindFileNoCase(dir_, name);
-        if (!path.empty()) return path;
-        // A directory, pipe or device of the name is no missing file.
-        if (std::string why = NotAFileReason(dir_ + name); why != "no such file")
-            Refuse(name, why + "; the archive needs the file");
-        else
-            Refuse(name, "missing from " + dir_ + " (the archive needs it)");
-        return path;
+        Outcome<std::string> path = FindNeededFile(dir_, name, "the archive");
+        if (!path) Refuse(name, path.error());
+        return path ? *path : std::string();
     }
 
     bool Replace(int32_t chunk, std::vector<uint8_t> bytes, bool tile) {

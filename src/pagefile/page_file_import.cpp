@@ -40,9 +40,9 @@ private:
     }
 
     std::string Find(const std::string& name) {
-        const std::string path = FindFileNoCase(dir_, name);
-        if (path.empty()) Refuse(name, "missing from " + dir_ + " (the page file needs it)");
-        return path;
+        Outcome<std::string> path = FindNeededFile(dir_, name, "the page file");
+        if (!path) Refuse(name, path.error());
+        return path ? *path : std::string();
     }
 
     // The picture at path as 64 x 64 indices of the table; false with the

@@ -25,6 +25,16 @@ std::string NotADirectoryReason(const std::string& path) {
     return why;
 }
 
+Outcome<std::string> FindNeededFile(const std::string& dir, const std::string& name, const std::string& needer) {
+    std::string path = FindFileNoCase(dir, name);
+    if (!path.empty()) return path;
+    const std::string shown = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+    // A directory, pipe or device of the name is no missing file.
+    if (std::string why = NotAFileReason(shown + name); why != "no such file")
+        return Outcome<std::string>::Fail(why + "; " + needer + " needs the file");
+    return Outcome<std::string>::Fail("missing from " + shown + " (" + needer + " needs it)");
+}
+
 bool IsRegularFile(const std::string& path) { return GetPathType(path) == PathType::File; }
 
 std::string NotAFileReason(const std::string& path) {

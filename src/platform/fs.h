@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "streams/outcome.h"
+
 enum class PathType { None, File, Directory };
 
 PathType GetPathType(const std::string& path);
@@ -48,6 +50,11 @@ bool SetCurrentDirectory(const std::string& dir);
 // file without the dot. The exact name wins when it exists. "" when none.
 // `dir` may be empty or end in '/'.
 std::string FindFileNoCase(const std::string& dir, const std::string& name);
+// The file `name` that an import needs from dir (found in any case), or why
+// it cannot be read, ending in what needs it: "missing from DIR (the page
+// file needs it)", "is a directory, not a file; the page file needs the
+// file" for needer "the page file".
+Outcome<std::string> FindNeededFile(const std::string& dir, const std::string& name, const std::string& needer);
 // The same for a composed full path: splits it into directory and name.
 std::string FindPathNoCase(const std::string& path);
 

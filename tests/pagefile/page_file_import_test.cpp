@@ -150,6 +150,12 @@ TEST(PageFileImport, RefusalsNameTheFile) {
          [](const TempDir& d) { SaveRgba(d / "sprite2.png", 64, std::vector<uint32_t>(64 * 64, Grey(3))); },
          "sprite2.png: the sprite needs 4740 bytes, more than the 4096 of a page"},
         {"a missing sprite", [](const TempDir& d) { fs::remove(d / "sprite5.png"); }, "sprite5.png: missing from"},
+        {"a directory in a sprite's place",
+         [](const TempDir& d) {
+             fs::remove(d / "sprite5.png");
+             fs::create_directory(d / "sprite5.png");
+         },
+         "sprite5.png: is a directory, not a file; the page file needs the file"},
         {"a 16-bit sound", [](const TempDir& d) { SaveSound(d / "sound1.wav", std::vector<uint8_t>(200, 1), 7000, SF_MONO16LE); },
          "sound1.wav: is 16-bit mono PCM at 7000 Hz; the page file's sounds are 8-bit mono PCM at 7000 Hz"},
         {"a sound of another rate", [](const TempDir& d) { SaveSound(d / "sound1.wav", std::vector<uint8_t>(200, 1), 11025); },
