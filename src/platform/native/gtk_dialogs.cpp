@@ -8,21 +8,9 @@
 #include <vector>
 
 #include "platform/native/native_platform.h"
+#include "streams/latin1.h"
 
 namespace {
-std::string Latin1ToUtf8(const std::string& s) {
-    std::string out;
-    for (unsigned char c : s) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 // GTK starts at the first dialog. Without a display there is nothing to
 // show: the dialog is reported on standard error and counts as cancelled.
 bool GtkReady() {
