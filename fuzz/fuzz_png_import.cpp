@@ -2,7 +2,6 @@
 // EGA table: never a crash, a leak or an unbounded allocation.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string>
 
@@ -10,24 +9,10 @@
 #include "image/palette_match.h"
 #include "image/png_import.h"
 
-namespace {
-// Images of millions of pixels only make runs slow; the unit tests cover the
-// size limits. Skip inputs where any IHDR declares more than 2^20 pixels.
-bool DeclaresHugeImage(const uint8_t* data, size_t size) {
-    for (size_t i = 0; i + 12 <= size; ++i) {
-        if (std::memcmp(data + i, "IHDR", 4) != 0) continue;
-        auto be32 = [&](size_t at) {
-            return (uint64_t{data[at]} << 24) | (uint64_t{data[at + 1]} << 16) | (uint64_t{data[at + 2]} << 8) |
-                   data[at + 3];
-        };
-        if (be32(i + 4) * be32(i + 8) > (uint64_t{1} << 20)) return true;
-    }
-    return false;
-}
-}  // namespace
+#include "fuzz_png_size_guard.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (DeclaresHugeImage(data, size)) return 0;
+    if (DeclaresHugeImage(data, size, uint64_t{1} << 20)) return 0;
     const Outcome<TImportedPng> decoded = DecodeImportedPng(std::span<const uint8_t>(data, size));
     if (!decoded) return 0;
     const TImportedPng& image = *decoded;

@@ -2,6 +2,7 @@
 its window, takes screenshots and waits for expected screens with a
 timeout, so that a slow, loaded machine only makes the run longer."""
 
+import argparse
 import os
 import random
 import shutil
@@ -232,3 +233,33 @@ class DosBox:
     def stop(self):
         self._kill()
         shutil.rmtree(self.work, ignore_errors=True)
+
+
+PARTS = ("game", "json", "levels-out", "gfx", "gfx-out", "audio", "audio-out", "screenshots")
+
+
+def scenario_main(leave_out, run, done):
+    """The command line of a game's scenario: EXPORT_PROGRAM DATA_DIR WORK_DIR
+    [--leave-out PART]. run(args, work, shots) prepares and plays it and gives
+    the songs heard; done is the success line, formatted with those songs,
+    the seconds taken and the screenshots' folder."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("export")
+    parser.add_argument("data")
+    parser.add_argument("work")
+    parser.add_argument("--leave-out", choices=leave_out)
+    args = parser.parse_args()
+    if missing_tools():
+        print("SKIPPED: %s not installed (scripts/setup-debian.sh installs them)" % ", ".join(missing_tools()))
+        return SKIPPED
+    started = time.time()
+    work = fresh_work_dir(os.path.abspath(args.work), PARTS)
+    shots = os.path.join(work, "screenshots")
+    os.makedirs(shots, exist_ok=True)
+    try:
+        played = run(args, work, shots)
+    except HarnessError as e:
+        print("FAILED: %s" % e)
+        return 1
+    print(done % (", ".join(played), time.time() - started, shots))
+    return 0

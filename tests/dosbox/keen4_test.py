@@ -13,7 +13,6 @@ Usage: keen4_test.py EXPORT_PROGRAM DATA_DIR WORK_DIR [--leave-out levels|graphi
 (--leave-out copies that import's files, or the executable the imports
 wrote, not over the game: the run must fail.)"""
 
-import argparse
 import os
 import shutil
 import struct
@@ -22,7 +21,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from game_copy import copy_game, copy_over, edit_level_json, run_export  # noqa: E402
-from dosbox_run import SKIPPED, DosBox, HarnessError, Xvfb, fresh_work_dir, missing_tools  # noqa: E402
+from dosbox_run import DosBox, HarnessError, Xvfb, scenario_main  # noqa: E402
 from pictures import colour_fraction, match_fraction, read_png, screens_match, write_indexed_png  # noqa: E402
 from opl_capture import check_songs, detune_songs  # noqa: E402
 
@@ -179,29 +178,8 @@ def world_map_shows_block(screen):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("export")
-    parser.add_argument("data")
-    parser.add_argument("work")
-    parser.add_argument("--leave-out", choices=["levels", "graphics", "audio", "executable"])
-    args = parser.parse_args()
-    if missing_tools():
-        print("SKIPPED: %s not installed (scripts/setup-debian.sh installs them)" % ", ".join(missing_tools()))
-        return SKIPPED
-    started = time.time()
-    parts = ("game", "json", "levels-out", "gfx", "gfx-out", "audio", "audio-out", "screenshots")
-    work = fresh_work_dir(os.path.abspath(args.work), parts)
-    shots = os.path.join(work, "screenshots")
-    os.makedirs(shots, exist_ok=True)
-    try:
-        game, songs, title, frame = prepare(args, work)
-        played = play(game, songs, title, frame, shots)
-    except HarnessError as e:
-        print("FAILED: %s" % e)
-        return 1
-    print("Keen 4 showed the edited title and world map and played the detuned %s (%.0f s); screenshots in %s"
-          % (", ".join(played), time.time() - started, shots))
-    return 0
+    return scenario_main(["levels", "graphics", "audio", "executable"], lambda args, work, shots: play(*prepare(args, work), shots),
+                         "Keen 4 showed the edited title and world map and played the detuned %s (%.0f s); screenshots in %s")
 
 
 if __name__ == "__main__":

@@ -156,15 +156,21 @@ def match_fraction(screen, picture, scale, region=None, step=2):
     return hits / total if total else 0.0
 
 
-def colour_fraction(screen, colour, region=None, step=2):
-    """The fraction of sampled pixels of the screen (or its region) near `colour`."""
+def share(screen, test, region=None, step=2):
+    """The fraction of sampled pixels of the screen (or its region) whose
+    colour (r, g, b) passes `test`."""
     x0, y0, w, h = region or (0, 0, screen.width, screen.height)
     hits = total = 0
     for y in range(y0, min(y0 + h, screen.height), step):
         for x in range(x0, min(x0 + w, screen.width), step):
             total += 1
-            hits += near(screen.at(x, y), colour)
+            hits += bool(test(screen.at(x, y)))
     return hits / total if total else 0.0
+
+
+def colour_fraction(screen, colour, region=None, step=2):
+    """The fraction of sampled pixels of the screen (or its region) near `colour`."""
+    return share(screen, lambda c: near(c, colour), region, step)
 
 
 def screens_match(a, b, region, step=2):

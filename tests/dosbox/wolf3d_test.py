@@ -16,7 +16,6 @@ Usage: wolf3d_test.py EXPORT_PROGRAM DATA_DIR WORK_DIR [--leave-out levels|walls
 and sprites leaves that edit out of the written page file: the run must
 fail.)"""
 
-import argparse
 import os
 import shutil
 import sys
@@ -24,8 +23,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from game_copy import copy_game, copy_over, edit_level_json, run_export  # noqa: E402
-from dosbox_run import SKIPPED, DosBox, HarnessError, Xvfb, fresh_work_dir, missing_tools  # noqa: E402
-from pictures import colour_fraction, read_png, write_indexed_png  # noqa: E402
+from dosbox_run import DosBox, HarnessError, Xvfb, scenario_main  # noqa: E402
+from pictures import colour_fraction, read_png, share, write_indexed_png  # noqa: E402
 from opl_capture import check_songs, detune_songs  # noqa: E402
 
 START = (29, 57)  # the player's start in E1M1, facing east towards a door
@@ -98,36 +97,15 @@ def paint_top_half(path, colour):
 
 
 def yellowish(screen, region):
-    x0, y0, w, h = region
-    hits = total = 0
-    for y in range(y0, y0 + h, 2):
-        for x in range(x0, x0 + w, 2):
-            r, g, b = screen.at(x, y)
-            total += 1
-            hits += r > 180 and g > 180 and b < 120
-    return hits / total
+    return share(screen, lambda c: c[0] > 180 and c[1] > 180 and c[2] < 120, region)
 
 
 def greenish(screen, region):
-    x0, y0, w, h = region
-    hits = total = 0
-    for y in range(y0, y0 + h, 2):
-        for x in range(x0, x0 + w, 2):
-            r, g, b = screen.at(x, y)
-            total += 1
-            hits += g > 180 and r < 90 and b < 90
-    return hits / total
+    return share(screen, lambda c: c[1] > 180 and c[0] < 90 and c[2] < 90, region)
 
 
 def reddish(screen, region):
-    x0, y0, w, h = region
-    hits = total = 0
-    for y in range(y0, y0 + h, 3):
-        for x in range(x0, x0 + w, 3):
-            r, g, b = screen.at(x, y)
-            total += 1
-            hits += r > g + 40 and r > b + 40
-    return hits / total
+    return share(screen, lambda c: c[0] > c[1] + 40 and c[0] > c[2] + 40, region, step=3)
 
 
 def prepare(args, work):
@@ -223,29 +201,8 @@ def play(game, songs, shots):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("export")
-    parser.add_argument("data")
-    parser.add_argument("work")
-    parser.add_argument("--leave-out", choices=["levels", "walls", "sprites", "audio"])
-    args = parser.parse_args()
-    if missing_tools():
-        print("SKIPPED: %s not installed (scripts/setup-debian.sh installs them)" % ", ".join(missing_tools()))
-        return SKIPPED
-    started = time.time()
-    parts = ("game", "json", "levels-out", "gfx", "gfx-out", "audio", "audio-out", "screenshots")
-    work = fresh_work_dir(os.path.abspath(args.work), parts)
-    shots = os.path.join(work, "screenshots")
-    os.makedirs(shots, exist_ok=True)
-    try:
-        game, songs = prepare(args, work)
-        played = play(game, songs, shots)
-    except HarnessError as e:
-        print("FAILED: %s" % e)
-        return 1
-    print("Wolfenstein 3-D showed the edited level and played the detuned %s (%.0f s); screenshots in %s"
-          % (", ".join(played), time.time() - started, shots))
-    return 0
+    return scenario_main(["levels", "walls", "sprites", "audio"], lambda args, work, shots: play(*prepare(args, work), shots),
+                         "Wolfenstein 3-D showed the edited level and played the detuned %s (%.0f s); screenshots in %s")
 
 
 if __name__ == "__main__":
