@@ -47,20 +47,7 @@ const std::vector<std::vector<uint8_t>>& ExportedImages() {
     return images;
 }
 
-void BM_ExportAll(benchmark::State& state) {
-    auto r = OpenKeen4Graphics();
-    SetDialogService(std::make_shared<RecordingDialogs>());
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            TempDir dir;
-            state.ResumeTiming();
-            benchmark::DoNotOptimize(r->ExportAll(dir.path()));
-            state.PauseTiming();
-        }
-        state.ResumeTiming();
-    }
-}
+void BM_ExportAll(benchmark::State& state) { TimeKeen4ExportAll(state); }
 BENCHMARK(BM_ExportAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The same, its CPU time counted over every thread of the process (the
 // export's workers as well): the figure set against the yardstick below.

@@ -39,20 +39,7 @@ const TempDir& EditedExport() {
     return dir;
 }
 
-void BM_ExportAll(benchmark::State& state) {
-    auto r = OpenKeen4Graphics();
-    SetDialogService(std::make_shared<RecordingDialogs>());
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            TempDir dir;
-            state.ResumeTiming();
-            benchmark::DoNotOptimize(r->ExportAll(dir.path()));
-            state.PauseTiming();
-        }
-        state.ResumeTiming();
-    }
-}
+void BM_ExportAll(benchmark::State& state) { TimeKeen4ExportAll(state); }
 BENCHMARK(BM_ExportAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ImportAllPicturesChanged(benchmark::State& state) {

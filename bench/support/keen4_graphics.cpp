@@ -1,5 +1,6 @@
 #include "keen4_graphics.h"
 
+#include "platform/dialogs.h"
 #include "test_support.h"
 
 std::shared_ptr<TEGAGraphReader> OpenKeen4Graphics() {
@@ -14,4 +15,19 @@ std::shared_ptr<TEGAGraphReader> OpenKeen4Graphics() {
         return r;
     }();
     return reader;
+}
+
+void TimeKeen4ExportAll(benchmark::State& state) {
+    auto r = OpenKeen4Graphics();
+    SetDialogService(std::make_shared<RecordingDialogs>());
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            TempDir dir;
+            state.ResumeTiming();
+            benchmark::DoNotOptimize(r->ExportAll(dir.path()));
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
 }

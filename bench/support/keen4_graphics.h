@@ -2,8 +2,14 @@
 // benchmarks of the graphics export and import.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <memory>
 
 #include "graphics/graph_reader.h"
 
 std::shared_ptr<TEGAGraphReader> OpenKeen4Graphics();
+
+// One run of the whole graphics export of that archive into a fresh
+// directory per iteration (its creation and removal not timed).
+void TimeKeen4ExportAll(benchmark::State& state);
