@@ -51,16 +51,7 @@ void BM_Graphics(benchmark::State& state) {
 }
 BENCHMARK(BM_Graphics)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ZlibCompressOfWrittenImages(benchmark::State& state) {
-    const auto& images = WrittenImages();
-    std::vector<uint8_t> packed;
-    for (auto _ : state) {
-        CompressEach(images, packed);
-        benchmark::DoNotOptimize(packed.data());
-    }
-    state.counters["images"] = static_cast<double>(images.size());
-    state.counters["raw_bytes"] = static_cast<double>(TotalBytes(images));
-}
+void BM_ZlibCompressOfWrittenImages(benchmark::State& state) { TimeCompressEach(state, WrittenImages()); }
 BENCHMARK(BM_ZlibCompressOfWrittenImages)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 

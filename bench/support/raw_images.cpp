@@ -39,3 +39,13 @@ void CompressEach(const std::vector<std::vector<uint8_t>>& images, std::vector<u
         compress(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()));
     }
 }
+
+void TimeCompressEach(benchmark::State& state, const std::vector<std::vector<uint8_t>>& images) {
+    std::vector<uint8_t> packed;
+    for (auto _ : state) {
+        CompressEach(images, packed);
+        benchmark::DoNotOptimize(packed.data());
+    }
+    state.counters["images"] = static_cast<double>(images.size());
+    state.counters["raw_bytes"] = static_cast<double>(TotalBytes(images));
+}

@@ -3,6 +3,8 @@
 // image-writing benchmarks are measured against.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,3 +20,5 @@ int64_t TotalBytes(const std::vector<std::vector<uint8_t>>& images);
 // zlib's compress over each image once, into packed: the baseline the
 // PNG writing of a command is measured against.
 void CompressEach(const std::vector<std::vector<uint8_t>>& images, std::vector<uint8_t>& packed);
+// The same as a benchmark's body, with the images' count and bytes as counters.
+void TimeCompressEach(benchmark::State& state, const std::vector<std::vector<uint8_t>>& images);
