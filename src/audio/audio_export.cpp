@@ -2,9 +2,8 @@
 
 #include "audio/music.h"
 #include "audio/sounds.h"
+#include "names/audio_names.h"
 #include "pagefile/wav.h"
-
-std::string AudioChunkName(int32_t chunk, const std::string& ext) { return "CHUNK " + std::to_string(chunk) + ext; }
 
 Status SaveRenderingWAV(const std::vector<int16_t>& samples, const std::string& path) {
     AudioSample sample(static_cast<int32_t>(samples.size()), kAudioRenderHz, SF_MONO16LE);
@@ -24,8 +23,8 @@ std::string ExportAudioChunk(const TAudioArchive& archive, const TAudioLayout* l
         report.Skipped(chunk);
         return bytes.error();
     }
-    report.Add(WriteFileAtomic(dir + AudioChunkName(chunk, ".BIN"), *bytes));
-    const std::string wav = dir + AudioChunkName(chunk, ".WAV");
+    report.Add(WriteFileAtomic(dir + AudioChunkFileName(chunk, ".BIN"), *bytes));
+    const std::string wav = dir + AudioChunkFileName(chunk, ".WAV");
     const std::string prefix = "chunk " + std::to_string(chunk) + ": ";
     switch (ChunkKind(layout, chunk)) {
         case TAudioKind::PcSpeaker: {
@@ -44,7 +43,7 @@ std::string ExportAudioChunk(const TAudioArchive& archive, const TAudioLayout* l
             auto music = ParseMusic(*bytes, layout->MusicHz);
             if (!music) return prefix + music.error();
             if (music->Events.empty()) break;  // the shareware's placeholders of the full game's songs
-            report.Add(WriteFileAtomic(dir + AudioChunkName(chunk, ImfExtension(layout->MusicHz)), ImfFileBytes(*music, AudioChunkName(chunk, ""),
+            report.Add(WriteFileAtomic(dir + AudioChunkFileName(chunk, ImfExtension(layout->MusicHz)), ImfFileBytes(*music, AudioChunkFileName(chunk, ""),
                                                    std::string(layout->Game) + ", " + std::to_string(layout->MusicHz) + " Hz")));
             report.Add(SaveRenderingWAV(RenderMusic(*music, layout->MusicHz), wav));
             break;

@@ -15,8 +15,6 @@
 #include "audio/audio_layouts.h"
 #include "platform/write_report.h"
 
-// "CHUNK 17" + ext.
-std::string AudioChunkName(int32_t chunk, const std::string& ext);
 
 // Writes the chunk's files into dir (a path ending in "/"); empty chunks
 // write nothing. Returns "" or a message: a chunk that cannot be expanded

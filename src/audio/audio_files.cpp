@@ -1,25 +1,26 @@
 #include "audio/audio_files.h"
 
+#include "names/audio_names.h"
 #include "platform/fs.h"
 #include "platform/stream.h"
 
 TAudioFiles FindAudioFiles(const std::string& dir, const std::string& suffix) {
     TAudioFiles files;
-    files.ArchiveName = "AUDIOT" + suffix;
-    files.HeadName = "AUDIOHED" + suffix;
+    files.ArchiveName = StoredAudioArchiveName(suffix);
+    files.HeadName = StoredAudioHeadName(suffix);
     files.ArchivePath = FindFileNoCase(dir, files.ArchiveName);
     if (files.HasArchive()) {
         files.HeadPath = FindFileNoCase(dir, files.HeadName);
         return files;
     }
     files.Huffman = true;
-    files.ArchiveName = "AUDIO" + suffix;
-    files.HeadName = "AUDIOHHD" + suffix;
-    files.DictName = "AUDIODCT" + suffix;
+    files.ArchiveName = HuffmanAudioArchiveName(suffix);
+    files.HeadName = HuffmanAudioHeadName(suffix);
+    files.DictName = HuffmanAudioDictName(suffix);
     files.ArchivePath = FindFileNoCase(dir, files.ArchiveName);
     if (!files.HasArchive()) {
-        files.ArchivePath = FindFileNoCase(dir, "KDREAMS.AUD");
-        if (files.HasArchive()) files.ArchiveName = "KDREAMS.AUD";
+        files.ArchivePath = FindFileNoCase(dir, kKeenDreamsAudioArchive);
+        if (files.HasArchive()) files.ArchiveName = kKeenDreamsAudioArchive;
     }
     files.HeadPath = FindFileNoCase(dir, files.HeadName);
     files.DictPath = FindFileNoCase(dir, files.DictName);

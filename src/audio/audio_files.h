@@ -1,9 +1,7 @@
 // The files of a game's sound: the audio archive, its header and, for a
 // Huffman-coded archive, its dictionary, all beside the map file and named
-// after its suffix in any case on disk. Stored chunks: "AUDIOT" with the
-// header "AUDIOHED" (Wolfenstein 3-D). Huffman-coded: "AUDIO" with
-// "AUDIOHHD" and "AUDIODCT" (the Keen games; Keen Dreams calls its archive
-// "KDREAMS.AUD"). Catacomb 3-D ships none of them.
+// after its suffix in any case on disk (names/audio_names.h). Catacomb 3-D
+// ships none of them.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include "audio/audio_files.h"
 #include "audio/music.h"
 #include "audio/sounds.h"
+#include "names/audio_names.h"
 #include "platform/fs.h"
 
 namespace {
@@ -58,9 +59,9 @@ Outcome<TAudioEdits> ReadAudioEdits(const TAudioArchive& archive, const TAudioLa
 
     TAudioEdits edits;
     for (int32_t chunk = 0; chunk < archive.ChunkCount(); ++chunk) {
-        const std::string bin = FindFileNoCase(dir, AudioChunkName(chunk, ".BIN"));
+        const std::string bin = FindFileNoCase(dir, AudioChunkFileName(chunk, ".BIN"));
         const bool music = ChunkKind(layout, chunk) == TAudioKind::Music;
-        const std::string imf = music ? FindFileNoCase(dir, AudioChunkName(chunk, ImfExtension(layout->MusicHz))) : "";
+        const std::string imf = music ? FindFileNoCase(dir, AudioChunkFileName(chunk, ImfExtension(layout->MusicHz))) : "";
         if (bin.empty() && imf.empty()) continue;
         auto original = archive.Expand(chunk);
         std::optional<std::vector<uint8_t>> fromBin, fromImf;

@@ -1,6 +1,7 @@
 #include "game/companion_files.h"
 
 #include "config/log.h"
+#include "names/audio_names.h"
 #include "platform/fs.h"
 
 std::string CompanionName(TCompanion file, GraphKind kind, const std::string& suffix) {
@@ -12,16 +13,16 @@ std::string CompanionName(TCompanion file, GraphKind kind, const std::string& su
         case TCompanion::GfxInfo: return "GFXINFO" + L + suffix;
         case TCompanion::MapHead: return "MAPHEAD" + suffix;
         case TCompanion::MapDict: return "MAPDICT" + suffix;
-        case TCompanion::Audio: return "AUDIO" + suffix;
-        case TCompanion::AudioHead: return "AUDIOHHD" + suffix;
-        case TCompanion::AudioDict: return "AUDIODCT" + suffix;
+        case TCompanion::Audio: return HuffmanAudioArchiveName(suffix);
+        case TCompanion::AudioHead: return HuffmanAudioHeadName(suffix);
+        case TCompanion::AudioDict: return HuffmanAudioDictName(suffix);
     }
     return "";
 }
 
 std::string KeenDreamsName(TCompanion file, GraphKind kind) {
     if (file == TCompanion::Graph && kind == GraphKind::EGA) return "KDREAMS.EGA";
-    if (file == TCompanion::Audio) return "KDREAMS.AUD";
+    if (file == TCompanion::Audio) return kKeenDreamsAudioArchive;
     return "";
 }
 

@@ -8,6 +8,7 @@
 #include "audio/audio_export.h"
 #include "audio/audio_files.h"
 #include "audio/music.h"
+#include "names/audio_names.h"
 #include "platform/fs.h"
 #include "streams/byte_writer.h"
 #include "test_support.h"
@@ -38,7 +39,7 @@ TEST(Imf, AdPlugsPlayerPlaysTheWrittenFilesAtTheGamesRate) {
         TempDir dir;
         WriteReport report;
         ASSERT_EQ(ExportAudioChunk(archive, layout, c.chunk, dir.path() + "/", report), "");
-        const std::string imf = dir / AudioChunkName(c.chunk, c.ext);
+        const std::string imf = dir / AudioChunkFileName(c.chunk, c.ext);
         ASSERT_EQ(GetPathType(imf), PathType::File);
         const std::string wav = dir / "adplay.wav";
         const std::string command = "adplay -O disk -o -d '" + wav + "' '" + imf + "' > /dev/null 2>&1";
