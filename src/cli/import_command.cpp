@@ -190,6 +190,8 @@ int RunImportCommand(TBatchRun& run) {
     if (changed.empty()) run.Out << "No level changed (" << read << " read): the map file is written as it was.\n";
     for (uint8_t n : update->Moved)
         run.Out << LevelStem(n) << " no longer fits its old place and now stands after the end of the map file.\n";
+    for (uint8_t n : update->PlanesMoved)
+        run.Out << LevelStem(n) << " keeps its header's place; planes that grew now stand after the end of the map file.\n";
     if (update->NewDictionary) run.Out << "The map dictionary could not code the new levels: a new one is written.\n";
     if (!exe->Note.empty()) run.Out << exe->Note << "\n";
     run.Out << "Wrote";

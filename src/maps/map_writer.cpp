@@ -591,11 +591,14 @@ EncodeResult<MapSetUpdate> UpdateMapSet(const MapSetOriginal& set, const std::ma
     for (uint8_t l : order) {
         const Original& o = original[l];
         if (o.present && o.exclusive) {
+            const bool endsFile = o.end == image.size();
             auto placed = PlaceInPlace(*rewrite[l], o, static_cast<size_t>(offsets[l]), image.size(), image, code,
                                        headerSizeTable);
             if (uncoded) break;
             if (!placed) return R::Fail(placed.error());
             if (*placed) {
+                // A level that ends the file grows there: nothing of it moves.
+                if (!endsFile && !(*placed)->after.empty()) update.PlanesMoved.push_back(l);
                 image.insert(image.end(), (*placed)->after.begin(), (*placed)->after.end());
                 if (headerSizeTable)
                     update.Files.Maphead[kMapheadOffsetsEnd + l] = static_cast<uint8_t>((*placed)->headerCoded);

@@ -67,6 +67,10 @@ struct MapSetUpdate {
     // Levels re-encoded whose header could not stay at its offset, and that
     // now stand whole after the end of the original data.
     std::vector<uint8_t> Moved;
+    // Levels re-encoded whose header stayed at its offset but some of whose
+    // planes no longer fit the old space and now stand after the end of the
+    // original data.
+    std::vector<uint8_t> PlanesMoved;
 };
 
 // The original set with the levels of `levels` (by number) re-encoded. The

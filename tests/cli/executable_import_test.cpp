@@ -70,6 +70,10 @@ TEST(ExecutableImport, GrownLevelKeepsItsOffsetSoTheExecutableIsNotWritten) {
     EXPECT_EQ(ReadFileBytes(dir / "out/MAPHEAD.CK4"), ReadFileBytes(DataPath("keen4-files/MAPHEAD.CK4")));
     EXPECT_FALSE(fs::exists(dir / "out/KEEN4E.EXE"));
     EXPECT_EQ(import.out.find("KEEN4E.EXE"), std::string::npos) << import.out;
+    // The user is told where the level's data went.
+    EXPECT_NE(import.out.find("Level 0 keeps its header's place; planes that grew now stand after the end of the map file."),
+              std::string::npos)
+        << import.out;
 }
 
 TEST(ExecutableImport, ChangedGraphicsHeaderReachesTheExecutableWhichTheGameAndTheScanStillKnow) {

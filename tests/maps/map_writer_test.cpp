@@ -231,6 +231,7 @@ TEST(UpdateMapSet, ChangedLevelsAndUntouchedBytes) {
             uint8_t level;
             bool noise;  // random values over a whole plane: the level grows
             std::optional<bool> moves;  // unset: it may fit or not
+            std::optional<bool> planesMove;  // header kept, planes after the end; unset: either
         };
         // Of the real files' levels, the last in the file is the highest
         // number. A level that grows keeps its header where it was; the
@@ -238,9 +239,11 @@ TEST(UpdateMapSet, ChangedLevelsAndUntouchedBytes) {
         // Huffman-coded header naming offsets that far may code longer than
         // its old space: then the level moves.)
         const bool huffman = g.encoding == MapEncoding::Huffman;
-        const Edit edits[] = {{"one tile", present[1], false, false},
-                              {"grows", present[1], true, huffman ? std::nullopt : std::optional<bool>(false)},
-                              {"last level grows", present.back(), true, false}};
+        const Edit edits[] = {
+            {"one tile", present[1], false, false, false},
+            {"grows", present[1], true, huffman ? std::nullopt : std::optional<bool>(false),
+             huffman ? std::nullopt : std::optional<bool>(true)},
+            {"last level grows", present.back(), true, false, false}};
         for (const Edit& e : edits) {
             MapLevel changed = ToLevel(*old.levels[e.level]);
             changed.Planes[1][5] = static_cast<uint16_t>(changed.Planes[1][5] + 1);
@@ -253,6 +256,10 @@ TEST(UpdateMapSet, ChangedLevelsAndUntouchedBytes) {
             const MapSetFiles& files = update->Files;
             if (e.moves) {
                 EXPECT_EQ(update->Moved, *e.moves ? std::vector<uint8_t>{e.level} : std::vector<uint8_t>{})
+                    << g.name << " " << e.what;
+            }
+            if (e.planesMove) {
+                EXPECT_EQ(update->PlanesMoved, *e.planesMove ? std::vector<uint8_t>{e.level} : std::vector<uint8_t>{})
                     << g.name << " " << e.what;
             }
             Decoded now = DecodeAll(files, g.encoding);
