@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "graphics/archive_in_memory.h"
 #include "graphics/chunk_trailer.h"
 #include "maps/huffman_encoder.h"
 #include "streams/byte_writer.h"
@@ -108,6 +109,12 @@ EncodeResult<TRebuiltArchive> RebuildArchive(const TArchiveSource& source, const
         out.Graph.insert(out.Graph.end(), source.Graph.begin() + offset,
                          source.Graph.begin() + next[static_cast<size_t>(i)]);
     }
+    // An archive is read back whole into memory (archive_in_memory.h): a
+    // larger one could be written but never opened again.
+    if (static_cast<int64_t>(out.Graph.size()) > kMaxArchiveInMemory)
+        return Result::Fail("the rebuilt archive would be " + std::to_string(out.Graph.size()) +
+                            " bytes, more than the " + std::to_string(kMaxArchiveInMemory >> 20) +
+                            " MB an archive may hold");
     headOut.bytes(source.HeadTrailer);
     out.Head = headOut.take();
     return out;

@@ -212,6 +212,13 @@ TEST(RebuildArchive, Refusals) {
     beyond.head->Offsets[1] = static_cast<int32_t>(a.graph.size()) + 1;
     EXPECT_EQ(RebuildArchive(beyond.Source(), {}).error(), "the header names chunk 1 past the archive's end");
 
+    // Bytes kept behind the last chunk that take the archive past what can be read back.
+    Archive huge = a;
+    huge.graph.resize(huge.graph.size() + (size_t{64} << 20), 0);
+    EXPECT_EQ(RebuildArchive(huge.Source(), {}).error(),
+              "the rebuilt archive would be " + std::to_string(huge.graph.size()) +
+                  " bytes, more than the 64 MB an archive may hold");
+
     // A dictionary whose root leads to the bytes 0 and 1 only.
     THuffTree small;
     small.Nodes[254] = {0, 1};
