@@ -10,7 +10,8 @@
 // animation time). Keen Dreams' map header keeps 100 bytes of level header
 // sizes before its TileInfo (the tinf table starts at byte 502, the other
 // games' at 402). Catacomb 3-D keeps only the animation step of each
-// unmasked tile (its walls; 216 bytes, one per unmasked tile).
+// unmasked tile (216 bytes; its door tiles 18 to 33 step +1 and -1 between
+// their two frames).
 //
 // The bytes as read are kept, so that the table is written back where it
 // came from with every byte the planes do not cover (the lead, anything
