@@ -1,5 +1,5 @@
 // LoadMaphead and LoadTileInfo over arbitrary bytes; the first two bytes
-// choose the TileInfo counts.
+// choose the TileInfo counts. TileInfo written back unchanged is its bytes.
 #include <cstddef>
 #include <cstdint>
 
@@ -16,6 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadMaphead(Source(in));
     uint16_t unmasked = size > 0 ? data[0] * 8 : 0, masked = size > 1 ? data[1] * 8 : 0;
     in.Seek(0);
-    LoadTileInfo(Source(in), unmasked, masked);
+    // Read and written again unchanged, TileInfo gives back its bytes.
+    if (TTileInfoPtr info = LoadTileInfo(Source(in), unmasked, masked)) {
+        auto bytes = TileInfoBytes(*info);
+        if (!bytes || *bytes != std::vector<uint8_t>(data, data + size)) __builtin_trap();
+    }
     return 0;
 }

@@ -20,8 +20,15 @@ std::string SidesText(const TViewerState& state, uint16_t foreground) {
     if (!state.Game.TileInfo) return "Sides: no TileInfo";
     const TTileSides sides = SidesOf(*state.Game.TileInfo, foreground);
     if (!sides.present) return "Sides: beyond TileInfo";
-    return "Sides: top " + std::to_string(sides.top) + ", right " + std::to_string(sides.right) + ", bottom " +
-           std::to_string(sides.bottom) + ", left " + std::to_string(sides.left);
+    std::string text = "Sides: top " + std::to_string(sides.top) + ", right " + std::to_string(sides.right) +
+                       ", bottom " + std::to_string(sides.bottom) + ", left " + std::to_string(sides.left);
+    // The tile's other TileInfo values, when it has them.
+    const TTileInfo& info = *state.Game.TileInfo;
+    if (foreground < info.Behaviour.size() && info.Behaviour[foreground] != 0)
+        text += "; behaviour " + std::to_string(info.Behaviour[foreground]);
+    if (foreground < info.MaskedAnimation.size() && info.MaskedAnimation[foreground] != 0)
+        text += "; next frame " + std::to_string(NextAnimationTile(foreground, info.MaskedAnimation[foreground]));
+    return text;
 }
 
 std::string ObjectText(const TViewerState& state, uint16_t o) {

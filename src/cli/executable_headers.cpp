@@ -4,7 +4,8 @@
 #include "game/executable_copies.h"
 #include "game/file_origins.h"
 
-Outcome<TExecutableOutput> ExecutableWithHeaders(const TLoadedGame& game, const std::vector<TRebuiltHeader>& headers) {
+Outcome<TExecutableOutput> ExecutableWithHeaders(const TLoadedGame& game, const std::vector<TRebuiltHeader>& headers,
+                                                 const std::vector<TExecutableRange>& ranges) {
     using Result = Outcome<TExecutableOutput>;
     TExecutableOutput output;
     std::vector<TExeReplacement> replacements;
@@ -16,6 +17,14 @@ Outcome<TExecutableOutput> ExecutableWithHeaders(const TLoadedGame& game, const 
             replacements.push_back({copy.Name, copy.Position, copy.Size, h.Bytes});
             names += (names.empty() ? "" : ", ") + copy.Name + " at " + std::to_string(copy.Position);
         }
+    }
+    for (const TExecutableRange& r : ranges) {
+        if (exeName.empty()) exeName = r.Executable;
+        if (r.Executable != exeName)
+            return Result::Fail(r.Replacement.Label + " lies in " + r.Executable + ", the other headers in " + exeName +
+                                "; nothing is written");
+        replacements.push_back(r.Replacement);
+        names += (names.empty() ? "" : ", ") + r.Replacement.Label + " at " + std::to_string(r.Replacement.Position);
     }
     if (replacements.empty()) return output;
     // The loaded game keeps only the ranges it copied out of the program;

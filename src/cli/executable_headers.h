@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/game_files.h"
+#include "exe/exe_writer.h"
 #include "game/companion_files.h"
 #include "game/loaded_game.h"
 #include "streams/outcome.h"
@@ -29,4 +30,11 @@ struct TExecutableOutput {
 // The executable with every rebuilt header that the game keeps a copy of in
 // it; no file when those copies already hold the new bytes; a refusal
 // (naming what the user must do) when it cannot be written.
-Outcome<TExecutableOutput> ExecutableWithHeaders(const TLoadedGame& game, const std::vector<TRebuiltHeader>& headers);
+// `ranges` are further bytes to write into the executable of that name (the
+// game's TileInfo, when it was copied out of its program).
+struct TExecutableRange {
+    std::string Executable;
+    TExeReplacement Replacement;
+};
+Outcome<TExecutableOutput> ExecutableWithHeaders(const TLoadedGame& game, const std::vector<TRebuiltHeader>& headers,
+                                                 const std::vector<TExecutableRange>& ranges = {});

@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/executable_headers.h"
 #include "cli/game_files.h"
+#include "cli/tileinfo_import.h"
 #include "game/file_origins.h"
 #include "leveljson/level_json_import.h"
 #include "names/level_names.h"
@@ -119,6 +120,8 @@ int RunImportCommand(TBatchRun& run) {
     // The level files of INDIR, for the chosen levels the map file has.
     std::map<uint8_t, MapLevel> changed;
     std::vector<std::string> warnings;
+    // What the JSON documents say of the TileInfo (their lists only).
+    std::vector<std::pair<std::string, TLevelJson>> tileInfoDocs;
     int read = 0;
     TTiledReadState tiledState;  // one cell budget and one parse of each TSX file for all levels
     for (const TDecodedLevel& original : originals) {
@@ -144,6 +147,10 @@ int RunImportCommand(TBatchRun& run) {
             auto fromJson = LevelFromJson(*doc, jsonName, *original.Map, sets.Sets.Roles.PlaneOf(PlaneRole::Objects));
             if (!fromJson) return refuse(fromJson.error());
             level = TImportedLevel{std::move(*fromJson), {}};
+            TLevelJson lists;
+            lists.MaskedTileInfo = std::move(doc->MaskedTileInfo);
+            lists.UnmaskedTileInfo = std::move(doc->UnmaskedTileInfo);
+            tileInfoDocs.emplace_back(jsonName, std::move(lists));
         }
         if (!level) return refuse(level.error());
         ++read;
@@ -173,15 +180,33 @@ int RunImportCommand(TBatchRun& run) {
     auto update = UpdateMapSet(original, changed);
     if (!update) return refuse(update.error());
 
+    // The TileInfo edited in the tilesets' tile properties or the documents' lists.
+    std::vector<TTileInfoStatement> statements;
+    for (const auto& [file, doc] : tileInfoDocs) statements.push_back({file, &doc});
+    auto tileInfo = ImportedTileInfo(game, inDir, statements);
+    if (!tileInfo) return refuse(tileInfo.error());
+    std::optional<TTileInfoPlacement> tileInfoPlace;
+    if (*tileInfo) {
+        auto placed = PlaceTileInfo(game, **tileInfo, update->Files.Maphead);
+        if (!placed) return refuse(placed.error());
+        tileInfoPlace = std::move(*placed);
+    }
+    std::vector<TExecutableRange> ranges;
+    if (tileInfoPlace && !tileInfoPlace->Executable.empty())
+        ranges.push_back({tileInfoPlace->Executable,
+                          {"TileInfo", tileInfoPlace->Position, static_cast<int64_t>(tileInfoPlace->Bytes.size()),
+                           tileInfoPlace->Bytes}});
+
     // The game itself reads the copies inside its executable: they are written too.
     std::vector<TRebuiltHeader> headers{{TCompanion::MapHead, update->Files.Maphead}};
     if (mapdict) headers.push_back({TCompanion::MapDict, update->Files.Mapdict});
-    auto exe = ExecutableWithHeaders(game, headers);
+    auto exe = ExecutableWithHeaders(game, headers, ranges);
     if (!exe) return refuse(exe.error());
 
     std::vector<TOutputFile> files{{OutputName(*mapFile), std::move(update->Files.Gamemaps)},
                                    {OutputName(*maphead), std::move(update->Files.Maphead)}};
     if (mapdict) files.push_back({OutputName(*mapdict), std::move(update->Files.Mapdict)});
+    if (tileInfoPlace && tileInfoPlace->File) files.push_back(std::move(*tileInfoPlace->File));
     if (exe->File) files.push_back(std::move(*exe->File));
     if (Status written = WriteAll(game, outDir, files); !written) return refuse(written.error());
 
@@ -192,6 +217,7 @@ int RunImportCommand(TBatchRun& run) {
         run.Out << LevelStem(n) << " no longer fits its old place and now stands after the end of the map file.\n";
     for (uint8_t n : update->PlanesMoved)
         run.Out << LevelStem(n) << " keeps its header's place; planes that grew now stand after the end of the map file.\n";
+    if (*tileInfo) run.Out << "The TileInfo changed.\n";
     if (update->NewDictionary) run.Out << "The map dictionary could not code the new levels: a new one is written.\n";
     if (!exe->Note.empty()) run.Out << exe->Note << "\n";
     run.Out << "Wrote";

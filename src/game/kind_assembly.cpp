@@ -71,9 +71,12 @@ StreamPtr OpenArchive(const TLoadedGame& game, const GraphKindInfo& kind, TFileO
     return in;
 }
 
-void ChooseTileInfo(TLoadedGame& game, TKindWorkingSet& set, TGameAnswers& answers) {
-    const uint16_t U = set.KindGfxInfo->Tile16Count;
-    const uint16_t M = set.KindGfxInfo->Tile16MCount;
+// U and M are the 16x16 tile counts of the layout; offerFile asks for a
+// TileInfo file when the game brings none.
+void ChooseTileInfo(TLoadedGame& game, TKindWorkingSet& set, TGameAnswers& answers, const TGraphicsInfo& layout,
+                    bool offerFile) {
+    const uint16_t U = layout.Tile16Count;
+    const uint16_t M = layout.Tile16MCount;
     if (set.TileInfoSource && answers.Ask(TGameQuestion::UseBuiltInTileInfo, "Do you wish to use the built-in TileInfo data?")) {
         set.TileInfoSource->Seek(0);
         try {
@@ -86,7 +89,7 @@ void ChooseTileInfo(TLoadedGame& game, TKindWorkingSet& set, TGameAnswers& answe
         set.TileInfoSource->Close();
         return;
     }
-    if (set.NoTileInfo) return;
+    if (set.NoTileInfo || !offerFile) return;
     const std::string path = answers.ChooseTileInfoFile("Open TileInfo File...");
     if (path.empty()) return;
     TFileOrigin chosen = BesideMapFile(kTileInfoName, path);
@@ -213,10 +216,17 @@ void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet&
     // A header of illegal size has already been told above; the
     // layout cannot be worked out without it and the dictionary.
     if (!reader->head || !reader->dict) return;
-    if (reader->Init(set.UnmaskInfo, set.MaskedInfo, set.SpriteInfoChunk) && set.KindGfxInfo &&
-        set.KindGfxInfo->Tile16Count > 0 && set.KindGfxInfo->Tile16MCount > 0) {
-        ChooseTileInfo(game, set, answers);
+    const bool usable = reader->Init(set.UnmaskInfo, set.MaskedInfo, set.SpriteInfoChunk);
+    if (usable && set.KindGfxInfo && set.KindGfxInfo->Tile16Count > 0 && set.KindGfxInfo->Tile16MCount > 0) {
+        ChooseTileInfo(game, set, answers, *set.KindGfxInfo, true);
         set.Finished = true;
+    } else if (usable && set.TileInfoSource && !game.TileInfo && reader->info &&
+               (reader->info->Tile16Count > 0 || reader->info->Tile16MCount > 0)) {
+        // A game without a layout file (Keen Dreams, Catacomb 3-D) still
+        // brings its TileInfo in its map header: it is read by the layout
+        // the reader worked out from the archive's chunks. Only the
+        // TileInfo that came with the game is offered; no file is asked for.
+        ChooseTileInfo(game, set, answers, *reader->info, false);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/fs.h"
 #include "streams/latin1.h"
+#include "streams/quoted_text.h"
 
 namespace {
 
@@ -161,6 +162,36 @@ Outcome<TLevelJson> ParseLevelJson(std::span<const uint8_t> bytes, const std::st
             list.push_back({values[0], values[1], values[2]});
         }
         level.Objects = std::move(list);
+    }
+    for (auto [key, out] : {std::pair{"tileinfo", &level.MaskedTileInfo}, {"tileinfo_unmasked", &level.UnmaskedTileInfo}}) {
+        auto found = doc.find(key);
+        if (found == doc.end()) continue;
+        if (!found->is_array()) return R::Fail(name + ": \"" + key + "\" is not a list");
+        std::vector<TLevelJsonTileInfo> list;
+        for (size_t i = 0; i < found->size(); ++i) {
+            const Json& e = (*found)[i];
+            const std::string where = name + ": " + key + ", entry " + std::to_string(i);
+            if (!e.is_object()) return R::Fail(where + ": not an object");
+            TLevelJsonTileInfo entry;
+            bool hasTile = false;
+            for (auto it = e.begin(); it != e.end(); ++it) {
+                const std::string what = where + ": " + QuotedText(it.key());
+                if (!it->is_number_integer()) return R::Fail(what + " is not a whole number");
+                if (it->is_number_unsigned() && it->get<uint64_t>() > INT32_MAX) return R::Fail(what + " is too large");
+                const int64_t v = it->is_number_unsigned() ? static_cast<int64_t>(it->get<uint64_t>()) : it->get<int64_t>();
+                if (v < INT32_MIN) return R::Fail(what + " is too small");
+                if (it.key() == "tile") {
+                    if (v < 0 || v > 65535) return R::Fail(what + " is " + std::to_string(v) + ", outside 0 to 65535");
+                    entry.Tile = static_cast<uint16_t>(v);
+                    hasTile = true;
+                } else {
+                    entry.Values.emplace_back(it.key(), v);
+                }
+            }
+            if (!hasTile) return R::Fail(where + ": \"tile\" is missing");
+            list.push_back(std::move(entry));
+        }
+        *out = std::move(list);
     }
     return level;
 }

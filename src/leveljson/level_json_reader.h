@@ -6,7 +6,10 @@
 // the planes row by row, each value 0 to 65535; with the list of objects
 // the json command writes beside them, "objects": [{"x", "y", "object"}]
 // (each entry's other keys are ignored), kept for the import to compare
-// with the objects' plane; other keys are ignored. A Tiled map saved as
+// with the objects' plane; the TileInfo lists "tileinfo" and
+// "tileinfo_unmasked", [{"tile": n, "<plane>": value, ...}] (every value a
+// whole number; which names are planes is the import's to say); other keys
+// are ignored. A Tiled map saved as
 // JSON is recognised and refused as such.
 // The name is UTF-8 in the file and one Latin-1 byte a character here.
 // Failures name the file and, where one value is at fault, its plane and
@@ -19,6 +22,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "streams/outcome.h"
@@ -34,6 +38,13 @@ struct TLevelJsonObject {
     bool operator==(const TLevelJsonObject&) const = default;
 };
 
+// One entry of a TileInfo list: the tile and its values by plane name, in
+// the entry's order.
+struct TLevelJsonTileInfo {
+    uint16_t Tile = 0;
+    std::vector<std::pair<std::string, int64_t>> Values;
+};
+
 struct TLevelJson {
     int32_t Level = 0;
     std::string Name;  // Latin-1
@@ -41,6 +52,8 @@ struct TLevelJson {
     uint16_t Width = 0, Height = 0;
     std::array<std::vector<uint16_t>, 3> Planes;
     std::optional<std::vector<TLevelJsonObject>> Objects;  // the "objects" list, in its order, when there is one
+    // The "tileinfo" (masked tiles) and "tileinfo_unmasked" lists, when there are.
+    std::optional<std::vector<TLevelJsonTileInfo>> MaskedTileInfo, UnmaskedTileInfo;
 };
 
 Outcome<TLevelJson> ParseLevelJson(std::span<const uint8_t> bytes, const std::string& name);

@@ -50,19 +50,33 @@ Json Objects(const TGalaxyMap& m, const TPlaneRoles& roles, const TObjectSpriteI
     return out;
 }
 
-// None without TileInfo or a foreground plane.
-std::optional<Json> TileInfo(const TGalaxyMap& m, const TPlaneRoles& roles, const TTileInfo* info) {
+
+// The TileInfo of the tiles the level's plane of that role uses, one entry
+// a tile with a non-zero value: its planes over these tiles by name (the
+// sides always, the others when not 0; an animation step as the next tile's
+// number). None without TileInfo over these tiles or without the plane.
+std::optional<Json> TileInfo(const TGalaxyMap& m, const TPlaneRoles& roles, const TTileInfo* info, PlaneRole role,
+                             TileInfoTiles tiles) {
     const size_t cells = static_cast<size_t>(m.Width) * m.Height;
-    const std::vector<uint16_t>* plane = RolePlaneOf(m, roles, PlaneRole::Foreground, cells);
-    if (!info || !plane) return std::nullopt;
+    const std::vector<uint16_t>* plane = RolePlaneOf(m, roles, role, cells);
+    if (!info || !plane || !HasTileInfoPlanes(*info, tiles)) return std::nullopt;
     std::vector<bool> used(65536);
     for (size_t i = 0; i < cells; ++i) used[(*plane)[i]] = true;
+    const std::span<const TTileInfoPlane> planes = TileInfoPlanes(info->Layout);
     Json out = Json::array();
     for (size_t v = 0; v < used.size(); ++v) {
         if (!used[v]) continue;
-        const TTileSides s = SidesOf(*info, static_cast<uint16_t>(v));
-        if (!s.present || (s.top | s.right | s.bottom | s.left) == 0) continue;
-        out.push_back({{"tile", v}, {"top", s.top}, {"right", s.right}, {"bottom", s.bottom}, {"left", s.left}});
+        Json entry = {{"tile", v}};
+        bool any = false;
+        for (const TTileInfoPlane& p : planes) {
+            const std::vector<uint8_t>& values = (*info).*(p.Values);
+            if (p.Tiles != tiles || v >= values.size()) continue;
+            const uint8_t b = values[v];
+            any = any || b != 0;
+            if (b == 0 && !p.Side) continue;
+            entry[p.Name] = p.Step ? NextAnimationTile(static_cast<int32_t>(v), b) : int32_t{b};
+        }
+        if (any) out.push_back(std::move(entry));
     }
     return out;
 }
@@ -81,7 +95,10 @@ std::string LevelJson(int32_t number, const TGalaxyMap& m, const TPlaneRoles& ro
                                  PlaneArray(m.Planes[2], cells)});
     doc["layers"] = Layers(roles);
     doc["objects"] = Objects(m, roles, table);
-    if (auto tiles = TileInfo(m, roles, info)) doc["tileinfo"] = std::move(*tiles);
+    if (auto tiles = TileInfo(m, roles, info, PlaneRole::Foreground, TileInfoTiles::Masked))
+        doc["tileinfo"] = std::move(*tiles);
+    if (auto tiles = TileInfo(m, roles, info, PlaneRole::Background, TileInfoTiles::Unmasked))
+        doc["tileinfo_unmasked"] = std::move(*tiles);
     // Every text above is valid UTF-8; replacing anything else keeps the
     // writer from throwing should that ever change.
     return doc.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";

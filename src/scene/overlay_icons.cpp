@@ -3,7 +3,9 @@
 namespace {
 int TopIcon(uint8_t side) {
     switch (side) {
-        case 1: case 17: case 33: case 57: return 0;
+        // The games clip an actor by the side's low three bits, so 9
+        // (Keen Dreams has it) stands as solid as 1.
+        case 1: case 9: case 17: case 33: case 57: return 0;
         case 2: case 3: case 4: case 5: case 6: case 7: return side - 1;
         default: return -1;
     }

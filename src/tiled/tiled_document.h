@@ -31,6 +31,7 @@ struct TTiledTileset {
     std::string Source;  // the TSX file as the map names it; empty for a tileset inside the map
     std::string Name;
     int32_t TileCount = 0;
+    std::vector<TTiledProperty> Properties;  // the tileset's own
     std::vector<TTiledTile> Tiles;  // tiles with properties or images of their own
 };
 

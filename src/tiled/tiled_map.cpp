@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "scene/output_level_name.h"
+#include "tiled/tile_properties.h"
 #include "tiled/xml_text.h"
 
 namespace {
@@ -32,23 +33,15 @@ std::string CsvLayer(int id, const char* name, const TGalaxyMap& level, const st
 }
 }  // namespace
 
-std::string TilesetTsx(const std::string& name, const std::string& image, int32_t count, const TTileInfo* info) {
+std::string TilesetTsx(const std::string& name, const std::string& image, int32_t count, const TTileInfo* info,
+                       TileInfoTiles tiles) {
     const int32_t columns = std::min(count, kTilesetColumns);
     const int32_t rows = columns > 0 ? (count + columns - 1) / columns : 0;
     std::string out = std::string(kXmlHeader) + "<tileset " + kVersions + Attr("name", name) + Attr("tilewidth", 16) +
-                      Attr("tileheight", 16) + Attr("tilecount", count) + Attr("columns", columns) + ">\n <image" +
+                      Attr("tileheight", 16) + Attr("tilecount", count) + Attr("columns", columns) + ">\n" +
+                      (info && HasTileInfoPlanes(*info, tiles) ? TilesetMarkerXml() : std::string()) + " <image" +
                       Attr("source", image) + Attr("width", 16 * columns) + Attr("height", 16 * rows) + "/>\n";
-    for (int32_t i = 0; info && i < count; ++i) {
-        const TTileSides sides = SidesOf(*info, static_cast<uint16_t>(i));
-        if (!sides.present || (sides.top | sides.right | sides.bottom | sides.left) == 0) continue;
-        out += " <tile" + Attr("id", i) + ">\n  <properties>\n";
-        const std::pair<const char*, uint8_t> list[] = {
-            {"top", sides.top}, {"right", sides.right}, {"bottom", sides.bottom}, {"left", sides.left}};
-        for (const auto& [side, value] : list)
-            out += std::string("   <property") + Attr("name", std::string(side)) + " type=\"int\"" + Attr("value", value) +
-                   "/>\n";
-        out += "  </properties>\n </tile>\n";
-    }
+    if (info && HasTileInfoPlanes(*info, tiles)) out += TileInfoTilesXml(*info, tiles, count);
     return out + "</tileset>\n";
 }
 

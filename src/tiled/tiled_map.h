@@ -48,11 +48,10 @@ uint32_t BackgroundGid(uint16_t value, const TTiledTilesets& sets);
 uint32_t ForegroundGid(uint16_t value, const TTiledTilesets& sets);
 
 // A tileset of count 16 x 16 tiles from one image, kTilesetColumns a row.
-// With info (the masked tiles' TileInfo), every tile with a non-zero side
-// carries the side bytes as the int properties "top", "right", "bottom" and
-// "left"; a tile without them has all four zero.
+// With info, the TileInfo of these tiles (the unmasked or the masked ones)
+// as the tile properties of tiled/tile_properties.h.
 std::string TilesetTsx(const std::string& name, const std::string& image, int32_t count,
-                       const TTileInfo* info = nullptr);
+                       const TTileInfo* info = nullptr, TileInfoTiles tiles = TileInfoTiles::Masked);
 // The sprite pictures as an image-collection tileset; a tile used by objects
 // carries their numbers as the property "objects" ("22,43,44").
 std::string SpriteTilesetTsx(const std::vector<TTiledSprite>& sprites);

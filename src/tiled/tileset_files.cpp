@@ -30,7 +30,8 @@ Status WriteTilesets(const TTilesetDescription& description, const TSceneGraphic
                                  ? static_cast<uint8_t>(std::min<size_t>(255, tiles->fColorTable->size() - 1))
                                  : 0;
         report.Add(SaveBitmapPNGFile(*TilesetGrid(*tiles, count, fill), dir + image, masked));
-        report.Add(WriteFileAtomic(dir + tsx, TilesetTsx(TilesetStem(tsx), image, count, masked ? info : nullptr)));
+        report.Add(WriteFileAtomic(dir + tsx, TilesetTsx(TilesetStem(tsx), image, count, info,
+                                                                masked ? TileInfoTiles::Masked : TileInfoTiles::Unmasked)));
     };
     tileset(graphics.UnmaskedTiles, sets.UnmaskedCount, kUnmaskedTileset, false);
     tileset(graphics.MaskedTiles, sets.MaskedCount, kMaskedTileset, true);

@@ -123,6 +123,7 @@ TTiledTileset TilesetFrom(const XMLElement& e, const std::string& where) {
     TTiledTileset t;
     t.Name = Text(e, "name");
     t.TileCount = static_cast<int32_t>(Int(e, "tilecount", where, 0, INT32_MAX, 0));
+    t.Properties = Properties(e, where);
     ReadTiles(e, t, where);
     return t;
 }

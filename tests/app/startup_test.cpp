@@ -306,16 +306,57 @@ TEST(StartupRealData, CompanionFilesInLowerOrMixedCase) {
 TEST(StartupRealData, KeenDreamsUsesTheKdrSuffixAndTheMapDictionary) {
     GameDir dir;
     CopyKeenDreams(dir);
-    StartupRun run = RunStartupIn(dir, {kProgram, dir / "KDREAMS.MAP"}, {}, "");
+    StartupRun run = RunStartupIn(dir, {kProgram, dir / "KDREAMS.MAP"}, {"ok"}, "");
     ASSERT_TRUE(run.handedOver);
     ExpectReport(run, "kdreams.txt");
     EXPECT_EQ(run.state.Game.Suffix, ".KDR");
     EXPECT_TRUE(run.state.Game.MapDict);
     ASSERT_TRUE(run.state.Game.Reader);
     EXPECT_TRUE(run.state.Game.Reader->in);
-    // No GFXINFO and no game identified: the kind is shown but no TileInfo is asked for.
-    EXPECT_FALSE(run.state.Game.TileInfo);
-    EXPECT_EQ(run.dialogs, "");
+    // No GFXINFO: the TileInfo of the map header is read by the layout found in the archive.
+    ASSERT_TRUE(run.state.Game.TileInfo);
+    EXPECT_EQ(run.state.Game.TileInfo->Lead, 100);
+    EXPECT_EQ(run.dialogs, "confirm [KESTREL Level Viewer v1.0] Do you wish to use the built-in TileInfo data? -> ok\n");
+}
+
+// The games without a layout file whose map header brings TileInfo are asked
+// about it, and only about it: refused, no TileInfo file is asked for.
+TEST(StartupRealData, TileInfoOfGamesWithoutALayoutFile) {
+    struct Case {
+        const char* set;
+        std::vector<std::string> files;
+        const char* map;
+        TileInfoLayout layout;
+        size_t unmasked, masked;
+    };
+    const Case cases[] = {
+        {"kdreams", {"KDREAMS.MAP", "MAPHEAD.KDR", "MAPDICT.KDR", "KDREAMS.EGA", "EGAHEAD.KDR", "EGADICT.KDR"},
+         "KDREAMS.MAP", TileInfoLayout::Keen, 1440, 1206},
+        {"cat3d", {"GAMEMAPS.C3D", "MAPHEAD.C3D", "EGAGRAPH.C3D", "EGAHEAD.C3D", "EGADICT.C3D"}, "GAMEMAPS.C3D",
+         TileInfoLayout::AnimationOnly, 216, 0},
+    };
+    const std::string question = "] Do you wish to use the built-in TileInfo data? -> ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        for (const char* answer : {"ok", "cancel"}) {
+            GameDir dir;
+            dir.CopyFrom(c.set, c.files);
+            StartupRun run = RunStartupIn(dir, {kProgram, dir / c.map}, {answer}, ShippedConfig());
+            ASSERT_TRUE(run.handedOver);
+            // The one dialog (its title names the game when it is known).
+            EXPECT_TRUE(run.dialogs.starts_with("confirm [")) << run.dialogs;
+            EXPECT_TRUE(run.dialogs.ends_with(question + answer + "\n")) << run.dialogs;
+            EXPECT_EQ(std::count(run.dialogs.begin(), run.dialogs.end(), '\n'), 1) << run.dialogs;
+            if (std::string(answer) == "cancel") {
+                EXPECT_FALSE(run.state.Game.TileInfo);
+                continue;
+            }
+            ASSERT_TRUE(run.state.Game.TileInfo);
+            EXPECT_EQ(run.state.Game.TileInfo->Layout, c.layout);
+            EXPECT_EQ(run.state.Game.TileInfo->UnmaskedAnimation.size(), c.unmasked);
+            EXPECT_EQ(run.state.Game.TileInfo->TopPlane.size(), c.masked);
+        }
+    }
 }
 
 // The shipped configuration knows Keen 4 by its executable and by its files,

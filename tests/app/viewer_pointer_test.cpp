@@ -110,6 +110,19 @@ TEST(ViewerPointer, TheStatusLineFollowsThePointer) {
               (std::vector<std::string>{"Level 0: Test   Cell x 2, y 1",
                                         "Background 1 ($0001)   Foreground 2 ($0002)   Sides: no TileInfo",
                                         "Object 4660 ($1234)"}));
+    // With TileInfo: the sides, and the tile's behaviour and next frame when it has them.
+    auto info = std::make_shared<TTileInfo>();
+    info->TopPlane = info->RightPlane = info->BottomPlane = info->LeftPlane = {0, 0, 1};
+    info->Behaviour = {0, 0, 128};
+    info->MaskedAnimation = {0, 0, 0xFF};
+    h.state.Game.TileInfo = info;
+    EXPECT_EQ(StatusLines(h.state)[1], "Background 1 ($0001)   Foreground 2 ($0002)   Sides: top 1, right 1, bottom 1, "
+                                       "left 1; behaviour 128; next frame 1");
+    info->Behaviour[2] = 0;
+    info->MaskedAnimation[2] = 0;
+    EXPECT_EQ(StatusLines(h.state)[1],
+              "Background 1 ($0001)   Foreground 2 ($0002)   Sides: top 1, right 1, bottom 1, left 1");
+    h.state.Game.TileInfo = nullptr;
     // A game without a foreground plane (Wolfenstein 3-D) names none.
     h.state.Graphics.Roles.Plane[1] = -1;
     EXPECT_EQ(StatusLines(h.state)[1], "Background 1 ($0001)");

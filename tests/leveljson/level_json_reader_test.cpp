@@ -10,7 +10,7 @@ Outcome<TLevelJson> Parse(const std::string& text) {
 
 TEST(LevelJsonReader, ReadsTheDocumentTheJsonCommandWrites) {
     auto level = Parse("{\"level\":3,\"name\":\"Caf\xC3\xA9\",\"width\":3,\"height\":2,\"planes\":[[1,2,3,4,5,6],\n"
-                       "[0,0,0,0,0,0],\n[0,65535,0,0,0,1]],\"tileinfo\":{\"top\":[1]}}\n");
+                       "[0,0,0,0,0,0],\n[0,65535,0,0,0,1]],\"tileinfo\":[{\"tile\":0,\"top\":1}]}\n");
     ASSERT_TRUE(level) << level.error();
     EXPECT_EQ(level->Level, 3);
     EXPECT_EQ(level->Name, "Caf\xE9");

@@ -77,7 +77,7 @@ TEST(TileInfo, PlanesFollowTheUnmaskedEntries) {
     EXPECT_EQ(info->RightPlane, range(40));
     EXPECT_EQ(info->BottomPlane, range(60));
     EXPECT_EQ(info->LeftPlane, range(80));
-    EXPECT_EQ(s.Pos(), 100) << "left open after the last plane";
+    EXPECT_EQ(s.Pos(), 120) << "left open after the data, read whole";
     EXPECT_EQ(LoadTileInfo(Source("no/such/file"), 1, 1), nullptr);
 }
 
