@@ -64,7 +64,8 @@ std::optional<TShrunkPicture> ShrinkPicture(const TBitmap& picture, int32_t back
     // The background colour becomes a transparent entry: with fewer than 256
     // colours one past the table (pasting copies only the indices of the
     // colours), with 256 the background's own entry made transparent.
-    auto table = std::make_shared<TColorTable>(*picture.fColorTable);
+    auto table = picture.fColorTable ? std::make_shared<TColorTable>(*picture.fColorTable)
+                                     : std::make_shared<TColorTable>();
     uint8_t clear = 0;
     const bool keyed = background >= 0 && background < 256;
     if (keyed && table->size() < 256) {
@@ -93,6 +94,7 @@ TBitmapPtr MarkFacing(const TBitmap& picture, int32_t facing, int32_t cellX, int
         return nullptr;
     TBitmapPtr marked = picture.Clone();
     if (!marked || !marked->HasValidPixels()) return nullptr;
+    if (!marked->fColorTable) return marked;
     const int32_t bright = NearestOpaque(*marked->fColorTable, 0xFFFF00);
     const int32_t dark = NearestOpaque(*marked->fColorTable, 0x000000);
     if (bright < 0) return marked;
