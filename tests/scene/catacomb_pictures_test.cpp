@@ -5,7 +5,6 @@
 // background colour transparent and the picture centred on the cell.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 
 #include "game/load_game.h"
@@ -16,8 +15,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 std::string Shipped() { return ReadFileText(std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI"); }
 
 class NoAnswers : public TGameAnswers {
@@ -26,16 +23,6 @@ public:
     bool Ask(TGameQuestion, const std::string&) override { return false; }
     std::string ChooseTileInfoFile(const std::string&) override { return ""; }
 };
-
-// The section of the shipped configuration named `name`, renamed [sprites]
-// for a SPRITES.INI beside the map file (which names the object table
-// whatever the game's section says).
-std::string SectionAsSpritesIni(const std::string& config, const std::string& name) {
-    const size_t at = config.find("[" + name + "]");
-    if (at == std::string::npos) return "";
-    const size_t end = config.find("\n[", at);
-    return "[sprites]" + config.substr(at + name.size() + 2, end == std::string::npos ? end : end - at - name.size() - 2);
-}
 
 // Chunks of the Catacomb 3-D archive (GFXE_C3D.H): the picture table is
 // chunk 0, the pictures start at chunk 5; BACKGROUNDPIX (C3_SCALE.C) is 5.
@@ -79,19 +66,16 @@ constexpr int kBackground = 5;
 }
 
 TEST(CatacombPictures, ActorsOfEveryLevelShowTheGamesPictures) {
-    // The game's files beside a SPRITES.INI holding the shipped Catacomb 3-D
-    // table.
+    // The game as the data set holds it, recognised by its files and so
+    // given the shipped Catacomb 3-D table.
     TempDir dir;
-    for (const char* file : {"GAMEMAPS.C3D", "MAPHEAD.C3D", "EGAGRAPH.C3D", "EGAHEAD.C3D", "EGADICT.C3D"})
-        fs::copy_file(DataPath(std::string("cat3d/") + file), dir / file);
     const std::string config = Shipped();
-    const std::string sprites = SectionAsSpritesIni(config, "CATACOMB3D_OBJECTS");
-    ASSERT_FALSE(sprites.empty());
-    WriteFileBytes(dir / "SPRITES.INI", std::vector<uint8_t>(sprites.begin(), sprites.end()));
     WriteFileBytes(dir / "Quillmap.INI", std::vector<uint8_t>(config.begin(), config.end()));
     NoAnswers answers;
     TLoadedGame game;
-    ASSERT_TRUE(LoadGame(LoadConfiguration(dir / "Quillmap.INI"), dir / "GAMEMAPS.C3D", answers, game));
+    LogCapture log;
+    ASSERT_TRUE(LoadGame(LoadConfiguration(dir / "Quillmap.INI"), DataPath("cat3d/GAMEMAPS.C3D"), answers, game));
+    ASSERT_EQ(game.SpriteSection, "CATACOMB3D_OBJECTS") << log.Text();
     TSceneGraphics graphics;
     ASSERT_TRUE(LoadSceneGraphics(game, graphics));
     ASSERT_TRUE(game.Sprites);
