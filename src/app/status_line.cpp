@@ -38,6 +38,8 @@ std::string ObjectText(const TViewerState& state, uint16_t o) {
     if (!name.empty()) text += ": " + name;
     if (const TObjectSprite* sprite = state.Graphics.SpriteFor(o); sprite && sprite->Sprite >= 0)
         text += ", sprite " + std::to_string(sprite->Sprite);
+    else if (sprite && sprite->Picture >= 0)
+        text += ", picture " + std::to_string(sprite->Picture);
     return text;
 }
 }  // namespace

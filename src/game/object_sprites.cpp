@@ -1,6 +1,7 @@
 #include "game/object_sprites.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 constexpr int32_t kMaxObjectNumber = 65535;
@@ -12,6 +13,20 @@ const std::string kNoName;
 // (cell corner + the sprite's own origin + this offset, in the viewer, the
 // level images and the Tiled maps) stays far inside 32 bits.
 constexpr int32_t kMaxSpriteOffset = 1 << 20;
+
+// A direction by its name, in any case; -1 for anything else.
+int32_t FacingOf(const std::string& text) {
+    static const char* const kNames[] = {"north", "east", "south", "west"};
+    for (int32_t f = 0; f < 4; ++f) {
+        const std::string name = kNames[f];
+        if (text.size() == name.size() &&
+            std::equal(text.begin(), text.end(), name.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == b;
+            }))
+            return f;
+    }
+    return -1;
+}
 
 int32_t SpriteOffset(TIniParser& ini, const std::string& section, const std::string& key) {
     return std::clamp(ini.GetInt(section, key, 0), -kMaxSpriteOffset, kMaxSpriteOffset);
@@ -36,6 +51,7 @@ TObjectSpriteInfoPtr LoadObjectSprites(TIniParser* ini, const std::string& secti
     info->SpriteYOffs.resize(count);
     info->Names.resize(count);
     info->PictureNumbers.resize(count);
+    info->Marks.resize(count);
     info->PictureBackground = ini->GetInt(section, "picture_background", -1);
     for (size_t i = 0; i < count; ++i) {
         const std::string key = "object" + std::to_string(i);
@@ -44,6 +60,7 @@ TObjectSpriteInfoPtr LoadObjectSprites(TIniParser* ini, const std::string& secti
         info->SpriteYOffs[i] = SpriteOffset(*ini, section, key + ".yoff");
         info->Names[i] = ini->GetString(section, key + ".name", "");
         info->PictureNumbers[i] = ini->GetInt(section, key + ".picture", -1);
+        info->Marks[i] = FacingOf(ini->GetString(section, key + ".mark", ""));
     }
     return info;
 }

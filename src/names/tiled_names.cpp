@@ -13,3 +13,10 @@ std::string TilesetStem(const std::string& tileset) {
 std::string TilesetImageName(const std::string& tileset) { return TilesetStem(tileset) + ".png"; }
 
 std::string SpriteImageName(int32_t sprite) { return "sprite " + std::to_string(sprite) + ".png"; }
+
+std::string ObjectImageName(int32_t sprite, int32_t picture, int32_t facing) {
+    static const char* const kFacings[] = {"north", "east", "south", "west"};
+    std::string name = sprite >= 0 ? "sprite " + std::to_string(sprite) : "picture " + std::to_string(picture);
+    if (facing >= 0 && facing < 4) name += std::string(" ") + kFacings[facing];
+    return name + ".png";
+}

@@ -16,3 +16,8 @@ std::string TilesetStem(const std::string& tileset);
 
 // A picture of the Tiled sprite tileset, "sprite 5.png" for sprite 5.
 std::string SpriteImageName(int32_t sprite);
+// The tileset's picture of an object drawn as sprite `sprite` or, with a
+// sprite below 0, as archive picture `picture` ("picture 79.png"), with
+// the facing (0 north, 1 east, 2 south, 3 west; -1 none) marked on it
+// named after the number ("sprite 408 north.png").
+std::string ObjectImageName(int32_t sprite, int32_t picture, int32_t facing);

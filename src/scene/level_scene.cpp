@@ -61,6 +61,8 @@ std::vector<TSceneObject> LevelObjects(const TGalaxyMap& map, const TSceneGraphi
             if (names) object.Name = names->NameOf(o);
             if (const TObjectSprite* sprite = graphics.SpriteFor(o)) {
                 object.Sprite = sprite->Sprite;
+                object.Picture = sprite->Picture;
+                object.Key = sprite->Key;
                 object.DX = sprite->DX;
                 object.DY = sprite->DY;
             }

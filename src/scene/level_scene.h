@@ -38,7 +38,10 @@ struct TSceneObject {
     uint16_t Value = 0;
     std::string Name;  // the object table's name for Value, "" for none
     int32_t Sprite = -1;  // the sprite drawn for it (the archive's or the page file's), -1 for none
-    // With a sprite: its top-left corner from the cell's top-left corner.
+    int32_t Picture = -1;  // the archive picture drawn for it instead, -1 for none
+    // The key of the picture drawn (TObjectSprite::Key), -1 for none.
+    int32_t Key = -1;
+    // With a picture: its top-left corner from the cell's top-left corner.
     int32_t DX = 0, DY = 0;
 };
 

@@ -1,6 +1,10 @@
 #include "scene/scene_graphics.h"
 
 #include <algorithm>
+#include <climits>
+#include <map>
+#include <optional>
+#include <tuple>
 
 #include "config/log.h"
 #include "graphics/archive_in_memory.h"
@@ -8,6 +12,7 @@
 #include "pagefile/page_tiles.h"
 #include "pagefile/vswap.h"
 #include "platform/fs.h"
+#include "scene/object_pictures.h"
 #include "streams/memory_stream.h"
 
 const char* const kNoTileGraphicsMessage = "ERROR: Couldn't load tile graphics!";
@@ -68,18 +73,11 @@ void LoadPageFileSpritePictures(const TLoadedGame& game, TSceneGraphics& graphic
     LogWriteLine("Sprites from the page file: " + std::to_string(graphics.DecodedSprites) + " read.");
 }
 
-void LoadObjectSpritePictures(const TLoadedGame& game, TSceneGraphics& graphics) {
-    graphics.Objects.clear();
-    if (!game.Sprites) return;
-    const TObjectSpriteInfo& table = *game.Sprites;
-    const size_t entries = table.MaxObject >= 0 ? static_cast<size_t>(table.MaxObject) + 1 : 0;
-    graphics.Objects.assign(entries, TObjectSprite{});
-    if (game.Roles.PageFileSprites) {
-        LoadPageFileSpritePictures(game, graphics);
-        return;
-    }
+void LoadArchiveSpritePictures(const TLoadedGame& game, TSceneGraphics& graphics) {
     if (!game.Reader) return;
     TEGAGraphReader& reader = *game.Reader;
+    const TObjectSpriteInfo& table = *game.Sprites;
+    const size_t entries = graphics.Objects.size();
     // Each sprite is decoded once and its picture shared by every object
     // showing it: a table may give thousands of objects the same sprite.
     std::vector<TBitmapPtr> decoded(static_cast<size_t>(std::max(reader.SpriteCount, 0)));
@@ -106,6 +104,86 @@ void LoadObjectSpritePictures(const TLoadedGame& game, TSceneGraphics& graphics)
         const int32_t dy = o < table.SpriteYOffs.size() ? table.SpriteYOffs[o] : 0;
         graphics.Objects[o] = {s, bitmap, xoff + dx, yoff + dy};
     }
+}
+
+// The objects the table draws as archive pictures ("picture"), where no
+// sprite is drawn: each picture decoded and shrunk to the map's scale once,
+// its background colour left out, placed by the object's offsets (those of
+// the picture's 64 x 64 frame).
+void LoadArchivePictures(const TLoadedGame& game, TSceneGraphics& graphics) {
+    if (!game.Reader) return;
+    TEGAGraphReader& reader = *game.Reader;
+    const TObjectSpriteInfo& table = *game.Sprites;
+    std::map<int32_t, std::optional<TShrunkPicture>> shrunk;
+    for (size_t o = 0; o < graphics.Objects.size() && o < table.PictureNumbers.size(); ++o) {
+        const int32_t p = table.PictureNumbers[o];
+        if (p < 0 || p >= reader.UnmaskCount || graphics.Objects[o].Bitmap) continue;
+        auto [at, fresh] = shrunk.try_emplace(p);
+        if (fresh) {
+            const TBitmapPtr whole = reader.GetUnMaskedBitmap(p);
+            if (Drawable(whole)) at->second = ShrinkPicture(*whole, table.PictureBackground, 0, 0);
+            if (!at->second) LogWriteLine("Picture " + std::to_string(p) + " has nothing to draw.");
+        }
+        if (!at->second) continue;
+        const int32_t dx = o < table.SpriteXOffs.size() ? table.SpriteXOffs[o] : 0;
+        const int32_t dy = o < table.SpriteYOffs.size() ? table.SpriteYOffs[o] : 0;
+        TObjectSprite& object = graphics.Objects[o];
+        object = {-1, at->second->Bitmap, at->second->DX + dx, at->second->DY + dy};
+        object.Picture = p;
+    }
+    if (!shrunk.empty()) LogWriteLine("Pictures for objects: " + std::to_string(shrunk.size()) + " read.");
+}
+
+// The facings the table marks ("mark"): each picture marked once per facing
+// and place of the cell on it, the copy shared as the picture was.
+void MarkFacings(const TLoadedGame& game, TSceneGraphics& graphics) {
+    const TObjectSpriteInfo& table = *game.Sprites;
+    // By picture, facing and the cell's corner on it; the picture kept alive
+    // with its copy so that its address stays its own.
+    std::map<std::tuple<const TBitmap*, int32_t, int32_t, int32_t>, std::pair<TBitmapPtr, TBitmapPtr>> made;
+    for (size_t o = 0; o < graphics.Objects.size() && o < table.Marks.size(); ++o) {
+        TObjectSprite& object = graphics.Objects[o];
+        const int32_t facing = table.Marks[o];
+        if (facing < 0 || !object.Bitmap) continue;
+        auto [at, fresh] = made.try_emplace({object.Bitmap.get(), facing, object.DX, object.DY});
+        if (fresh) at->second = {object.Bitmap, MarkFacing(*object.Bitmap, facing, -object.DX, -object.DY)};
+        if (!at->second.second) continue;
+        object.Bitmap = at->second.second;
+        object.Mark = facing;
+    }
+}
+
+// Each distinct picture's key: a sprite as the game holds it keeps its
+// number; the others count on from past every sprite of the game.
+void NumberPictures(const TLoadedGame& game, TSceneGraphics& graphics) {
+    int32_t next = game.Reader ? std::max(game.Reader->SpriteCount, 0) : 0;
+    if (graphics.VSwap) next = std::max(next, graphics.VSwap->SoundStart - graphics.VSwap->SpriteStart);
+    for (const TObjectSprite& object : graphics.Objects)
+        if (object.Sprite >= 0 && object.Sprite < INT32_MAX) next = std::max(next, object.Sprite + 1);
+    std::map<const TBitmap*, int32_t> keys;
+    for (TObjectSprite& object : graphics.Objects) {
+        if (!object.Bitmap) continue;
+        if (object.Picture < 0 && object.Mark < 0) {
+            object.Key = object.Sprite;
+            continue;
+        }
+        auto [at, fresh] = keys.try_emplace(object.Bitmap.get(), next);
+        if (fresh) ++next;
+        object.Key = at->second;
+    }
+}
+
+void LoadObjectSpritePictures(const TLoadedGame& game, TSceneGraphics& graphics) {
+    graphics.Objects.clear();
+    if (!game.Sprites) return;
+    const TObjectSpriteInfo& table = *game.Sprites;
+    const size_t entries = table.MaxObject >= 0 ? static_cast<size_t>(table.MaxObject) + 1 : 0;
+    graphics.Objects.assign(entries, TObjectSprite{});
+    if (game.Roles.PageFileSprites) LoadPageFileSpritePictures(game, graphics);
+    else LoadArchiveSpritePictures(game, graphics);
+    LoadArchivePictures(game, graphics);
+    MarkFacings(game, graphics);
+    NumberPictures(game, graphics);
 }
 }  // namespace
 

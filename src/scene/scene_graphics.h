@@ -1,7 +1,9 @@
 // The pictures a game's levels are made of, read once per run: the 16x16
 // tilesets (or, for a page-file game, the shrunk walls of its page file) and
-// one sprite picture per object number of the object sprite table, with the
-// offset at which it is drawn. Plain bitmaps: no window is needed.
+// one picture per object number of the object sprite table (its sprite, or
+// for a game that draws actors as pictures its archive picture at the map's
+// scale; the facing marked where the table asks), with the offset at which
+// it is drawn. Plain bitmaps: no window is needed.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +17,21 @@
 
 class TVSwap;
 
-// The picture of one object number.
+// The picture of one object number: a sprite, or an archive picture shrunk
+// to the map's scale (scene/object_pictures.h), either possibly with the
+// object's facing marked on it.
 struct TObjectSprite {
     int32_t Sprite = -1;  // the sprite's index among the archive's (or the page file's) sprites
     TBitmapPtr Bitmap;    // null when the sprite could not be read or has no pixels
     // The picture's top-left corner from the top-left corner of the object's cell.
     int32_t DX = 0, DY = 0;
+    int32_t Picture = -1;  // with no sprite: the index among the archive's pictures
+    int32_t Mark = -1;     // the facing marked on it (TFacing), -1 for none
+    // One number per distinct picture, shared by the objects that show the
+    // same one: the sprite number for a sprite as the game holds it, a
+    // number past every sprite for a picture or a marked sprite (numbered
+    // in the order of the first object showing each).
+    int32_t Key = -1;
 };
 
 struct TSceneGraphics {

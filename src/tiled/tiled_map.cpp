@@ -99,12 +99,13 @@ std::string LevelTmx(const TGalaxyMap& level, const TTiledTilesets& sets, const 
         const std::string number = std::to_string(o.Value);
         std::string open = "  <object" + Attr("id", nextObject++);
         std::string properties = "    <property name=\"object\" type=\"int\"" + Attr("value", o.Value) + "/>\n";
-        if (const TTiledSprite* s = o.Sprite >= 0 ? sets.SpriteTile(o.Sprite) : nullptr) {
+        if (const TTiledSprite* s = o.Key >= 0 ? sets.SpriteTile(o.Key) : nullptr) {
             // A tile object stands on its bottom-left corner.
             open += Attr("name", o.Name.empty() ? number : o.Name) + Attr("gid", sets.SpriteFirstGid() + s->Id) +
                     Attr("x", x + o.DX) + Attr("y", y + o.DY + s->Height) + Attr("width", s->Width) +
                     Attr("height", s->Height);
-            properties += "    <property name=\"sprite\" type=\"int\"" + Attr("value", s->Id) + "/>\n";
+            if (o.Sprite >= 0) properties += "    <property name=\"sprite\" type=\"int\"" + Attr("value", o.Sprite) + "/>\n";
+            if (o.Picture >= 0) properties += "    <property name=\"picture\" type=\"int\"" + Attr("value", o.Picture) + "/>\n";
         } else {
             // No picture: the value stays in the map as a hidden rectangle
             // on its cell, so the map shows what the level images show.

@@ -1,8 +1,10 @@
 // Levels as Tiled maps: TMX files (orthogonal, 16 x 16 tiles, CSV layer
 // data) over external TSX tilesets. Global tile ids: 0 is an empty cell,
 // the unmasked tiles come first (from 1), the masked tiles follow them and
-// the game's sprites (an image-collection tileset, tile id = sprite number)
-// follow those.
+// the pictures of the game's objects and sprites (an image-collection
+// tileset, one tile per distinct picture: tile id = sprite number for a
+// sprite as the game holds it, TObjectSprite::Key for the others) follow
+// those.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +21,9 @@
 // Tiles a row in the tileset images.
 constexpr int32_t kTilesetColumns = 18;
 
-// One tile of the sprite tileset: sprite Id of the game (its tile id too),
-// its picture and the object numbers that the object table shows with it.
+// One tile of the sprite tileset: its tile id (the sprite number of a
+// sprite as the game holds it, else the picture's key), its picture and the
+// object numbers that the object table shows with it.
 struct TTiledSprite {
     int32_t Id = 0;
     std::string Image;  // file name beside the map
@@ -61,12 +64,13 @@ std::string SpriteTilesetTsx(const std::vector<TTiledSprite>& sprites);
 // out for a game without one), and the object group ("Objects", plane 2;
 // "Things", plane 1, in Wolfenstein 3-D) with one object per entry of
 // objects (the scene's objects of the level, row by row), drawn in that
-// order. An object with a sprite in the tileset is a tile object of it,
-// placed where the viewer draws it (Tiled stands a tile object on its
-// bottom-left corner), named by the object's name (its number when it has
-// none) and carrying the int properties "object" (the level value) and
-// "sprite". Any other object is a 16 x 16 rectangle on its cell named by
-// its number, with the property "object"; it is hidden (visible="0"), as
+// order. An object with a picture in the tileset (its key, Key) is a tile
+// object of it, placed where the viewer draws it (Tiled stands a tile
+// object on its bottom-left corner), named by the object's name (its number
+// when it has none) and carrying the int properties "object" (the level
+// value) and "sprite" (or "picture", for an archive picture). Any other
+// object is a 16 x 16 rectangle on its cell named by its number, with the
+// property "object"; it is hidden (visible="0"), as
 // the level images show nothing for it, and is shown again in Tiled by its
 // visibility switch. Tile values outside a tileset are empty.
 std::string LevelTmx(const TGalaxyMap& level, const TTiledTilesets& sets, const std::vector<TSceneObject>& objects);

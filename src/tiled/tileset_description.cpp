@@ -1,6 +1,7 @@
 #include "tiled/tileset_description.h"
 
 #include <map>
+#include <string>
 
 #include "names/tiled_names.h"
 
@@ -11,33 +12,38 @@ TTilesetDescription DescribeTilesets(const TLoadedGame& game, const TSceneGraphi
     sets.UnmaskedCount = UsableTileCount(graphics.UnmaskedTiles, graphics.UnmaskedCount);
     sets.MaskedCount = UsableTileCount(graphics.MaskedTiles, graphics.MaskedCount);
 
-    // The objects' pictures first (the first object of a sprite gives it),
-    // then the archive's sprites that no object shows.
-    std::map<int32_t, std::vector<uint16_t>> users;
-    std::map<int32_t, TBitmapPtr> pictures;
+    // The objects' pictures first, one tile per key (the first object of a
+    // key gives its picture), then the archive's sprites that no object
+    // shows as the game holds them.
+    struct Tile {
+        TBitmapPtr Picture;
+        std::string Image;
+        std::vector<uint16_t> Users;
+    };
+    std::map<int32_t, Tile> tiles;
     for (size_t o = 0; o < graphics.Objects.size() && o <= UINT16_MAX; ++o) {
         const TObjectSprite* picture = graphics.SpriteFor(static_cast<uint16_t>(o));
-        if (!picture || picture->Sprite < 0) continue;
-        users[picture->Sprite].push_back(static_cast<uint16_t>(o));
-        pictures.emplace(picture->Sprite, picture->Bitmap);
+        if (!picture || picture->Key < 0) continue;
+        auto [at, fresh] = tiles.try_emplace(picture->Key);
+        if (fresh)
+            at->second = {picture->Bitmap, ObjectImageName(picture->Sprite, picture->Picture, picture->Mark), {}};
+        at->second.Users.push_back(static_cast<uint16_t>(o));
     }
     if (game.Reader)
         for (int32_t i = 0; i < game.Reader->SpriteCount; ++i)
-            if (!pictures.count(i)) pictures.emplace(i, game.Reader->GetSpriteBitmap(i));
+            if (!tiles.count(i)) tiles.try_emplace(i, Tile{game.Reader->GetSpriteBitmap(i), SpriteImageName(i), {}});
 
-    for (const auto& [id, picture] : pictures) {
-        if (!picture || picture->fWidth <= 0 || picture->fHeight <= 0) continue;
-        auto u = users.find(id);
-        sets.Sprites.push_back({id, SpriteImageName(id), picture->fWidth, picture->fHeight,
-                                u == users.end() ? std::vector<uint16_t>{} : u->second});
-        d.SpritePictures.push_back(picture);
+    for (const auto& [id, tile] : tiles) {
+        if (!tile.Picture || tile.Picture->fWidth <= 0 || tile.Picture->fHeight <= 0) continue;
+        sets.Sprites.push_back({id, tile.Image, tile.Picture->fWidth, tile.Picture->fHeight, tile.Users});
+        d.SpritePictures.push_back(tile.Picture);
     }
-    // Placements of the objects whose sprite has a tile.
+    // Placements of the objects whose picture has a tile.
     for (size_t o = 0; o < graphics.Objects.size() && o <= UINT16_MAX; ++o) {
         const TObjectSprite* picture = graphics.SpriteFor(static_cast<uint16_t>(o));
-        if (!picture || !sets.SpriteTile(picture->Sprite)) continue;
+        if (!picture || !sets.SpriteTile(picture->Key)) continue;
         if (d.Objects.size() <= o) d.Objects.resize(o + 1);
-        d.Objects[o] = {picture->Sprite, picture->DX, picture->DY};
+        d.Objects[o] = {picture->Key, picture->DX, picture->DY};
     }
     return d;
 }

@@ -1,8 +1,9 @@
 // The one description of a game's Tiled tilesets, for the export that
 // writes them and for the import that reads maps over them: the tile counts
-// of the unmasked and masked tilesets, every sprite of the game (the
-// sprites.tsx tiles, each with the object numbers the object table shows
-// with it) and where each object number's sprite is drawn.
+// of the unmasked and masked tilesets, every sprite of the game and every
+// other picture its objects show (the sprites.tsx tiles, one per distinct
+// picture, each with the object numbers the object table shows with it) and
+// where each object number's picture is drawn.
 #pragma once
 
 #include <vector>
@@ -11,8 +12,9 @@
 #include "scene/scene_graphics.h"
 #include "tiled/tiled_map.h"
 
-// Where an object number's sprite goes: sprite Sprite (-1: none), its
-// top-left corner at (DX, DY) from the cell's top-left corner.
+// Where an object number's picture goes: the sprite tileset's tile Sprite
+// (-1: none), its top-left corner at (DX, DY) from the cell's top-left
+// corner.
 struct TObjectPlacement {
     int32_t Sprite = -1;
     int32_t DX = 0, DY = 0;
@@ -24,7 +26,8 @@ struct TTilesetDescription {
     std::vector<TBitmapPtr> SpritePictures;  // the picture of each of Sets.Sprites, in its order
 };
 
-// The sprite tiles are the scene's object pictures (which may come from
-// elsewhere than the archive, e.g. a page file) and every other sprite of
-// the game's graphics archive; a sprite without pixels has no tile.
+// The sprite tiles are the scene's object pictures by their keys (which may
+// come from elsewhere than the archive's sprites: a page file, the
+// archive's pictures, a marked copy) and every other sprite of the game's
+// graphics archive; a picture without pixels has no tile.
 TTilesetDescription DescribeTilesets(const TLoadedGame& game, const TSceneGraphics& graphics);

@@ -360,7 +360,9 @@ TEST(StartupRealData, TileInfoOfGamesWithoutALayoutFile) {
 }
 
 // The shipped configuration knows Keen 4 by its executable and by its files,
-// and Keen Dreams by its files: each way names the game and its object table.
+// and Keen Dreams and Catacomb 3-D by their files: each way names the game,
+// its object table and the plane its foreground tiles come from (Catacomb
+// 3-D's plane 1 is unused: none).
 TEST(StartupRealData, KnownGamesWhicheverWayTheirHeadersWereFound) {
     struct Case {
         const char* set;
@@ -368,15 +370,18 @@ TEST(StartupRealData, KnownGamesWhicheverWayTheirHeadersWereFound) {
         std::vector<std::string> answers;
         const char* name;
         const char* spriteSection;
+        int32_t foregroundPlane;
     };
     const std::vector<std::string> keen4Files = {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "EGAHEAD.CK4", "EGADICT.CK4",
                                                  "GFXINFOE.CK4", "MAPHEAD.CK4"};
     const std::vector<std::string> kdreams = {"KDREAMS.MAP", "MAPHEAD.KDR", "MAPDICT.KDR", "KDREAMS.EGA", "EGAHEAD.KDR",
                                               "EGADICT.KDR"};
+    const std::vector<std::string> cat3d = {"GAMEMAPS.C3D", "MAPHEAD.C3D", "EGAGRAPH.C3D", "EGAHEAD.C3D", "EGADICT.C3D"};
     for (const Case& c : {Case{"keen4", {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "AUDIO.CK4", "KEEN4E.EXE"}, {"ok"},
-                               "Commander Keen 4 v1.4 (shareware)", "KEEN4_OBJECTS"},
-                          Case{"keen4-files", keen4Files, {"cancel"}, "Commander Keen 4 v1.4 (shareware)", "KEEN4_OBJECTS"},
-                          Case{"kdreams", kdreams, {}, "Keen Dreams", "KDREAMS_OBJECTS"}}) {
+                               "Commander Keen 4 v1.4 (shareware)", "KEEN4_OBJECTS", 1},
+                          Case{"keen4-files", keen4Files, {"cancel"}, "Commander Keen 4 v1.4 (shareware)", "KEEN4_OBJECTS", 1},
+                          Case{"kdreams", kdreams, {}, "Keen Dreams", "KDREAMS_OBJECTS", 1},
+                          Case{"cat3d", cat3d, {}, "Catacomb 3-D", "CATACOMB3D_OBJECTS", -1}}) {
         SCOPED_TRACE(c.set);
         GameDir dir;
         dir.CopyFrom(c.set, c.files);
@@ -387,6 +392,8 @@ TEST(StartupRealData, KnownGamesWhicheverWayTheirHeadersWereFound) {
         EXPECT_EQ(run.state.Game.SpriteSection, c.spriteSection);
         ASSERT_TRUE(run.state.Game.Sprites);
         EXPECT_GT(run.state.Game.Sprites->MaxObject, 0);
+        EXPECT_EQ(run.state.Game.Roles.PlaneOf(PlaneRole::Foreground), c.foregroundPlane);
+        EXPECT_EQ(run.state.Game.Roles.PlaneOf(PlaneRole::Objects), 2);
     }
 }
 

@@ -141,6 +141,7 @@ TEST(TiledMap, GlobalIdsFollowTheTilesets) {
     slug.Value = 6;
     slug.Name = "Slug";
     slug.Sprite = 9;
+    slug.Key = 9;
     slug.DX = -4;
     slug.DY = -16;
     const std::string tmx = LevelTmx(level, sets, {marker, slug});

@@ -537,6 +537,25 @@ TEST(ExportWolf3d, TiledShowsTheLevelImagesAndKeepsEveryThing) {
     }
 }
 
+// Catacomb 3-D in Tiled: its actors are tile objects of their pictures
+// ("picture 54.png": an orc), and Tiled's rendering of each map equals the
+// composed level image, pictures and all.
+TEST(ExportCatacomb3d, TiledDrawsTheActorsPicturesAsTheLevelImagesDo) {
+    const std::string map = DataPath("cat3d/GAMEMAPS.C3D");
+    TempDir maps, images;
+    ASSERT_EQ(Export({"tmx", map, maps.path(), "--levels", "0-3"}).status, 0);
+    ASSERT_EQ(Export({"levels", map, images.path(), "--levels", "0-3"}).status, 0);
+    const std::string sprites = ReadFileText(maps / "sprites.tsx");
+    EXPECT_NE(sprites.find("source=\"picture 54.png\""), std::string::npos) << sprites.substr(0, 600);
+    EXPECT_TRUE(IsRegularFile(maps / "picture 54.png"));
+    const std::string tmx = ReadFileText(maps / "Level 0.tmx");
+    const size_t orc = tmx.find("name=\"Orc\" gid=\"");
+    ASSERT_NE(orc, std::string::npos);
+    EXPECT_NE(tmx.find("<property name=\"picture\" type=\"int\" value=\"54\"/>", orc), std::string::npos);
+    EXPECT_EQ(Python("compare_tiled.py", "'" + maps.path() + "' '" + images.path() + "'", images / "compare.txt"), 0)
+        << ReadFileText(images / "compare.txt");
+}
+
 TEST(Export, ManyWorkersWriteWhatOneWrites) {
     TempDir one, many;
     const std::string map = DataPath("keen4/GAMEMAPS.CK4");

@@ -552,6 +552,56 @@ TEST(LevelImport, EditsAreReadAsMeant) {
     EXPECT_EQ(now[18]->Planes[2][12 * 24 + 3], 1);
 }
 
+// Wolfenstein 3-D's player starts share BJ's sprite but carry different
+// arrows: each facing is a tile of its own, and a tile placed without an
+// object property imports as the start it shows.
+TEST(LevelImport, MarkedTilesImportAsTheObjectTheyShow) {
+    const Game g = Games()[3];
+    TempDir dir;
+    const std::string in = dir / "in";
+    ASSERT_EQ(Export({"tmx", g.map, in, "--levels", "0"}).status, 0);
+    const std::string sprites = Text(fs::path(in) / "sprites.tsx");
+    // The tile id of the picture `image` and the objects it lists.
+    auto tileOf = [&](const std::string& image) {
+        const size_t at = sprites.find("source=\"" + image + "\"");
+        EXPECT_NE(at, std::string::npos) << image;
+        const size_t tile = sprites.rfind(" <tile id=\"", at);
+        const std::string list = "name=\"objects\" value=\"";
+        const size_t objects = sprites.find(list, tile) + list.size();
+        EXPECT_LT(objects, at) << image;
+        return std::pair{std::stoi(sprites.substr(tile + 11)),
+                         sprites.substr(objects, sprites.find('"', objects) - objects)};
+    };
+    const auto [north, northObjects] = tileOf("sprite 408 north.png");
+    const auto [west, westObjects] = tileOf("sprite 408 west.png");
+    EXPECT_EQ(northObjects, "19");
+    EXPECT_EQ(westObjects, "22");
+    EXPECT_NE(tileOf("sprite 408 east.png").first, north);
+
+    const fs::path file = fs::path(in) / "Level 0.tmx";
+    std::string tmx = Text(file);
+    const std::string sets = "<tileset firstgid=\"";
+    const size_t spriteSet = tmx.rfind(sets, tmx.find("source=\"sprites.tsx\""));
+    const int first = std::stoi(tmx.substr(spriteSet + sets.size()));
+    // The east start on (29, 57) turned west by its tile alone; a north start
+    // added on the empty cell beside it.
+    const std::string start = "<object id=\"172\" name=\"Player start, facing east\" gid=\"";
+    const size_t at = tmx.find(start);
+    ASSERT_NE(at, std::string::npos);
+    tmx.replace(at + start.size(), tmx.find('"', at + start.size()) - at - start.size(), std::to_string(first + west));
+    tmx = Without(tmx, "    <property name=\"object\" type=\"int\" value=\"20\"/>\n");
+    tmx.replace(tmx.find(" </objectgroup>"), 0,
+                "  <object id=\"900\" gid=\"" + std::to_string(first + north) + "\" x=\"480\" y=\"928\"/>\n");
+    Put(file, tmx);
+    ImportRun r = Export({"import", g.map, in, dir / "out"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto after = Decode(dir / "out/GAMEMAPS.WL1", dir / "out/MAPHEAD.WL1");
+    ASSERT_TRUE(after[0]);
+    const TGalaxyMap& now = *after[0];
+    EXPECT_EQ(now.Planes[1][57 * now.Width + 29], 22);
+    EXPECT_EQ(now.Planes[1][57 * now.Width + 30], 19);
+}
+
 // A level file that would give a name the level cannot hold says so with the
 // name made safe for a terminal: control characters escaped, cut short.
 TEST(LevelImport, LongAndControlNamesAreQuotedSafely) {

@@ -66,6 +66,17 @@ TEST(ObjectSprites, NamesAndPictures) {
     EXPECT_EQ(LoadObjectSprites(nullptr, "t")->PictureBackground, -1);
 }
 
+// Marks: a direction by its name in any case; a word that names none, an
+// empty value and a missing key are no mark.
+TEST(ObjectSprites, Marks) {
+    auto info = LoadObjectSprites(IniFromText("[t]\nmax_object = 6\nobject1.mark = north\nobject2.mark = EAST\n"
+                                              "object3.mark = South\nobject4.mark = west\nobject5.mark = up\n"
+                                              "object6.mark =\nobject0.mark = northwest\n")
+                                      .get(),
+                                  "t");
+    EXPECT_EQ(info->Marks, (std::vector<int32_t>{-1, kFacingNorth, kFacingEast, kFacingSouth, kFacingWest, -1, -1}));
+}
+
 TEST(ObjectSprites, NoIniGivesAnEmptyTable) {
     auto info = LoadObjectSprites(nullptr, "sprites");
     EXPECT_EQ(info->MaxObject, -1);

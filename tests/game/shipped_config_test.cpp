@@ -47,8 +47,8 @@ TEST(ShippedConfig, Keen4RangesMatchTheSeparateHeaderFiles) {
 
 // The object tables: every number with a picture has a name, every picture
 // lies inside its archive (Keen 4 v1.4 has 397 sprites, Keen Dreams 297,
-// Catacomb 3-D 155 pictures), and every name has a picture except where the
-// game shows nothing (the unseen Catacomb 3-D player).
+// Catacomb 3-D 155 pictures, Catacomb Abyss 309), and every name has a
+// picture except where the game shows nothing (the unseen Catacomb player).
 TEST(ShippedConfig, ObjectTablesNameEveryEntryAndStayInsideTheirArchives) {
     TIniParser ini;
     ini.LoadIniFile(Source(kShippedIni), true);
@@ -60,7 +60,8 @@ TEST(ShippedConfig, ObjectTablesNameEveryEntryAndStayInsideTheirArchives) {
         int32_t unseenBelow;  // numbers below this may have a name only
     };
     for (const Case& c : {Case{"KEEN4_OBJECTS", "sprite", 397, 88, 0}, Case{"KDREAMS_OBJECTS", "sprite", 297, 61, 0},
-                          Case{"CATACOMB3D_OBJECTS", "picture", 155, 45, 5}}) {
+                          Case{"CATACOMB3D_OBJECTS", "picture", 155, 45, 5},
+                          Case{"CATABYSS_OBJECTS", "picture", 309, 71, 5}}) {
         SCOPED_TRACE(c.section);
         ASSERT_EQ(ini.GetInt(c.section, "max_object", -1), c.maxObject);
         int named = 0;
@@ -111,6 +112,27 @@ TEST(ShippedConfig, CatacombTableLoadsItsPictures) {
     EXPECT_EQ(table->PictureNumbers[23], 54);  // ORC1PIC, chunk 59, pictures from chunk 5
     EXPECT_EQ(table->SpriteXOffs[23], -24);
     for (int32_t o = 0; o <= table->MaxObject; ++o) EXPECT_EQ(table->SpriteNumbers[static_cast<size_t>(o)], -1) << o;
+}
+
+// The Catacomb tables name exactly the values that ScanInfoPlane spawns
+// from (C3_GAME.C: 1 to 45 but 35; C4_GAME.C: 1 to 71); every other value
+// is left unknown.
+TEST(ShippedConfig, CatacombTablesNameEveryValueTheGameReads) {
+    TIniParser ini;
+    ini.LoadIniFile(Source(kShippedIni), true);
+    struct Case {
+        const char* section;
+        int32_t last;     // the highest value read
+        int32_t skipped;  // a value below it that is not read, 0 for none
+    };
+    for (const Case& c : {Case{"CATACOMB3D_OBJECTS", 45, 35}, Case{"CATABYSS_OBJECTS", 71, 0}}) {
+        SCOPED_TRACE(c.section);
+        TObjectSpriteInfoPtr table = LoadObjectSprites(&ini, c.section);
+        for (int32_t v = 0; v <= c.last + 1; ++v) {
+            const bool read = v >= 1 && v <= c.last && v != c.skipped;
+            EXPECT_EQ(!table->NameOf(static_cast<uint16_t>(v)).empty(), read) << v;
+        }
+    }
 }
 
 TEST(ShippedConfig, AnUnpackedCopyHasTheSameSize) {

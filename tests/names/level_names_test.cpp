@@ -12,6 +12,11 @@ TEST(OutputNames, WrittenNames) {
     EXPECT_EQ(LevelFileName(0, TLevelFileKind::Tmx), "Level 0.tmx");
     EXPECT_EQ(LevelFileName(99, TLevelFileKind::Json), "Level 99.json");
     EXPECT_EQ(SpriteImageName(7), "sprite 7.png");
+    EXPECT_EQ(ObjectImageName(7, -1, -1), "sprite 7.png");
+    EXPECT_EQ(ObjectImageName(408, -1, 3), "sprite 408 west.png");
+    EXPECT_EQ(ObjectImageName(-1, 79, -1), "picture 79.png");
+    EXPECT_EQ(ObjectImageName(-1, 79, 0), "picture 79 north.png");
+    EXPECT_EQ(ObjectImageName(-1, 79, 4), "picture 79.png") << "no such facing";
 }
 
 TEST(OutputNames, LevelFileNamesReadBack) {

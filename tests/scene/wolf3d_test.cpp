@@ -155,3 +155,61 @@ TEST(Wolf3d, EveryPlaneValueOfEveryLevelIsDrawn) {
 }
 
 }  // namespace
+
+namespace {
+// The rotation a player south of an actor sees, by the facing its name
+// gives: the front facing south, the back facing north, the profiles.
+int RotationSeenFromTheSouth(const std::string& name) {
+    const std::pair<const char*, int> facings[] = {{"facing south", 0}, {"facing west", 2}, {"facing north", 4},
+                                                   {"facing east", 6}};
+    for (const auto& [words, rotation] : facings)
+        if (Contains(name, words)) return rotation;
+    return -1;
+}
+}  // namespace
+
+// The actors with eight rotations (standing and patrolling enemies) show the
+// rotation their facing gives, counted from their block's front frame, and
+// the four facings are four different pictures; the player start, which has
+// no frame of a facing, is BJ's sprite with four different marks.
+TEST(Wolf3d, ActorsShowTheirFacing) {
+    LoadRun run = Start(Shipped());
+    ASSERT_TRUE(run.loaded) << run.log;
+    const TLoadedGame& game = run.Game;
+    TSceneGraphics graphics;
+    ASSERT_TRUE(LoadSceneGraphics(game, graphics));
+    const TObjectSpriteInfo& table = *game.Sprites;
+    int blocks = 0;
+    for (int32_t v = 0; v + 3 <= table.MaxObject; ++v) {
+        const std::string& name = table.Names[v];
+        if (RotationSeenFromTheSouth(name) != 6 || (!Contains(name, "standing") && !Contains(name, "patrolling")))
+            continue;
+        // A block: east, north, west, south.
+        SCOPED_TRACE(name);
+        ++blocks;
+        const int32_t front = table.SpriteNumbers[v + 3];
+        std::set<const TBitmap*> pictures;
+        for (int32_t d = 0; d < 4; ++d) {
+            EXPECT_EQ(table.SpriteNumbers[v + d], front + RotationSeenFromTheSouth(table.Names[v + d]))
+                << table.Names[v + d];
+            if (const TObjectSprite* shown = graphics.SpriteFor(static_cast<uint16_t>(v + d)))
+                pictures.insert(shown->Bitmap.get());
+        }
+        // The shareware page file leaves the registered episodes' actors out.
+        if (!pictures.empty()) {
+            EXPECT_EQ(pictures.size(), 4u);
+        }
+    }
+    EXPECT_EQ(blocks, 27);  // guards, officers, SS, mutants: 2 x 3 each; dogs: 3
+
+    std::set<int32_t> keys;
+    for (uint16_t v = 19; v <= 22; ++v) {
+        const TObjectSprite* start = graphics.SpriteFor(v);
+        ASSERT_TRUE(start) << v;
+        EXPECT_EQ(start->Sprite, 408);
+        EXPECT_EQ(start->Mark, v - 19);  // north, east, south, west
+        keys.insert(start->Key);
+    }
+    EXPECT_EQ(keys.size(), 4u);
+    EXPECT_GE(*keys.begin(), 436) << "past every sprite of the page file";
+}
