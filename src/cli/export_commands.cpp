@@ -3,6 +3,7 @@
 #include "cli/batch_run.h"
 #include "cli/commands.h"
 #include "cli/game_search.h"
+#include "game/load_game.h"
 #include "platform/dialogs.h"
 #include "platform/fs.h"
 
@@ -47,7 +48,8 @@ int RunCommand(const TCommandLine& given, std::ostream& out, std::ostream& err, 
             err << kProgram << ": cannot read the map file '" << mapFile << "'\n";
             return 1;
         }
-        PrepareRun(run);
+        // The configuration without a game: what it knows of executables.
+        run.Game.Config = LoadConfiguration(PrepareRun(run));
         run.Game.MapFile = mapFile;
         return command.run(run);
     }

@@ -14,6 +14,10 @@ int RunScanCommand(TBatchRun& run) {
         run.Err << kProgram << ": no single working set was found (log.txt lists the scan's candidates)\n";
         return 1;
     }
+    // An executable the configuration knows by its size keeps what it is
+    // known as: the printed section is then the configured one with the
+    // positions the scan found.
+    if (run.Game.Config) KeepGameIdentity(*offer, *run.Game.Config);
     std::string text = FoundGameText(*offer);
     for (size_t at = text.find('\r'); at != std::string::npos; at = text.find('\r', at)) text.erase(at, 1);
     run.Out << "\nThe game section that works (add it to Quillmap.INI):\n\n" << text;

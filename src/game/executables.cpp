@@ -6,6 +6,7 @@
 #include "exe/lzexe.h"
 #include "exe/scanner.h"
 #include "game/companion_files.h"
+#include "game/executable_header_checks.h"
 #include "game/kind_working_set.h"
 #include "graphics/graphics_info.h"
 #include "graphics/tile_kinds.h"
@@ -136,6 +137,51 @@ StreamPtr ExtractKeys(TIniParser& config, const std::string& section, const std:
     return OpenBytes(bytes);
 }
 
+// A copy that is not the header its keys say (the section's positions are
+// another release's, or were assumed) is dropped: logged with its keys and
+// named among the damaged sources, so that the start-up offers the scan
+// instead of decoding the game with it.
+void DropUnlessHeader(const Status& check, const std::string& what, TIniParser& config, const std::string& section,
+                      const std::string& key, const std::string& label, const std::string& exeName, StreamPtr& source,
+                      TFileOrigin& origin, std::vector<std::string>& damaged) {
+    if (check) return;
+    const std::string range = key + "_pos = " + std::to_string(config.GetInt(section, key + "_pos", -1)) + " and " +
+                              key + "_siz = " + std::to_string(config.GetInt(section, key + "_siz", -1)) +
+                              " of section " + kQuote + section + kQuote;
+    LogWriteLine("ERROR: " + label + " copied from " + kQuote + exeName + kQuote + " (" + range + ") is no " + what +
+                 ": " + check.error() + "!");
+    damaged.push_back(label + ": " + range + " hold no " + what + " in " + exeName + " (" + check.error() + ")");
+    source = nullptr;
+    TFileOrigin none;
+    none.Name = origin.Name;
+    origin = none;
+}
+
+// The checks of the copies that loading relies on: the map header against
+// the map file (unless its levels are Huffman-coded, which only their
+// dictionary can decode), the graphics header against the archive's size,
+// the dictionary's tree.
+void CheckCopies(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet& set, const std::string& section,
+                 const std::string& exeName, bool copiedDict, bool copiedHead, bool copiedMaphead) {
+    TIniParser& config = *game.Config;
+    const std::string letter(1, kind.letter);
+    auto bytes = [](const TFileOrigin& o) { return o.Bytes ? std::span<const uint8_t>(*o.Bytes) : std::span<const uint8_t>(); };
+    if (copiedDict && set.DictSource)
+        DropUnlessHeader(CheckCopiedDictionary(bytes(set.DictOrigin)), "dictionary", config, section, "xgadict",
+                         letter + "GADICT", exeName, set.DictSource, set.DictOrigin, set.Damaged);
+    const std::string archive = FindCompanion(game.MapDir, TCompanion::Graph, kind.kind, game.Suffix);
+    if (copiedHead && set.HeadSource && !archive.empty()) {
+        const int width = config.GetInt(section, "4_byte_xgahead", 0) != 0 ? 4 : 3;
+        DropUnlessHeader(CheckCopiedGraphHead(bytes(set.HeadOrigin), width, FileSize(archive)),
+                         "graphics header of " + FileNameOf(archive), config, section, "xgahead", letter + "GAHEAD",
+                         exeName, set.HeadSource, set.HeadOrigin, set.Damaged);
+    }
+    if (copiedMaphead && set.MapheadSource && !set.MapDictSource && game.Map.Bytes)
+        DropUnlessHeader(CheckCopiedMaphead(bytes(set.MapheadOrigin), *game.Map.Bytes, !game.IsMapTemp),
+                         "map header of " + FileNameOf(game.MapFile), config, section, "maphead", "MAPHEAD", exeName,
+                         set.MapheadSource, set.MapheadOrigin, set.Damaged);
+}
+
 void RunIdentifiedGameSteps(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet& set,
                             const std::string& section, const std::string& exeName, Stream& exe) {
     TIniParser& config = *game.Config;
@@ -143,6 +189,7 @@ void RunIdentifiedGameSteps(TLoadedGame& game, const GraphKindInfo& kind, TKindW
     LogWriteLine("okay.");
     LogWriteLine("Reading locations from INI section " + kQuote + section + kQuote + ".");
     LogWriteLine("Game is: " + config.GetString(section, "name", "not given a name in the INI"));
+    const bool copyDict = !set.DictSource, copyHead = !set.HeadSource, copyMaphead = !set.MapheadSource;
     if (!set.DictSource) {
         LogWriteLine("Extracting " + letter + "GADICT from executable.");
         set.DictSource = ExtractKeys(config, section, exeName, exe, "xgadict", -1, set.DictOrigin, letter + "GADICT",
@@ -163,6 +210,7 @@ void RunIdentifiedGameSteps(TLoadedGame& game, const GraphKindInfo& kind, TKindW
         set.MapheadSource =
             ExtractKeys(config, section, exeName, exe, "maphead", -1, set.MapheadOrigin, "MAPHEAD", &set.Damaged);
     }
+    CheckCopies(game, kind, set, section, exeName, copyDict, copyHead, copyMaphead);
     // TileInfo is optional: only a range the section gives is reported, and
     // the game goes on without it.
     if (config.GetInt(section, "tileinfo_pos", -1) != -1 || config.GetInt(section, "tileinfo_siz", 0) != 0)

@@ -1,5 +1,6 @@
 #include "game/found_game.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "config/log.h"
@@ -94,6 +95,23 @@ std::optional<TFoundGameOffer> ScanForWorkingSet(const TLoadedGame& game, std::v
     }
     if (offers.size() > 1) tell(std::to_string(offers.size()) + " executables give a working set; none is chosen.");
     return std::nullopt;
+}
+
+void KeepGameIdentity(TFoundGameOffer& offer, TIniParser& config) {
+    static const char* const kIdentity[] = {"name", "sprite_section", "background_plane", "foreground_plane",
+                                            "object_plane", "background_layer", "foreground_layer", "object_layer",
+                                            "object_sprites", "tile_section"};
+    const std::string section = config.GetString(offer.KindSection, std::to_string(offer.ExeSize), "");
+    if (section.empty() || UpperCase(section) == UpperCase(offer.Section) || !config.SectionExists(section)) return;
+    for (const char* key : kIdentity) {
+        const std::string value = config.GetString(section, key, "");
+        if (value.empty()) continue;
+        auto kept = std::find_if(offer.Keys.begin(), offer.Keys.end(), [&](const auto& k) { return k.first == key; });
+        if (kept != offer.Keys.end())
+            kept->second = value;
+        else
+            offer.Keys.emplace_back(key, value);
+    }
 }
 
 std::string FoundGameQuestion(const TFoundGameOffer& offer) {

@@ -28,6 +28,14 @@ struct TFoundGameOffer {
 // about the candidates, each executable's headed by its name and size.
 std::optional<TFoundGameOffer> ScanForWorkingSet(const TLoadedGame& game, std::vector<std::string>* report = nullptr);
 
+// When the configuration already names a game section for the offer's
+// executable (its kind key for the executable's size), the keys of that
+// section that say what the game is rather than where its headers lie (its
+// name, object table and plane roles) replace the offer's name and join its
+// keys: a game whose configured positions proved wrong keeps all it is
+// known by when the scan finds its headers.
+void KeepGameIdentity(TFoundGameOffer& offer, TIniParser& config);
+
 // The question that offers to open the found game.
 std::string FoundGameQuestion(const TFoundGameOffer& offer);
 

@@ -313,6 +313,7 @@ bool RunMissingHeaderPath(TLoadedGame& game, TGameAnswers& answers, const std::v
         answers.Tell("Done. Please read \"log.txt\" to see what I found.", false);
         return false;
     }
+    KeepGameIdentity(*offer, *game.Config);
     if (!answers.Ask(TGameQuestion::OpenFoundGame, FoundGameQuestion(*offer))) return false;
     // The game opens all the same; the user is told it will not be remembered.
     if (const Status saved = AdoptFoundGame(game, *offer, answers.RememberFoundGame()); !saved)

@@ -15,14 +15,22 @@ namespace {
 const std::string kShippedIni = std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI";
 
 struct AbyssRun {
-    AbyssGame game = BuildAbyssGame(kShippedIni);
+    AbyssGame game;
     GameDir dir;
     StartupRun run;
-    AbyssRun() {
+    explicit AbyssRun(int64_t moved = 0, const std::vector<std::string>& answers = {"ok"})
+        : game(BuildAbyssGame(kShippedIni, "CATABYSS", moved)) {
         for (const DemoFile& f : game.Files) dir.Write(f.Name, f.Bytes);
-        run = RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.ABS"}, {"ok"}, ShippedConfig());
+        run = RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.ABS"}, answers, ShippedConfig());
     }
 };
+
+// The origin of the named copy, null when the game has none.
+const TFileOrigin* FileNamed(const TLoadedGame& game, const std::string& name) {
+    for (const TFileOrigin& o : game.Files)
+        if (o.Name == name) return &o;
+    return nullptr;
+}
 
 TEST(CatacombAbyss, IdentifiedByItsExecutableAndReadFromTheConfiguredPositions) {
     AbyssRun a;
@@ -40,9 +48,7 @@ TEST(CatacombAbyss, IdentifiedByItsExecutableAndReadFromTheConfiguredPositions) 
     for (const Case& c : {Case{"EGAHEAD.ABS", a.game.HeadPos, &a.game.Head}, Case{"EGADICT.ABS", a.game.DictPos, &a.game.Dict},
                           Case{"MAPHEAD.ABS", a.game.MapheadPos, &a.game.Maphead}}) {
         SCOPED_TRACE(c.name);
-        const TFileOrigin* found = nullptr;
-        for (const TFileOrigin& o : game.Files)
-            if (o.Name == c.name) found = &o;
+        const TFileOrigin* found = FileNamed(game, c.name);
         ASSERT_TRUE(found);
         EXPECT_EQ(found->From, TOrigin::Executable);
         EXPECT_EQ(found->Executable, "CATABYSS.EXE");
@@ -104,5 +110,31 @@ TEST(CatacombAbyss, EveryObjectOfTheTableHasItsNameAndPicture) {
     }
     EXPECT_EQ(named, table.MaxObject);
     EXPECT_EQ(pictured, table.MaxObject - 4);
+}
+// A CATABYSS.EXE of the same size whose headers lie elsewhere: the copies
+// at the configured positions are refused (named in the question, not
+// decoded), the scan finds the headers, and the game opens from there as
+// Catacomb Abyss with its object table.
+TEST(CatacombAbyss, HeadersElsewhereAreRefusedAndFoundByTheScan) {
+    // Scan after the damage: OK; open the found game: OK; its TileInfo: OK.
+    AbyssRun a(16, {"ok", "ok", "ok"});
+    ASSERT_TRUE(a.run.handedOver) << a.run.Report();
+    EXPECT_NE(a.run.log.find("ERROR: MAPHEAD copied from \"CATABYSS.EXE\" (maphead_pos = " +
+                             std::to_string(a.game.MapheadPos - 16) + " and maphead_siz = 402 of section \"CATABYSS\") is "
+                             "no map header of GAMEMAPS.ABS"),
+              std::string::npos)
+        << a.run.log;
+    EXPECT_NE(a.run.dialogs.find("I couldn't read these files of the game"), std::string::npos) << a.run.dialogs;
+    const TLoadedGame& game = a.run.state.Game;
+    EXPECT_EQ(game.GameName, "Catacomb Abyss");
+    EXPECT_EQ(game.SpriteSection, "CATABYSS_OBJECTS");
+    EXPECT_EQ(game.Roles.PlaneOf(PlaneRole::Foreground), -1);
+    for (const auto& [name, pos] : {std::pair<std::string, int64_t>{"EGAHEAD.ABS", a.game.HeadPos},
+                                    {"EGADICT.ABS", a.game.DictPos}, {"MAPHEAD.ABS", a.game.MapheadPos}}) {
+        SCOPED_TRACE(name);
+        const TFileOrigin* found = FileNamed(game, name);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->Position, pos);
+    }
 }
 }  // namespace

@@ -45,6 +45,20 @@ std::vector<std::string> Names(const std::string& dir) {
     return names;
 }
 
+// An executable that the configuration knows by its size: the printed
+// section keeps the configured section's name, object table and plane roles
+// beside the positions the scan found.
+TEST(ExportScan, ScanOfAKnownExecutableKeepsWhatTheGameIsKnownAs) {
+    TempDir game;
+    CopyKeen4(game);
+    const ScanRun run = Export({"scan", game / "GAMEMAPS.CK4"}, QUILLMAP_CONFIG_FILE);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("[SCANNED_KEEN4E_263488]\nname = Commander Keen 4 v1.4 (shareware)\nxgadict_pos = 231158\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\nsprite_section = KEEN4_OBJECTS\n"), std::string::npos) << run.out;
+}
+
 TEST(ExportScan, ScanPrintsTheWorkingSection) {
     TempDir game, config;
     CopyKeen4(game);

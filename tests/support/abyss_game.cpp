@@ -74,7 +74,7 @@ void Put(Bytes& image, int64_t pos, const Bytes& bytes) {
 }
 }  // namespace
 
-AbyssGame BuildAbyssGame(const std::string& iniPath, const std::string& section) {
+AbyssGame BuildAbyssGame(const std::string& iniPath, const std::string& section, int64_t moved) {
     TIniParser ini;
     ini.LoadIniFile(Source(iniPath), true);
     const std::string table = ini.GetString(section, "sprite_section", "");
@@ -163,10 +163,10 @@ AbyssGame BuildAbyssGame(const std::string& iniPath, const std::string& section)
     g.Dict.resize(1024, 0);  // the nodes and the 4 bytes the games keep after them
     g.Maphead = maps.Maphead;
     g.TileInfo.assign(static_cast<size_t>(Need(ini, section, "tileinfo_siz")), 0);
-    g.HeadPos = Need(ini, section, "xgahead_pos");
-    g.DictPos = Need(ini, section, "xgadict_pos");
-    g.MapheadPos = Need(ini, section, "maphead_pos");
-    g.TileInfoPos = Need(ini, section, "tileinfo_pos");
+    g.HeadPos = Need(ini, section, "xgahead_pos") + moved;
+    g.DictPos = Need(ini, section, "xgadict_pos") + moved;
+    g.MapheadPos = Need(ini, section, "maphead_pos") + moved;
+    g.TileInfoPos = Need(ini, section, "tileinfo_pos") + moved;
     if (static_cast<int32_t>(g.Head.size()) != Need(ini, section, "xgahead_siz") ||
         static_cast<int32_t>(g.Maphead.size()) != Need(ini, section, "maphead_siz") ||
         static_cast<int32_t>(g.Dict.size()) != Need(ini, section, "xgadict_siz"))

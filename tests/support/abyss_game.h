@@ -27,7 +27,8 @@ struct AbyssGame {
 
 // The game laid out by the game section `section` of the configuration file
 // `ini` (its positions, sizes and tile layout) and filled with the values of
-// its object table.
-AbyssGame BuildAbyssGame(const std::string& ini, const std::string& section = "CATABYSS");
+// its object table. With `moved`, every header lies that many bytes after
+// its configured position: a release the section does not describe.
+AbyssGame BuildAbyssGame(const std::string& ini, const std::string& section = "CATABYSS", int64_t moved = 0);
 // Writes the files into dir (created when missing); false when one cannot be written.
 bool WriteAbyssGame(const AbyssGame& game, const std::string& dir);

@@ -1,0 +1,23 @@
+#include "game/executable_header_checks.h"
+
+#include "candidates/dictionary_check.h"
+#include "candidates/graph_head_check.h"
+#include "candidates/maphead_check.h"
+
+namespace {
+Status FromVerdict(const CandidateVerdict& v) { return v.Valid ? Status::Ok() : Status::Fail(v.Reason); }
+}  // namespace
+
+Status CheckCopiedMaphead(std::span<const uint8_t> maphead, std::span<const uint8_t> mapFile, bool carmackized) {
+    return FromVerdict(CheckMapheadBytes(maphead, mapFile, carmackized));
+}
+
+Status CheckCopiedGraphHead(std::span<const uint8_t> head, int width, int64_t archiveSize) {
+    return FromVerdict(CheckGraphHeadCandidate(head, {0, static_cast<int64_t>(head.size()), width}, archiveSize));
+}
+
+Status CheckCopiedDictionary(std::span<const uint8_t> dict) {
+    THuffTree tree;
+    if (!ReadHuffTree(dict, 0, tree)) return Status::Fail("too short for the 255 nodes of a dictionary");
+    return FromVerdict(CheckHuffTreeShape(tree));
+}

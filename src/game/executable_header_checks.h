@@ -1,0 +1,24 @@
+// Whether the bytes copied out of an identified executable at its game
+// section's positions are the headers they are taken for. A section whose
+// positions were never checked against the game (or that belongs to another
+// release of the same size) copies whatever lies there; these checks tell
+// such a copy from the header before anything is decoded with it, so that
+// the game is not opened with nonsense but offered the executable scan.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "streams/outcome.h"
+
+// A map header: its level offsets lead to levels of the map file (Carmack +
+// RLEW coded, or RLEW only when carmackized is false) and at least one of
+// them decodes without a warning.
+Status CheckCopiedMaphead(std::span<const uint8_t> maphead, std::span<const uint8_t> mapFile, bool carmackized);
+
+// A graphics header of `width`-byte entries (3 or 4): it starts at 0, never
+// goes back but for sparse entries and ends at the archive's size.
+Status CheckCopiedGraphHead(std::span<const uint8_t> head, int width, int64_t archiveSize);
+
+// A dictionary: 255 nodes forming one tree from the root (node 254).
+Status CheckCopiedDictionary(std::span<const uint8_t> dict);
