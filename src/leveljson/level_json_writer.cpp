@@ -45,6 +45,9 @@ Json Objects(const TGalaxyMap& m, const TPlaneRoles& roles, const TObjectSpriteI
             if (table && o <= table->MaxObject && o < table->SpriteNumbers.size()) sprite = table->SpriteNumbers[o];
             Json entry = {{"x", x}, {"y", y}, {"object", o}, {"name", Latin1ToUtf8(table ? table->NameOf(o) : "")}};
             entry["sprite"] = sprite >= 0 ? Json(sprite) : Json(nullptr);
+            // A game that draws its actors as archive pictures (the Catacomb games).
+            if (table && o <= table->MaxObject && o < table->PictureNumbers.size() && table->PictureNumbers[o] >= 0)
+                entry["picture"] = table->PictureNumbers[o];
             out.push_back(std::move(entry));
         }
     return out;

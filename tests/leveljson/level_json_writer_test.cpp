@@ -11,7 +11,7 @@
 namespace {
 // A 3 x 2 level with a Latin-1 name that is trimmed when written, a
 // foreground tile with TileInfo sides and two objects, one with a sprite and
-// a name that needs escaping.
+// a name that needs escaping, the other drawn as an archive picture.
 TGalaxyMap Level() {
     TGalaxyMap level;
     level.Width = 3;
@@ -30,6 +30,8 @@ TObjectSpriteInfo Table() {
     table.SpriteNumbers[9] = 40;
     table.Names.assign(10, "");
     table.Names[9] = "Slug \"\xE9\"\\";
+    table.PictureNumbers.assign(10, -1);
+    table.PictureNumbers[7] = 79;
     return table;
 }
 }  // namespace
@@ -64,7 +66,7 @@ TEST(LevelJsonWriter, ReadsBackAsTheLevel) {
     EXPECT_EQ(json["raw_name"], "20 43 61 66 E9 20 22 41 22 20");
     EXPECT_EQ(json["layers"], nlohmann::json::parse(R"([{"name":"Background","plane":0},{"name":"Foreground","plane":1},
                                                         {"name":"Objects","plane":2}])"));
-    EXPECT_EQ(json["objects"], nlohmann::json::parse("[{\"x\":1,\"y\":0,\"object\":7,\"name\":\"\",\"sprite\":null},"
+    EXPECT_EQ(json["objects"], nlohmann::json::parse("[{\"x\":1,\"y\":0,\"object\":7,\"name\":\"\",\"sprite\":null,\"picture\":79},"
                                                      "{\"x\":2,\"y\":1,\"object\":9,\"name\":\"Slug \\\"\xC3\xA9\\\"\\\\\","
                                                      "\"sprite\":40}]"));
     EXPECT_EQ(json["tileinfo"], nlohmann::json::parse(R"([{"tile":2,"top":3,"right":0,"bottom":0,"left":0}])"));
