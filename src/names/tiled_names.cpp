@@ -3,6 +3,9 @@
 const char* const kUnmaskedTileset = "unmasked.tsx";
 const char* const kMaskedTileset = "masked.tsx";
 const char* const kSpriteTileset = "sprites.tsx";
+const char* const kMarkerTileset = "markers.tsx";
+const char* const kObjectTypesFile = "objecttypes.xml";
+const char* const kTiledProjectFile = "levels.tiled-project";
 
 std::string TilesetStem(const std::string& tileset) {
     const size_t slash = tileset.find_last_of('/');
@@ -13,3 +16,5 @@ std::string TilesetStem(const std::string& tileset) {
 std::string TilesetImageName(const std::string& tileset) { return TilesetStem(tileset) + ".png"; }
 
 std::string SpriteImageName(int32_t sprite) { return "sprite " + std::to_string(sprite) + ".png"; }
+
+std::string MarkerImageName(int32_t marker) { return "marker " + std::to_string(marker) + ".png"; }

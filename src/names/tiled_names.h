@@ -8,6 +8,11 @@
 extern const char* const kUnmaskedTileset;  // "unmasked.tsx", image "unmasked.png"
 extern const char* const kMaskedTileset;    // "masked.tsx", image "masked.png"
 extern const char* const kSpriteTileset;    // "sprites.tsx"
+extern const char* const kMarkerTileset;    // "markers.tsx"
+// The object types of the game for Tiled (Tiled 1.8's object types file)
+// and the Tiled project beside the maps that names it.
+extern const char* const kObjectTypesFile;  // "objecttypes.xml"
+extern const char* const kTiledProjectFile;  // "levels.tiled-project"
 
 // The image of a tileset: "unmasked.png" for "unmasked.tsx".
 std::string TilesetImageName(const std::string& tileset);
@@ -16,3 +21,5 @@ std::string TilesetStem(const std::string& tileset);
 
 // A picture of the Tiled sprite tileset, "sprite 5.png" for sprite 5.
 std::string SpriteImageName(int32_t sprite);
+// A picture of the Tiled markers tileset, "marker 3.png" for its tile 3.
+std::string MarkerImageName(int32_t marker);

@@ -1,8 +1,10 @@
 #include "tiled/tileset_description.h"
 
 #include <map>
+#include <set>
 
 #include "names/tiled_names.h"
+#include "scene/marker_cells.h"
 
 TTilesetDescription DescribeTilesets(const TLoadedGame& game, const TSceneGraphics& graphics) {
     TTilesetDescription d;
@@ -38,6 +40,26 @@ TTilesetDescription DescribeTilesets(const TLoadedGame& game, const TSceneGraphi
         if (!picture || !sets.SpriteTile(picture->Sprite)) continue;
         if (d.Objects.size() <= o) d.Objects.resize(o + 1);
         d.Objects[o] = {picture->Sprite, picture->DX, picture->DY};
+    }
+    // Every label a value of the table can show, each once.
+    d.Table = game.Sprites;
+    if (game.Sprites) {
+        const TObjectSpriteInfo& table = *game.Sprites;
+        std::set<std::string> seen;
+        // Values with a sprite tile show it, not a label.
+        auto add = [&](uint16_t o) {
+            if (const TObjectSprite* sprite = graphics.SpriteFor(o); sprite && sets.SpriteTile(sprite->Sprite)) return;
+            const std::string label = table.LabelOf(o);
+            if (!label.empty() && sets.Markers.size() < kMaxMarkerTiles && seen.insert(label).second)
+                sets.Markers.push_back(label);
+        };
+        for (size_t o = 1; o < table.Names.size(); ++o) add(static_cast<uint16_t>(o));
+        for (const TObjectRange& r : table.Ranges)
+            for (uint32_t o = r.First; o <= r.Last; ++o) add(static_cast<uint16_t>(o));
+        const TBitmapPtr& tiles = graphics.UnmaskedTiles ? graphics.UnmaskedTiles : graphics.MaskedTiles;
+        for (const std::string& label : sets.Markers) {
+            d.MarkerPictures.push_back(MarkerPicture(label, tiles ? tiles->fColorTable.get() : nullptr));
+        }
     }
     return d;
 }
