@@ -368,7 +368,7 @@ TEST(LevelImport, RefusalsNameTheirPlaceAndWriteNothing) {
          "Level 18.tmx: object group \"Objects\": object 1: tile id 4340 lies past the tileset masked.tsx (its tiles "
          "are 1297 to 4212)"},
         {"in no tileset", cell0("9999999"),
-         "Level 18.tmx: layer \"Background\", cell (0, 0): tile id 9999999 lies past the tileset sprites.tsx (its tiles are 4213 to "},
+         "Level 18.tmx: layer \"Background\", cell (0, 0): tile id 9999999 lies past the tileset markers.tsx (its tiles are 4610 to "},
         {"masked tile in the background", cell0("1300"),
          "Level 18.tmx: layer \"Background\", cell (0, 0): tile id 1300 is a masked tile; this layer takes only unmasked tiles"},
         {"flipped", cell0("2147483649"),
@@ -384,8 +384,19 @@ TEST(LevelImport, RefusalsNameTheirPlaceAndWriteNothing) {
         {"object outside", replaced("x=\"32\" y=\"208\"", "x=\"32\" y=\"900\""),
          "Level 18.tmx: object group \"Objects\": object 2: it stands outside the map, on cell (2, 55)"},
         {"object without number",
-         Without(replaced("gid=\"4219\" x=\"32\"", "x=\"32\""), "<property name=\"object\" type=\"int\" value=\"1\"/>"),
-         "Level 18.tmx: object group \"Objects\": object 2: it has neither an object property nor a sprite"},
+         Without(replaced("type=\"Keen start, facing right\" gid=\"4219\" x=\"32\"", "x=\"32\""),
+                 "<property name=\"object\" type=\"int\" value=\"1\"/>"),
+         "Level 18.tmx: object group \"Objects\": object 2: it has neither a type, an object property nor a sprite or icon"},
+        {"type of another game", replaced("type=\"Keen start, facing right\"", "type=\"Guard, standing, facing east\""),
+         "Level 18.tmx: object group \"Objects\": object 2: its type \"Guard, standing, facing east\" is none of the "
+         "game's object types (objecttypes.xml lists them)"},
+        {"field a type cannot hold",
+         [&] {
+             std::string t = replaced("type=\"Keen start, facing right\"", "type=\"Level entrance\"");
+             const std::string from = "<property name=\"object\" type=\"int\" value=\"1\"/>";
+             return t.replace(t.find(from), from.size(), "<property name=\"level\" type=\"int\" value=\"300\"/>");
+         }(),
+         "Level 18.tmx: object group \"Objects\": object 2: its level 300 is none a Level entrance can hold (0 to 255)"},
         // x = 24 cells is the first pixel past the right edge, not the start of the next row.
         {"object on the right edge", replaced(" </objectgroup>", RectangleObject(24 * 16, 0, 5) + " </objectgroup>"),
          "Level 18.tmx: object group \"Objects\": object 99: it stands outside the map, on cell (24, 0)"},
