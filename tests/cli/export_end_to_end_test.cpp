@@ -423,7 +423,9 @@ TEST_P(ExportOnGame, TiledDrawsEachMapAsTheComposedPicture) {
 
 // Every object the table gives a drawable sprite is a tile object of that
 // sprite in the Tiled maps; every object is in the JSON's list, with the
-// sprite its table gives. In the known games every sprite given is drawn.
+// sprite its table gives. In the known games every sprite given is drawn,
+// and every value of every level (Keen 4, Keen Dreams, Wolfenstein 3-D) is
+// named by the table and shown in Tiled: none is hidden.
 TEST_P(ExportOnGame, TableObjectsAreTileObjectsAndJsonEntries) {
     TempDir maps, json;
     ASSERT_EQ(Export({"tmx", GetParam().map, maps.path()}).status, 0);
@@ -436,11 +438,12 @@ TEST_P(ExportOnGame, TableObjectsAreTileObjectsAndJsonEntries) {
         viewer.state.LevelNumber = n;
         LoadLevel(viewer.state);
         const TObjectSpriteInfo& table = *viewer.state.Game.Sprites;
-        int objects = 0, drawn = 0, given = 0;
+        int objects = 0, drawn = 0, given = 0, unknown = 0;
         for (const TSceneObject& o : LevelObjects(*viewer.state.CurrentLevel, viewer.state.Graphics)) {
             ++objects;
             drawn += o.Sprite >= 0;
             given += o.Value <= table.MaxObject && table.SpriteNumbers[o.Value] >= 0;
+            unknown += table.TypeOf(o.Value).empty();
         }
         withSprites += drawn;
         auto count = [](const std::string& text, const std::string& what) {
@@ -451,7 +454,12 @@ TEST_P(ExportOnGame, TableObjectsAreTileObjectsAndJsonEntries) {
         const std::string stem = "Level " + std::to_string(n);
         const std::string tmx = ReadFileText(maps / (stem + ".tmx"));
         EXPECT_EQ(count(tmx, "<property name=\"sprite\""), drawn);
-        EXPECT_EQ(count(tmx, " visible=\"0\">"), objects - drawn);
+        // Only a value nobody knows is hidden; the real games' levels hold none.
+        EXPECT_EQ(count(tmx, " visible=\"0\">"), unknown);
+        EXPECT_EQ(count(tmx, "name=\"Unknown value "), unknown);
+        if (std::string(GetParam().name) != "demo") {
+            EXPECT_EQ(unknown, 0);
+        }
         const std::string doc = ReadFileText(json / (stem + ".json"));
         EXPECT_EQ(count(doc, "{\"x\":"), objects);
         EXPECT_EQ(count(doc, ",\"sprite\":null}"), objects - given);  // the table's sprite, drawable or not
