@@ -105,6 +105,10 @@ std::string TObjectSpriteInfo::LabelOf(uint16_t o) const {
 std::optional<Outcome<uint16_t>> TObjectSpriteInfo::ValueOfType(
     const std::string& type, const std::function<std::optional<int64_t>(const std::string&)>& field,
     std::optional<uint16_t> fallback) const {
+    // Rows of one name (a hand-written table may repeat one) share the
+    // type: the given value when it is one of them, so that a round trip
+    // keeps it, else the first.
+    if (fallback && *fallback < Names.size() && Names[*fallback] == type) return Outcome<uint16_t>(*fallback);
     for (size_t o = 0; o < Names.size(); ++o)
         if (!Names[o].empty() && Names[o] == type) return Outcome<uint16_t>(static_cast<uint16_t>(o));
     for (const TObjectRange& r : Ranges) {

@@ -64,7 +64,8 @@ struct TObjectSpriteInfo {
     // label, its range's label with the fields filled in, else the first two
     // letters of its name; "" for a value nobody knows.
     std::string LabelOf(uint16_t o) const;
-    // The value of an object of type `type`. A row's type is its value;
+    // The value of an object of type `type`. A row's type is its value
+    // (of rows of one name, `fallback` when it is one of them, else the first);
     // a range's value is made from its fields, each field taken from
     // `field` when it gives one, else from `fallback` when that lies in the
     // range, else from the range's first value. None for a type no row or

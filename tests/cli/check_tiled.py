@@ -2,8 +2,8 @@
 every tileset and image they name exists beside them, image sizes agree
 with the PNG files, layer data holds width x height global ids that all
 fall inside the tilesets, every object carries its number; a tile object
-shows a sprite, an icon (a masked tile) or a marker, is named and has a type
-of objecttypes.xml (which parses, as the Tiled project naming it does); any
+shows a sprite, an icon (a masked tile) or a marker, is named and any type
+it has is one of objecttypes.xml (which parses, as the Tiled project naming it does); any
 other object is a hidden rectangle named "Unknown value N". Prints one line
 per problem; exit status 0 when there is none."""
 import json
@@ -109,7 +109,7 @@ def check_map(base, name):
             continue
         if not any(r[0] <= int(gid) < r[1] for r in shown):
             problems.append(path + ": object %s uses gid %s outside the sprites, icons and markers" % (obj.get("id"), gid))
-        if not obj.get("name") or (types is not None and obj.get("type") not in types):
+        if not obj.get("name") or (obj.get("type") and types is not None and obj.get("type") not in types):
             problems.append(path + ": object %s has no name or a type %s of no object type" % (obj.get("id"), obj.get("type")))
 
 base = sys.argv[1]
@@ -117,8 +117,8 @@ if os.path.isfile(os.path.join(base, "objecttypes.xml")):
     try:
         root = ET.parse(os.path.join(base, "objecttypes.xml")).getroot()
         types = {t.get("name") for t in root.findall("objecttype")}
-        if root.tag != "objecttypes" or not types:
-            problems.append("objecttypes.xml: no object types")
+        if root.tag != "objecttypes":
+            problems.append("objecttypes.xml: not an object types file")
         with open(os.path.join(base, "levels.tiled-project")) as f:
             if json.load(f).get("objectTypesFile") != "objecttypes.xml":
                 problems.append("levels.tiled-project: does not name objecttypes.xml")

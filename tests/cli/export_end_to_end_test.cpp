@@ -438,12 +438,14 @@ TEST_P(ExportOnGame, TableObjectsAreTileObjectsAndJsonEntries) {
         viewer.state.LevelNumber = n;
         LoadLevel(viewer.state);
         const TObjectSpriteInfo& table = *viewer.state.Game.Sprites;
-        int objects = 0, drawn = 0, given = 0, unknown = 0;
+        int objects = 0, drawn = 0, given = 0, unknown = 0, hidden = 0;
         for (const TSceneObject& o : LevelObjects(*viewer.state.CurrentLevel, viewer.state.Graphics)) {
             ++objects;
             drawn += o.Sprite >= 0;
             given += o.Value <= table.MaxObject && table.SpriteNumbers[o.Value] >= 0;
             unknown += table.TypeOf(o.Value).empty();
+            hidden += CellShows(viewer.state.Game, viewer.state.Graphics, CellLayer::Objects, o.Value).What ==
+                      CellPicture::Number;
         }
         withSprites += drawn;
         auto count = [](const std::string& text, const std::string& what) {
@@ -454,8 +456,9 @@ TEST_P(ExportOnGame, TableObjectsAreTileObjectsAndJsonEntries) {
         const std::string stem = "Level " + std::to_string(n);
         const std::string tmx = ReadFileText(maps / (stem + ".tmx"));
         EXPECT_EQ(count(tmx, "<property name=\"sprite\""), drawn);
-        // Only a value nobody knows is hidden; the real games' levels hold none.
-        EXPECT_EQ(count(tmx, " visible=\"0\">"), unknown);
+        // Only a value nobody knows is unnamed, and hidden unless a sprite or
+        // an icon shows it; the real games' levels hold none.
+        EXPECT_EQ(count(tmx, " visible=\"0\">"), hidden);
         EXPECT_EQ(count(tmx, "name=\"Unknown value "), unknown);
         if (std::string(GetParam().name) != "demo") {
             EXPECT_EQ(unknown, 0);

@@ -72,7 +72,8 @@ with tempfile.TemporaryDirectory() as home:
                 + "  if (!l.isObjectLayer) continue;\n  for (var j = 0; j < l.objects.length; ++j) {\n"
                 + "   var o = l.objects[j];\n   if (o.id >= 9000) out.writeLine(o.id + '|' + o.type + '|' + o.resolvedProperty('object'));\n"
                 + "  }\n }\n} catch (e) { out.writeLine('error|' + e); }\nout.commit();\n}\n")
-    tiled = subprocess.Popen(["tiled"], env=env,
+    # A Tiled of its own, not one another run of the same user has open.
+    tiled = subprocess.Popen(["tiled", "--new-instance"], env=env,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         for _ in range(600):

@@ -125,11 +125,12 @@ TEST(ObjectSprites, MarkersAndRanges) {
     }
 }
 
-// The value of a type: a row's number; a range's value from its fields,
+// The value of a type: a row's number (of rows of one name the one given);
+// a range's value from its fields,
 // else from a given value of the range, else its first; fields that make
 // no value of the range fail; an unknown type gives none.
 TEST(ObjectSprites, ValueOfType) {
-    auto info = LoadObjectSprites(IniFromText("[t]\nmax_object = 2\nobject2.name = Gem\n"
+    auto info = LoadObjectSprites(IniFromText("[t]\nmax_object = 4\nobject2.name = Gem\nobject4.name = Gem\n"
                                               "range1.first = $0100\nrange1.last = $BFFF\nrange1.type = Door target\n"
                                               "range1.field1.name = x\nrange1.field1.shift = 8\nrange1.field1.mask = $FF\n"
                                               "range1.field2.name = y\nrange1.field2.mask = $FF\n")
@@ -144,6 +145,7 @@ TEST(ObjectSprites, ValueOfType) {
     };
     const Case cases[] = {
         {"row", "Gem", {}, 7, 2},
+        {"rows of one name: the given one", "Gem", {}, 4, 4},
         {"both fields", "Door target", {{"x", 12}, {"y", 5}}, std::nullopt, 0x0C05},
         {"one field over a value of the range", "Door target", {{"y", 9}}, 0x0C05, 0x0C09},
         {"one field over a value outside the range", "Door target", {{"y", 9}}, 0xC000, 0x0109},
