@@ -1,5 +1,6 @@
 #include "tiled/tileset_description.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -54,8 +55,15 @@ TTilesetDescription DescribeTilesets(const TLoadedGame& game, const TSceneGraphi
                 sets.Markers.push_back(label);
         };
         for (size_t o = 1; o < table.Names.size(); ++o) add(static_cast<uint16_t>(o));
-        for (const TObjectRange& r : table.Ranges)
-            for (uint32_t o = r.First; o <= r.Last; ++o) add(static_cast<uint16_t>(o));
+        // A range's label is the same for all its values unless it shows a
+        // field; then its first values give its labels (a label holds four
+        // characters, so a few thousand values give every label there is).
+        for (const TObjectRange& r : table.Ranges) {
+            const uint32_t last = r.Label.find('{') == std::string::npos
+                                      ? r.First
+                                      : std::min<uint32_t>(r.Last, uint32_t{r.First} + kMaxMarkerTiles);
+            for (uint32_t o = r.First; o <= last; ++o) add(static_cast<uint16_t>(o));
+        }
         const TBitmapPtr& tiles = graphics.UnmaskedTiles ? graphics.UnmaskedTiles : graphics.MaskedTiles;
         for (const std::string& label : sets.Markers) {
             d.MarkerPictures.push_back(MarkerPicture(label, tiles ? tiles->fColorTable.get() : nullptr));
