@@ -32,7 +32,11 @@ for i, (x, y, kind, _) in enumerate(placed):
         objects += '  <object id="%d" type=%s x="%d" y="%d" width="16" height="16"/>\n' % (oid, quoteattr(kind), 16 * x, 16 * y)
 text = text.replace(" </objectgroup>", objects + " </objectgroup>", 1)
 with tempfile.TemporaryDirectory() as home:
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", HOME=home, XDG_RUNTIME_DIR=home)
+    # Tiled's settings and extensions under home alone, whatever the caller's
+    # XDG folders are.
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", HOME=home, XDG_RUNTIME_DIR=home,
+               XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+               XDG_CACHE_HOME=os.path.join(home, ".cache"))
     env.pop("DISPLAY", None)
     # A configuration of a Tiled run before (no first-run notices) whose
     # last session had the export's project open: Tiled 1.8 opens a project
