@@ -12,7 +12,9 @@
 
 namespace {
 // 8 unmasked and 8 masked tiles; sprite 0 shown by no object, sprite 3 by
-// objects 1 and 2 (drawn 4 pixels left of and 8 above their cells).
+// objects 1 and 2 (drawn 4 pixels left of and 8 above their cells); two
+// markers; an object table of two types ("Gem", object 2) and a range of
+// values with two fields ("Door target", $0100 to $BFFF).
 const TTilesetDescription& Tilesets() {
     static const TTilesetDescription d = [] {
         TTilesetDescription t;
@@ -20,6 +22,12 @@ const TTilesetDescription& Tilesets() {
         t.Sets.MaskedCount = 8;
         t.Sets.Sprites = {{0, "sprite 0.png", 16, 3, {}}, {3, "sprite 3.png", 24, 32, {1, 2}}};
         t.Objects = {{}, {3, -4, -8}, {3, -4, -8}};
+        t.Sets.Markers = {"GE", "DO|OR"};
+        auto table = std::make_shared<TObjectSpriteInfo>();
+        table->MaxObject = 2;
+        table->Names = {"", "", "Gem"};
+        table->Ranges.push_back({0x0100, 0xBFFF, "Door target", "DO|OR", {{"x", 8, 0xFF, 0}, {"y", 0, 0xFF, 0}}});
+        t.Table = table;
         return t;
     }();
     return d;

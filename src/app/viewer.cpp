@@ -21,6 +21,7 @@
 #include "platform/process.h"
 #include "scene/cell_shows.h"
 #include "scene/level_scene.h"
+#include "scene/marker_cells.h"
 
 namespace {
 constexpr int32_t kKeyHoldMs = 400;
@@ -73,6 +74,10 @@ void DrawShown(const TViewerState& state, const TCellShows& shows, float px, flo
         case CellPicture::UnmaskedTile: DrawFrameOf(state.TileImage.get(), px, py, shows.Index); return;
         case CellPicture::MaskedTile: DrawFrameOf(state.MaskedImage.get(), px, py, shows.Index); return;
         case CellPicture::Number: DrawHexNumber(state.HexImage.get(), px, py, shows.Index); return;
+        case CellPicture::Label:
+            if (auto it = state.MarkerImages.find(shows.Index); it != state.MarkerImages.end())
+                DrawFrameOf(it->second.get(), px, py, 0);
+            return;
         case CellPicture::Icons:
             for (int icon : {shows.Icons.top, shows.Icons.right, shows.Icons.left, shows.Icons.bottom})
                 if (icon >= 0) DrawFrameOf(state.CollisionImage.get(), px, py, icon);
@@ -131,12 +136,33 @@ void DrawSelection(const TViewerState& state) {
 
 }  // namespace
 
+namespace {
+// The label picture of every marker of the level, in the tiles' colours
+// as the level images paste it.
+void BuildMarkerImages(TViewerState& state) {
+    state.MarkerImages.clear();
+    if (!state.CurrentLevel || !state.Game.Sprites) return;
+    const TBitmapPtr& tiles = state.Graphics.UnmaskedTiles ? state.Graphics.UnmaskedTiles : state.Graphics.MaskedTiles;
+    std::map<std::string, ImagePtr> byLabel;
+    for (const TSceneObject& o : LevelObjects(*state.CurrentLevel, state.Graphics)) {
+        const std::string label = state.Game.Sprites->LabelOf(o.Value);
+        if (label.empty() || state.MarkerImages.count(o.Value)) continue;
+        auto [at, fresh] = byLabel.try_emplace(label);
+        if (fresh) {
+            at->second = MarkerPicture(label, tiles ? tiles->fColorTable.get() : nullptr)->ToImage(true);
+        }
+        state.MarkerImages[o.Value] = at->second;
+    }
+}
+}  // namespace
+
 void LoadLevel(TViewerState& state) {
     TLevelLoad load = DecodeLevel(state.Game, state.LevelNumber);
     for (const TLevelMessage& message : load.Messages) Notify(message.Text, message.Serious);
     if (load.Map) {
         state.CurrentLevel = load.Map;
         state.Selected = false;
+        BuildMarkerImages(state);
     } else {
         FlushAllKeys();
     }

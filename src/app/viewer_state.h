@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,4 +55,7 @@ struct TViewerState {
     // object number (its handle at the sprite's offset).
     std::shared_ptr<Image> TileImage, MaskedImage, CollisionImage, HexImage;
     std::vector<std::shared_ptr<Image>> SpriteImages;
+    // The label pictures of the markers of the level shown, by value (made
+    // when the level is loaded).
+    std::map<uint16_t, std::shared_ptr<Image>> MarkerImages;
 };

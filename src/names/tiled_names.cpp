@@ -3,6 +3,9 @@
 const char* const kUnmaskedTileset = "unmasked.tsx";
 const char* const kMaskedTileset = "masked.tsx";
 const char* const kSpriteTileset = "sprites.tsx";
+const char* const kMarkerTileset = "markers.tsx";
+const char* const kObjectTypesFile = "objecttypes.xml";
+const char* const kTiledProjectFile = "levels.tiled-project";
 
 std::string TilesetStem(const std::string& tileset) {
     const size_t slash = tileset.find_last_of('/');
@@ -20,3 +23,4 @@ std::string ObjectImageName(int32_t sprite, int32_t picture, int32_t facing) {
     if (facing >= 0 && facing < 4) name += std::string(" ") + kFacings[facing];
     return name + ".png";
 }
+std::string MarkerImageName(int32_t marker) { return "marker " + std::to_string(marker) + ".png"; }

@@ -20,12 +20,14 @@ TCellShows Foreground(const TSceneGraphics& graphics, uint16_t f) {
     return Shows(CellPicture::Number, f);
 }
 
-TCellShows Object(const TSceneGraphics& graphics, uint16_t o, ObjectDisplay display) {
+TCellShows Object(const TLoadedGame& game, const TSceneGraphics& graphics, uint16_t o, ObjectDisplay display) {
     if (o == 0) return {};
     if (display == ObjectDisplay::Sprites && graphics.SpriteFor(o)) return Shows(CellPicture::Sprite, o);
     if (display != ObjectDisplay::Numbers && o < kIconObjectLimit &&
         o < UsableTileCount(graphics.MaskedTiles, graphics.MaskedCount))
         return Shows(CellPicture::MaskedTile, o);
+    if (display != ObjectDisplay::Numbers && game.Sprites && !game.Sprites->LabelOf(o).empty())
+        return Shows(CellPicture::Label, o);
     return Shows(CellPicture::Number, o);
 }
 
@@ -40,7 +42,7 @@ TCellShows CellShows(const TLoadedGame& game, const TSceneGraphics& graphics, Ce
     switch (layer) {
         case CellLayer::Background: return Background(graphics, value);
         case CellLayer::Foreground: return Foreground(graphics, value);
-        case CellLayer::Objects: return Object(graphics, value, objects);
+        case CellLayer::Objects: return Object(game, graphics, value, objects);
         case CellLayer::Overlay: return Overlay(game, graphics, value);
     }
     return {};

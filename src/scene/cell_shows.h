@@ -25,6 +25,7 @@ enum class CellPicture {
     MaskedTile,    // cell Index of the masked tileset (a foreground tile or an object's icon)
     Sprite,        // the sprite of object Index (TSceneGraphics::SpriteFor), drawn at its offset
     Number,        // Index as four hexadecimal digits filling the cell
+    Label,         // object Index's marker: its label (TObjectSpriteInfo::LabelOf) in a yellow cell
     Icons,         // the overlay icons of foreground value Index (Icons)
 };
 
@@ -40,7 +41,8 @@ struct TCellShows {
 // picture, except 0 in a game that has unmasked tiles. An object with a
 // sprite is its sprite (with ObjectDisplay::Sprites); otherwise below
 // kIconObjectLimit it is the masked tile of its number when there is one
-// (not with ObjectDisplay::Numbers), else its number. The overlay needs the
+// (not with ObjectDisplay::Numbers), else the label of a marker the object
+// table names (not with ObjectDisplay::Numbers), else its number. The overlay needs the
 // game's TileInfo and a foreground plane.
 TCellShows CellShows(const TLoadedGame& game, const TSceneGraphics& graphics, CellLayer layer, uint16_t value,
                      ObjectDisplay objects = ObjectDisplay::Sprites);

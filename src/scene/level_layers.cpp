@@ -1,6 +1,7 @@
 #include "scene/level_layers.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "scene/cell_shows.h"
 #include "scene/layer_paste.h"
 #include "scene/level_scene.h"
+#include "scene/marker_cells.h"
 
 namespace {
 // The palette of the level images: the tile colours and a transparent
@@ -48,8 +50,10 @@ TBitmapPtr InPalette(const TBitmapPtr& sheet, const TColorTablePtr& palette) {
 // The pictures a layer is pasted from, in the layers' palette, with what
 // their indices become (worked out once per level, not per cell).
 struct TPasteSources {
-    TPasteSources(const TSceneGraphics& graphics, TBitmapPtr icons, TBitmapPtr digits, TLayerIndex index)
-        : Graphics(graphics), Icons(std::move(icons)), Digits(std::move(digits)), Index(index) {
+    TPasteSources(const TLoadedGame& game, const TSceneGraphics& graphics, TBitmapPtr icons, TBitmapPtr digits,
+                  TLayerIndex index, TColorTablePtr palette)
+        : Game(game), Graphics(graphics), Icons(std::move(icons)), Digits(std::move(digits)), Index(index),
+          Palette(std::move(palette)) {
         auto mapFor = [&](const TBitmapPtr& b) { return b ? PasteMapFor(*b, index) : TPasteMap{}; };
         Unmasked = mapFor(graphics.UnmaskedTiles);
         Masked = mapFor(graphics.MaskedTiles);
@@ -62,11 +66,26 @@ struct TPasteSources {
             if (table == sprite.fColorTable.get()) return map;
         return Sprites.emplace_back(sprite.fColorTable.get(), PasteMapFor(sprite, Index)).second;
     }
+    // A marker's picture in the layers' palette with its map, made once per
+    // label. A level holds a few dozen distinct labels at most.
+    const std::pair<TBitmapPtr, TPasteMap>& LabelPicture(uint16_t o) const {
+        const std::string label = Game.Sprites ? Game.Sprites->LabelOf(o) : std::string();
+        auto it = Labels.find(label);
+        if (it == Labels.end()) {
+            TBitmapPtr picture = InPalette(MarkerPicture(label), Palette);
+            TPasteMap map = PasteMapFor(*picture, Index);
+            it = Labels.emplace(label, std::make_pair(std::move(picture), std::move(map))).first;
+        }
+        return it->second;
+    }
+    const TLoadedGame& Game;
     const TSceneGraphics& Graphics;
     TBitmapPtr Icons, Digits;
     TLayerIndex Index;
+    TColorTablePtr Palette;
     TPasteMap Unmasked, Masked, IconMap, DigitMap;
     mutable std::vector<std::pair<const TColorTable*, TPasteMap>> Sprites;
+    mutable std::map<std::string, std::pair<TBitmapPtr, TPasteMap>> Labels;
 };
 
 // A value as four hexadecimal digits filling its cell, as the viewer draws
@@ -101,6 +120,11 @@ void PasteShown(TBitmap& layer, const TPasteSources& from, const TCellShows& sho
             return;
         }
         case CellPicture::Number: PasteNumber(layer, from, shows.Index, x, y); return;
+        case CellPicture::Label: {
+            const auto& [picture, map] = from.LabelPicture(shows.Index);
+            PastePicture(layer, *picture, map, 0, 0, 16, 16, x, y);
+            return;
+        }
         case CellPicture::Icons:
             if (!from.Icons) return;
             for (int icon : {shows.Icons.top, shows.Icons.right, shows.Icons.left, shows.Icons.bottom})
@@ -113,9 +137,14 @@ void PasteShown(TBitmap& layer, const TPasteSources& from, const TCellShows& sho
 // bottom (exclusive) of the whole image.
 struct TPlacedObject {
     TCellShows Shows;
-    int Layer = 2;  // 2 for icons and numbers, 4 for sprites
+    int Layer = 2;  // 2 for icons, labels and numbers, 4 for sprites
     int32_t X = 0, Y = 0, Top = 0, Bottom = 0;
 };
+
+// The composed picture shows every object the Tiled map shows as a tile:
+// sprites, icons and markers' labels. A value nobody knows keeps its digits
+// to the objects' own layer.
+bool InComposed(const TPlacedObject& o) { return o.Shows.What != CellPicture::Number; }
 
 // What painting a level needs, made once per level: its palette, the icon
 // sheets in it, the objects in row order with their rows, the layers used.
@@ -123,7 +152,8 @@ struct TPlacedObject {
 struct TLevelPainter {
     TLevelPainter(const TLoadedGame& game, const TSceneGraphics& graphics, const TGalaxyMap& map)
         : Game(game), Map(map), Palette(GrabPalette(graphics, Index)),
-          From{graphics, InPalette(CellSheets().Icons, Palette), InPalette(CellSheets().Digits, Palette), Index} {
+          From{game, graphics, InPalette(CellSheets().Icons, Palette), InPalette(CellSheets().Digits, Palette), Index,
+               Palette} {
         const TPlaneRoles& roles = graphics.Roles;
         Used[0] = true;
         Used[3] = From.Icons && CellShows(game, graphics, CellLayer::Overlay, 0).What == CellPicture::Icons;
@@ -171,10 +201,17 @@ struct TLevelPainter {
         // The objects after every cell, in row order, so that a sprite
         // reaching into the next cells lies over them as in the viewer's
         // sprite pass; a sprite crossing the band's edges is pasted in every
-        // band it reaches, clipped to it.
+        // band it reaches, clipped to it. The cells' icons, labels and
+        // numbers first, the sprites over them: on the composed picture (the
+        // objects' layer the same bitmap as the background) the markers lie
+        // under every sprite, as in the viewer and the Tiled map.
         const int32_t top = 16 * first, bottom = 16 * (first + rows);
-        for (const TPlacedObject& object : Objects)
-            if (object.Bottom > top && object.Top < bottom) paste(object.Layer, object.Shows, object.X, object.Y - top);
+        const bool composed = layers[2] && layers[2] == layers[0];
+        for (int pass : {2, 4})
+            for (const TPlacedObject& object : Objects)
+                if (object.Layer == pass && object.Bottom > top && object.Top < bottom &&
+                    (!composed || InComposed(object)))
+                    paste(object.Layer, object.Shows, object.X, object.Y - top);
     }
 
     const TLoadedGame& Game;
@@ -237,7 +274,8 @@ bool SaveLevelImages(const TLoadedGame& game, const TSceneGraphics& graphics, co
     layout.Palette = painter.Palette.get();
     layout.Transparency = true;
 
-    // composed: one picture standing for layers 0, 1 and 4; otherwise one
+    // composed: one picture standing for layers 0, 1, 2 (but the digits of
+    // values nobody knows) and 4; otherwise one
     // band picture and one file per used layer.
     std::array<TBitmapPtr, 5> bands;
     std::array<std::unique_ptr<TBandFile>, 5> files;
@@ -253,7 +291,7 @@ bool SaveLevelImages(const TLoadedGame& game, const TSceneGraphics& graphics, co
         files[l] = std::make_unique<TBandFile>(path, layout);
         layers[l] = bands[l].get();
     }
-    if (composed) layers[1] = layers[4] = layers[0];
+    if (composed) layers[1] = layers[2] = layers[4] = layers[0];
     for (int32_t first = 0; first < map.Height; first += kLevelBandCells) {
         for (const TBitmapPtr& band : bands)
             if (band) std::fill(band->fPixels.begin(), band->fPixels.end(), painter.Index.Transparent);

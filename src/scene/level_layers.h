@@ -15,8 +15,8 @@
 #include "scene/scene_graphics.h"
 
 // The level as five images of 16 x Width by 16 x Height pixels over one
-// palette: background, foreground, object icons and numbers (of the objects
-// without a sprite), overlay icons, sprites. Index Transparent is
+// palette: background, foreground, object icons, markers' labels and
+// numbers (of the objects without a sprite), overlay icons, sprites. Index Transparent is
 // transparent: the entry after the colours, or with a full 256-colour
 // palette the entry it can spare (image/spare_color.h).
 struct TLevelLayers {
@@ -32,8 +32,9 @@ TLevelLayers BuildLevelLayers(const TLoadedGame& game, const TSceneGraphics& gra
 // at a time, each band painted, filtered and compressed before the next, so
 // that no image is held whole: the same files as BuildLevelLayers' layers
 // written whole. composed false: every used layer as "Level n Plane l.png";
-// composed true: background, foreground and sprites as "Level n.png" (as
-// laid onto layer 0). dir is a path ending in "/", or "" for the current
+// composed true: background, foreground, the objects' icons and markers'
+// labels (not the digits of values nobody knows) and sprites as
+// "Level n.png" (as laid onto layer 0). dir is a path ending in "/", or "" for the current
 // directory. Each file is written under a temporary name until complete;
 // the report counts the files written and names those that could not be.
 // False, writing nothing, when the level has no image (none, or short planes).

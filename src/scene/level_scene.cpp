@@ -58,7 +58,12 @@ std::vector<TSceneObject> LevelObjects(const TGalaxyMap& map, const TSceneGraphi
             object.X = x;
             object.Y = y;
             object.Value = o;
-            if (names) object.Name = names->NameOf(o);
+            if (names) {
+                object.Name = names->NameOf(o);
+                object.Type = names->TypeOf(o);
+                object.Label = names->LabelOf(o);
+                object.Fields = names->FieldsOf(o);
+            }
             if (const TObjectSprite* sprite = graphics.SpriteFor(o)) {
                 object.Sprite = sprite->Sprite;
                 object.Picture = sprite->Picture;

@@ -37,6 +37,9 @@ struct TSceneObject {
     int32_t X = 0, Y = 0;
     uint16_t Value = 0;
     std::string Name;  // the object table's name for Value, "" for none
+    std::string Type;  // its object type (TObjectSpriteInfo::TypeOf), "" for none
+    std::string Label;  // its marker's label (TObjectSpriteInfo::LabelOf), "" for none
+    TObjectFields Fields;  // the fields an encoded value holds
     int32_t Sprite = -1;  // the sprite drawn for it (the archive's or the page file's), -1 for none
     int32_t Picture = -1;  // the archive picture drawn for it instead, -1 for none
     // The key of the picture drawn (TObjectSprite::Key), -1 for none.

@@ -44,6 +44,7 @@ struct TTiledLayer {
 struct TTiledObject {
     int32_t Id = 0;
     std::string Name;
+    std::string Type;             // the object's type (class); "" for none
     std::optional<uint32_t> Gid;  // a tile object
     double X = 0, Y = 0, Width = 0, Height = 0;
     std::string Template;  // an object made from a template file

@@ -6,19 +6,21 @@
 #include <map>
 
 #include "platform/fs.h"
+#include "scene/cell_shows.h"
 #include "scene/output_level_name.h"
 #include "streams/latin1.h"
 #include "streams/quoted_text.h"
 
 namespace {
 
-enum class Role { Unmasked, Masked, Sprites, Other };
+enum class Role { Unmasked, Masked, Sprites, Markers, Other };
 
 const char* RoleText(Role r) {
     switch (r) {
         case Role::Unmasked: return "an unmasked tile";
         case Role::Masked: return "a masked tile";
         case Role::Sprites: return "a sprite";
+        case Role::Markers: return "a marker";
         case Role::Other: break;
     }
     return "a tile of another tileset";
@@ -31,6 +33,7 @@ Role RoleOf(const TTiledTileset& t) {
     if (key == SplitPath(kUnmaskedTileset).name) return Role::Unmasked;
     if (key == SplitPath(kMaskedTileset).name) return Role::Masked;
     if (key == SplitPath(kSpriteTileset).name) return Role::Sprites;
+    if (key == SplitPath(kMarkerTileset).name) return Role::Markers;
     return Role::Other;
 }
 
@@ -75,6 +78,7 @@ private:
             case Role::Unmasked: return sets_.UnmaskedCount;
             case Role::Masked: return sets_.MaskedCount;
             case Role::Sprites: return sets_.Sprites.empty() ? 0 : sets_.Sprites.back().Id + 1;
+            case Role::Markers: return static_cast<int64_t>(sets_.Markers.size());
             case Role::Other: break;
         }
         return INT64_MAX;
@@ -190,14 +194,19 @@ Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& fi
     for (const TTiledObject& o : group->Objects) {
         const std::string where = groupWhere + ": object " + std::to_string(o.Id);
         if (!o.Template.empty()) return R::Fail(where + " is made from the template " + QuotedText(o.Template) + "; detach it");
-        std::optional<Tile> sprite;
+        // A tile object shows a sprite, an icon (the masked tile of a number)
+        // or a marker's label.
+        std::optional<Tile> sprite, cellTile;
         if (o.Gid) {
             auto tile = gids.Resolve(*o.Gid);
             if (!tile) return R::Fail(where + ": " + tile.error());
-            if (tile->role != Role::Sprites)
+            if (tile->role == Role::Sprites)
+                sprite = *tile;
+            else if (tile->role == Role::Markers || (tile->role == Role::Masked && tile->local < kIconObjectLimit))
+                cellTile = *tile;
+            else
                 return R::Fail(where + ": tile id " + std::to_string(*o.Gid) + " is " + RoleText(tile->role) +
-                               "; objects show sprites");
-            sprite = *tile;
+                               "; objects show sprites, icons or markers");
         }
         const TTiledProperty* property = FindProperty(o.Properties, "object");
         int64_t value = -1;
@@ -208,18 +217,46 @@ Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& fi
                               " is not a number of 0 to 65535");
             value = *v;
         }
+        // An object's type says what it is: retyping an object in Tiled
+        // changes its value, whatever the "object" property copied with it
+        // says. A type of an encoded value (a door target) takes its fields
+        // ("x", "y", "level") from their properties, the others from the
+        // object property when that is one of the type's values.
+        if (!o.Type.empty()) {
+            const auto typed = tilesets.Table
+                                   ? tilesets.Table->ValueOfType(
+                                         o.Type,
+                                         [&](const std::string& field) -> std::optional<int64_t> {
+                                             const TTiledProperty* p = FindProperty(o.Properties, field);
+                                             return p ? IntValue(p->Value) : std::nullopt;
+                                         },
+                                         value >= 0 ? std::optional<uint16_t>(static_cast<uint16_t>(value)) : std::nullopt)
+                                   : std::nullopt;
+            if (!typed)
+                return R::Fail(where + ": its type " + QuotedText(o.Type) + " is none of the game's object types (" +
+                               kObjectTypesFile + " lists them)");
+            if (!*typed) return R::Fail(where + ": " + typed->error());
+            if (value >= 0 && value != **typed)
+                out.Warnings.push_back(where + ": its object property " + std::to_string(value) + " is no " + o.Type +
+                                       "; the type's value " + std::to_string(**typed) + " is taken");
+            value = **typed;
+        }
         // Without the property the sprite says which object it is: the
         // object numbers shown by that sprite, the lowest one first.
         std::vector<uint16_t> bySprite;
         const TTiledSprite* spriteTile = sprite ? sets.SpriteTile(static_cast<int32_t>(sprite->local)) : nullptr;
         if (spriteTile) bySprite = spriteTile->Objects;
         if (value < 0) {
-            if (!sprite) return R::Fail(where + ": it has neither an object property nor a sprite");
-            if (bySprite.empty())
-                return R::Fail(where + ": it has no object property and its sprite stands for no object number");
-            value = bySprite.front();
+            if (cellTile && cellTile->role == Role::Masked) {
+                value = cellTile->local;  // an icon is the masked tile of its number
+            } else {
+                if (!sprite)
+                    return R::Fail(where + ": it has neither a type, an object property nor a sprite or icon");
+                if (bySprite.empty())
+                    return R::Fail(where + ": it has no type nor object property and its sprite stands for no object number");
+                value = bySprite.front();
+            }
         }
-        if (value == 0) continue;  // no object
         // Where the object's cell is: a tile object stands on its bottom-left
         // corner, drawn with the offsets of its object number's picture.
         double ax = o.X, ay = o.Y;
@@ -231,6 +268,14 @@ Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& fi
             if (!offsets && !bySprite.empty() && bySprite.front() < placements.size()) offsets = &placements[bySprite.front()];
             ax -= offsets ? offsets->DX : 0;
             ay -= (offsets ? offsets->DY : 0) + spriteTile->Height;
+        } else if (cellTile) {
+            ay -= 16;  // an icon or a marker stands on its cell's bottom-left corner
+        }
+        // A point (a rectangle of no size) stands on the cell under it.
+        const bool point = !o.Gid && o.Width == 0 && o.Height == 0;
+        if (point) {
+            ax = std::floor(ax / 16) * 16;
+            ay = std::floor(ay / 16) * 16;
         }
         // A point inside the last column or row rounds past it when it lies in
         // the cell's right or lower half; it still stands on that cell.
@@ -251,7 +296,7 @@ Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& fi
         }
         const size_t at = y * level.Width + x;
         // A sprite shared by several object numbers: the one the cell held.
-        if (!property && bySprite.size() > 1 && sameSize &&
+        if (!property && o.Type.empty() && bySprite.size() > 1 && sameSize &&
             std::find(bySprite.begin(), bySprite.end(), before[at]) != bySprite.end())
             value = before[at];
         if (placedBy[at] >= 0)

@@ -6,7 +6,10 @@
 // it, so values the export could not show (a background value past the
 // tileset, a foreground value past the masked tiles) survive a round trip;
 // every other cell takes the value of the tile drawn on it. Objects give
-// plane 2 by their `object` property or, without one, by their sprite.
+// plane 2 by their type (a name of the object table's rows or ranges; an
+// encoded type from its field properties), which wins over a stale
+// `object` property (a warning names it), else by their `object` property,
+// else by their sprite or icon. A point object stands on the cell under it.
 #pragma once
 
 #include <string>

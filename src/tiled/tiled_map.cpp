@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "scene/cell_shows.h"
 #include "scene/output_level_name.h"
 #include "tiled/tile_properties.h"
 #include "tiled/xml_text.h"
@@ -74,6 +75,25 @@ std::string SpriteTilesetTsx(const std::vector<TTiledSprite>& sprites) {
     return out + "</tileset>\n";
 }
 
+int32_t TTiledTilesets::MarkerTile(const std::string& label) const {
+    auto it = std::find(Markers.begin(), Markers.end(), label);
+    return it == Markers.end() ? -1 : static_cast<int32_t>(it - Markers.begin());
+}
+
+std::string MarkerTilesetTsx(const std::vector<std::string>& labels) {
+    std::string out = std::string(kXmlHeader) + "<tileset " + kVersions + Attr("name", std::string("markers")) +
+                      Attr("tilewidth", 16) + Attr("tileheight", 16) +
+                      Attr("tilecount", static_cast<int64_t>(labels.size())) + Attr("columns", 0) +
+                      ">\n <grid orientation=\"orthogonal\" width=\"1\" height=\"1\"/>\n";
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const auto id = static_cast<int32_t>(i);
+        out += " <tile" + Attr("id", id) + ">\n  <properties>\n   <property name=\"label\"" + Attr("value", labels[i]) +
+               "/>\n  </properties>\n  <image" + Attr("width", 16) + Attr("height", 16) +
+               Attr("source", MarkerImageName(id)) + "/>\n </tile>\n";
+    }
+    return out + "</tileset>\n";
+}
+
 uint32_t BackgroundGid(uint16_t value, const TTiledTilesets& sets) {
     return value < sets.UnmaskedCount ? 1u + value : 0u;
 }
@@ -94,26 +114,39 @@ std::string LevelTmx(const TGalaxyMap& level, const TTiledTilesets& sets, const 
                    ? level.Planes[static_cast<size_t>(p)]
                    : kNone;
     };
+    // The cells' objects first, then the sprites (see LevelTmx's comment).
+    std::string sprites;
     for (const TSceneObject& o : list) {
         const int32_t x = 16 * o.X, y = 16 * o.Y;
-        const std::string number = std::to_string(o.Value);
-        std::string open = "  <object" + Attr("id", nextObject++);
+        std::string open = "  <object" + Attr("id", nextObject++) +
+                           Attr("name", o.Name.empty() ? "Unknown value " + std::to_string(o.Value) : o.Name);
+        if (!o.Type.empty()) open += Attr("type", o.Type);
         std::string properties = "    <property name=\"object\" type=\"int\"" + Attr("value", o.Value) + "/>\n";
+        for (const auto& [field, value] : o.Fields)
+            properties += "    <property" + Attr("name", field) + " type=\"int\"" + Attr("value", value) + "/>\n";
+        const int32_t marker = o.Label.empty() ? -1 : sets.MarkerTile(o.Label);
+        std::string* into = &objects;
         if (const TTiledSprite* s = o.Key >= 0 ? sets.SpriteTile(o.Key) : nullptr) {
             // A tile object stands on its bottom-left corner.
-            open += Attr("name", o.Name.empty() ? number : o.Name) + Attr("gid", sets.SpriteFirstGid() + s->Id) +
-                    Attr("x", x + o.DX) + Attr("y", y + o.DY + s->Height) + Attr("width", s->Width) +
-                    Attr("height", s->Height);
+            open += Attr("gid", sets.SpriteFirstGid() + s->Id) + Attr("x", x + o.DX) + Attr("y", y + o.DY + s->Height) +
+                    Attr("width", s->Width) + Attr("height", s->Height);
             if (o.Sprite >= 0) properties += "    <property name=\"sprite\" type=\"int\"" + Attr("value", o.Sprite) + "/>\n";
             if (o.Picture >= 0) properties += "    <property name=\"picture\" type=\"int\"" + Attr("value", o.Picture) + "/>\n";
+            into = &sprites;
+        } else if (o.Value < kIconObjectLimit && o.Value < sets.MaskedCount) {
+            // The icon the level images draw: the masked tile of its number.
+            open += Attr("gid", sets.MaskedFirstGid() + o.Value) + Attr("x", x) + Attr("y", y + 16) + Attr("width", 16) +
+                    Attr("height", 16);
+        } else if (marker >= 0) {
+            open += Attr("gid", sets.MarkerFirstGid() + marker) + Attr("x", x) + Attr("y", y + 16) + Attr("width", 16) +
+                    Attr("height", 16);
         } else {
-            // No picture: the value stays in the map as a hidden rectangle
-            // on its cell, so the map shows what the level images show.
-            open += Attr("name", number) + Attr("x", x) + Attr("y", y) + Attr("width", 16) + Attr("height", 16) +
-                    Attr("visible", 0);
+            // A value nobody knows: the level pictures show nothing for it.
+            open += Attr("x", x) + Attr("y", y) + Attr("width", 16) + Attr("height", 16) + Attr("visible", 0);
         }
-        objects += open + ">\n   <properties>\n" + properties + "   </properties>\n  </object>\n";
+        *into += open + ">\n   <properties>\n" + properties + "   </properties>\n  </object>\n";
     }
+    objects += sprites;
 
     std::string out = std::string(kXmlHeader) + "<map " + kVersions +
                       " orientation=\"orthogonal\" renderorder=\"right-down\"" + Attr("width", level.Width) +
@@ -128,6 +161,8 @@ std::string LevelTmx(const TGalaxyMap& level, const TTiledTilesets& sets, const 
         out += " <tileset" + Attr("firstgid", sets.MaskedFirstGid()) + Attr("source", std::string(kMaskedTileset)) + "/>\n";
     if (!sets.Sprites.empty())
         out += " <tileset" + Attr("firstgid", sets.SpriteFirstGid()) + Attr("source", std::string(kSpriteTileset)) + "/>\n";
+    if (!sets.Markers.empty())
+        out += " <tileset" + Attr("firstgid", sets.MarkerFirstGid()) + Attr("source", std::string(kMarkerTileset)) + "/>\n";
     if (!planeOf(PlaneRole::Background).empty())
         out += CsvLayer(1, roles.NameOf(PlaneRole::Background).c_str(), level, planeOf(PlaneRole::Background),
                         [&](uint16_t b) { return BackgroundGid(b, sets); });

@@ -4,7 +4,8 @@
 // the pictures of the game's objects and sprites (an image-collection
 // tileset, one tile per distinct picture: tile id = sprite number for a
 // sprite as the game holds it, TObjectSprite::Key for the others) follow
-// those.
+// those, and the markers' labels (an image-collection tileset of 16 x 16
+// pictures, scene/marker_cells.h) come last.
 #pragma once
 
 #include <cstdint>
@@ -35,13 +36,17 @@ struct TTiledTilesets {
     int32_t UnmaskedCount = 0;  // 0: no such tileset
     int32_t MaskedCount = 0;
     std::vector<TTiledSprite> Sprites;  // by increasing Id
+    std::vector<std::string> Markers;   // the label of each marker tile, by tile id
     // Which plane each layer shows and its name (the Keen games' by default).
     TPlaneRoles Roles;
 
     int32_t MaskedFirstGid() const { return 1 + UnmaskedCount; }
     int32_t SpriteFirstGid() const { return 1 + UnmaskedCount + MaskedCount; }
+    int32_t MarkerFirstGid() const { return SpriteFirstGid() + (Sprites.empty() ? 0 : Sprites.back().Id + 1); }
     // The sprite tile of sprite id, null when the tileset has none.
     const TTiledSprite* SpriteTile(int32_t id) const;
+    // The marker tile showing label; -1 for none.
+    int32_t MarkerTile(const std::string& label) const;
 };
 
 // The global tile id of a plane value in the background and foreground
@@ -58,19 +63,27 @@ std::string TilesetTsx(const std::string& name, const std::string& image, int32_
 // The sprite pictures as an image-collection tileset; a tile used by objects
 // carries their numbers as the property "objects" ("22,43,44").
 std::string SpriteTilesetTsx(const std::vector<TTiledSprite>& sprites);
+// The markers' pictures ("marker N.png", 16 x 16) as an image-collection
+// tileset; each tile carries its label as the property "label".
+std::string MarkerTilesetTsx(const std::vector<std::string>& labels);
 // The level, its layers following sets.Roles: the background tile layer
 // ("Background", plane 0, by default; "Walls" in Wolfenstein 3-D), the
 // foreground tile layer ("Foreground", plane 1; value 0 is no tile; left
 // out for a game without one), and the object group ("Objects", plane 2;
 // "Things", plane 1, in Wolfenstein 3-D) with one object per entry of
-// objects (the scene's objects of the level, row by row), drawn in that
-// order. An object with a picture in the tileset (its key, Key) is a tile
-// object of it, placed where the viewer draws it (Tiled stands a tile
-// object on its bottom-left corner), named by the object's name (its number
-// when it has none) and carrying the int properties "object" (the level
-// value) and "sprite" (or "picture", for an archive picture). Any other
-// object is a 16 x 16 rectangle on its cell named by its number, with the
-// property "object"; it is hidden (visible="0"), as
-// the level images show nothing for it, and is shown again in Tiled by its
-// visibility switch. Tile values outside a tileset are empty.
+// objects (the scene's objects of the level, row by row). Each object is
+// named by the object's name ("Unknown value N" without one), typed by its
+// object type (Tiled's "type", none for a value nobody knows) and carries
+// the int property "object" (the level value) and one int property per
+// field of an encoded value ("x", "y", "level"). What it shows is what the
+// level images draw for it (scene/cell_shows.h): a picture of the sprite
+// tileset (its key, Key), placed where the viewer draws it (Tiled stands a
+// tile object on its bottom-left corner), with the property "sprite" (or
+// "picture", for an archive picture); without one, below kIconObjectLimit,
+// the masked tile of its number; else its marker's label from the markers
+// tileset. The cells' objects come first and the pictures after them, each
+// in row order, so that pictures lie over markers as in the level images. A
+// value nobody knows is a 16 x 16 rectangle on its cell, hidden
+// (visible="0") as the level pictures show nothing for it. Tile values
+// outside a tileset are empty.
 std::string LevelTmx(const TGalaxyMap& level, const TTiledTilesets& sets, const std::vector<TSceneObject>& objects);

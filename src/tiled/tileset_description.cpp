@@ -1,9 +1,12 @@
 #include "tiled/tileset_description.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 
 #include "names/tiled_names.h"
+#include "scene/marker_cells.h"
 
 TTilesetDescription DescribeTilesets(const TLoadedGame& game, const TSceneGraphics& graphics) {
     TTilesetDescription d;
@@ -44,6 +47,33 @@ TTilesetDescription DescribeTilesets(const TLoadedGame& game, const TSceneGraphi
         if (!picture || !sets.SpriteTile(picture->Key)) continue;
         if (d.Objects.size() <= o) d.Objects.resize(o + 1);
         d.Objects[o] = {picture->Key, picture->DX, picture->DY};
+    }
+    // Every label a value of the table can show, each once.
+    d.Table = game.Sprites;
+    if (game.Sprites) {
+        const TObjectSpriteInfo& table = *game.Sprites;
+        std::set<std::string> seen;
+        // Values with a sprite tile show it, not a label.
+        auto add = [&](uint16_t o) {
+            if (const TObjectSprite* sprite = graphics.SpriteFor(o); sprite && sets.SpriteTile(sprite->Sprite)) return;
+            const std::string label = table.LabelOf(o);
+            if (!label.empty() && sets.Markers.size() < kMaxMarkerTiles && seen.insert(label).second)
+                sets.Markers.push_back(label);
+        };
+        for (size_t o = 1; o < table.Names.size(); ++o) add(static_cast<uint16_t>(o));
+        // A range's label is the same for all its values unless it shows a
+        // field; then its first values give its labels (a label holds four
+        // characters, so a few thousand values give every label there is).
+        for (const TObjectRange& r : table.Ranges) {
+            const uint32_t last = r.Label.find('{') == std::string::npos
+                                      ? r.First
+                                      : std::min<uint32_t>(r.Last, uint32_t{r.First} + kMaxMarkerTiles);
+            for (uint32_t o = r.First; o <= last; ++o) add(static_cast<uint16_t>(o));
+        }
+        const TBitmapPtr& tiles = graphics.UnmaskedTiles ? graphics.UnmaskedTiles : graphics.MaskedTiles;
+        for (const std::string& label : sets.Markers) {
+            d.MarkerPictures.push_back(MarkerPicture(label, tiles ? tiles->fColorTable.get() : nullptr));
+        }
     }
     return d;
 }

@@ -5,6 +5,7 @@
 #include "image/png_writer.h"
 #include "platform/atomic_file.h"
 #include "names/tiled_names.h"
+#include "tiled/object_types.h"
 
 namespace {
 // Tiles of a column tileset laid kTilesetColumns a row, the last row
@@ -38,6 +39,13 @@ Status WriteTilesets(const TTilesetDescription& description, const TSceneGraphic
     for (size_t i = 0; i < sets.Sprites.size() && i < description.SpritePictures.size(); ++i)
         report.Add(SaveBitmapPNGFile(*description.SpritePictures[i], dir + sets.Sprites[i].Image, true));
     if (!sets.Sprites.empty()) report.Add(WriteFileAtomic(dir + kSpriteTileset, SpriteTilesetTsx(sets.Sprites)));
+    for (size_t i = 0; i < sets.Markers.size() && i < description.MarkerPictures.size(); ++i)
+        report.Add(SaveBitmapPNGFile(*description.MarkerPictures[i], dir + MarkerImageName(static_cast<int32_t>(i)), true));
+    if (!sets.Markers.empty()) report.Add(WriteFileAtomic(dir + kMarkerTileset, MarkerTilesetTsx(sets.Markers)));
+    if (description.Table) {
+        report.Add(WriteFileAtomic(dir + kObjectTypesFile, ObjectTypesXml(*description.Table)));
+        report.Add(WriteFileAtomic(dir + kTiledProjectFile, TiledProjectJson(kObjectTypesFile)));
+    }
 
     if (report.Unwritten().size() != failedBefore) return Status::Fail("the tilesets could not be written into '" + dir + "'");
     return Status::Ok();

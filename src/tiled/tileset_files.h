@@ -1,6 +1,8 @@
 // The tilesets of a description written as files: unmasked.tsx and
 // masked.tsx over their images (the tiles kTilesetColumns a row), and
-// sprites.tsx over one "sprite N.png" per sprite tile.
+// sprites.tsx over one "sprite N.png" per sprite tile, markers.tsx over one
+// "marker N.png" per marker tile, and, with an object table, its object
+// types (objecttypes.xml) and the Tiled project naming them.
 #pragma once
 
 #include <string>

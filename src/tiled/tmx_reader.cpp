@@ -176,6 +176,8 @@ void ReadObjectGroup(const XMLElement& e, const std::string& file, TTiledObjectG
         TTiledObject obj;
         obj.Id = static_cast<int32_t>(Int(*o, "id", groupWhere + ": an object", 0, INT32_MAX, 0));
         obj.Name = Text(*o, "name");
+        // Tiled 1.9 wrote an object's type as "class"; 1.8 and 1.10 as "type".
+        obj.Type = o->Attribute("type") ? Text(*o, "type") : Text(*o, "class");
         const std::string where = groupWhere + ": object " + std::to_string(obj.Id);
         if (o->Attribute("gid")) obj.Gid = static_cast<uint32_t>(Int(*o, "gid", where, 0, UINT32_MAX));
         obj.X = Real(*o, "x", where);

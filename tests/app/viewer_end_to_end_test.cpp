@@ -98,9 +98,9 @@ TEST(ViewerEndToEnd, Keen4AsShipped) {
     EXPECT_NE(run.log.find("Trying to read tile graphics... done.\n"), std::string::npos);
     EXPECT_EQ(run.state.LevelNumber, 1);
     EXPECT_EQ(run.state.Scale, 2);
-    ExpectPictures(cwd, {{"level0-scale1.png", 0x08020d612a57c88aull},
-                         {"level0-scale2.png", 0x524dc522fc1f5b46ull},
-                         {"Level 1.png", 0xc0185196bded0db9ull}});
+    ExpectPictures(cwd, {{"level0-scale1.png", 0xcf4558b1097525d2ull},
+                         {"level0-scale2.png", 0x10b7f850f002e9b6ull},
+                         {"Level 1.png", 0x92edb784c47127efull}});
     TBitmapPtr level = LoadBitmapURL(Source(cwd / "Level 1.png"));
     ASSERT_TRUE(level);
     EXPECT_EQ(level->fWidth, 16 * run.state.CurrentLevel->Width);
@@ -119,9 +119,10 @@ TEST(ViewerEndToEnd, KeenDreams) {
 
 // Keen 4's "Border Village" with foreground values past the masked tiles:
 // the screen shows each as its hexadecimal number, and so must F3's
-// picture, pixel for pixel wherever the screen shows what F3 composes
-// (key 3 hides the object icons and numbers, which F3 leaves out; the
-// picture's transparent pixels are the window's purple).
+// picture, pixel for pixel (F3 composes the objects' icons and markers'
+// labels as the screen shows them, and no object of this level is a value
+// nobody knows, whose digits F3 would leave out; the picture's transparent
+// pixels are the window's purple).
 TEST(ViewerEndToEnd, F3ShowsWhatTheScreenShowsForValuesPastTheTilesets) {
     GameDir game;
     CopyKeen4Files(game);
@@ -148,7 +149,7 @@ TEST(ViewerEndToEnd, F3ShowsWhatTheScreenShowsForValuesPastTheTilesets) {
 
     TempDir cwd;
     ViewerRun run = RunScripted(game / "GAMEMAPS.CK4",
-                                "key S\nkey PageDown\nwait 100\nkey 3\nwait 100\nscreenshot screen.png\n"
+                                "key S\nkey PageDown\nwait 100\nscreenshot screen.png\n"
                                 "key F3\nwait 100\n",
                                 cwd.path());
     ASSERT_EQ(run.status, 0) << run.dialogs;
@@ -197,7 +198,7 @@ TEST(ViewerEndToEnd, DemoGame) {
     ExpectPictures(cwd, {{"level0-scale1.png", 0x84b301b2581909a8ull},
                          {"level0-scale2.png", 0x7dfcb13b31df68b6ull},
                          {"level1-icons.png", 0xf4fe1a1b6a56a52eull},
-                         {"Level 1.png", 0x9b5d618199bf0b77ull},
+                         {"Level 1.png", 0xb7ff7afa3fd3bea9ull},
                          {"Level 1 Plane 4.png", 0x4fdc0531e263e270ull}});
     EXPECT_EQ(FilesIn(cwd.path()),
               (std::set<std::string>{"level0-scale1.png", "level0-scale2.png", "level1-icons.png", "Level 1.png",

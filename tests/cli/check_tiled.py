@@ -1,9 +1,12 @@
 """Checks the Tiled maps of a directory: every .tmx and .tsx parses as XML,
 every tileset and image they name exists beside them, image sizes agree
 with the PNG files, layer data holds width x height global ids that all
-fall inside the tilesets, tile objects use sprite ids and every other object
-carries its number as its name. Prints one line
+fall inside the tilesets, every object carries its number; a tile object
+shows a sprite, an icon (a masked tile) or a marker, is named and any type
+it has is one of objecttypes.xml (which parses, as the Tiled project naming it does); any
+other object is a hidden rectangle named "Unknown value N". Prints one line
 per problem; exit status 0 when there is none."""
+import json
 import csv
 import os
 import struct
@@ -11,6 +14,7 @@ import sys
 import xml.etree.ElementTree as ET
 
 problems = []
+types = None
 
 
 def png_size(path):
@@ -92,18 +96,34 @@ def check_map(base, name):
     groups = root.findall("objectgroup")
     if len(groups) != 1:
         problems.append(path + ": expected one object group")
-    sprites = [r for r in ranges if r[2] == "sprites.tsx"]
+    shown = [r for r in ranges if r[2] in ("sprites.tsx", "masked.tsx", "markers.tsx")]
     for obj in root.iter("object"):
         prop = obj.find("properties/property[@name='object']")
-        # A tile object is named by the object table; any other by its number.
-        if prop is None or (obj.get("gid") is None and prop.get("value") != obj.get("name")):
+        if prop is None:
             problems.append(path + ": object %s does not carry its number" % obj.get("id"))
+            continue
         gid = obj.get("gid")
-        if gid is not None and not (sprites and sprites[0][0] <= int(gid) < sprites[0][1]):
-            problems.append(path + ": object %s uses gid %s outside the sprites" % (obj.get("id"), gid))
-
+        if gid is None:
+            if obj.get("visible") != "0" or obj.get("name") != "Unknown value " + prop.get("value") or obj.get("type"):
+                problems.append(path + ": object %s has no picture but is not a hidden unknown value" % obj.get("id"))
+            continue
+        if not any(r[0] <= int(gid) < r[1] for r in shown):
+            problems.append(path + ": object %s uses gid %s outside the sprites, icons and markers" % (obj.get("id"), gid))
+        if not obj.get("name") or (obj.get("type") and types is not None and obj.get("type") not in types):
+            problems.append(path + ": object %s has no name or a type %s of no object type" % (obj.get("id"), obj.get("type")))
 
 base = sys.argv[1]
+if os.path.isfile(os.path.join(base, "objecttypes.xml")):
+    try:
+        root = ET.parse(os.path.join(base, "objecttypes.xml")).getroot()
+        types = {t.get("name") for t in root.findall("objecttype")}
+        if root.tag != "objecttypes":
+            problems.append("objecttypes.xml: not an object types file")
+        with open(os.path.join(base, "levels.tiled-project")) as f:
+            if json.load(f).get("objectTypesFile") != "objecttypes.xml":
+                problems.append("levels.tiled-project: does not name objecttypes.xml")
+    except (ET.ParseError, OSError, ValueError) as e:
+        problems.append("object types: " + str(e))
 maps = sorted(n for n in os.listdir(base) if n.endswith(".tmx"))
 if not maps:
     problems.append(base + ": no maps")

@@ -120,7 +120,9 @@ TEST(TextEscape, JsonAndXmlOfLatin1) {
 
 // A 3 x 2 level: background values below, inside and beyond a 4-tile
 // unmasked set; foreground 0 (no tile), masked tiles and one beyond a
-// 3-tile masked set; objects with and without a sprite picture.
+// 3-tile masked set; objects of every kind: a sprite, an icon (the masked
+// tile of its number), a marker's label with the fields it encodes, and a
+// value nobody knows.
 TEST(TiledMap, GlobalIdsFollowTheTilesets) {
     TGalaxyMap level;
     level.Width = 3;
@@ -128,43 +130,69 @@ TEST(TiledMap, GlobalIdsFollowTheTilesets) {
     level.Name = "A&B";
     level.Planes[0] = {0, 3, 4, 1, 2, 9};
     level.Planes[1] = {0, 1, 2, 3, 0, 0};
-    level.Planes[2] = {0, 5, 0, 0, 0, 6};
+    level.Planes[2] = {2, 5, 0, 0x0C05, 0, 6};
     TTiledTilesets sets;
     sets.UnmaskedCount = 4;
     sets.MaskedCount = 3;
     sets.Sprites = {{9, "sprite 9.png", 24, 32, {6}}};
-    TSceneObject marker, slug;
-    marker.X = 1;
-    marker.Value = 5;
+    sets.Markers = {"SB", "DO|OR"};
+    TSceneObject icon, unknown, door, slug;
+    icon.Value = 2;
+    icon.Name = icon.Type = "Scroll block";
+    icon.Label = "SB";
+    unknown.X = 1;
+    unknown.Value = 5;
+    door.Y = 1;
+    door.Value = 0x0C05;
+    door.Name = "Door target, x 12, y 5";
+    door.Type = "Door target";
+    door.Label = "DO|OR";
+    door.Fields = {{"x", 12}, {"y", 5}};
     slug.X = 2;
     slug.Y = 1;
     slug.Value = 6;
-    slug.Name = "Slug";
+    slug.Name = slug.Type = "Slug";
     slug.Sprite = 9;
     slug.Key = 9;
     slug.DX = -4;
     slug.DY = -16;
-    const std::string tmx = LevelTmx(level, sets, {marker, slug});
+    const std::string tmx = LevelTmx(level, sets, {icon, unknown, door, slug});
     EXPECT_NE(tmx.find("<tileset firstgid=\"1\" source=\"unmasked.tsx\"/>"), std::string::npos);
     EXPECT_NE(tmx.find("<tileset firstgid=\"5\" source=\"masked.tsx\"/>"), std::string::npos);
     EXPECT_NE(tmx.find("<tileset firstgid=\"8\" source=\"sprites.tsx\"/>"), std::string::npos);
+    EXPECT_NE(tmx.find("<tileset firstgid=\"18\" source=\"markers.tsx\"/>"), std::string::npos);
     // Background: value + 1, nothing beyond the set.
     EXPECT_NE(tmx.find("<data encoding=\"csv\">\n1,4,0,\n2,3,0\n  </data>"), std::string::npos) << tmx;
     // Foreground: 0 is empty; masked tile f is 5 + f; 3 lies beyond the set.
     EXPECT_NE(tmx.find("<data encoding=\"csv\">\n0,6,7,\n0,0,0\n  </data>"), std::string::npos) << tmx;
-    // Object 5 has no picture: a hidden rectangle on cell (1, 0). Object 6
-    // (sprite 9, tile gid 8 + 9) stands on the bottom-left corner of its
-    // sprite, moved by the sprite's offset, named by the table.
-    EXPECT_NE(tmx.find("<object id=\"1\" name=\"5\" x=\"16\" y=\"0\" width=\"16\" height=\"16\" visible=\"0\">"),
-              std::string::npos)
-        << tmx;
-    EXPECT_NE(tmx.find("<object id=\"2\" name=\"Slug\" gid=\"17\" x=\"28\" y=\"32\" width=\"24\" height=\"32\">"),
-              std::string::npos)
-        << tmx;
-    EXPECT_NE(tmx.find("<property name=\"object\" type=\"int\" value=\"6\"/>"), std::string::npos);
-    EXPECT_NE(tmx.find("<property name=\"sprite\" type=\"int\" value=\"9\"/>"), std::string::npos);
-    EXPECT_NE(tmx.find("nextobjectid=\"3\""), std::string::npos);
-    EXPECT_NE(tmx.find("value=\"A&amp;B\""), std::string::npos);
+    // The cells' objects first, then the sprites. Object 2 is below the
+    // masked tiles' count: its icon, masked tile 2 (gid 5 + 2), on its
+    // cell's bottom-left corner, though it has a label. 0x0C05 shows its
+    // label, marker tile 1 (gid 18 + 1), and carries its fields. Object 5
+    // nobody knows: a hidden rectangle on cell (1, 0). Object 6 (sprite 9,
+    // tile gid 8 + 9) stands on the bottom-left corner of its sprite, moved
+    // by the sprite's offset.
+    const char* const expected[] = {
+        "<object id=\"1\" name=\"Scroll block\" type=\"Scroll block\" gid=\"7\" x=\"0\" y=\"16\" width=\"16\" "
+        "height=\"16\">",
+        "<object id=\"2\" name=\"Unknown value 5\" x=\"16\" y=\"0\" width=\"16\" height=\"16\" visible=\"0\">",
+        "<object id=\"3\" name=\"Door target, x 12, y 5\" type=\"Door target\" gid=\"19\" x=\"0\" y=\"32\" "
+        "width=\"16\" height=\"16\">\n   <properties>\n    <property name=\"object\" type=\"int\" value=\"3077\"/>\n"
+        "    <property name=\"x\" type=\"int\" value=\"12\"/>\n    <property name=\"y\" type=\"int\" value=\"5\"/>\n",
+        "<object id=\"4\" name=\"Slug\" type=\"Slug\" gid=\"17\" x=\"28\" y=\"32\" width=\"24\" height=\"32\">",
+        "<property name=\"sprite\" type=\"int\" value=\"9\"/>",
+        "nextobjectid=\"5\"",
+        "value=\"A&amp;B\"",
+    };
+    size_t last = 0;
+    for (const char* e : expected) {
+        const size_t at = tmx.find(e);
+        EXPECT_NE(at, std::string::npos) << e << "\n" << tmx;
+        if (at != std::string::npos && std::string_view(e).starts_with("<object")) {
+            EXPECT_GT(at, last) << e;  // in this order
+            last = at;
+        }
+    }
 }
 
 TEST(TiledMap, TilesetsWithoutUnmaskedTilesStartMaskedAtOne) {

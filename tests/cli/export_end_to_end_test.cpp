@@ -9,10 +9,12 @@
 #include <functional>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "app/level_grab.h"
 #include "app/startup.h"
+#include "scene/cell_shows.h"
 #include "app/viewer.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
@@ -136,10 +138,11 @@ std::string DemoMap() {
 class ExportOnGame : public ::testing::TestWithParam<Game> {};
 
 // The batch tool's level pictures are what the viewer's window shows at
-// scale 1 from the top-left corner: "Level n.png" the screen with object
-// icons, numbers and overlay hidden (what F3 leaves out), "Level n Plane
-// 0.png" the background alone. The picture's transparent pixels are the
-// window's purple.
+// scale 1 from the top-left corner: "Level n.png" the screen with the
+// overlay hidden (what F3 leaves out, with the digits of values nobody
+// knows: their cells are not compared), "Level n Plane 0.png" the
+// background alone. The picture's transparent pixels are the window's
+// purple.
 TEST_P(ExportOnGame, LevelImagesAreTheViewersScreen) {
     TempDir composed, layers;
     for (const auto& [dir, flag] : {std::pair{&composed, ""}, std::pair{&layers, "--layers"}}) {
@@ -161,7 +164,7 @@ TEST_P(ExportOnGame, LevelImagesAreTheViewersScreen) {
             std::array<bool, 4> hidden;
             int objectMode;
         };
-        const Picture pictures[] = {{composed / LevelFileName(n), {false, false, true, true}, 0},
+        const Picture pictures[] = {{composed / LevelFileName(n), {false, false, false, true}, 0},
                                     {layers / LevelPlaneFileName(n, 0), {false, true, true, true}, 1}};
         for (const Picture& p : pictures) {
             SCOPED_TRACE(p.file);
@@ -176,9 +179,15 @@ TEST_P(ExportOnGame, LevelImagesAreTheViewersScreen) {
             ASSERT_TRUE(screen);
             const int width = std::min(screen->Width(), picture->fWidth);
             const int height = std::min(screen->Height(), picture->fHeight);
+            std::set<std::pair<int, int>> unknown;
+            if (!p.hidden[2])
+                for (const TSceneObject& o : LevelObjects(*state.CurrentLevel, state.Graphics))
+                    if (CellShows(state.Game, state.Graphics, CellLayer::Objects, o.Value).What == CellPicture::Number)
+                        unknown.insert({o.X, o.Y});
             int differ = 0;
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x) {
+                    if (unknown.count({x / 16, y / 16})) continue;
                     const uint32_t c = picture->fColorTable->at(picture->fPixels[static_cast<size_t>(y) * picture->fWidth + x]);
                     const uint32_t expected = c >> 24 == 0 ? 0xFF800080u : c;
                     if (screen->GetPixel(x, y) != expected && differ++ == 0)
@@ -414,7 +423,9 @@ TEST_P(ExportOnGame, TiledDrawsEachMapAsTheComposedPicture) {
 
 // Every object the table gives a drawable sprite is a tile object of that
 // sprite in the Tiled maps; every object is in the JSON's list, with the
-// sprite its table gives. In the known games every sprite given is drawn.
+// sprite its table gives. In the known games every sprite given is drawn,
+// and every value of every level (Keen 4, Keen Dreams, Wolfenstein 3-D) is
+// named by the table and shown in Tiled: none is hidden.
 TEST_P(ExportOnGame, TableObjectsAreTileObjectsAndJsonEntries) {
     TempDir maps, json;
     ASSERT_EQ(Export({"tmx", GetParam().map, maps.path()}).status, 0);
@@ -427,11 +438,14 @@ TEST_P(ExportOnGame, TableObjectsAreTileObjectsAndJsonEntries) {
         viewer.state.LevelNumber = n;
         LoadLevel(viewer.state);
         const TObjectSpriteInfo& table = *viewer.state.Game.Sprites;
-        int objects = 0, drawn = 0, given = 0;
+        int objects = 0, drawn = 0, given = 0, unknown = 0, hidden = 0;
         for (const TSceneObject& o : LevelObjects(*viewer.state.CurrentLevel, viewer.state.Graphics)) {
             ++objects;
             drawn += o.Sprite >= 0;
             given += o.Value <= table.MaxObject && table.SpriteNumbers[o.Value] >= 0;
+            unknown += table.TypeOf(o.Value).empty();
+            hidden += CellShows(viewer.state.Game, viewer.state.Graphics, CellLayer::Objects, o.Value).What ==
+                      CellPicture::Number;
         }
         withSprites += drawn;
         auto count = [](const std::string& text, const std::string& what) {
@@ -442,7 +456,13 @@ TEST_P(ExportOnGame, TableObjectsAreTileObjectsAndJsonEntries) {
         const std::string stem = "Level " + std::to_string(n);
         const std::string tmx = ReadFileText(maps / (stem + ".tmx"));
         EXPECT_EQ(count(tmx, "<property name=\"sprite\""), drawn);
-        EXPECT_EQ(count(tmx, " visible=\"0\">"), objects - drawn);
+        // Only a value nobody knows is unnamed, and hidden unless a sprite or
+        // an icon shows it; the real games' levels hold none.
+        EXPECT_EQ(count(tmx, " visible=\"0\">"), hidden);
+        EXPECT_EQ(count(tmx, "name=\"Unknown value "), unknown);
+        if (std::string(GetParam().name) != "demo") {
+            EXPECT_EQ(unknown, 0);
+        }
         const std::string doc = ReadFileText(json / (stem + ".json"));
         EXPECT_EQ(count(doc, "{\"x\":"), objects);
         EXPECT_EQ(count(doc, ",\"sprite\":null}"), objects - given);  // the table's sprite, drawable or not
@@ -518,22 +538,21 @@ TEST(ExportWolf3d, TiledShowsTheLevelImagesAndKeepsEveryThing) {
         EXPECT_NE(tmx.find("<objectgroup id=\"3\" name=\"Things\" draworder=\"index\">"), std::string::npos);
         EXPECT_NE(doc.find("\"layers\":[{\"name\":\"Walls\",\"plane\":0},{\"name\":\"Things\",\"plane\":1}]"),
                   std::string::npos);
-        // The things of the decoded level, one object each, in cell order.
+        // The things of the decoded level, one object each: the markers in
+        // cell order, then the sprites in cell order.
         const TGalaxyMapPtr level = LoadMap(Source(map), LoadMaphead(Source(DataPath("wolf3d/MAPHEAD.WL1"))),
                                             static_cast<uint8_t>(n), true)
                                         .Map;
         ASSERT_TRUE(level);
-        size_t from = 0;
-        int things = 0;
-        for (uint16_t v : level->Planes[1]) {
-            if (v == 0) continue;
-            ++things;
-            const std::string property = "<property name=\"object\" type=\"int\" value=\"" + std::to_string(v) + "\"/>";
-            const size_t at = tmx.find(property, from);
-            ASSERT_NE(at, std::string::npos) << "thing " << things << ", value " << v;
-            from = at + property.size();
-        }
-        EXPECT_GT(things, 0);
+        std::multiset<uint16_t> things, objects;
+        for (uint16_t v : level->Planes[1])
+            if (v != 0) things.insert(v);
+        const std::string property = "<property name=\"object\" type=\"int\" value=\"";
+        for (size_t at = tmx.find(property); at != std::string::npos; at = tmx.find(property, at + 1))
+            objects.insert(static_cast<uint16_t>(std::stoi(tmx.substr(at + property.size()))));
+        EXPECT_EQ(objects, things);
+        EXPECT_FALSE(things.empty());
+        EXPECT_EQ(tmx.find("visible=\"0\""), std::string::npos);  // every thing is known and shown
     }
 }
 
@@ -858,8 +877,8 @@ TEST(ExportHostileSpriteTable, TiledMapsStayInRange) {
             others.push_back(name);
         }
     }
-    EXPECT_EQ(others, (std::vector<std::string>{"Level 0.tmx", "masked.png", "masked.tsx", "sprites.tsx", "unmasked.png",
-                                                "unmasked.tsx"}));
+    EXPECT_EQ(others, (std::vector<std::string>{"Level 0.tmx", "levels.tiled-project", "masked.png", "masked.tsx",
+                                                "objecttypes.xml", "sprites.tsx", "unmasked.png", "unmasked.tsx"}));
     const std::string tsx = ReadFileText(out / "sprites.tsx");
     int tiles = 0;
     for (size_t at = tsx.find("<tile id="); at != std::string::npos; at = tsx.find("<tile id=", at + 1)) ++tiles;

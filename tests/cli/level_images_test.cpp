@@ -1,18 +1,22 @@
 // The level images of every real game, written band by band by the levels
 // command, are the files the whole-image path writes: the five layers built
-// whole (BuildLevelLayers), laid over each other for the composed picture,
+// whole (BuildLevelLayers), laid over each other for the composed picture
+// (the objects' layer without the digits of values nobody knows),
 // and their rows compressed by zlib's one-shot compress, byte for byte.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "cli/batch_run.h"
 #include "export_run.h"
 #include "names/level_names.h"
 #include "platform/fs.h"
+#include "scene/cell_shows.h"
 #include "scene/layer_paste.h"
 #include "scene/level_layers.h"
+#include "scene/level_scene.h"
 #include "streams/byte_reader.h"
 #include "test_support.h"
 
@@ -89,7 +93,14 @@ TEST_P(LevelImages, BandsWriteTheFilesOfTheWholeImage) {
             EXPECT_TRUE(streamed == OneShotFile(streamed, *whole.Layers[l])) << l;
             ++layerFiles;
         }
-        for (int l : {1, 4}) LayOver(*whole.Layers[0], *whole.Layers[l], whole.Transparent);
+        TBitmapPtr markers = whole.Layers[2]->Clone();
+        for (const TSceneObject& o : LevelObjects(*level.Map, run.Graphics))
+            if (CellShows(run.Game, run.Graphics, CellLayer::Objects, o.Value).What == CellPicture::Number)
+                for (int y = 0; y < 16; ++y)
+                    std::fill_n(markers->fPixels.begin() + (16 * o.Y + y) * markers->fWidth + 16 * o.X, 16,
+                                whole.Transparent);
+        for (const TBitmap* l : {whole.Layers[1].get(), markers.get(), whole.Layers[4].get()})
+            LayOver(*whole.Layers[0], *l, whole.Transparent);
         const std::vector<uint8_t> streamed = ReadFileBytes(composed / LevelFileName(level.Number));
         EXPECT_TRUE(streamed == OneShotFile(streamed, *whole.Layers[0]));
     }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -368,7 +369,7 @@ TEST(LevelImport, RefusalsNameTheirPlaceAndWriteNothing) {
          "Level 18.tmx: object group \"Objects\": object 1: tile id 4340 lies past the tileset masked.tsx (its tiles "
          "are 1297 to 4212)"},
         {"in no tileset", cell0("9999999"),
-         "Level 18.tmx: layer \"Background\", cell (0, 0): tile id 9999999 lies past the tileset sprites.tsx (its tiles are 4213 to "},
+         "Level 18.tmx: layer \"Background\", cell (0, 0): tile id 9999999 lies past the tileset markers.tsx (its tiles are 4610 to "},
         {"masked tile in the background", cell0("1300"),
          "Level 18.tmx: layer \"Background\", cell (0, 0): tile id 1300 is a masked tile; this layer takes only unmasked tiles"},
         {"flipped", cell0("2147483649"),
@@ -384,8 +385,19 @@ TEST(LevelImport, RefusalsNameTheirPlaceAndWriteNothing) {
         {"object outside", replaced("x=\"32\" y=\"208\"", "x=\"32\" y=\"900\""),
          "Level 18.tmx: object group \"Objects\": object 2: it stands outside the map, on cell (2, 55)"},
         {"object without number",
-         Without(replaced("gid=\"4219\" x=\"32\"", "x=\"32\""), "<property name=\"object\" type=\"int\" value=\"1\"/>"),
-         "Level 18.tmx: object group \"Objects\": object 2: it has neither an object property nor a sprite"},
+         Without(replaced("type=\"Keen start, facing right\" gid=\"4219\" x=\"32\"", "x=\"32\""),
+                 "<property name=\"object\" type=\"int\" value=\"1\"/>"),
+         "Level 18.tmx: object group \"Objects\": object 2: it has neither a type, an object property nor a sprite or icon"},
+        {"type of another game", replaced("type=\"Keen start, facing right\"", "type=\"Guard, standing, facing east\""),
+         "Level 18.tmx: object group \"Objects\": object 2: its type \"Guard, standing, facing east\" is none of the "
+         "game's object types (objecttypes.xml lists them)"},
+        {"field a type cannot hold",
+         [&] {
+             std::string t = replaced("type=\"Keen start, facing right\"", "type=\"Level entrance\"");
+             const std::string from = "<property name=\"object\" type=\"int\" value=\"1\"/>";
+             return t.replace(t.find(from), from.size(), "<property name=\"level\" type=\"int\" value=\"300\"/>");
+         }(),
+         "Level 18.tmx: object group \"Objects\": object 2: its level 300 is none a Level entrance can hold (0 to 255)"},
         // x = 24 cells is the first pixel past the right edge, not the start of the next row.
         {"object on the right edge", replaced(" </objectgroup>", RectangleObject(24 * 16, 0, 5) + " </objectgroup>"),
          "Level 18.tmx: object group \"Objects\": object 99: it stands outside the map, on cell (24, 0)"},
@@ -626,4 +638,119 @@ TEST(LevelImport, LongAndControlNamesAreQuotedSafely) {
         EXPECT_EQ(r.err.find('\x1B'), std::string::npos);
         EXPECT_LT(r.err.size(), 400u);
     }
+}
+
+namespace {
+// Level 18 of Keen 4 exported to in and edited by edit, imported into out:
+// the decoded level, or null (the run's output in err).
+TGalaxyMapPtr ImportEdited(const TempDir& dir, const std::function<void(const fs::path&)>& edit, std::string& err) {
+    const Game g = Games()[1];
+    const std::string in = dir / "in", out = dir / "game";
+    EXPECT_EQ(Export({"tmx", g.map, in, "--levels", "18"}).status, 0);
+    edit(fs::path(in) / "Level 18.tmx");
+    ImportRun r = Export({"import", g.map, in, out});
+    err = r.err;
+    if (r.status != 0) return nullptr;
+    return Decode(out + "/GAMEMAPS.CK4", out + "/MAPHEAD.CK4")[18];
+}
+
+std::string Appended(std::string tmx, const std::string& objects) {
+    return tmx.replace(tmx.find(" </objectgroup>"), 0, objects);
+}
+}  // namespace
+
+// Objects by their type: a type picked from the object types gives its value
+// whatever the object property copied with the object says (a warning names
+// the stale one); an encoded type takes its fields, else an object property
+// that is one of its values, else its first value; an icon without type or
+// property is the number of its masked tile; a point stands on the cell
+// under it.
+TEST(LevelImport, ObjectsImportByTheirType) {
+    struct Case {
+        const char* what;
+        std::string object;  // appended to the object group, or "" to retype the stunner
+        int x, y;
+        uint16_t value;
+        std::string warning;
+    };
+    auto rect = [](const std::string& type, int x, int y, const std::string& properties) {
+        return "  <object id=\"900\" type=\"" + type + "\" x=\"" + std::to_string(16 * x) + "\" y=\"" +
+               std::to_string(16 * y) + "\" width=\"16\" height=\"16\">\n   <properties>\n" + properties +
+               "   </properties>\n  </object>\n";
+    };
+    auto prop = [](const char* name, int value) {
+        return std::string("    <property name=\"") + name + "\" type=\"int\" value=\"" + std::to_string(value) + "\"/>\n";
+    };
+    const Case cases[] = {
+        {"point with a type only", "  <object id=\"900\" type=\"Red gem\" x=\"37\" y=\"41\">\n   <point/>\n  </object>\n", 2, 2,
+         57, ""},
+        {"stale object property", rect("Red gem", 2, 2, prop("object", 60)), 2, 2, 57,
+         "object 900: its object property 60 is no Red gem; the type's value 57 is taken"},
+        {"door target by its fields", rect("Door target", 5, 2, prop("x", 12) + prop("y", 5)), 5, 2, 0x0C05, ""},
+        {"door target, one field and the object property", rect("Door target", 5, 2, prop("object", 0x0C05) + prop("y", 7)),
+         5, 2, 0x0C07, "object 900: its object property 3077 is no Door target; the type's value 3079 is taken"},
+        {"entrance by its object property", rect("Level entrance", 5, 2, prop("object", 0xC005)), 5, 2, 0xC005, ""},
+        {"entrance of no fields", rect("Level entrance", 5, 2, ""), 5, 2, 0xC001, ""},
+        {"icon alone", "  <object id=\"900\" gid=\"" + std::to_string(1297 + 25) + "\" x=\"112\" y=\"64\"/>\n", 7, 3, 25, ""},
+        {"retyped object", "", 0, 0, 64,
+         "object 1: its object property 34 is no Jawbreaker (1000 points); the type's value 64 is taken"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::string err;
+        int x = c.x, y = c.y;
+        const TGalaxyMapPtr level = ImportEdited(
+            dir,
+            [&](const fs::path& file) {
+                std::string tmx = Text(file);
+                if (c.object.empty()) {
+                    // The stunner of object 1, retyped: its properties stay as they were.
+                    const std::string from = "type=\"Neural stunner (when low on shots)\"";
+                    ASSERT_NE(tmx.find(from), std::string::npos);
+                    tmx.replace(tmx.find(from), from.size(), "type=\"Jawbreaker (1000 points)\"");
+                    const TGalaxyMapPtr was = Decode(Games()[1].map, Games()[1].maphead)[18];
+                    ASSERT_TRUE(was);
+                    const auto& plane = was->Planes[2];
+                    const size_t at = std::find(plane.begin(), plane.end(), 34) - plane.begin();
+                    ASSERT_LT(at, plane.size());
+                    x = static_cast<int>(at % was->Width), y = static_cast<int>(at / was->Width);
+                } else {
+                    tmx = Appended(tmx, c.object);
+                }
+                Put(file, tmx);
+            },
+            err);
+        ASSERT_TRUE(level) << err;
+        EXPECT_EQ(level->Planes[2][static_cast<size_t>(y) * level->Width + x], c.value);
+        if (c.warning.empty())
+            EXPECT_EQ(err.find("warning"), std::string::npos) << err;
+        else
+            EXPECT_NE(err.find(c.warning), std::string::npos) << err;
+    }
+}
+
+// A map as Tiled 1.8 saves it after a user placed objects by picking only
+// their type from the export's object types (a point and rectangles, no
+// property): Tiled itself, opening the export's project, resolves each to
+// its value, and the import gives the same values.
+TEST(LevelImport, ObjectsPlacedInTiledByTypeImport) {
+    if (std::system("command -v tiled > /dev/null 2>&1") != 0) GTEST_SKIP() << "Tiled is not installed";
+    TempDir dir;
+    std::string err;
+    const TGalaxyMapPtr level = ImportEdited(
+        dir,
+        [&](const fs::path& file) {
+            const std::string command = "python3 '" + std::string(QUILLMAP_TEST_DIR) + "/tiled_types.py' '" +
+                                        file.parent_path().string() + "' 'Level 18.tmx' '2,2,Red gem,57' " +
+                                        "'5,2,Door target,256' '7,3,Level entrance,49153' > '" +
+                                        (dir / "tiled.txt") + "' 2>&1";
+            EXPECT_EQ(std::system(command.c_str()), 0) << Text(dir / "tiled.txt");
+        },
+        err);
+    ASSERT_TRUE(level) << err;
+    const auto at = [&](int x, int y) { return level->Planes[2][static_cast<size_t>(y) * level->Width + x]; };
+    EXPECT_EQ(at(2, 2), 57);
+    EXPECT_EQ(at(5, 2), 256);
+    EXPECT_EQ(at(7, 3), 0xC001);
 }

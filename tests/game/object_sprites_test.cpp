@@ -91,3 +91,99 @@ TEST(ObjectSprites, HugeMaxObjectStopsAtTheLargestPlaneValue) {
     EXPECT_EQ(info->SpriteNumbers.back(), 3);
 }
 }  // namespace
+
+// Markers and encoded values: a row's label, a label made from a name, a
+// range's name, type, fields and label; a value no row and no range names
+// is unknown. Rows win over ranges.
+TEST(ObjectSprites, MarkersAndRanges) {
+    auto info = LoadObjectSprites(IniFromText("[t]\nmax_object = 4\n"
+                                              "object1.name = Scroll block\nobject1.label = SB|H\n"
+                                              "object2.name = 9 lives\nobject3.name = Door\n"
+                                              "range1.first = $0100\nrange1.last = $BFFF\nrange1.type = Door target\n"
+                                              "range1.label = DO|OR\n"
+                                              "range1.field1.name = x\nrange1.field1.shift = 8\nrange1.field1.mask = $FF\n"
+                                              "range1.field2.name = y\nrange1.field2.mask = $FF\n"
+                                              "range2.first = 3\nrange2.last = 18\nrange2.type = Level entrance\n"
+                                              "range2.label = LV|{level}\n"
+                                              "range2.field1.name = level\nrange2.field1.base = -2\n"
+                                              "range3.first = 9\nrange3.last = 2\nrange3.type = Backwards\n")
+                                      .get(),
+                                  "t");
+    ASSERT_EQ(info->Ranges.size(), 2u);  // the backwards range is left out
+    struct Case {
+        uint16_t value;
+        const char* name;
+        const char* type;
+        const char* label;
+        TObjectFields fields;
+    };
+    const Case cases[] = {
+        {1, "Scroll block", "Scroll block", "SB|H", {}},
+        {2, "9 lives", "9 lives", "9l", {}},
+        {3, "Door", "Door", "Do", {}},  // the row, not the range
+        {4, "Level entrance, level 2", "Level entrance", "LV|2", {{"level", 2}}},
+        {18, "Level entrance, level 16", "Level entrance", "LV|16", {{"level", 16}}},
+        {0x0C05, "Door target, x 12, y 5", "Door target", "DO|OR", {{"x", 12}, {"y", 5}}},
+        {0xC000, "", "", "", {}},
+        {19, "", "", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(info->NameOf(c.value), c.name);
+        EXPECT_EQ(info->TypeOf(c.value), c.type);
+        EXPECT_EQ(info->LabelOf(c.value), c.label);
+        EXPECT_EQ(info->FieldsOf(c.value), c.fields);
+    }
+}
+
+// The value of a type: a row's number (of rows of one name the one given);
+// a range's value from its fields,
+// else from a given value of the range, else its first; fields that make
+// no value of the range fail; an unknown type gives none.
+TEST(ObjectSprites, ValueOfType) {
+    auto info = LoadObjectSprites(IniFromText("[t]\nmax_object = 4\nobject2.name = Gem\nobject4.name = Gem\n"
+                                              "range1.first = $0100\nrange1.last = $BFFF\nrange1.type = Door target\n"
+                                              "range1.field1.name = x\nrange1.field1.shift = 8\nrange1.field1.mask = $FF\n"
+                                              "range1.field2.name = y\nrange1.field2.mask = $FF\n")
+                                      .get(),
+                                  "t");
+    struct Case {
+        const char* what;
+        const char* type;
+        std::vector<std::pair<std::string, int64_t>> fields;
+        std::optional<uint16_t> fallback;
+        int32_t value;  // -1: fails, -2: no such type
+    };
+    const Case cases[] = {
+        {"row", "Gem", {}, 7, 2},
+        {"rows of one name: the given one", "Gem", {}, 4, 4},
+        {"both fields", "Door target", {{"x", 12}, {"y", 5}}, std::nullopt, 0x0C05},
+        {"one field over a value of the range", "Door target", {{"y", 9}}, 0x0C05, 0x0C09},
+        {"one field over a value outside the range", "Door target", {{"y", 9}}, 0xC000, 0x0109},
+        {"no fields: the first value", "Door target", {}, std::nullopt, 0x0100},
+        {"field past its mask", "Door target", {{"x", 256}}, std::nullopt, -1},
+        {"fields outside the range", "Door target", {{"x", 0}}, std::nullopt, -1},
+        {"negative field", "Door target", {{"y", -1}}, std::nullopt, -1},
+        {"unknown type", "Dragon", {}, std::nullopt, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto field = [&](const std::string& name) -> std::optional<int64_t> {
+            for (const auto& [n, v] : c.fields)
+                if (n == name) return v;
+            return std::nullopt;
+        };
+        const auto v = info->ValueOfType(c.type, field, c.fallback);
+        if (c.value == -2) {
+            EXPECT_FALSE(v);
+            continue;
+        }
+        ASSERT_TRUE(v);
+        if (c.value == -1) {
+            EXPECT_FALSE(*v);
+        } else {
+            ASSERT_TRUE(*v) << v->error();
+            EXPECT_EQ(**v, c.value);
+        }
+    }
+}

@@ -48,7 +48,8 @@ TEST(ShippedConfig, Keen4RangesMatchTheSeparateHeaderFiles) {
 // The object tables: every number with a picture has a name, every picture
 // lies inside its archive (Keen 4 v1.4 has 397 sprites, Keen Dreams 297,
 // Catacomb 3-D 155 pictures, Catacomb Abyss 309), and every name has a
-// picture except where the game shows nothing (the unseen Catacomb player).
+// picture except where the game shows nothing: markers, which carry a
+// label, and the unseen Catacomb player.
 TEST(ShippedConfig, ObjectTablesNameEveryEntryAndStayInsideTheirArchives) {
     TIniParser ini;
     ini.LoadIniFile(Source(kShippedIni), true);
@@ -74,7 +75,8 @@ TEST(ShippedConfig, ObjectTablesNameEveryEntryAndStayInsideTheirArchives) {
             if (picture >= 0) {
                 EXPECT_FALSE(name.empty());
             }
-            if (!name.empty() && i >= c.unseenBelow) {
+            const std::string label = ini.GetString(c.section, key + ".label", "");
+            if (!name.empty() && i >= c.unseenBelow && label.empty()) {
                 EXPECT_GE(picture, 0);
             }
             named += !name.empty();

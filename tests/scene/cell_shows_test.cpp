@@ -1,6 +1,6 @@
 // The one rule of what a cell shows, on a made-up game: 4 unmasked and 3
 // masked tiles, a sprite for object 2, TileInfo with a top side on
-// foreground 1.
+// foreground 1, an object table naming marker 9 and the range 256 to 511.
 #include <gtest/gtest.h>
 
 #include "scene/cell_shows.h"
@@ -22,6 +22,12 @@ struct Game {
         info->TopPlane = {0, 1, 0};
         info->RightPlane = info->BottomPlane = info->LeftPlane = {0, 0, 0};
         game.TileInfo = info;
+        auto table = std::make_shared<TObjectSpriteInfo>();
+        table->MaxObject = 9;
+        table->Names.resize(10);
+        table->Names[9] = "Turning point";
+        table->Ranges.push_back({256, 511, "Door target", "DO|OR", {}});
+        game.Sprites = table;
     }
 };
 
@@ -51,6 +57,11 @@ TEST(CellShows, EachLayerByValue) {
         {"object without a sprite is its icon", L::Objects, 1, D::Sprites, P::MaskedTile},
         {"object past the masked tiles", L::Objects, 5, D::Icons, P::Number},
         {"object from 108 up", L::Objects, 108, D::Icons, P::Number},
+        {"named marker past the masked tiles: its label", L::Objects, 9, D::Sprites, P::Label},
+        {"its label among the icons", L::Objects, 9, D::Icons, P::Label},
+        {"its number", L::Objects, 9, D::Numbers, P::Number},
+        {"a value of a range: its label", L::Objects, 300, D::Sprites, P::Label},
+        {"past the range: nobody knows it", L::Objects, 512, D::Sprites, P::Number},
         {"overlay of a foreground with a side", L::Overlay, 1, D::Sprites, P::Icons},
         {"overlay of foreground 0 (no sides)", L::Overlay, 0, D::Sprites, P::Icons},
     };
