@@ -246,6 +246,12 @@ Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& fi
         std::vector<uint16_t> bySprite;
         const TTiledSprite* spriteTile = sprite ? sets.SpriteTile(static_cast<int32_t>(sprite->local)) : nullptr;
         if (spriteTile) bySprite = spriteTile->Objects;
+        // A type kept while the tile was swapped for another object's: the
+        // type is what the user named, but say that the picture disagrees.
+        if (!o.Type.empty() && !bySprite.empty() &&
+            std::find(bySprite.begin(), bySprite.end(), static_cast<uint16_t>(value)) == bySprite.end())
+            out.Warnings.push_back(where + ": its tile shows object " + std::to_string(bySprite.front()) + ", not a " +
+                                   o.Type + "; the type's value " + std::to_string(value) + " is taken");
         if (value < 0) {
             if (cellTile && cellTile->role == Role::Masked) {
                 value = cellTile->local;  // an icon is the masked tile of its number

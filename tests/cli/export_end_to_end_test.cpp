@@ -568,7 +568,7 @@ TEST(ExportCatacomb3d, TiledDrawsTheActorsPicturesAsTheLevelImagesDo) {
     EXPECT_NE(sprites.find("source=\"picture 54.png\""), std::string::npos) << sprites.substr(0, 600);
     EXPECT_TRUE(IsRegularFile(maps / "picture 54.png"));
     const std::string tmx = ReadFileText(maps / "Level 0.tmx");
-    const size_t orc = tmx.find("name=\"Orc\" gid=\"");
+    const size_t orc = tmx.find("name=\"Orc\" type=\"Orc\" gid=\"");
     ASSERT_NE(orc, std::string::npos);
     EXPECT_NE(tmx.find("<property name=\"picture\" type=\"int\" value=\"54\"/>", orc), std::string::npos);
     EXPECT_EQ(Python("compare_tiled.py", "'" + maps.path() + "' '" + images.path() + "'", images / "compare.txt"), 0)

@@ -595,12 +595,14 @@ TEST(LevelImport, MarkedTilesImportAsTheObjectTheyShow) {
     const std::string sets = "<tileset firstgid=\"";
     const size_t spriteSet = tmx.rfind(sets, tmx.find("source=\"sprites.tsx\""));
     const int first = std::stoi(tmx.substr(spriteSet + sets.size()));
-    // The east start on (29, 57) turned west by its tile alone; a north start
-    // added on the empty cell beside it.
-    const std::string start = "<object id=\"172\" name=\"Player start, facing east\" gid=\"";
-    const size_t at = tmx.find(start);
+    // The east start on (29, 57) turned west by its tile, its type and
+    // value cleared; a north start added on the empty cell beside it.
+    const std::string typed = " type=\"Player start, facing east\" gid=\"";
+    const size_t at = tmx.find(typed);
     ASSERT_NE(at, std::string::npos);
-    tmx.replace(at + start.size(), tmx.find('"', at + start.size()) - at - start.size(), std::to_string(first + west));
+    tmx.replace(at, typed.size(), " gid=\"");
+    const size_t gid = at + std::string(" gid=\"").size();
+    tmx.replace(gid, tmx.find('"', gid) - gid, std::to_string(first + west));
     tmx = Without(tmx, "    <property name=\"object\" type=\"int\" value=\"20\"/>\n");
     tmx.replace(tmx.find(" </objectgroup>"), 0,
                 "  <object id=\"900\" gid=\"" + std::to_string(first + north) + "\" x=\"480\" y=\"928\"/>\n");
@@ -664,7 +666,7 @@ std::string Appended(std::string tmx, const std::string& objects) {
 // the stale one); an encoded type takes its fields, else an object property
 // that is one of its values, else its first value; an icon without type or
 // property is the number of its masked tile; a point stands on the cell
-// under it.
+// under it. A retyped object whose tile shows another object is also named.
 TEST(LevelImport, ObjectsImportByTheirType) {
     struct Case {
         const char* what;
@@ -672,6 +674,7 @@ TEST(LevelImport, ObjectsImportByTheirType) {
         int x, y;
         uint16_t value;
         std::string warning;
+        std::string tileWarning = "";
     };
     auto rect = [](const std::string& type, int x, int y, const std::string& properties) {
         return "  <object id=\"900\" type=\"" + type + "\" x=\"" + std::to_string(16 * x) + "\" y=\"" +
@@ -693,7 +696,8 @@ TEST(LevelImport, ObjectsImportByTheirType) {
         {"entrance of no fields", rect("Level entrance", 5, 2, ""), 5, 2, 0xC001, ""},
         {"icon alone", "  <object id=\"900\" gid=\"" + std::to_string(1297 + 25) + "\" x=\"112\" y=\"64\"/>\n", 7, 3, 25, ""},
         {"retyped object", "", 0, 0, 64,
-         "object 1: its object property 34 is no Jawbreaker (1000 points); the type's value 64 is taken"},
+         "object 1: its object property 34 is no Jawbreaker (1000 points); the type's value 64 is taken",
+         "object 1: its tile shows object 34, not a Jawbreaker (1000 points); the type's value 64 is taken"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -723,10 +727,14 @@ TEST(LevelImport, ObjectsImportByTheirType) {
             err);
         ASSERT_TRUE(level) << err;
         EXPECT_EQ(level->Planes[2][static_cast<size_t>(y) * level->Width + x], c.value);
-        if (c.warning.empty())
+        if (c.warning.empty()) {
             EXPECT_EQ(err.find("warning"), std::string::npos) << err;
-        else
+        } else {
             EXPECT_NE(err.find(c.warning), std::string::npos) << err;
+        }
+        if (!c.tileWarning.empty()) {
+            EXPECT_NE(err.find(c.tileWarning), std::string::npos) << err;
+        }
     }
 }
 
