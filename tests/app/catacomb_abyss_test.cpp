@@ -88,7 +88,8 @@ TEST(CatacombAbyss, EveryObjectOfTheTableHasItsNameAndPicture) {
     for (const TSceneObject& o : LevelObjects(*map, graphics, &table)) {
         SCOPED_TRACE(o.Value);
         if (o.Value > table.MaxObject) {
-            EXPECT_EQ(o.Name, "");  // 72, and the exploding wall's code: not objects of the table
+            // 72 is no object; the exploding wall's code is a cell code of the table.
+            EXPECT_EQ(o.Name, o.Value == 0xFC00 ? "Exploding wall" : "");
             continue;
         }
         ++named;
