@@ -557,8 +557,8 @@ TEST(ExportWolf3d, TiledShowsTheLevelImagesAndKeepsEveryThing) {
 }
 
 // Catacomb 3-D in Tiled: its actors are tile objects of their pictures
-// ("picture 54.png": an orc), and Tiled's rendering of each map equals the
-// composed level image, pictures and all.
+// ("picture 54.png": an orc), Tiled's rendering of each map equals the
+// composed level image, pictures and all, and no value is hidden or unnamed.
 TEST(ExportCatacomb3d, TiledDrawsTheActorsPicturesAsTheLevelImagesDo) {
     const std::string map = DataPath("cat3d/GAMEMAPS.C3D");
     TempDir maps, images;
@@ -573,6 +573,16 @@ TEST(ExportCatacomb3d, TiledDrawsTheActorsPicturesAsTheLevelImagesDo) {
     EXPECT_NE(tmx.find("<property name=\"picture\" type=\"int\" value=\"54\"/>", orc), std::string::npos);
     EXPECT_EQ(Python("compare_tiled.py", "'" + maps.path() + "' '" + images.path() + "'", images / "compare.txt"), 0)
         << ReadFileText(images / "compare.txt");
+    // Every value of every level is named by the game's table and shown.
+    TempDir all;
+    ASSERT_EQ(Export({"tmx", map, all.path()}).status, 0);
+    for (int n = 0; n < 20; ++n) {
+        SCOPED_TRACE(n);
+        const std::string level = ReadFileText(all / ("Level " + std::to_string(n) + ".tmx"));
+        ASSERT_NE(level.find("<objectgroup"), std::string::npos);
+        EXPECT_EQ(level.find("visible=\"0\""), std::string::npos);
+        EXPECT_EQ(level.find("Unknown value"), std::string::npos);
+    }
 }
 
 TEST(Export, ManyWorkersWriteWhatOneWrites) {
