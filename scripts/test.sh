@@ -19,11 +19,15 @@ echo "== fuzz targets"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUILLMAP_FUZZ=ON -DQUILLMAP_TESTS=OFF -DQUILLMAP_NATIVE=OFF
 ninja -C build/fuzz -j "$jobs"
+# Seeds made of the real game files are built from the data directory, never
+# kept in the repository (fuzz/built_seeds.json says how).
+built=$(mktemp -d)
+python3 fuzz/built_seeds.py "${QUILLMAP_DATA_DIR:-../shared/data}" "$built"
 for bin in build/fuzz/fuzz/fuzz_*; do
   [ -x "$bin" ] || continue
   name=$(basename "$bin")
   inputs=()
-  for d in "fuzz/corpus/$name" "fuzz/regressions/$name"; do
+  for d in "fuzz/corpus/$name" "$built/$name" "fuzz/regressions/$name"; do
     [ -d "$d" ] && inputs+=("$d")
   done
   # Extra libFuzzer flags of a target, one per line in fuzz/<target>.options
@@ -45,5 +49,6 @@ for bin in build/fuzz/fuzz/fuzz_*; do
     { tail -50 "$work/fuzz.log"; ls "$work"; exit 1; }
   rm -rf "$work"
 done
+rm -rf "$built"
 
 echo "all tests passed"
