@@ -28,6 +28,20 @@ uint32_t Distance(uint32_t a, uint32_t b) {
     return d(Channel(a, 16), Channel(b, 16)) + d(Channel(a, 8), Channel(b, 8)) + d(Channel(a, 0), Channel(b, 0));
 }
 
+}  // namespace
+
+int32_t NearestOpaqueEntry(const TColorTable& table, uint32_t rgb) {
+    int32_t best = -1;
+    uint32_t bestDistance = 0;
+    for (size_t j = 0; j < table.size() && j < 256; ++j) {
+        if (table[j] >> 24 != 0xFF) continue;
+        const uint32_t d = Distance(rgb, table[j]);
+        if (best < 0 || d < bestDistance) best = static_cast<int32_t>(j), bestDistance = d;
+    }
+    return best;
+}
+
+namespace {
 class Matcher {
 public:
     Matcher(const TColorTable& table, const TPaletteMatchOptions& options) : table_(table), options_(options) {
@@ -71,13 +85,7 @@ public:
         const uint32_t rgb = c | 0xFF000000u;
         auto n = nearest_.find(rgb);
         if (n != nearest_.end()) return n->second;
-        int best = -1;
-        uint32_t bestDistance = 0;
-        for (size_t j = 0; j < table_.size() && j < 256; ++j) {
-            if (table_[j] >> 24 != 0xFF) continue;
-            const uint32_t d = Distance(rgb, table_[j]);
-            if (best < 0 || d < bestDistance) best = static_cast<int>(j), bestDistance = d;
-        }
+        const int best = NearestOpaqueEntry(table_, rgb);
         if (best < 0) {
             error = "the game's palette has no opaque colour for " + At(pixel, width);
             return -1;

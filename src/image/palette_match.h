@@ -24,6 +24,11 @@ struct TPaletteMatchOptions {
     uint8_t TransparentIndex = 0;
 };
 
+// The index of the table's opaque entry (alpha 255) nearest to rgb: red,
+// green and blue differences summed, the lower index on a tie; -1 when no
+// entry of the first 256 is opaque.
+int32_t NearestOpaqueEntry(const TColorTable& table, uint32_t rgb);
+
 struct TPaletteMatch {
     std::vector<uint8_t> Pixels;  // one index a pixel; empty on failure
     int64_t Changed = 0;          // pixels the nearest mode moved to another colour

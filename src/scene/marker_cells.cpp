@@ -1,31 +1,20 @@
 #include "scene/marker_cells.h"
 
 #include <cctype>
-#include <climits>
-#include <cstdlib>
 #include <vector>
 
 #include "game/object_sprites.h"
+#include "image/palette_match.h"
 #include "platform/font.h"
 
 namespace {
 // Capitals and digits fill the glyphs' first seven rows.
 constexpr int kCapitalRows = 7;
 
-// The opaque entry of palette nearest to colour (by the sum of the channels'
-// differences); colour itself without one.
+// The opaque entry of palette nearest to colour; colour itself without one.
 uint32_t Nearest(uint32_t colour, const TColorTable* palette) {
-    if (!palette) return colour;
-    uint32_t best = colour;
-    int32_t bestDistance = INT32_MAX;
-    for (uint32_t entry : *palette) {
-        if ((entry >> 24) != 0xFF) continue;
-        int32_t d = 0;
-        for (int shift : {16, 8, 0})
-            d += std::abs(static_cast<int32_t>((entry >> shift) & 0xFF) - static_cast<int32_t>((colour >> shift) & 0xFF));
-        if (d < bestDistance) best = entry, bestDistance = d;
-    }
-    return best;
+    const int32_t i = palette ? NearestOpaqueEntry(*palette, colour) : -1;
+    return i >= 0 ? (*palette)[static_cast<size_t>(i)] : colour;
 }
 
 std::vector<std::string> LabelLines(const std::string& label) {

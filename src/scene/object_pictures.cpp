@@ -3,26 +3,9 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
-// The index of table's opaque entry nearest to rgb; -1 when none is opaque.
-int32_t NearestOpaque(const TColorTable& table, uint32_t rgb) {
-    int32_t best = -1;
-    int64_t bestDistance = 0;
-    for (size_t i = 0; i < table.size() && i < 256; ++i) {
-        if ((table[i] >> 24) == 0) continue;
-        int64_t d = 0;
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int64_t c = int64_t{(table[i] >> shift) & 0xFF} - int64_t{(rgb >> shift) & 0xFF};
-            d += c * c;
-        }
-        if (best < 0 || d < bestDistance) {
-            best = static_cast<int32_t>(i);
-            bestDistance = d;
-        }
-    }
-    return best;
-}
+#include "image/palette_match.h"
 
+namespace {
 // The arrow pointing north at the top edge of a cell: rows 1 to 4 from the
 // edge, row r from column 8 - r to 7 + r (a triangle whose apex is the
 // middle two pixels of row 1).
@@ -95,8 +78,8 @@ TBitmapPtr MarkFacing(const TBitmap& picture, int32_t facing, int32_t cellX, int
     TBitmapPtr marked = picture.Clone();
     if (!marked || !marked->HasValidPixels()) return nullptr;
     if (!marked->fColorTable) return marked;
-    const int32_t bright = NearestOpaque(*marked->fColorTable, 0xFFFF00);
-    const int32_t dark = NearestOpaque(*marked->fColorTable, 0x000000);
+    const int32_t bright = NearestOpaqueEntry(*marked->fColorTable, 0xFFFF00);
+    const int32_t dark = NearestOpaqueEntry(*marked->fColorTable, 0x000000);
     if (bright < 0) return marked;
     auto* mask = dynamic_cast<TMaskedBitmap*>(marked.get());
     const auto put = [&](int32_t x, int32_t y, int32_t color) {
