@@ -183,7 +183,7 @@ int RunImportCommand(TBatchRun& run) {
     // The TileInfo edited in the tilesets' tile properties or the documents' lists.
     std::vector<TTileInfoStatement> statements;
     for (const auto& [file, doc] : tileInfoDocs) statements.push_back({file, &doc});
-    auto tileInfo = ImportedTileInfo(game, inDir, statements);
+    auto tileInfo = ImportedTileInfo(game, inDir, statements, tiledState);
     if (!tileInfo) return refuse(tileInfo.error());
     std::optional<TTileInfoPlacement> tileInfoPlace;
     if (*tileInfo) {

@@ -17,7 +17,7 @@ const TFileOrigin* TileInfoOrigin(const TLoadedGame& game) {
 }  // namespace
 
 Outcome<TTileInfoPtr> ImportedTileInfo(const TLoadedGame& game, const std::string& inDir,
-                                       const std::vector<TTileInfoStatement>& docs) {
+                                       const std::vector<TTileInfoStatement>& docs, TTiledReadState& tiled) {
     using R = Outcome<TTileInfoPtr>;
     if (!game.TileInfo) return TTileInfoPtr{};
     const TTileInfo& original = *game.TileInfo;
@@ -30,11 +30,8 @@ Outcome<TTileInfoPtr> ImportedTileInfo(const TLoadedGame& game, const std::strin
     };
     for (const auto& [tsx, tiles] : {std::pair{kUnmaskedTileset, TileInfoTiles::Unmasked},
                                      {kMaskedTileset, TileInfoTiles::Masked}}) {
-        const std::string path = inDir + "/" + tsx;
-        if (!IsRegularFile(path) || !HasTileInfoPlanes(original, tiles)) continue;
-        auto bytes = ReadUserFile(path);
-        if (!bytes) return R::Fail(bytes.error());
-        auto tileset = ParseTsx(*bytes, tsx);
+        if (!IsRegularFile(inDir + "/" + tsx) || !HasTileInfoPlanes(original, tiles)) continue;
+        auto tileset = ReadTsxFile(inDir, tsx, tiled);
         if (!tileset) return R::Fail(tileset.error());
         TTileInfo stated = original;
         auto read = ReadTileInfoProperties(*tileset, tsx, tiles, stated);

@@ -14,6 +14,7 @@
 #include "game/loaded_game.h"
 #include "leveljson/level_json_reader.h"
 #include "streams/outcome.h"
+#include "tiled/tmx_reader.h"
 
 struct TTileInfoStatement {
     std::string File;  // the document's name, for messages
@@ -22,9 +23,10 @@ struct TTileInfoStatement {
 
 // The edited TileInfo; null when the game has none or nothing in INDIR
 // changes it. Two files that edit one value differently, and values that do
-// not fit, are refused naming the file.
+// not fit, are refused naming the file. The tilesets are read through the
+// maps' state, so those the maps named are not parsed again.
 Outcome<TTileInfoPtr> ImportedTileInfo(const TLoadedGame& game, const std::string& inDir,
-                                       const std::vector<TTileInfoStatement>& docs);
+                                       const std::vector<TTileInfoStatement>& docs, TTiledReadState& tiled);
 
 // Where the edited table goes: written over the map header's bytes (maphead,
 // which the import writes anyway) when it came from there; otherwise the

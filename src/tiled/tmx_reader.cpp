@@ -335,3 +335,13 @@ Outcome<TTiledMap> ReadTmxFile(const std::string& path, TTiledReadState* state) 
         },
         state ? *state : own, dir);
 }
+
+Outcome<TTiledTileset> ReadTsxFile(const std::string& dir, const std::string& source, TTiledReadState& state) {
+    const std::string key = dir + "\n" + source;
+    if (auto cached = state.ParsedTsx.find(key); cached != state.ParsedTsx.end()) return cached->second;
+    auto bytes = ReadUserFile(dir.empty() ? source : dir + "/" + source);
+    if (!bytes) return Outcome<TTiledTileset>::Fail(bytes.error());
+    auto parsed = ParseTsx(*bytes, source);
+    if (!parsed) return parsed;
+    return state.ParsedTsx.emplace(key, std::move(*parsed)).first->second;
+}

@@ -60,3 +60,6 @@ Outcome<std::vector<uint8_t>> ReadUserFile(const std::string& path);
 // A TMX file and the TSX files beside it (sources relative to the map's
 // directory).
 Outcome<TTiledMap> ReadTmxFile(const std::string& path, TTiledReadState* state = nullptr);
+// The TSX file `source` of directory dir, parsed once per state: a tileset
+// the maps read from dir comes from the state's cache.
+Outcome<TTiledTileset> ReadTsxFile(const std::string& dir, const std::string& source, TTiledReadState& state);
