@@ -12,7 +12,7 @@
 
 #include "audio/audio_header.h"
 #include "maps/huffman.h"
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 // The largest expanded chunk: far more than any game's longest song.
 constexpr int64_t kMaxAudioChunkBytes = int64_t{16} << 20;

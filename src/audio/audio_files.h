@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "audio/audio_archive.h"
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 // The largest archive read (the games' are a few hundred kilobytes).
 constexpr int64_t kMaxAudioArchiveBytes = int64_t{64} << 20;

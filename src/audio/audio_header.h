@@ -18,7 +18,7 @@
 #include <span>
 #include <vector>
 
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 // The largest header read: 65536 entries (the games have a few hundred).
 constexpr size_t kMaxAudioHeaderBytes = size_t{4} << 16;

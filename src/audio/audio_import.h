@@ -9,7 +9,7 @@
 
 #include "audio/audio_archive.h"
 #include "audio/audio_layouts.h"
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 struct TAudioEdits {
     TAudioReplacements Chunks;          // the changed chunks' new content

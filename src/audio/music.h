@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 struct TOplEvent {
     uint8_t Reg = 0;

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "audio/audio_layouts.h"
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 // Sound effects longer than this are refused (the games' last a few seconds).
 constexpr int64_t kMaxSoundSteps = int64_t{kSoundTickHz} * 60 * 10;

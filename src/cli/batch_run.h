@@ -20,7 +20,7 @@
 #include "maps/level.h"
 #include "platform/write_report.h"
 #include "scene/scene_graphics.h"
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 extern const char* const kProgram;  // "quillmap-export"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/level_list.h"
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 struct TBatchRun;
 

@@ -15,7 +15,7 @@
 #include "exe/exe_writer.h"
 #include "game/companion_files.h"
 #include "game/loaded_game.h"
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 struct TRebuiltHeader {
     TCompanion File;

@@ -12,7 +12,7 @@
 #include "cli/game_search.h"  // AbsolutePath
 #include "game/loaded_game.h"
 #include "platform/file_set.h"
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 // Whether two paths name the same directory (or would, once created).
 bool SameDirectory(const std::string& a, const std::string& b);

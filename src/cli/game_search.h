@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/companion_files.h"  // IsMapFileName
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 // The map files under dir, searched through every folder below it:
 // GAMEMAPS.*, MAPTEMP.* and KDREAMS.MAP in any case, sorted by path.

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "scene/output_level_name.h"
-#include "streams/latin1.h"
+#include "base/latin1.h"
 
 std::string JsonString(const std::string& latin1) {
     std::string out = "\"";

@@ -13,7 +13,7 @@
 #include "cli/executable_headers.h"
 #include "game/loaded_game.h"
 #include "leveljson/level_json_reader.h"
-#include "streams/outcome.h"
+#include "base/outcome.h"
 #include "tiled/tmx_reader.h"
 
 struct TTileInfoStatement {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "config/ini.h"
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 // The file's path; "" when neither XDG_CONFIG_HOME nor HOME names a directory.
 std::string UserConfigPath();

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 // New bytes for the place Position .. Position + Size - 1 of the unpacked
 // program. Fewer bytes than Size overwrite the start of the place and leave

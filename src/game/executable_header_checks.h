@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 // A map header: its level offsets lead to levels of the map file (Carmack +
 // RLEW coded, or RLEW only when carmackized is false) and at least one of

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/stream.h"
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 enum class TOrigin {
     Directory,      // the file beside the map file, at Path

@@ -12,7 +12,7 @@
 #include "audio/audio_layouts.h"
 #include "game/file_origins.h"
 #include "game/loaded_game.h"
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 struct TGameAudio {
     TAudioFiles Files;

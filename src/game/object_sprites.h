@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "config/ini.h"
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 // One field a value of a range encodes: ((value >> Shift) & Mask) + Base.
 struct TObjectField {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/stream.h"
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 class TEGAHEAD {
 public:

@@ -25,7 +25,7 @@
 #include "platform/pixmap.h"
 #include "platform/stream.h"
 #include "platform/write_report.h"
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 // The six tile sets. The 8x8 kinds keep all their tiles in one chunk; the
 // others one tile a chunk.

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 // Images above this many pixels, or wider or higher than kMaxImportSide,
 // are refused before their pixels are allocated; files above

@@ -17,7 +17,7 @@
 #include "platform/atomic_file.h"
 #include "platform/pixmap.h"
 #include "platform/stream.h"
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 // The layout of a file: an indexed image has a colour table (PLTE, and
 // tRNS when asked for); a true-colour one has none.

@@ -8,7 +8,7 @@
 #include "leveljson/level_json_reader.h"
 #include "maps/level.h"
 #include "maps/map_writer.h"
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 // The name stays the original's while the document shows the name the
 // export wrote for it. objectPlane is the plane of the game's objects (-1:

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/fs.h"
-#include "streams/latin1.h"
+#include "base/latin1.h"
 #include "streams/quoted_text.h"
 
 namespace {

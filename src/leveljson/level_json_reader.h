@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 constexpr int64_t kMaxLevelJsonBytes = 64ll << 20;
 // Three planes of the largest layer the Tiled reader takes, and room for the

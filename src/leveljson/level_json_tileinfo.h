@@ -10,7 +10,7 @@
 
 #include "leveljson/level_json_reader.h"
 #include "maps/tile_info.h"
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 // Sets info from the document's lists; false when it has none. A value that
 // does not fit its plane is refused, naming the file, list entry and key.

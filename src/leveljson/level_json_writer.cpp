@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "scene/output_level_name.h"
-#include "streams/latin1.h"
+#include "base/latin1.h"
 
 namespace {
 // Keys stay in the order they are added, the order the document lists them.

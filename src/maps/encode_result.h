@@ -3,7 +3,7 @@
 // dictionary has no code for), instead of an exception.
 #pragma once
 
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 template <typename T>
 using EncodeResult = Outcome<T>;

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "platform/stream.h"
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 enum class TileInfoTiles { Unmasked, Masked };
 

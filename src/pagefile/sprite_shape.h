@@ -20,7 +20,7 @@
 #include <span>
 #include <vector>
 
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 constexpr int kSpriteSide = 64;
 constexpr size_t kSpritePixels = size_t{kSpriteSide} * kSpriteSide;

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "pagefile/vswap.h"
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 struct TPageFileChanges {
     std::map<int, std::vector<uint8_t>> Pages;   // wall or sprite page -> its new bytes

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 struct TWavSound {
     uint16_t FormatCode = 0;  // 1: PCM (the extensible form's subformat when it has one)

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/stream.h"
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 // The failure of writing the file `path` (the final name that was asked
 // for): reason is the system's words, e.g. "No space left on device". The

@@ -30,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 struct TOutputFile {
     std::string Name;  // a plain file name: no directory, not hidden

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 enum class PathType { None, File, Directory };
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/pixmap.h"
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 using ScreenshotWriter = Status (*)(const Pixmap& frame, const std::string& path);
 void SetScreenshotWriter(ScreenshotWriter writer);

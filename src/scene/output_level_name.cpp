@@ -3,7 +3,7 @@
 #include "scene/level_scene.h"
 #include "maps/level_header.h"
 #include "streams/hex.h"
-#include "streams/latin1.h"
+#include "base/latin1.h"
 #include "streams/quoted_text.h"
 
 std::string OutputLevelName(const std::string& raw) {

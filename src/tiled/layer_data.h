@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 // Exactly width x height ids (the caller has bounded that product). A
 // failure says what is wrong and, where one cell is at fault, names it as

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "maps/tile_info.h"
-#include "streams/outcome.h"
+#include "base/outcome.h"
 #include "tiled/tiled_document.h"
 
 constexpr const char* kTileInfoMarker = "tileinfo";

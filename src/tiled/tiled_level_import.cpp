@@ -8,7 +8,7 @@
 #include "platform/fs.h"
 #include "scene/cell_shows.h"
 #include "scene/output_level_name.h"
-#include "streams/latin1.h"
+#include "base/latin1.h"
 #include "streams/quoted_text.h"
 
 namespace {

@@ -17,7 +17,7 @@
 
 #include "maps/level.h"
 #include "maps/map_writer.h"
-#include "streams/outcome.h"
+#include "base/outcome.h"
 #include "tiled/tiled_document.h"
 #include "tiled/tileset_description.h"
 

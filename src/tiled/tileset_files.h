@@ -10,7 +10,7 @@
 #include "maps/maphead.h"
 #include "platform/write_report.h"
 #include "scene/scene_graphics.h"
-#include "streams/outcome.h"
+#include "base/outcome.h"
 #include "tiled/tileset_description.h"
 
 // Writes every file into dir (a path ending in '/'); info, the masked

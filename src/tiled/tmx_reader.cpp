@@ -11,7 +11,7 @@
 #include "platform/stream.h"
 #include "tiled/layer_data.h"
 #include "tiled/xml_bounds.h"
-#include "streams/latin1.h"
+#include "base/latin1.h"
 #include "streams/quoted_text.h"
 #include "tiled/xml_encoding.h"
 

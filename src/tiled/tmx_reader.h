@@ -21,7 +21,7 @@
 #include <span>
 #include <string>
 
-#include "streams/outcome.h"
+#include "base/outcome.h"
 #include "tiled/tiled_document.h"
 
 constexpr int64_t kMaxTiledFileBytes = 64ll << 20;

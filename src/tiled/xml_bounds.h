@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 struct TXmlBounds {
     // A layer of the largest size the reader takes, in the one-element-a-cell

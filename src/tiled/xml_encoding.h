@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 // Whether the document's bytes are ISO-8859-1 (declared as that, or as
 // "latin1"), to be converted to UTF-8 before parsing; false for UTF-8,

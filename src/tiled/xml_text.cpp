@@ -1,6 +1,6 @@
 #include "tiled/xml_text.h"
 
-#include "streams/latin1.h"
+#include "base/latin1.h"
 
 std::string XmlText(const std::string& latin1) {
     std::string out;

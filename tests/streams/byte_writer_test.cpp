@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "streams/byte_reader.h"
-#include "streams/outcome.h"
+#include "base/outcome.h"
 
 TEST(ByteWriter, WritesWhatTheReaderReadsBack) {
     ByteWriter w;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/native/native_platform.h"
-#include "streams/latin1.h"
+#include "base/latin1.h"
 
 namespace {
 // GTK starts at the first dialog. Without a display there is nothing to

@@ -14,10 +14,18 @@
 #include <string>
 #include <utility>
 
+// A failure on its way up to a caller of any result type: what QUILL_TRY
+// returns, so that a step giving Outcome<A> can pass on the failure of a
+// step giving Outcome<B>.
+struct Failure {
+    std::string error;
+};
+
 template <typename T>
 class [[nodiscard]] Outcome {
 public:
     Outcome(T value) : value_(std::move(value)) {}  // NOLINT: a value converts implicitly
+    Outcome(Failure failure) : error_(std::move(failure.error)) {}  // NOLINT: as Fail(reason)
     static Outcome Fail(std::string error) {
         Outcome r;
         r.error_ = std::move(error);
@@ -53,6 +61,7 @@ template <>
 class [[nodiscard]] Outcome<void> {
 public:
     Outcome() = default;
+    Outcome(Failure failure) : failed_(true), error_(std::move(failure.error)) {}  // NOLINT: as Fail(reason)
     static Outcome Ok() { return {}; }
     static Outcome Fail(std::string error) {
         Outcome r;
@@ -81,3 +90,23 @@ private:
 };
 
 using Status = Outcome<void>;
+
+namespace quill_detail {
+template <typename T>
+T Unwrap(Outcome<T>&& result) {
+    return std::move(*result);
+}
+inline void Unwrap(Outcome<void>&&) {}
+}  // namespace quill_detail
+
+// QUILL_TRY(step): the value of an Outcome<T> (nothing for a Status), or,
+// when the step failed, return from the enclosing function with its reason.
+// The enclosing function returns any Outcome<U> or Status.
+//     const Bytes header = QUILL_TRY(ReadHeader(file));
+// (A GNU statement expression, which GCC and Clang both take.)
+#define QUILL_TRY(...)                                                              \
+    ({                                                                              \
+        auto quill_try_result_ = (__VA_ARGS__);                                     \
+        if (!quill_try_result_) return ::Failure{std::string(quill_try_result_.error())}; \
+        ::quill_detail::Unwrap(std::move(quill_try_result_));                       \
+    })

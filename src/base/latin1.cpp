@@ -1,4 +1,4 @@
-#include "streams/latin1.h"
+#include "base/latin1.h"
 
 bool Utf8ToLatin1(const std::string& utf8, std::string& out) {
     out.clear();
