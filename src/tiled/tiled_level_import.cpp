@@ -236,10 +236,11 @@ Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& fi
                 return R::Fail(where + ": its type " + QuotedText(o.Type) + " is none of the game's object types (" +
                                kObjectTypesFile + " lists them)");
             if (!*typed) return R::Fail(where + ": " + typed->error());
-            if (value >= 0 && value != **typed)
+            const int typedValue = **typed;
+            if (value >= 0 && value != typedValue)
                 out.Warnings.push_back(where + ": its object property " + std::to_string(value) + " is no " + o.Type +
-                                       "; the type's value " + std::to_string(**typed) + " is taken");
-            value = **typed;
+                                       "; the type's value " + std::to_string(typedValue) + " is taken");
+            value = typedValue;
         }
         // Without the property the sprite says which object it is: the
         // object numbers shown by that sprite, the lowest one first.

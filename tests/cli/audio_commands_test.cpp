@@ -3,6 +3,7 @@
 // (Keen 4 as shipped: header and dictionary from its executable, written as
 // files, the executable left alone), an edit coming back as exactly that change, refusals writing
 // nothing.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -86,8 +87,9 @@ TEST(AudioCommands, EditedSoundAndSongComeBackAsExactlyThoseChanges) {
     WriteFileBytes(exported / "CHUNK 3.BIN", pc);
     // The first song cut to its first 100 events, as a type-0 IMF file.
     const std::vector<uint8_t> song = ReadFileBytes(exported / "CHUNK 261.WLF");
-    std::vector<uint8_t> cut{0, 0, 0, 0};
-    cut.insert(cut.end(), song.begin() + 2, song.begin() + 2 + 400);
+    ASSERT_GE(song.size(), 402u);
+    std::vector<uint8_t> cut(404, 0);
+    std::copy_n(song.begin() + 2, 400, cut.begin() + 4);
     WriteFileBytes(exported / "CHUNK 261.WLF", cut);
     ExportRun run = Export({"audio-import", game + "/GAMEMAPS.WL1", exported.path(), out.path()});
     ASSERT_EQ(run.status, 0) << run.err;
