@@ -30,6 +30,7 @@ std::string UsageLine(const TCommand& c) {
     std::string line = std::string(c.name) + " " + c.operands;
     if (c.takesLevels) line += " [--levels LIST]";
     if (c.takesLayers) line += " [--layers]";
+    if (c.takesMarkers) line += " [--markers]";
     if (c.takesJson) line += " [--json]";
     if (c.takesNearest) line += " [--nearest]";
     if (c.takesJobs) line += " [--jobs N]";
@@ -77,6 +78,8 @@ Outcome<TCommandLine> ParseCommandLine(const std::vector<std::string>& args, std
             if (!line.levels) return Result::Fail("not a level list (numbers 0 to 99, e.g. 0-3,7): '" + v + "'");
         } else if (a == "--layers" && c.takesLayers) {
             line.layers = true;
+        } else if (a == "--markers" && c.takesMarkers) {
+            line.markers = true;
         } else if (a == "--no-scan" && c.opensGame) {
             line.noScan = true;
         } else if (a == "--skip-unreadable" && c.takesSkipUnreadable) {
@@ -99,6 +102,8 @@ Outcome<TCommandLine> ParseCommandLine(const std::vector<std::string>& args, std
         }
     }
     if (line.help) return line;
+    if (line.layers && line.markers)
+        return Result::Fail("--markers is for the composed picture, not the layer images of --layers");
     const TOperands operands = CommandOperands(c);
     const size_t given = line.positional.size(), named = operands.names.size();
     if (operands.repeated ? given < named : given != named) return Result::Fail("needs " + Listed(operands.names));

@@ -6,12 +6,16 @@ const TCommand kCommands[] = {
      .operands = "MAPFILE OUTDIR",
      .takesLevels = true,
      .takesLayers = true,
+     .takesMarkers = true,
      .takesJobs = true,
      .needsGraphics = true,
      .summary = "every level as PNG images (the viewer's F3, or F2 with --layers)",
      .details = "Writes every level of MAPFILE (or those in LIST, e.g. 0-3,7) into OUTDIR as the\n"
-                "viewer's F3 picture \"Level n.png\"; with --layers the F2 images of each layer,\n"
-                "\"Level n Plane l.png\", instead. --jobs N: worker threads (default: one per core).\n",
+                "viewer's F3 picture \"Level n.png\" (background, foreground and sprites);\n"
+                "--markers adds the objects' icons and the markers' labels under the sprites, as\n"
+                "the Tiled maps of the tmx command show them. With --layers the F2 images of each\n"
+                "layer, \"Level n Plane l.png\", instead. --jobs N: worker threads (default: one\n"
+                "per core).\n",
      .run = RunLevelsCommand},
     {.name = "graphics",
      .operands = "MAPFILE OUTDIR",

@@ -138,14 +138,15 @@ std::string DemoMap() {
 class ExportOnGame : public ::testing::TestWithParam<Game> {};
 
 // The batch tool's level pictures are what the viewer's window shows at
-// scale 1 from the top-left corner: "Level n.png" the screen with the
-// overlay hidden (what F3 leaves out, with the digits of values nobody
-// knows: their cells are not compared), "Level n Plane 0.png" the
-// background alone. The picture's transparent pixels are the window's
-// purple.
+// scale 1 from the top-left corner: "Level n.png" with --markers the screen
+// with the overlay hidden (with the digits of values nobody knows: their
+// cells are not compared), "Level n Plane 0.png" the background alone. The
+// picture's transparent pixels are the window's purple. Without --markers
+// "Level n.png" is the viewer's own F3 file.
 TEST_P(ExportOnGame, LevelImagesAreTheViewersScreen) {
-    TempDir composed, layers;
-    for (const auto& [dir, flag] : {std::pair{&composed, ""}, std::pair{&layers, "--layers"}}) {
+    TempDir plain, composed, layers, grabbed;
+    for (const auto& [dir, flag] :
+         {std::pair{&plain, ""}, std::pair{&composed, "--markers"}, std::pair{&layers, "--layers"}}) {
         std::vector<std::string> args{"levels", GetParam().map, dir->path()};
         if (*flag) args.push_back(flag);
         const ExportRun run = Export(args);
@@ -154,6 +155,8 @@ TEST_P(ExportOnGame, LevelImagesAreTheViewersScreen) {
     }
     Viewer viewer(GetParam().map);
     ASSERT_TRUE(viewer.ok);
+    viewer.GrabAll(grabbed.path(), true);
+    ExpectSameFiles(plain.path(), grabbed.path());
     TViewerState& state = viewer.state;
     for (int n : viewer.Levels()) {
         state.LevelNumber = n;
@@ -369,16 +372,17 @@ TEST_P(ExportOnGame, TiledMapsParseAndReferToTheirTilesets) {
     EXPECT_TRUE(IsRegularFile(out / "masked.png"));
 }
 
-// Tiled itself draws each written map as the composed level picture (F3):
-// tiles, sprites where the viewer draws them, nothing for objects without
-// a sprite; pixel for pixel, transparency included, wherever the picture
-// does not show a tile value as its number.
+// Tiled itself draws each written map as the composed level picture with
+// markers (levels --markers): tiles, sprites where the viewer draws them,
+// the icons and labels of objects without a sprite; pixel for pixel,
+// transparency included, wherever the picture does not show a tile value
+// as its number.
 TEST_P(ExportOnGame, TiledDrawsEachMapAsTheComposedPicture) {
     if (std::system("command -v tmxrasterizer > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "tmxrasterizer (Debian package tiled) is not installed";
     TempDir maps, pictures, drawn;
     ASSERT_EQ(Export({"tmx", GetParam().map, maps.path()}).status, 0);
-    ASSERT_EQ(Export({"levels", GetParam().map, pictures.path()}).status, 0);
+    ASSERT_EQ(Export({"levels", GetParam().map, pictures.path(), "--markers"}).status, 0);
     Viewer viewer(GetParam().map);
     ASSERT_TRUE(viewer.ok);
     for (int n : viewer.Levels()) {
@@ -518,13 +522,13 @@ INSTANTIATE_TEST_SUITE_P(Games, ExportOnGame, ::testing::ValuesIn(Games()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Wolfenstein 3-D in Tiled: Tiled's own rendering of each map equals the
-// composed level image, and every non-zero plane-1 value (the things) is an
+// composed level image with markers, and every non-zero plane-1 value (the things) is an
 // object of the map carrying its number; the JSON names the layers.
 TEST(ExportWolf3d, TiledShowsTheLevelImagesAndKeepsEveryThing) {
     const std::string map = DataPath("wolf3d/GAMEMAPS.WL1");
     TempDir maps, images;
     ASSERT_EQ(Export({"tmx", map, maps.path()}).status, 0);
-    ASSERT_EQ(Export({"levels", map, images.path()}).status, 0);
+    ASSERT_EQ(Export({"levels", map, images.path(), "--markers"}).status, 0);
     EXPECT_EQ(Python("compare_tiled.py", "'" + maps.path() + "' '" + images.path() + "'", images / "compare.txt"), 0)
         << ReadFileText(images / "compare.txt");
     TempDir json;
@@ -558,12 +562,12 @@ TEST(ExportWolf3d, TiledShowsTheLevelImagesAndKeepsEveryThing) {
 
 // Catacomb 3-D in Tiled: its actors are tile objects of their pictures
 // ("picture 54.png": an orc), Tiled's rendering of each map equals the
-// composed level image, pictures and all, and no value is hidden or unnamed.
+// composed level image with markers, pictures and all, and no value is hidden or unnamed.
 TEST(ExportCatacomb3d, TiledDrawsTheActorsPicturesAsTheLevelImagesDo) {
     const std::string map = DataPath("cat3d/GAMEMAPS.C3D");
     TempDir maps, images;
     ASSERT_EQ(Export({"tmx", map, maps.path(), "--levels", "0-3"}).status, 0);
-    ASSERT_EQ(Export({"levels", map, images.path(), "--levels", "0-3"}).status, 0);
+    ASSERT_EQ(Export({"levels", map, images.path(), "--levels", "0-3", "--markers"}).status, 0);
     const std::string sprites = ReadFileText(maps / "sprites.tsx");
     EXPECT_NE(sprites.find("source=\"picture 54.png\""), std::string::npos) << sprites.substr(0, 600);
     EXPECT_TRUE(IsRegularFile(maps / "picture 54.png"));
