@@ -54,8 +54,15 @@ TOperands CommandOperands(const TCommand& command);
 std::string UsageLine(const TCommand& command);
 // "Usage: quillmap-export <usage line>" and the details: COMMAND --help.
 std::string CommandHelp(const TCommand& command);
+// The program's usage line and where its help is, for a command line whose
+// command is unknown.
+std::string UsageHint();
 // The program's --help: every command of the table with its usage line and summary.
 std::string OverallHelp(std::span<const TCommand> commands);
+
+// The command whose name is nearest a mistyped one (by edit distance, case
+// aside), null when none is near enough to be what was meant.
+const TCommand* ClosestCommand(const std::string& typed, std::span<const TCommand> commands);
 
 // args: the process arguments, the program first. The line, or the reason
 // it is wrong; `known` is set whenever the command was known, for the hint

@@ -614,8 +614,11 @@ TEST(Export, LevelListChoosesLevels) {
     TempDir out2;
     const ExportRun missing = Export({"json", DataPath("kdreams/KDREAMS.MAP"), out2.path(), "--levels", "16-17"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.err.find("Level 17: not in this map file"), std::string::npos);
+    EXPECT_EQ(missing.err, "quillmap-export json: level 17 is not in this map file, which has levels 0-16 and 20\n");
     EXPECT_TRUE(IsRegularFile(out2 / "Level 16.json"));
+    const ExportRun several = Export({"levels", DataPath("keen4/GAMEMAPS.CK4"), out2.path(), "--levels", "19-21,99"});
+    EXPECT_EQ(several.status, 1);
+    EXPECT_EQ(several.err, "quillmap-export levels: levels 20-21 and 99 are not in this map file, which has levels 0-19\n");
 }
 
 // The positions the configuration gives for Keen 4 as shipped: its header
@@ -662,14 +665,70 @@ TEST(Export, WrongCommandLines) {
         {{"json", map, "/tmp/x", "--layers"}, 2, "unknown option '--layers'"},
         {{"graphics", map, "/tmp/x", "--levels", "1"}, 2, "unknown option '--levels'"},
         {{"info", map, "--jobs", "2"}, 2, "unknown option '--jobs'"},
-        {{"info", "/nonexistent/GAMEMAPS.CK4"}, 1, "cannot read the map file"},
+        {{"info", "/nonexistent/GAMEMAPS.CK4"}, 1, "cannot read the map file '/nonexistent/GAMEMAPS.CK4': no such file"},
+        {{"json", map, "/tmp/x", "--markers"}, 2, "unknown option '--markers'"},
+        {{"levels", map, "/tmp/x", "--layers", "--markers"}, 2, "--markers is for the composed picture"},
+        // A slip of the keys is named, with the usage line and not the whole help.
+        {{"levles", map, "/tmp/x"}, 2, "quillmap-export: unknown command 'levles'; did you mean 'levels'?\nUsage: "},
+        {{"GRAHPICS", map, "/tmp/x"}, 2, "did you mean 'graphics'?"},
+        {{"audio-imprt", map}, 2, "did you mean 'audio-import'?"},
+        {{"--verison"}, 2, "unknown command '--verison'\nUsage: "},
     };
     for (const Case& c : cases) {
         const ExportRun run = Export(c.args);
         EXPECT_EQ(run.status, c.status) << c.err;
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
+        // A reason and at most the one hint after it; the whole help only
+        // for a command line without a command.
+        if (!c.args.empty()) {
+            EXPECT_LE(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+        }
     }
+}
+
+// The version of the build, from the project's own.
+TEST(Export, VersionIsTheProjects) {
+    for (const char* flag : {"--version", "-V"}) {
+        const ExportRun run = Export({flag});
+        EXPECT_EQ(run.status, 0) << flag;
+        EXPECT_EQ(run.out, std::string("quillmap-export ") + QUILLMAP_VERSION + "\n") << flag;
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+// What stands where the map file belongs is named, each in one line: a
+// folder with the map files in it (a user who named the game's folder), a
+// folder without one, a file that is no map file (without the viewer's
+// message box).
+TEST(Export, WhatStandsWhereTheMapFileBelongs) {
+    TempDir game, empty, text;
+    fs::copy_file(DataPath("keen4/GAMEMAPS.CK4"), game / "GAMEMAPS.CK4");
+    fs::copy_file(DataPath("keen4/GAMEMAPS.CK4"), game / "maptemp.ck4");
+    fs::create_directory(game / "GAMEMAPS.CK6");  // a folder of that name is no map file
+    fs::copy_file(DataPath("keen4/GAMEMAPS.CK4"), empty / "LEVELS.CK4");
+    WriteFileBytes(text / "readme.txt", {'H', 'e', 'l', 'l', 'o', ' ', 'K', 'e', 'e', 'n', '\n'});
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"info", game.path() + "/"},
+         "quillmap-export: '" + game.path() + "/' is a folder; the map files in it are GAMEMAPS.CK4 and maptemp.ck4\n"},
+        {{"scan", empty.path()},
+         "quillmap-export: '" + empty.path() +
+             "' is a folder with no map file in it (GAMEMAPS.*, MAPTEMP.* or KDREAMS.MAP)\n"},
+        {{"info", text / "readme.txt"},
+         "quillmap-export: '" + text / "readme.txt" + "' is no map file: it does not begin with \"TED5v1.0\"\n"},
+    };
+    for (const auto& c : cases) {
+        const ExportRun run = Export(c.args);
+        EXPECT_EQ(run.status, 1) << c.err;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+    fs::remove(game / "maptemp.ck4");
+    EXPECT_NE(Export({"levels", game.path(), text.path()}).err.find("; the map file in it is GAMEMAPS.CK4\n"),
+              std::string::npos);
 }
 
 // The help of the program and of every command of the table, as the
@@ -703,7 +762,7 @@ TEST(Export, GamesThatCannotBeOpened) {
         // Without --no-scan the executables are scanned; there are none.
         {noHeader / "GAMEMAPS.CK4", "Done. Please read \"log.txt\" to see what I found."},
         {noGraphics / "GAMEMAPS.CK4", "ERROR: Couldn't find any xGAGRAPH files!"},
-        {notMap / "GAMEMAPS.CK4", "doesn't seem to be a valid GAMEMAPS file"},
+        {notMap / "GAMEMAPS.CK4", "is no map file: it does not begin with \"TED5v1.0\""},
     };
     for (const Case& c : cases) {
         TempDir out;
