@@ -51,7 +51,12 @@ const TCommand kCommands[] = {
      .details = "Writes each level as a Tiled map \"Level n.tmx\" with layers Background and\n"
                 "Foreground and the object group Objects, over the tilesets unmasked.tsx,\n"
                 "masked.tsx and sprites.tsx (every sprite of the game) written beside it with\n"
-                "their images. Objects with a sprite are tile objects named by the object table.\n",
+                "their images. Objects with a sprite are tile objects named by the object table.\n"
+                "The game's object types go to objecttypes.xml with the Tiled project\n"
+                "levels.tiled-project naming it; Tiled 1.8 loads them only from the open\n"
+                "project: use Project > Open Project... and choose levels.tiled-project, then\n"
+                "open the maps (opening a map alone, or naming the project on Tiled's command\n"
+                "line, leaves the list of types empty).\n",
      .run = RunTmxCommand},
     {.name = "graphics-import",
      .operands = "MAPFILE EXPORTDIR OUTDIR",
