@@ -63,8 +63,8 @@ std::string MapFileProblem(const std::string& path);
 // map file: the reason says so instead).
 Status OpenGame(const std::string& mapFile, TBatchRun& run);
 
-// The levels of a map header that are in its map file, as a reader counts
-// them: "0-17 and 20", "0-15, 17 and 20", "3".
+// Level numbers in increasing order as a reader counts them, runs as
+// ranges: "0-17 and 20", "0-15, 17 and 20", "3".
 std::string LevelRanges(const std::vector<int>& levels);
 
 // Level n of run.Game, decoded on the first call (its messages printed then,

@@ -6,6 +6,8 @@
 #include <sstream>
 
 namespace {
+const char* const kOverallUsage = "Usage: quillmap-export COMMAND MAPFILE [OUTDIR] [OPTIONS]";
+
 // "MAPFILE", "MAPFILE and OUTDIR", "MAPFILE, EXPORTDIR and OUTDIR".
 std::string Listed(const std::vector<std::string>& names) {
     std::string text;
@@ -74,10 +76,6 @@ std::string UsageLine(const TCommand& c) {
 std::string CommandHelp(const TCommand& c) {
     return "Usage: quillmap-export " + UsageLine(c) + "\n" + c.details;
 }
-
-namespace {
-const char* const kOverallUsage = "Usage: quillmap-export COMMAND MAPFILE [OUTDIR] [OPTIONS]";
-}  // namespace
 
 std::string UsageHint() { return std::string(kOverallUsage) + " ('quillmap-export --help' lists the commands)\n"; }
 
