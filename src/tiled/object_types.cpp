@@ -12,9 +12,12 @@ std::string Int(const std::string& name, int64_t value) {
 
 // The colour of the n-th type that shows a picture: hues a golden angle
 // apart (neighbours in the list far apart on the wheel), bright enough to
-// read on Tiled's grey and never its own grey for objects without a type.
+// read on Tiled's grey and never its own grey for objects without a type;
+// the yellows near the markers' are left to them.
 std::string TypeColor(size_t n) {
-    const double hue = std::fmod(static_cast<double>(n) * 137.50776, 360.0) / 60.0;
+    double degrees = std::fmod(static_cast<double>(n) * 137.50776, 360.0);
+    if (degrees >= 45 && degrees < 75) degrees += 30;
+    const double hue = degrees / 60.0;
     const double value = 0.92, chroma = value * 0.7;
     const double x = chroma * (1 - std::fabs(std::fmod(hue, 2.0) - 1));
     double rgb[3] = {0, 0, 0};
