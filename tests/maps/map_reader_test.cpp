@@ -166,6 +166,7 @@ TEST(MapReader, DamagedPlanesAreWarningsOfTheirLevel) {
 // The real games' sets read whole without a warning, and a set built of
 // their levels (with the game's dictionary) reads back the same.
 TEST(MapReader, RealSetsRoundTripThroughTheWriter) {
+    QUILL_NEEDS_DATA("keen4-files", "wolf3d", "kdreams");
     LogCapture log;
     struct Set {
         std::string gamemaps, maphead, mapdict;
