@@ -2,7 +2,7 @@
 // with a fixed map header (tag 0xABCD, level 0 at offset 8, level 1 at
 // offset 0) and the whole set with the same header as bytes, Huffman-coded
 // with Keen Dreams' map dictionary (a balanced tree where the data set is
-// not at hand).
+// not at hand) and with the input's first 1020 bytes as the dictionary.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -35,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (MapEncoding enc : {MapEncoding::Carmack, MapEncoding::RlewOnly})
             (void)ReadLevel(file, head, enc, nullptr, level, "GAMEMAPS");
     (void)ReadLevel(file, head, MapEncoding::Huffman, dict.get(), 0, "KDREAMS.MAP");
+    // The input as a dictionary too, decoding itself.
+    if (auto own = ParseHuffTree(file)) (void)ReadLevel(file, head, MapEncoding::Huffman, &*own, 0, "KDREAMS.MAP");
 
     std::vector<uint8_t> headBytes(402, 0);
     headBytes[0] = 0xCD, headBytes[1] = 0xAB, headBytes[2] = 8;

@@ -6,11 +6,11 @@ namespace {
 
 TLevelLoad Error(const std::string& text) { return {nullptr, {{text, true}}}; }
 
-}  // namespace
-
 TLevelLoad UnreadableMapFile(const std::string& location) {
     return Error("ERROR: Gamemaps not readable.\n" + location);
 }
+
+}  // namespace
 
 TLevelLoad DecodeLevel(const TMapSource& maps, int32_t level) {
     if (level < 0 || level >= kLevelSlots) return {};

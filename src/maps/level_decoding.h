@@ -34,9 +34,6 @@ struct TMapSource {
     const THuffTree* Dictionary = nullptr;  // Huffman sets
 };
 
-// No level, and the error that the map file at location cannot be read.
-TLevelLoad UnreadableMapFile(const std::string& location);
-
 // Decodes level `level` of the map file (map_reader.h), logging every step.
 // No level and no message for a level outside 0..99; no level, with an
 // error, for a map file without bytes, header or (Huffman) dictionary; no

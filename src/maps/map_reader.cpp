@@ -14,7 +14,9 @@ namespace {
 using Bytes = std::span<const uint8_t>;
 
 // The bytes from `at` to the end of the file; none when `at` lies past it.
-Bytes From(Bytes file, int64_t at) { return file.subspan(static_cast<size_t>(std::clamp<int64_t>(at, 0, static_cast<int64_t>(file.size())))); }
+Bytes From(Bytes file, int64_t at) {
+    return file.subspan(static_cast<size_t>(std::clamp<int64_t>(at, 0, static_cast<int64_t>(file.size()))));
+}
 
 std::vector<uint16_t> Words(Bytes bytes) {
     std::vector<uint16_t> words(bytes.size() / 2);  // an odd last byte is no word
@@ -98,6 +100,8 @@ void DecodePlane(Bytes at, const TLevelHeader& h, int p, MapEncoding enc, uint16
     RlewPlane(words, tag, p, read);
 }
 
+constexpr const char* kNoDictionary = "a Huffman-coded map file needs its dictionary";
+
 template <typename T>
 Outcome<T> Refuse(std::string why) {
     LogWriteLine("ERROR: " + why);
@@ -108,7 +112,7 @@ Outcome<T> Refuse(std::string why) {
 
 Outcome<TLevelRead> ReadLevel(std::span<const uint8_t> file, const TMaphead& head, MapEncoding enc,
                               const THuffTree* dict, uint8_t level, std::string_view location) {
-    if (enc == MapEncoding::Huffman && !dict) return Outcome<TLevelRead>::Fail("a Huffman-coded map file needs its dictionary");
+    if (enc == MapEncoding::Huffman && !dict) return Outcome<TLevelRead>::Fail(kNoDictionary);
     LogWriteLine("");
     LogWriteLine("Reading map entry " + std::to_string(level) + " from \"" + std::string(location) + "\"...");
 
@@ -156,6 +160,7 @@ Outcome<TLevelRead> ReadMapLevel(const TMapSetBytes& set, uint8_t level, std::st
 
 Outcome<TMapSetRead> ReadMapSet(const TMapSetBytes& set, std::string_view location) {
     const TMaphead head = QUILL_TRY(ParseMaphead(set.Maphead));
+    if (set.Encoding == MapEncoding::Huffman && !set.Dictionary) return Outcome<TMapSetRead>::Fail(kNoDictionary);
     TMapSetRead out;
     out.Levels.resize(kLevelSlots);
     for (int32_t l = 0; l < kLevelSlots; ++l) {

@@ -8,7 +8,6 @@
 
 #include "game/loaded_game.h"
 #include "maps/level.h"
-#include "maps/level_decoding.h"
 #include "scene/scene_graphics.h"
 
 // A level's name as the viewer's level information shows it: the name of

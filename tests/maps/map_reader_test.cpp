@@ -113,7 +113,7 @@ TEST(MapReader, RefusesWhatHoldsNoSet) {
         {"a map header of one byte", files.Gamemaps, {0xCD}, MapEncoding::Carmack,
          "the map header is too short to hold the RLEW tag"},
         {"no dictionary for a Huffman set", files.Gamemaps, files.Maphead, MapEncoding::Huffman,
-         "level 0: a Huffman-coded map file needs its dictionary"},
+         "a Huffman-coded map file needs its dictionary"},
         {"a level past the end of the file", files.Gamemaps, farOffset, MapEncoding::Carmack,
          "level 5: No level header at position $00001000, map not loaded!"},
         {"a level of no width", tiny, files.Maphead, MapEncoding::Carmack,
