@@ -295,7 +295,7 @@ THuffTreePtr LoadHuffTree(const Source& source) {
 Outcome<THuffTree> ParseHuffTree(std::span<const uint8_t> bytes) {
     constexpr size_t kBytes = sizeof(THuffTree::Nodes) / sizeof(THuffNode) * 4;
     if (bytes.size() < kBytes)
-        return Outcome<THuffTree>::Fail("the map dictionary holds " + std::to_string(bytes.size()) + " bytes, not the " +
+        return Outcome<THuffTree>::Fail("the dictionary holds " + std::to_string(bytes.size()) + " bytes, not the " +
                                         std::to_string(kBytes) + " of its 255 nodes");
     THuffTree tree;
     ByteReader r(bytes);

@@ -124,7 +124,8 @@ Outcome<TLevelRead> ReadLevel(std::span<const uint8_t> file, const TMaphead& hea
             headerBytes.assign(kLevelHeaderSize, 0);
             headerBytes.resize(HuffExpand(at, headerBytes, *dict));
         } else {
-            headerBytes.assign(at.begin(), at.begin() + static_cast<std::ptrdiff_t>(std::min(at.size(), kLevelHeaderSize)));
+            const Bytes header = at.first(std::min(at.size(), kLevelHeaderSize));
+            headerBytes.assign(header.begin(), header.end());
         }
     }
     TLevelHeader h;

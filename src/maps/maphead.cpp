@@ -22,7 +22,8 @@ TMapheadPtr LoadMaphead(const Source& source) {
     std::array<uint8_t, 2 + 4 * std::tuple_size_v<decltype(TMaphead::LevelOffsets)>> bytes{};
     const int64_t count = std::min<int64_t>(in->Size() - in->Pos(), static_cast<int64_t>(bytes.size()));
     in->ReadExact(bytes.data(), count);
-    return std::make_shared<TMaphead>(*ParseMaphead(std::span<const uint8_t>(bytes.data(), static_cast<size_t>(count))));
+    const std::span<const uint8_t> read(bytes.data(), static_cast<size_t>(count));
+    return std::make_shared<TMaphead>(*ParseMaphead(read));
 }
 
 Outcome<TMaphead> ParseMaphead(std::span<const uint8_t> bytes) {

@@ -244,7 +244,8 @@ TEST(DecodeLevel, DamagedPlanes) {
         Fixture f;
         RawSet s = MakeRawSet(2, 2, {c.plane0, {}, {}});
         // The Carmack copies need a buffer of 5 words; lengths below are what the case holds.
-        TLevelLoad load = DecodeMapFile(f.Write("GAMEMAPS.TST", s.map), MapheadOf(s.maphead), 0, c.carmack ? MapEncoding::Carmack : MapEncoding::RlewOnly);
+        const MapEncoding enc = c.carmack ? MapEncoding::Carmack : MapEncoding::RlewOnly;
+        TLevelLoad load = DecodeMapFile(f.Write("GAMEMAPS.TST", s.map), MapheadOf(s.maphead), 0, enc);
         ASSERT_TRUE(load.Map) << c.what;
         EXPECT_EQ(load.Map->Planes[0], c.expected) << c.what;
         EXPECT_EQ(static_cast<int>(load.Messages.size()), c.warnings) << c.what << "\n" << f.Log();

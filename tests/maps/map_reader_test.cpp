@@ -151,8 +151,7 @@ TEST(MapReader, DamagedPlanesAreWarningsOfTheirLevel) {
             EXPECT_NE(read.Warnings[0].find("plane 0"), std::string::npos) << read.Warnings[0];
         }
         for (size_t len = 0; len < files.Gamemaps.size(); ++len) {
-            const std::vector<uint8_t> bytes(files.Gamemaps.begin(), files.Gamemaps.begin() + static_cast<std::ptrdiff_t>(len));
-            auto read = ReadMapSet({bytes, files.Maphead, enc, v.set.Dictionary});
+            auto read = ReadMapSet({std::span(files.Gamemaps).first(len), files.Maphead, enc, v.set.Dictionary});
             if (!read) continue;
             for (const auto& level : read->Levels) {
                 if (level) {

@@ -101,7 +101,9 @@ TEST(RealLevels, PinnedValues) {
     const std::vector<uint16_t> row0(k4->Planes[0].begin() + 124, k4->Planes[0].begin() + 132);
     EXPECT_EQ(row0, (std::vector<uint16_t>{74, 73, 74, 73, 74, 73, 190, 191}));
 
-    auto kd = DecodeMapFile(kDreams.map, LoadMaphead(kDreams.maphead), 0, MapEncoding::Huffman, LoadHuffTree(kDreams.mapdict)).Map;
+    auto kd = DecodeMapFile(kDreams.map, LoadMaphead(kDreams.maphead), 0, MapEncoding::Huffman,
+                            LoadHuffTree(kDreams.mapdict))
+                  .Map;
     ASSERT_TRUE(kd);
     EXPECT_EQ(kd->Name, "LAND OF TUBERIA");
     EXPECT_EQ(kd->Width, 85);
@@ -110,8 +112,9 @@ TEST(RealLevels, PinnedValues) {
     EXPECT_EQ(kd->Planes[0][172], 3);
     EXPECT_EQ(kd->Planes[0][252], 3);
     EXPECT_EQ(kd->Planes[0][253], 0);
-    auto title =
-        DecodeMapFile(kDreams.map, LoadMaphead(kDreams.maphead), 20, MapEncoding::Huffman, LoadHuffTree(kDreams.mapdict)).Map;
+    auto title = DecodeMapFile(kDreams.map, LoadMaphead(kDreams.maphead), 20, MapEncoding::Huffman,
+                               LoadHuffTree(kDreams.mapdict))
+                     .Map;
     ASSERT_TRUE(title);
     EXPECT_EQ(title->Name, "TITLE SCREEN");  // the bytes after its zero are not part of it
     EXPECT_EQ(title->Width, 37);
