@@ -27,7 +27,7 @@ struct TLevelLayers {
 
 // Empty layers (all null) without a level or for one whose planes are short.
 // The overlay uses the game's TileInfo.
-TLevelLayers BuildLevelLayers(const TLoadedGame& game, const TSceneGraphics& graphics, const TGalaxyMap* level);
+TLevelLayers BuildLevelLayers(const TLoadedGame& game, const TSceneGraphics& graphics, const TLevel* level);
 // Which images of a level SaveLevelImages writes.
 enum class LevelImages {
     Layers,               // every used layer as "Level n Plane l.png" (the viewer's F2)
@@ -44,8 +44,8 @@ enum class LevelImages {
 // directory. Each file is written under a temporary name until complete;
 // the report counts the files written and names those that could not be.
 // False, writing nothing, when the level has no image (none, or short planes).
-bool SaveLevelImages(const TLoadedGame& game, const TSceneGraphics& graphics, const TGalaxyMap* level,
+bool SaveLevelImages(const TLoadedGame& game, const TSceneGraphics& graphics, const TLevel* level,
                      int32_t number, LevelImages images, const std::string& dir, WriteReport& report);
 inline constexpr int32_t kLevelBandCells = 8;
 // The bytes SaveLevelImages holds while it writes this level's images.
-uint64_t LevelBandBytes(const TGalaxyMap& level, bool composed);
+uint64_t LevelBandBytes(const TLevel& level, bool composed);

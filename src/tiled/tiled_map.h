@@ -94,4 +94,4 @@ std::string MarkerTilesetTsx(const std::vector<std::string>& labels);
 // (visible="0") as the level pictures show nothing for it. Tile values
 // outside a tileset are empty. With sets.ObjectTypes the map's property
 // "object types" says how Tiled 1.8 loads them: through its project.
-std::string LevelTmx(const TGalaxyMap& level, const TTiledTilesets& sets, const std::vector<TSceneObject>& objects);
+std::string LevelTmx(const TLevel& level, const TTiledTilesets& sets, const std::vector<TSceneObject>& objects);
