@@ -76,8 +76,8 @@ uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const std::optional
     return bytes->size() + samples * 4;
 }
 
-std::vector<std::string> ExportAudio(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, const std::string& dir,
-                                     WriteReport& report) {
+std::vector<std::string> ExportAudio(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
+                                     const std::string& dir, WriteReport& report) {
     std::vector<std::string> messages;
     for (int32_t chunk = 0; chunk < archive.ChunkCount(); ++chunk)
         if (std::string m = ExportAudioChunk(archive, layout, chunk, dir, report); !m.empty()) messages.push_back(m);

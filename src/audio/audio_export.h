@@ -28,8 +28,8 @@ std::string ExportAudioChunk(const TAudioArchive& archive, const std::optional<T
 uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk);
 
 // Every chunk; the messages in chunk order.
-std::vector<std::string> ExportAudio(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, const std::string& dir,
-                                     WriteReport& report);
+std::vector<std::string> ExportAudio(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
+                                     const std::string& dir, WriteReport& report);
 
 // The 16-bit samples as a WAV file at path.
 Status SaveRenderingWAV(const std::vector<int16_t>& samples, const std::string& path);

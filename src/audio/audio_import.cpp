@@ -48,7 +48,8 @@ Status CheckContent(const std::optional<TAudioLayout>& layout, int32_t chunk, co
 
 }  // namespace
 
-Outcome<TAudioEdits> ReadAudioEdits(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, const std::string& dir) {
+Outcome<TAudioEdits> ReadAudioEdits(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
+                                    const std::string& dir) {
     using Result = Outcome<TAudioEdits>;
     const auto names = ListDirectory(dir);
     if (!names) return Result::Fail(dir + ": cannot be listed");

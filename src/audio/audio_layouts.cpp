@@ -54,7 +54,8 @@ std::vector<TAudioLayout> ReadAudioLayouts(const TIniParser& config) {
     std::vector<TAudioLayout> layouts;
     if (!config.SectionMap) return layouts;
     for (const auto& entry : *config.SectionMap)
-        if (auto layout = ReadAudioLayout(config, entry.first); layout && *layout) layouts.push_back(std::move(**layout));
+        if (auto layout = ReadAudioLayout(config, entry.first); layout && *layout)
+            layouts.push_back(std::move(**layout));
     return layouts;
 }
 

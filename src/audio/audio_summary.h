@@ -15,4 +15,5 @@ struct TAudioKindCount {
 
 // Indexed by TAudioKind: PC speaker, AdLib, digitised, music, unknown (the
 // chunks outside every run, all of them without a layout).
-std::array<TAudioKindCount, 5> CountAudioKinds(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout);
+std::array<TAudioKindCount, 5> CountAudioKinds(const TAudioArchive& archive,
+                                               const std::optional<TAudioLayout>& layout);

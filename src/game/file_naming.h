@@ -4,7 +4,7 @@
 // section of the configuration:
 //
 //   map_file = KDREAMS.MAP      the map file's own name (the batch search
-//                               looks for it as for GAMEMAPS.*)
+//                               looks for the shipped ones as for GAMEMAPS.*)
 //   file_suffix = .KDR          the suffix its other files take in place
 //                               of the map file's
 //   <stem>_file = KDREAMS.EGA   a companion's own name, keyed by the stem of

@@ -28,7 +28,8 @@ TEST(ExportCommand, WritesTheAudioArchiveIntoItsFolder) {
 
     const auto archive = LoadAudioArchive(FindGameAudioFiles(h.state.Game)).value();
     WriteReport report;
-    EXPECT_TRUE(ExportAudio(archive, GameAudioLayout(h.state.Game, archive.ChunkCount()), direct.path() + "/", report).empty());
+    const auto layout = GameAudioLayout(h.state.Game, archive.ChunkCount());
+    EXPECT_TRUE(ExportAudio(archive, layout, direct.path() + "/", report).empty());
     const std::set<std::string> files = FilesIn(out / "audio");
     EXPECT_EQ(files, FilesIn(direct.path()));
     EXPECT_TRUE(files.count("CHUNK 0.WAV") && files.count("CHUNK 28.WAV") && files.count("CHUNK 55.BIN"));
