@@ -250,7 +250,7 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
     }
 
     // The audio, one item per chunk, as the audio command writes it.
-    if (FindAudioFiles(run.Game.MapDir, run.Game.Suffix).HasArchive()) {
+    if (FindGameAudioFiles(run.Game).HasArchive()) {
         auto audio = LoadGameAudio(run.Game);
         const std::string audioDir = dir + "audio/";
         if (!audio) {
