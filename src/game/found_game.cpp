@@ -7,6 +7,7 @@
 #include "config/user_config.h"
 #include "game/executables.h"
 #include "game/graph_kind.h"
+#include "names/audio_names.h"
 #include "platform/fs.h"
 #include "platform/stream.h"
 
@@ -41,8 +42,8 @@ std::optional<TFoundGameOffer> ScanForWorkingSet(const TLoadedGame& game, std::v
         if (report) report->push_back(line);
     };
     std::vector<TFoundGameOffer> offers;
-    TFileBytes archive, maps;
-    std::string graphFile;
+    TFileBytes archive, maps, audio;
+    std::string graphFile, audioFile;
     bool loaded = false;
     RunExecutableScan(
         game,
@@ -52,6 +53,7 @@ std::optional<TFoundGameOffer> ScanForWorkingSet(const TLoadedGame& game, std::v
                 archive = FileBytes(graphFile);
                 // The map file as the loader read it, when it did.
                 maps = game.Map.Bytes ? game.Map.Bytes : FileBytes(game.MapFile);
+                audio = audioFile.empty() ? std::make_shared<const std::vector<uint8_t>>() : FileBytes(audioFile);
                 loaded = true;
             }
             const bool cga = UpperCase(SplitPath(graphFile).name) == "CGAGRAPH";
@@ -62,6 +64,8 @@ std::optional<TFoundGameOffer> ScanForWorkingSet(const TLoadedGame& game, std::v
             in.Carmackized = !game.IsMapTemp;
             in.Candidates = exe.Candidates;
             in.NewReader = [cga] { return NewReader(cga ? GraphKind::CGA : GraphKind::EGA); };
+            in.AudioArchive = *audio;
+            in.AudioHuffman = UpperCase(SplitPath(audioFile).name) != StoredAudioArchiveName("");
             WorkingSetResult r = FindWorkingSet(in);
             if (report)
                 report->push_back("File " + kQuote + exe.Name + kQuote + " (" + std::to_string(exe.Bytes.size()) +
@@ -86,7 +90,7 @@ std::optional<TFoundGameOffer> ScanForWorkingSet(const TLoadedGame& game, std::v
                 }
             offers.push_back(offer);
         },
-        &graphFile);
+        &graphFile, &audioFile);
     LogBlankLine();
     if (graphFile.empty()) tell("Without an EGAGRAPH or CGAGRAPH file the candidates cannot be tried.");
     if (offers.size() == 1) {
@@ -121,6 +125,8 @@ std::string FoundGameQuestion(const TFoundGameOffer& offer) {
                        Range(g.FourByteHead ? "graphics header (4-byte)" : "graphics header", g.Head) + "\n" +
                        Range("map header", g.Maphead) + "\n";
     if (g.TileInfo.Size > 0) text += Range("TileInfo", g.TileInfo) + "\n";
+    if (g.AudioHead.Size > 0) text += Range("audio header", g.AudioHead) + "\n";
+    if (g.AudioDict.Size > 0) text += Range("audio dictionary", g.AudioDict) + "\n";
     text += "\nClick OK to open the game now and remember it, or CANCEL to quit.";
     return text;
 }

@@ -1,5 +1,6 @@
 #include "game/game_audio.h"
 
+#include "audio/layout_detection.h"
 #include "config/log.h"
 #include "game/executables.h"
 #include "game/game_knowledge.h"
@@ -57,6 +58,25 @@ std::optional<TAudioLayout> GameAudioLayout(const TLoadedGame& game, int32_t chu
     return ChooseAudioLayout(own, known, chunkCount);
 }
 
+std::optional<TAudioLayout> DetectedAudioLayout(const TLoadedGame& game, const TAudioArchive& archive) {
+    Outcome<TAudioLayout> layout = DetectAudioLayout(archive);
+    if (!layout) {
+        LogWriteLine("The audio layout cannot be told from the chunks: " + layout.error() + ".");
+        return std::nullopt;
+    }
+    layout->Game = game.GameName.empty() ? "unknown game" : game.GameName;
+    // The rate of the songs' delay ticks is no part of the chunks: the game
+    // section may give it alone; else the rate of most of these games' songs.
+    layout->MusicHz = kDetectedMusicHz;
+    if (game.Config && !game.GameSection.empty()) {
+        const int32_t hz = game.Config->GetInt(game.GameSection, "audio_music_hz", 0);
+        if (hz > 0) layout->MusicHz = hz;
+    }
+    LogWriteLine("The audio layout told from the chunks: " + std::to_string(layout->SoundCount) + " sounds, " +
+                 std::to_string(layout->MusicCount) + " songs.");
+    return std::optional<TAudioLayout>(std::move(*layout));
+}
+
 Outcome<TGameAudio> LoadGameAudio(const TLoadedGame& game) {
     using Result = Outcome<TGameAudio>;
     TGameAudio audio;
@@ -93,5 +113,6 @@ Outcome<TGameAudio> LoadGameAudio(const TLoadedGame& game) {
     if (!archive) return Result::Fail(archive.error());
     audio.Archive = std::move(*archive);
     audio.Layout = GameAudioLayout(game, audio.Archive.ChunkCount());
+    if (!audio.Layout) audio.Layout = DetectedAudioLayout(game, audio.Archive);
     return audio;
 }
