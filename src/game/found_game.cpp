@@ -107,7 +107,14 @@ void KeepGameIdentity(TFoundGameOffer& offer, TIniParser& config) {
                                             "object_sprites", "tile_section"};
     const std::string section = config.GetString(offer.KindSection, std::to_string(offer.ExeSize), "");
     if (section.empty() || UpperCase(section) == UpperCase(offer.Section) || !config.SectionExists(section)) return;
-    for (const char* key : kIdentity) {
+    std::vector<std::string> keys(std::begin(kIdentity), std::end(kIdentity));
+    // The audio layout's keys (audio/audio_layouts.h) say what the game's
+    // chunks are; "audiohead_" and "audiodict_" ones say where its headers lie.
+    if (config.SectionMap)
+        if (auto keyMap = config.SectionMap->find(UpperCase(section)); keyMap != config.SectionMap->end())
+            for (const auto& entry : keyMap->second)
+                if (entry.first.starts_with("AUDIO_")) keys.push_back(LowerCase(entry.first));
+    for (const std::string& key : keys) {
         const std::string value = config.GetString(section, key, "");
         if (value.empty()) continue;
         auto kept = std::find_if(offer.Keys.begin(), offer.Keys.end(), [&](const auto& k) { return k.first == key; });

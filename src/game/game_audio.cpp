@@ -64,11 +64,13 @@ std::optional<TAudioLayout> DetectedAudioLayout(const TLoadedGame& game, const T
         LogWriteLine("The audio layout cannot be told from the chunks: " + layout.error() + ".");
         return std::nullopt;
     }
+    // Neither the game's name nor the rate of its songs' delay ticks is part
+    // of the chunks: the game section may give them without a layout.
     layout->Game = game.GameName.empty() ? "unknown game" : game.GameName;
-    // The rate of the songs' delay ticks is no part of the chunks: the game
-    // section may give it alone; else the rate of most of these games' songs.
     layout->MusicHz = kDetectedMusicHz;
     if (game.Config && !game.GameSection.empty()) {
+        const std::string name = game.Config->GetString(game.GameSection, "audio_game", "");
+        if (!name.empty()) layout->Game = name;
         const int32_t hz = game.Config->GetInt(game.GameSection, "audio_music_hz", 0);
         if (hz > 0) layout->MusicHz = hz;
     }
@@ -101,6 +103,15 @@ Outcome<TGameAudio> LoadGameAudio(const TLoadedGame& game) {
             return Result::Fail(exeName + ": cannot be read");
         }
     }
+    // A header or dictionary neither beside the archive nor placed in an
+    // executable may still be in one, where the scan looks for it.
+    const auto notFound = [&](const std::string& name) {
+        return Result::Fail(name + ": not found beside " + audio.Files.ArchivePath +
+                            ", nor does the game section place it in an executable (the scan of the executables "
+                            "looks for it there)");
+    };
+    if (needHead && head.empty()) return notFound(audio.Files.HeadName);
+    if (needDict && dict.empty()) return notFound(audio.Files.DictName);
     if (!audio.Files.DictPath.empty()) {
         auto bytes = ReadAudioFile(audio.Files.DictPath, 4096);
         if (!bytes) return Result::Fail(bytes.error());

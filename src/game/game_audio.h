@@ -42,8 +42,9 @@ TAudioFiles FindGameAudioFiles(const TLoadedGame& game);
 std::optional<TAudioLayout> GameAudioLayout(const TLoadedGame& game, int32_t chunkCount);
 
 // The layout the archive's chunks show (audio/layout_detection.h), named
-// after the game, its songs' rate the game section's audio_music_hz when it
-// gives one, else kDetectedMusicHz; none when the chunks show none (logged).
+// and timed by the game section's audio_game and audio_music_hz when it
+// gives them, else after the game's name and at kDetectedMusicHz; none
+// when the chunks show none (logged).
 constexpr int32_t kDetectedMusicHz = 700;
 std::optional<TAudioLayout> DetectedAudioLayout(const TLoadedGame& game, const TAudioArchive& archive);
 
