@@ -61,8 +61,8 @@ int RunGraphicsImportCommand(TBatchRun& run) {
         return refuse("OUTDIR '" + outDir +
                       "' is the game's own directory; the game's files are never replaced, choose another");
     TLoadedGame& game = run.Game;
-    TEGAGraphReaderPtr reader = game.Reader;
-    const bool archive = reader && reader->head && reader->dict && reader->in;
+    const TGraphicsPtr graphics = game.Graphics;
+    const bool archive = graphics && graphics->Archive().Complete();
     if (!archive && !game.PageFile.Bytes) return refuse("the game has no graphics archive");
 
     TGraphicsImportOptions options;
@@ -88,16 +88,17 @@ int RunGraphicsImportCommand(TBatchRun& run) {
             layoutBytes = *layout->Bytes;
         }
 
-        const TGraphicsImport import = CollectGraphicsImport(*reader, exportDir, options);
-        if (!import.Error.empty()) return refuse(import.Error);
+        const Outcome<TGraphicsImport> collected = CollectGraphicsImport(*graphics, exportDir, options);
+        if (!collected) return refuse(collected.error());
+        const TGraphicsImport& import = *collected;
 
         TArchiveSource source;
         source.Graph = *graph->Bytes;
-        source.Head = reader->head.get();
-        source.EntryWidth = HeadEntryWidth(static_cast<int64_t>(headBytes.size()), reader->head->EntryCount);
-        const size_t whole = static_cast<size_t>(reader->head->EntryCount) * static_cast<size_t>(source.EntryWidth);
+        source.Head = graphics->Archive().Head();
+        source.EntryWidth = HeadEntryWidth(static_cast<int64_t>(headBytes.size()), source.Head->EntryCount);
+        const size_t whole = static_cast<size_t>(source.Head->EntryCount) * static_cast<size_t>(source.EntryWidth);
         source.HeadTrailer = std::span<const uint8_t>(headBytes).subspan(std::min(whole, headBytes.size()));
-        source.Dict = reader->dict.get();
+        source.Dict = graphics->Archive().Dict();
         EncodeResult<TRebuiltArchive> rebuilt = RebuildArchive(source, import.Chunks);
         if (!rebuilt) return refuse(rebuilt.error());
 

@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "graphics/archive_writer.h"
-#include "graphics/graph_reader.h"
+#include "base/outcome.h"
+#include "graphics/graphics.h"
 
 struct TGraphicsImportOptions {
     // Colours not in the game's palette are moved to the nearest one and
@@ -32,14 +33,11 @@ struct TGraphicsImport {
     std::vector<std::string> ChangedFiles;
     // Pixels the nearest mode moved to another colour.
     int64_t NearestPixels = 0;
-    // Why the import is refused, naming the file; empty when it is not.
-    std::string Error;
 };
 
-// The reader must have been initialised (Init). Every file the export
-// writes for this archive must be present in `directory` (any case); a
-// missing one, an image that cannot be read or mapped onto the palette, a
-// tile sheet of another size or a picture whose new size the archive cannot
-// store refuses the whole import.
-TGraphicsImport CollectGraphicsImport(TEGAGraphReader& reader, const std::string& directory,
-                                      const TGraphicsImportOptions& options);
+// Every file the export writes for this archive must be present in
+// `directory` (any case); a missing one, an image that cannot be read or
+// mapped onto the palette, a tile sheet of another size or a picture whose
+// new size the archive cannot store refuses the whole import, naming the file.
+Outcome<TGraphicsImport> CollectGraphicsImport(const TGraphics& graphics, const std::string& directory,
+                                               const TGraphicsImportOptions& options);
