@@ -35,7 +35,7 @@ const std::vector<std::vector<uint8_t>>& ExportedImages() {
             chunk.FBuffer = r->Archive().ChunkPrefix(layout.FontStart + i);
             chunk.FSize = static_cast<int32_t>(chunk.FBuffer.size());
             TxGAFont font;
-            font.LoadHeader(Source(chunk));
+            (void)font.LoadHeader(Source(chunk));
             if (auto sheet = font.GetFont()) add(PixmapToMaskedBitmap(*sheet, palette));
         }
         for (uint8_t kind = 0; kind < 6; ++kind) {

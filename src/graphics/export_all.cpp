@@ -158,7 +158,7 @@ void ExportAllGraphics(const TGraphics& graphics, const std::string& directory, 
         stream.FSize = static_cast<int32_t>(chunk.size());
         SubmitBytes(pool, report, std::move(chunk), path(FontFileName(i)));
         TxGAFont font;
-        font.LoadHeader(Source(stream));
+        (void)font.LoadHeader(Source(stream));  // from memory: nothing to fail
         if (PixmapPtr sheet = font.GetFont())
             SubmitPNG(pool, report, PixmapToMaskedBitmap(*sheet, palette), path(FontSheetFileName(i)), false);
     }

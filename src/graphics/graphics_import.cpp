@@ -264,7 +264,7 @@ private:
         stream.FBuffer = bytes;
         stream.FSize = static_cast<int32_t>(bytes.size());
         TxGAFont font;
-        font.LoadHeader(Source(stream));
+        (void)font.LoadHeader(Source(stream));  // from memory: nothing to fail
         return font;
     }
 
@@ -281,7 +281,7 @@ private:
             std::vector<uint8_t> bytes = QUILL_TRY(ReadBytes(name, path));
             if (bytes == now) continue;
             const TxGAFont edited = FontOf(bytes);
-            if (std::string problem = edited.Problem(); !problem.empty()) return Refuse(name, "not a font: " + problem);
+            if (const Status font = edited.Check(); !font) return Refuse(name, "not a font: " + font.error());
             const TxGAFont old = FontOf(now);
             if (old.GraphType != GlyphUndecided && edited.GraphType != old.GraphType)
                 return Refuse(name, std::string("its glyphs are stored as ") + GlyphKindName(edited.GraphType) +

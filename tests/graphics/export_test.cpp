@@ -168,7 +168,7 @@ TEST(ExportAll, FilesEqualThoseWrittenOneAfterAnother) {
         chunk.FBuffer = r.Archive().ChunkPrefix(layout.FontStart + i);
         chunk.FSize = static_cast<int32_t>(chunk.FBuffer.size());
         TxGAFont font;
-        font.LoadHeader(Source(chunk));
+        (void)font.LoadHeader(Source(chunk));
         save(PixmapToMaskedBitmap(*font.GetFont(), palette), "FONT " + std::to_string(i) + ".PNG", 0);
     }
     const char* names[4] = {"TILE8.PNG", "TILE8M.PNG", "TILE16.PNG", "TILE16M.PNG"};
@@ -375,7 +375,7 @@ TEST(RealDecoding, FontKindsAreDetected) {
         chunk.FBuffer = graphics.Archive().ChunkPrefix(graphics.Layout().FontStart + c.font);
         chunk.FSize = static_cast<int32_t>(chunk.FBuffer.size());
         TxGAFont font;
-        font.LoadHeader(Source(chunk));
+        (void)font.LoadHeader(Source(chunk));
         EXPECT_EQ(font.GraphType, c.kind) << c.set << " " << c.font;
         EXPECT_EQ(font.Height, c.height) << c.set << " " << c.font;
     }

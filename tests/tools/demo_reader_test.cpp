@@ -164,7 +164,7 @@ TEST_F(DemoReader, FontsAreOneBitGlyphs) {
         chunk->FBuffer = reader.Archive().ChunkPrefix(reader.Layout().FontStart + i);
         chunk->FSize = static_cast<int32_t>(chunk->FBuffer.size());
         TxGAFont font;
-        font.LoadHeader(Source(chunk.get()));
+        (void)font.LoadHeader(Source(chunk.get()));
         EXPECT_EQ(font.GraphType, GlyphEGA) << "font " << i;
         EXPECT_EQ(font.Height, heights[i]) << "font " << i;
         EXPECT_GT(font.Widths['A'], 0) << "font " << i;
