@@ -1,6 +1,8 @@
 #include "graphics/graph_archive.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
 
 #include "config/log.h"
 #include "graphics/chunk_trailer.h"

@@ -22,7 +22,7 @@ TGraphicsInfoPtr LoadGraphicsInfo(const Source& source) {
     uint8_t bytes[kGraphicsInfoValues * 2] = {};
     int64_t got = in->ReadAvailable(bytes, static_cast<int64_t>(sizeof bytes));
     // A file cut short keeps the zeros of a new record for what it lacks;
-    // the reader's checks then treat those kinds as absent.
+    // the layout detection's checks then treat those kinds as absent.
     auto info = std::make_shared<TGraphicsInfo>();
     ByteReader r(std::span<const uint8_t>(bytes, static_cast<size_t>(got)));
     auto fields = GraphicsInfoFields();

@@ -1,6 +1,6 @@
 // GFXINFO: the layout of a graphics archive, 23 unsigned 16-bit
 // little-endian values (46 bytes) in the order of the fields below. The
-// reader checks them against the archive and corrects them in place.
+// layout detection checks them against the archive and corrects them in its copy.
 #pragma once
 
 #include <array>

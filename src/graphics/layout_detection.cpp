@@ -346,7 +346,7 @@ int32_t LayoutDetection::FindTable(Table table, int32_t from, int32_t fallback) 
     if (found < 0) return fallback;
     // The layout names the table chunk it now describes, so that what the
     // layout says (info, a game section written from it) agrees with the
-    // table the reader uses.
+    // table the pictures are decoded by.
     g.*infoTable = static_cast<uint16_t>(found);
     LogWriteLine(text.countLine + Num(*count));
     LogWriteLine(text.startLine + Num(*start));
