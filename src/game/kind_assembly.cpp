@@ -36,15 +36,12 @@ TGraphicsInfoPtr LoadKindGfxInfo(const std::string& dir, GraphKind kind, const s
     StreamPtr in = OpenCompanion(dir, TCompanion::GfxInfo, kind, suffix, found);
     origin.Name = found.Name;
     if (!in) return nullptr;
-    try {
-        TGraphicsInfoPtr info = LoadGraphicsInfo(Source(*in));
-        if (info) origin = found;
-        return info;
-    } catch (const StreamReadError&) {
-        // A layout file cut short is as good as none: the configuration or
-        // the reader's own detection makes up for it.
-        return nullptr;
-    }
+    // A layout file that cannot be read is as good as none: the
+    // configuration or the layout detection makes up for it.
+    Outcome<TGraphicsInfoPtr> info = LoadGraphicsInfo(Source(*in));
+    if (!info) return nullptr;
+    origin = found;
+    return *info;
 }
 
 // The bytes copied into a memory stream kept as the origin's bytes, and a

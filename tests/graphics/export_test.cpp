@@ -33,7 +33,7 @@ struct OpenedArchive {
         Outcome<std::shared_ptr<const std::vector<uint8_t>>> bytes = ReadArchiveBytes(Source(graph), graph);
         TGraphArchive archive(LoadEGAHead(Source(head), 0), LoadHuffTree(Source(dict)),
                               bytes ? *bytes : nullptr);
-        TGraphicsInfoPtr info = gfxinfo.empty() ? nullptr : LoadGraphicsInfo(Source(gfxinfo));
+        TGraphicsInfoPtr info = gfxinfo.empty() ? nullptr : LoadGraphicsInfo(Source(gfxinfo)).value();
         LogCapture log;  // the detection's report is not what these tests check
         const TVideoKind& video = VideoKindOf(kind);
         TDetectedLayout d = DetectLayout(archive, video, info.get(), {});

@@ -64,7 +64,7 @@ TGraphicsPtr Open(const Game& g) {
     const TGraphArchive archive(LoadEGAHead(Source(Memory(g.head)), kEgaHeadDetect),
                                 LoadHuffTree(Source(Memory(g.dict))),
                                 std::make_shared<const std::vector<uint8_t>>(g.graph));
-    const TGraphicsInfoPtr info = g.gfxinfo.empty() ? nullptr : LoadGraphicsInfo(Source(Memory(g.gfxinfo)));
+    const TGraphicsInfoPtr info = g.gfxinfo.empty() ? nullptr : LoadGraphicsInfo(Source(Memory(g.gfxinfo))).value();
     LogCapture quiet;
     TDetectedLayout d = DetectLayout(archive, video, info.get(), {});
     return std::make_shared<const TGraphics>(archive, std::move(d.layout), video, video.defaultPalette());

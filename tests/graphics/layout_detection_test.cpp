@@ -55,7 +55,7 @@ std::vector<uint16_t> ExactInfo() {
 }
 
 TGraphicsInfoPtr InfoOf(const std::vector<uint16_t>& values) {
-    return LoadGraphicsInfo(Source(MemoryStreamOf(GraphicsInfoBytes(values))));
+    return LoadGraphicsInfo(Source(MemoryStreamOf(GraphicsInfoBytes(values)))).value();
 }
 
 struct InitResult {

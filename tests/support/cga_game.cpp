@@ -52,7 +52,7 @@ std::vector<DemoFile> BuildCgaDemoGame() {
     const TGraphArchive archive(LoadEGAHead(Source(Memory(File(demo, "EGAHEAD.DMO"))), kEgaHeadDetect),
                                 LoadHuffTree(Source(Memory(File(demo, "EGADICT.DMO")))),
                                 std::make_shared<const std::vector<uint8_t>>(File(demo, "EGAGRAPH.DMO")));
-    const TGraphicsInfoPtr info = LoadGraphicsInfo(Source(Memory(File(demo, "GFXINFOE.DMO"))));
+    const TGraphicsInfoPtr info = LoadGraphicsInfo(Source(Memory(File(demo, "GFXINFOE.DMO")))).value();
     const TVideoKind& video = VideoKindOf(VideoLayout::EGA);
     TDetectedLayout detected;
     {

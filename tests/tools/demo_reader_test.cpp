@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(WriteDemoGame(dir.path(), error)) << error;
-        info = LoadGraphicsInfo(dir / "GFXINFOE.DMO");
+        info = LoadGraphicsInfo(dir / "GFXINFOE.DMO").value();
         Outcome<std::shared_ptr<const std::vector<uint8_t>>> bytes =
             ReadArchiveBytes(dir / "EGAGRAPH.DMO", "EGAGRAPH.DMO");
         ASSERT_TRUE(bytes) << bytes.error();
