@@ -24,6 +24,9 @@ struct TGraphicsImportOptions {
     // Colours not in the game's palette are moved to the nearest one and
     // counted, instead of refusing the image.
     bool Nearest = false;
+    // Every file the export writes must be there; otherwise a file that is
+    // absent keeps its graphic as it is (a folder of only the edited files).
+    bool EveryFileNeeded = true;
 };
 
 struct TGraphicsImport {
@@ -37,8 +40,8 @@ struct TGraphicsImport {
 };
 
 // The reader must have been initialised (Init). Every file the export
-// writes for this archive must be present in `directory` (any case); a
-// missing one, an image that cannot be read or mapped onto the palette, a
+// writes for this archive must be present in `directory` (any case) unless
+// the options say otherwise; a missing one, an image that cannot be read or mapped onto the palette, a
 // tile sheet of another size or a picture whose new size the archive cannot
 // store refuses the whole import.
 TGraphicsImport CollectGraphicsImport(TEGAGraphReader& reader, const std::string& directory,

@@ -1,4 +1,4 @@
-#include "cli/tileinfo_import.h"
+#include "roundtrip/tileinfo_edits.h"
 
 #include "game/file_origins.h"
 #include "leveljson/level_json_tileinfo.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/executable_headers.h"
+#include "roundtrip/executable_headers.h"
 #include "game/loaded_game.h"
 #include "leveljson/level_json_reader.h"
 #include "base/outcome.h"
