@@ -3,6 +3,7 @@
 // its dictionary written as it was.
 #include "audio/audio_import.h"
 #include "game/game_audio.h"
+#include "platform/fs.h"
 #include "roundtrip/planned_part.h"
 
 Outcome<TPlannedPart> PlanAudioEdits(const TLoadedGame& game, const TEditFolder& folder, const std::string& prefix) {
@@ -18,7 +19,10 @@ Outcome<TPlannedPart> PlanAudioEdits(const TLoadedGame& game, const TEditFolder&
     part.Files.push_back({audio.Files.ArchiveName, std::move(rebuilt.Data)});
     part.Files.push_back({audio.Files.HeadName, std::move(rebuilt.Head)});
     if (audio.Archive.Dict) part.Files.push_back({audio.Files.DictName, audio.DictBytes});
-    for (const std::string& file : edits.Changed) part.Lines.push_back("Changed: " + prefix + file);
+    // audio-import has always named the changed files by their paths; inside
+    // a level folder they are named by the folder they stand in.
+    for (const std::string& file : edits.Changed)
+        part.Lines.push_back("Changed: " + (prefix.empty() ? file : prefix + FileNameOf(file)));
     if (edits.Changed.empty()) part.Lines.push_back("No sound or song changed: the archive is written as it was.");
     return part;
 }
