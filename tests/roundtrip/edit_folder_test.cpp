@@ -20,10 +20,10 @@ void Touch(const fs::path& p) { WriteFileBytes(p.string(), {1}); }
 TEST(EditFolder, EveryExportedNameIsClaimed) {
     const char* const games[] = {"keen4/GAMEMAPS.CK4", "keen4-files/GAMEMAPS.CK4", "kdreams/KDREAMS.MAP",
                                  "wolf3d/GAMEMAPS.WL1", "cat3d/GAMEMAPS.C3D"};
+    QUILL_NEEDS_DATA("keen4", "keen4-files", "kdreams", "wolf3d", "cat3d");
     for (const char* game : games) {
         SCOPED_TRACE(game);
         const std::string map = DataPath(game);
-        if (!fs::exists(map)) GTEST_SKIP() << "no game data at " << map;
         TempDir dir;
         struct Export_ {
             const char* command;

@@ -70,8 +70,7 @@ void EditSound1(const std::string& bin) {
 }
 
 TEST(MixedImport, LevelGraphicsAndAudioEditsAreOneSetWithOneExecutable) {
-    const std::string shipped = DataPath("keen4/GAMEMAPS.CK4");
-    if (!fs::exists(shipped)) GTEST_SKIP() << "no game data at " << shipped;
+    QUILL_NEEDS_DATA("keen4");
     TempDir dir;
     const fs::path game = dir / "game";
     fs::create_directories(game);
@@ -102,8 +101,8 @@ TEST(MixedImport, LevelGraphicsAndAudioEditsAreOneSetWithOneExecutable) {
     ASSERT_EQ(run.status, 0) << run.err;
     for (const char* line : {"notes.txt: not read: ", "Changed: Level 0\n", "Changed: graphics/UNMASKED 103.PNG\n",
                              "Changed: audio/CHUNK 1.BIN\n",
-                             "KEEN4E.EXE is written with the new MAPHEAD.CK4 at 161328, EGAHEAD.CK4 at 147072, EGADICT.CK4 at 231158, "
-                             "AUDIOHHD.CK4 at 146416, AUDIODCT.CK4 at 230134, unpacked"})
+                             "KEEN4E.EXE is written with the new MAPHEAD.CK4 at 161328, EGAHEAD.CK4 at 147072, "
+                             "EGADICT.CK4 at 231158, AUDIOHHD.CK4 at 146416, AUDIODCT.CK4 at 230134, unpacked"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
 
     EXPECT_EQ(Names(dir / "out"),
@@ -127,8 +126,8 @@ TEST(MixedImport, LevelGraphicsAndAudioEditsAreOneSetWithOneExecutable) {
 // Only what the folder holds is written; a folder that claims nothing is
 // refused as before.
 TEST(MixedImport, WhatTheFolderDoesNotHoldIsNotWritten) {
+    QUILL_NEEDS_DATA("keen4-files");
     const std::string maps = DataPath("keen4-files/GAMEMAPS.CK4");
-    if (!fs::exists(maps)) GTEST_SKIP() << "no game data at " << maps;
     TempDir dir;
     ASSERT_EQ(Export({"audio", maps, dir / "in/audio"}).status, 0);
     const ExportRun audioOnly = Export({"import", maps, dir / "in", dir / "out"});
