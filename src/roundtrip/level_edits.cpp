@@ -29,11 +29,11 @@ bool Chosen(const TWayBackRequest& r, int32_t n) {
 
 }  // namespace
 
-Outcome<std::optional<TPlannedPart>> PlanLevelEdits(const TWayBackRequest& r, bool othersClaimed) {
-    using R = Outcome<std::optional<TPlannedPart>>;
+Outcome<std::optional<TReadPart>> ReadLevelPart(const TWayBackRequest& r, bool othersClaimed) {
+    using R = Outcome<std::optional<TReadPart>>;
     const TEditFolder& folder = r.Folder;
     if (!folder.Holds(TEditKind::Level) && !folder.Holds(TEditKind::Tileset)) {
-        if (othersClaimed) return std::optional<TPlannedPart>{};
+        if (othersClaimed) return std::optional<TReadPart>{};
     }
     const TLoadedGame& game = r.Game;
     // The originals are the bytes the game was loaded from.
@@ -48,7 +48,8 @@ Outcome<std::optional<TPlannedPart>> PlanLevelEdits(const TWayBackRequest& r, bo
     if (!originals) return R::Fail("the map file's levels cannot all be decoded, so they are not written again");
     const TTilesetDescription sets = DescribeTilesets(game, r.Graphics);
 
-    TPlannedPart part;
+    TReadPart pending;
+    TPlannedPart& part = pending.Part;
     std::map<uint8_t, MapLevel> changed;
     // What the JSON documents say of the TileInfo (their lists only).
     std::vector<std::pair<std::string, TLevelJson>> tileInfoDocs;
@@ -90,43 +91,47 @@ Outcome<std::optional<TPlannedPart>> PlanLevelEdits(const TWayBackRequest& r, bo
     for (const auto& [file, doc] : tileInfoDocs) statements.push_back({file, &doc});
     TTileInfoPtr tileInfo = QUILL_TRY(ImportedTileInfo(game, folder.Dir, statements, tiledState));
     if (read == 0 && !tileInfo) {
-        if (othersClaimed) return std::optional<TPlannedPart>{};
+        if (othersClaimed) return std::optional<TReadPart>{};
         return R::Fail(r.FolderLabel + " '" + folder.Dir + "' holds no level file " +
                        (r.Levels ? "of the levels chosen" : "of the map file's levels") +
                        " (files named 'Level n.tmx' or 'Level n.json'); nothing to import");
     }
 
-    MapSetOriginal original;
-    original.Gamemaps = *mapFile->Bytes;
-    original.Maphead = *maphead->Bytes;
-    original.Encoding = EncodingOf(game);
-    original.Dictionary = game.MapDict.get();
-    MapSetUpdate update = QUILL_TRY(UpdateMapSet(original, changed));
+    pending.Encode = [&game, mapFile, maphead, mapdict, read, tileInfo,
+                    changed = std::move(changed)](TPlannedPart& part) -> Status {
+        MapSetOriginal original;
+        original.Gamemaps = *mapFile->Bytes;
+        original.Maphead = *maphead->Bytes;
+        original.Encoding = EncodingOf(game);
+        original.Dictionary = game.MapDict.get();
+        MapSetUpdate update = QUILL_TRY(UpdateMapSet(original, changed));
 
-    std::optional<TTileInfoPlacement> tileInfoPlace;
-    if (tileInfo) tileInfoPlace = QUILL_TRY(PlaceTileInfo(game, *tileInfo, update.Files.Maphead));
-    if (tileInfoPlace && !tileInfoPlace->Executable.empty())
-        part.Ranges.push_back({tileInfoPlace->Executable, "TileInfo", tileInfoPlace->Position, tileInfoPlace->Bytes});
+        std::optional<TTileInfoPlacement> tileInfoPlace;
+        if (tileInfo) tileInfoPlace = QUILL_TRY(PlaceTileInfo(game, *tileInfo, update.Files.Maphead));
+        if (tileInfoPlace && !tileInfoPlace->Executable.empty())
+            part.Ranges.push_back({tileInfoPlace->Executable, "TileInfo", tileInfoPlace->Position, tileInfoPlace->Bytes});
 
-    // The game itself reads the copies inside its executable: they are written too.
-    part.Headers.push_back({TCompanion::MapHead, update.Files.Maphead});
-    if (mapdict) part.Headers.push_back({TCompanion::MapDict, update.Files.Mapdict});
+        // The game itself reads the copies inside its executable: they are written too.
+        part.Headers.push_back({TCompanion::MapHead, update.Files.Maphead});
+        if (mapdict) part.Headers.push_back({TCompanion::MapDict, update.Files.Mapdict});
 
-    part.Files.push_back({OutputName(*mapFile), std::move(update.Files.Gamemaps)});
-    part.Files.push_back({OutputName(*maphead), std::move(update.Files.Maphead)});
-    if (mapdict) part.Files.push_back({OutputName(*mapdict), std::move(update.Files.Mapdict)});
-    if (tileInfoPlace && tileInfoPlace->File) part.Files.push_back(std::move(*tileInfoPlace->File));
+        part.Files.push_back({OutputName(*mapFile), std::move(update.Files.Gamemaps)});
+        part.Files.push_back({OutputName(*maphead), std::move(update.Files.Maphead)});
+        if (mapdict) part.Files.push_back({OutputName(*mapdict), std::move(update.Files.Mapdict)});
+        if (tileInfoPlace && tileInfoPlace->File) part.Files.push_back(std::move(*tileInfoPlace->File));
 
-    for (const auto& [n, level] : changed) part.Lines.push_back("Changed: " + LevelStem(n));
-    if (changed.empty())
-        part.Lines.push_back("No level changed (" + std::to_string(read) + " read): the map file is written as it was.");
-    for (uint8_t n : update.Moved)
-        part.Lines.push_back(LevelStem(n) + " no longer fits its old place and now stands after the end of the map file.");
-    for (uint8_t n : update.PlanesMoved)
-        part.Lines.push_back(LevelStem(n) +
-                             " keeps its header's place; planes that grew now stand after the end of the map file.");
-    if (tileInfo) part.Lines.push_back("The TileInfo changed.");
-    if (update.NewDictionary)
-        part.Lines.push_back("The map dictionary could not code the new levels: a new one is written.");
-    return std::optional<TPlannedPart>{std::move(part)};
+        for (const auto& [n, level] : changed) part.Lines.push_back("Changed: " + LevelStem(n));
+        if (changed.empty())
+            part.Lines.push_back("No level changed (" + std::to_string(read) + " read): the map file is written as it was.");
+        for (uint8_t n : update.Moved)
+            part.Lines.push_back(LevelStem(n) + " no longer fits its old place and now stands after the end of the map file.");
+        for (uint8_t n : update.PlanesMoved)
+            part.Lines.push_back(LevelStem(n) +
+                                 " keeps its header's place; planes that grew now stand after the end of the map file.");
+        if (tileInfo) part.Lines.push_back("The TileInfo changed.");
+        if (update.NewDictionary)
+            part.Lines.push_back("The map dictionary could not code the new levels: a new one is written.");
+        return Status::Ok();
+    };
+    return std::optional<TReadPart>{std::move(pending)};
 }

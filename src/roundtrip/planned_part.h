@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,15 +40,24 @@ struct TPlannedPart {
     bool NoteAfterWrote = false;  // the graphics import has always told of the executable after "Wrote"
 };
 
+// A part read and checked, not yet encoded: Encode adds the rebuilt files,
+// headers and their lines to Part. The planner reads every part of a folder
+// before it encodes any, so a refusal of one part's files comes before any
+// coding work.
+struct TReadPart {
+    TPlannedPart Part;
+    std::function<Status(TPlannedPart&)> Encode;
+};
+
 // The level files and tilesets of a level folder; none when it holds
 // neither, or holds level files of no chosen level and changes no TileInfo
 // while other parts are there (`othersClaimed`).
-Outcome<std::optional<TPlannedPart>> PlanLevelEdits(const TWayBackRequest& request, bool othersClaimed);
+Outcome<std::optional<TReadPart>> ReadLevelPart(const TWayBackRequest& request, bool othersClaimed);
 
 // A graphics export folder: the archive's files and the page file's.
 // `prefix` comes before the files' names in the lines ("graphics/").
-Outcome<TPlannedPart> PlanGraphicsEdits(const TLoadedGame& game, const TEditFolder& folder, bool nearest,
-                                        bool everyFileNeeded, const std::string& prefix);
+Outcome<TReadPart> ReadGraphicsPart(const TLoadedGame& game, const TEditFolder& folder, bool nearest,
+                                     bool everyFileNeeded, const std::string& prefix);
 
 // An audio export folder.
-Outcome<TPlannedPart> PlanAudioEdits(const TLoadedGame& game, const TEditFolder& folder, const std::string& prefix);
+Outcome<TReadPart> ReadAudioPart(const TLoadedGame& game, const TEditFolder& folder, const std::string& prefix);

@@ -48,39 +48,46 @@ Outcome<TWayBackPlan> PlanWayBack(const TWayBackRequest& r) {
     using R = Outcome<TWayBackPlan>;
     const TEditFolder& folder = r.Folder;
     TWayBackPlan plan;
-    std::vector<TPlannedPart> parts;
+    // Every part is read and checked before any is encoded.
+    std::vector<TReadPart> read;
     switch (folder.Scope) {
         case TEditScope::Levels: {
             if (r.Levels && r.Game.Maphead) QUILL_TRY(MissingLevels(*r.Levels, *r.Game.Maphead));
             const bool graphics = folder.Holds(TEditKind::GraphicsFolder), audio = folder.Holds(TEditKind::AudioFolder);
-            // Every folder is read through the registry before anything is decoded.
+            // Every folder is read through the registry before any file is.
             std::optional<TEditFolder> graphicsFolder, audioFolder;
             if (graphics) graphicsFolder = QUILL_TRY(SubFolder(folder, TEditKind::GraphicsFolder, TEditScope::Graphics));
             if (audio) audioFolder = QUILL_TRY(SubFolder(folder, TEditKind::AudioFolder, TEditScope::Audio));
             plan.Lines = folder.NotRead;
-            if (std::optional<TPlannedPart> levels = QUILL_TRY(PlanLevelEdits(r, graphics || audio)))
-                parts.push_back(std::move(*levels));
+            if (std::optional<TReadPart> levels = QUILL_TRY(ReadLevelPart(r, graphics || audio)))
+                read.push_back(std::move(*levels));
             const std::string graphicsPrefix = std::string(kGraphicsEditFolder) + "/";
             const std::string audioPrefix = std::string(kAudioEditFolder) + "/";
             if (graphicsFolder) {
                 Prefixed(plan.Lines, graphicsFolder->NotRead, graphicsPrefix);
-                parts.push_back(QUILL_TRY(PlanGraphicsEdits(r.Game, *graphicsFolder, r.Nearest, false, graphicsPrefix)));
-                parts.back().NoteAfterWrote = false;
+                read.push_back(QUILL_TRY(ReadGraphicsPart(r.Game, *graphicsFolder, r.Nearest, false, graphicsPrefix)));
+                // Inside the one set the executable is told of with the rest, before "Wrote".
+                read.back().Part.NoteAfterWrote = false;
             }
             if (audioFolder) {
                 Prefixed(plan.Lines, audioFolder->NotRead, audioPrefix);
-                parts.push_back(QUILL_TRY(PlanAudioEdits(r.Game, *audioFolder, audioPrefix)));
+                read.push_back(QUILL_TRY(ReadAudioPart(r.Game, *audioFolder, audioPrefix)));
             }
             break;
         }
         case TEditScope::Graphics:
             plan.Lines = folder.NotRead;
-            parts.push_back(QUILL_TRY(PlanGraphicsEdits(r.Game, folder, r.Nearest, true, "")));
+            read.push_back(QUILL_TRY(ReadGraphicsPart(r.Game, folder, r.Nearest, true, "")));
             break;
         case TEditScope::Audio:
             plan.Lines = folder.NotRead;
-            parts.push_back(QUILL_TRY(PlanAudioEdits(r.Game, folder, "")));
+            read.push_back(QUILL_TRY(ReadAudioPart(r.Game, folder, "")));
             break;
+    }
+    std::vector<TPlannedPart> parts;
+    for (TReadPart& p : read) {
+        QUILL_TRY(p.Encode(p.Part));
+        parts.push_back(std::move(p.Part));
     }
 
     // One copy of the executable takes every header and range of the set.
