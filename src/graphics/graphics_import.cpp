@@ -55,6 +55,7 @@ private:
     // The export file `name` in the directory, in any case; "" when it is
     // missing (with the refusal set when every file is needed).
     std::string Find(const std::string& name) {
+        result_.Looked.push_back(name);
         if (!options_.EveryFileNeeded) return FindFileNoCase(dir_, name);
         Outcome<std::string> path = FindNeededFile(dir_, name, "the archive");
         if (!path) Refuse(name, path.error());
@@ -322,6 +323,8 @@ private:
             if (r_.ReadNormalChunk(Source(stream), chunk) != 0) continue;
             const std::vector<uint8_t> now = stream.ToVector();
                         // Both forms of one chunk: which one is the edit cannot be told.
+            result_.Looked.push_back(ChunkFileName(c, true));
+            result_.Looked.push_back(ChunkFileName(c, false));
             if (!FindFileNoCase(dir_, ChunkFileName(c, true)).empty() && !FindFileNoCase(dir_, ChunkFileName(c, false)).empty())
                 return Refuse(ChunkFileName(c, true) + " and " + ChunkFileName(c, false),
                               "both are in the export directory; keep only the one to import");

@@ -35,6 +35,9 @@ struct TGraphicsImport {
     std::vector<std::string> ChangedFiles;
     // Pixels the nearest mode moved to another colour.
     int64_t NearestPixels = 0;
+    // Every export name looked for, there or not: the files of the
+    // directory it does not name are none of this archive's.
+    std::vector<std::string> Looked;
     // Why the import is refused, naming the file; empty when it is not.
     std::string Error;
 };

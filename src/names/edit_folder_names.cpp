@@ -90,11 +90,12 @@ TEditName Numbered(std::span<const TNumberedName> table, const std::string& name
         const std::string_view rest = std::string_view(split.Stem).substr(n.Word.size());
         if (rest.starts_with(n.Separator))
             if (auto number = CanonicalNumber(rest.substr(n.Separator.size()))) {
-                TEditName claim{n.Kind, true, split.Stem + split.Ext, *number, ""};
-                return claim;
+                const bool rendering = (n.Word == "FONT" && split.Ext == ".PNG") ||
+                                       (n.Kind == TEditKind::Audio && split.Ext == ".WAV");
+                return {n.Kind, true, split.Stem + split.Ext, *number, rendering, ""};
             }
         if (near.Kind == TEditKind::None && LooksLikeNumber(rest))
-            near = {n.Kind, false, split.Stem + split.Ext, -1,
+            near = {n.Kind, false, split.Stem + split.Ext, -1, false,
                     "not read: these files are named " + std::string(n.Spelled) +
                         ", n without leading zeros, signs or blanks"};
     }
@@ -141,21 +142,21 @@ bool LooksLikeLevelFile(const std::string& name) {
 TEditName LevelScope(const std::string& name) {
     if (const std::optional<TLevelFileName> level = ParseLevelFileName(name);
         level && name == LevelFileName(level->Level, level->Kind))
-        return {TEditKind::Level, true, name, level->Level, ""};
+        return {TEditKind::Level, true, name, level->Level, false, ""};
     if (ParseLevelFileName(name) || LooksLikeLevelFile(name)) {
         std::string rule = "not read: level files are named 'Level n.tmx' or 'Level n.json', in this case and "
                            "with n without leading zeros";
         if (SplitUpper(name).Ext == ".TMJ") rule += " (a Tiled map is read in Tiled's XML form: save it as .tmx)";
-        return {TEditKind::Level, false, name, -1, rule};
+        return {TEditKind::Level, false, name, -1, false, rule};
     }
-    if (name == kUnmaskedTileset || name == kMaskedTileset) return {TEditKind::Tileset, true, name, -1, ""};
+    if (name == kUnmaskedTileset || name == kMaskedTileset) return {TEditKind::Tileset, true, name, -1, false, ""};
     for (const std::string& tiled : {TilesetImageName(kUnmaskedTileset), TilesetImageName(kMaskedTileset),
                                     std::string(kSpriteTileset), std::string(kMarkerTileset),
                                     std::string(kObjectTypesFile), std::string(kTiledProjectFile)})
-        if (name == tiled) return {TEditKind::TiledFile, true, name, -1, ""};
-    if (IsTiledPicture(name)) return {TEditKind::TiledFile, true, name, -1, ""};
-    if (name == kGraphicsEditFolder) return {TEditKind::GraphicsFolder, true, name, -1, ""};
-    if (name == kAudioEditFolder) return {TEditKind::AudioFolder, true, name, -1, ""};
+        if (name == tiled) return {TEditKind::TiledFile, true, name, -1, false, ""};
+    if (IsTiledPicture(name)) return {TEditKind::TiledFile, true, name, -1, false, ""};
+    if (name == kGraphicsEditFolder) return {TEditKind::GraphicsFolder, true, name, -1, false, ""};
+    if (name == kAudioEditFolder) return {TEditKind::AudioFolder, true, name, -1, false, ""};
     return {};
 }
 
@@ -169,7 +170,7 @@ TEditName ClaimEditName(TEditScope scope, const std::string& name) {
         case TEditScope::Levels: return LevelScope(name);
         case TEditScope::Graphics: {
             const TSplit split = SplitUpper(name);
-            if (IsTileSheet(split.Stem + split.Ext)) return {TEditKind::Graphics, true, split.Stem + split.Ext, -1, ""};
+            if (IsTileSheet(split.Stem + split.Ext)) return {TEditKind::Graphics, true, split.Stem + split.Ext, -1, false, ""};
             return Numbered(kGraphicsNames, name);
         }
         case TEditScope::Audio: return Numbered(kAudioNames, name);

@@ -39,6 +39,9 @@ struct TEditName {
     // spellings of one file compare equal.
     std::string Key;
     int64_t Number = -1;  // the number in the name, -1 for a name without one
+    // A rendering to look at or listen to that the export writes beside the
+    // file that is read back ("FONT 2.PNG" beside "FONT 2.BIN", "CHUNK 5.WAV").
+    bool Rendering = false;
     std::string Rule;     // for a name that only looks like ours: "not read: ..." and how ours are named
 };
 

@@ -42,6 +42,7 @@ private:
     // The export file `name`, in any case; "" when it is missing (with the
     // refusal set when every file is needed).
     std::string Find(const std::string& name) {
+        result_.Looked.push_back(name);
         if (!everyFileNeeded_) return FindFileNoCase(dir_, name);
         Outcome<std::string> path = FindNeededFile(dir_, name, "the page file");
         if (!path) Refuse(name, path.error());

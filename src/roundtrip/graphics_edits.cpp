@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "game/file_origins.h"
 #include "graphics/archive_writer.h"
@@ -19,7 +20,16 @@ namespace {
 struct TGraphicsChanges {
     std::vector<std::string> Changed;
     int64_t NearestPixels = 0;
+    std::set<std::string> Looked;  // the export's names the imports looked for, upper-cased as the registry keys them
 };
+
+void AddLooked(TGraphicsChanges& changes, const std::vector<std::string>& names) {
+    for (std::string name : names) {
+        for (char& c : name)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        changes.Looked.insert(std::move(name));
+    }
+}
 
 // The archive's export compared with the archive; the rebuild of the
 // archive, header and dictionary added to pending.Encode's work.
@@ -41,6 +51,7 @@ Status ReadArchive(const TLoadedGame& game, const std::string& dir, const TGraph
     if (!import->Error.empty()) return Status::Fail(import->Error);
     changes.Changed = import->ChangedFiles;
     changes.NearestPixels = import->NearestPixels;
+    AddLooked(changes, import->Looked);
 
     encode.push_back([&game, graph, dict, head, layout, import](TPlannedPart& part) -> Status {
         const TEGAGraphReader& reader = *game.Reader;
@@ -84,6 +95,7 @@ Status ReadPageFile(const TLoadedGame& game, const std::string& dir, const TGrap
     if (!import->Error.empty()) return Status::Fail(import->Error);
     changes.Changed.insert(changes.Changed.end(), import->ChangedFiles.begin(), import->ChangedFiles.end());
     changes.NearestPixels += import->NearestPixels;
+    AddLooked(changes, import->Looked);
     encode.push_back([name, bytes, vswap, import](TPlannedPart& part) -> Status {
         Outcome<std::vector<uint8_t>> rebuilt = RebuildVSwap(*bytes, *vswap, import->Changes);
         if (!rebuilt) return Status::Fail(name + ": " + rebuilt.error());
@@ -121,6 +133,17 @@ Outcome<TReadPart> ReadGraphicsPart(const TLoadedGame& game, const TEditFolder& 
     std::vector<std::function<Status(TPlannedPart&)>> encode;
     if (archive) QUILL_TRY(ReadArchive(game, folder.Dir, options, encode, changes));
     if (pageFile) QUILL_TRY(ReadPageFile(game, folder.Dir, options, encode, changes));
+    // A name of ours that the import did not look for has no graphic of the
+    // game behind it (a number past the archive's pictures, a page the file
+    // does not hold): an edit in it would be lost.
+    for (const TEditEntry& e : folder.Entries) {
+        const bool archiveName = e.Claim.Kind == TEditKind::Graphics && archive;
+        const bool pageName = e.Claim.Kind == TEditKind::PageFile && pageFile;
+        if ((!archiveName && !pageName) || e.Claim.Rendering || changes.Looked.contains(e.Claim.Key)) continue;
+        return R::Fail(prefix + e.Name + ": not read: " +
+                       (archiveName ? "the archive has no graphic of that name" : "the page file has no page of that name") +
+                       " (its export writes no such file)");
+    }
 
     for (const std::string& file : changes.Changed) part.Lines.push_back("Changed: " + prefix + file);
     if (changes.Changed.empty()) part.Lines.push_back("No graphic changed: the files are written as they were.");

@@ -32,9 +32,10 @@ bool Chosen(const TWayBackRequest& r, int32_t n) {
 Outcome<std::optional<TReadPart>> ReadLevelPart(const TWayBackRequest& r, bool othersClaimed) {
     using R = Outcome<std::optional<TReadPart>>;
     const TEditFolder& folder = r.Folder;
-    if (!folder.Holds(TEditKind::Level) && !folder.Holds(TEditKind::Tileset)) {
-        if (othersClaimed) return std::optional<TReadPart>{};
-    }
+    // A folder of only graphics or audio edits leaves the maps as they are;
+    // one with nothing at all is refused below, as it always was.
+    if (othersClaimed && !folder.Holds(TEditKind::Level) && !folder.Holds(TEditKind::Tileset))
+        return std::optional<TReadPart>{};
     const TLoadedGame& game = r.Game;
     // The originals are the bytes the game was loaded from.
     const TFileOrigin* mapFile = &game.Map;
@@ -81,8 +82,8 @@ Outcome<std::optional<TReadPart>> ReadLevelPart(const TWayBackRequest& r, bool o
     for (const TEditEntry& e : folder.Entries) {
         if (e.Claim.Kind != TEditKind::Level) continue;
         const int64_t n = e.Claim.Number;
-        if (n >= kLevelSlots || (game.Maphead && game.Maphead->LevelOffsets[static_cast<size_t>(n)] > 0)) continue;
-        if (!Chosen(r, static_cast<int32_t>(n))) continue;
+        if (n < kLevelSlots && game.Maphead && game.Maphead->LevelOffsets[static_cast<size_t>(n)] > 0) continue;
+        if (r.Levels && !Chosen(r, static_cast<int32_t>(n))) continue;
         return R::Fail(e.Name + ": the map file has no level " + std::to_string(n));
     }
 
