@@ -1,5 +1,7 @@
 #include "roundtrip/way_back.h"
 
+#include <exception>
+
 #include "platform/fs.h"
 #include "roundtrip/executable_headers.h"
 #include "roundtrip/file_set_commit.h"
@@ -44,7 +46,9 @@ Status CheckWayBackFolders(const TLoadedGame& game, const std::string& folder, c
     return Status::Ok();
 }
 
-Outcome<TWayBackPlan> PlanWayBack(const TWayBackRequest& r) {
+namespace {
+// The plan; PlanWayBack is its edge.
+Outcome<TWayBackPlan> Plan(const TWayBackRequest& r) {
     using R = Outcome<TWayBackPlan>;
     const TEditFolder& folder = r.Folder;
     TWayBackPlan plan;
@@ -111,6 +115,17 @@ Outcome<TWayBackPlan> PlanWayBack(const TWayBackRequest& r) {
     if (!exe.Note.empty()) (noteAfter ? plan.After : plan.Lines).push_back(exe.Note);
     if (plan.Files.empty()) return R::Fail("nothing to import");
     return plan;
+}
+}  // namespace
+
+Outcome<TWayBackPlan> PlanWayBack(const TWayBackRequest& r) {
+    // A reader below that still raises (an exact read past the end of a
+    // stream) ends here, as the one outcome of the way back.
+    try {
+        return Plan(r);
+    } catch (const std::exception& e) {
+        return Outcome<TWayBackPlan>::Fail(e.what());
+    }
 }
 
 std::string WroteLine(const TWayBackPlan& plan, const std::string& outDir) {
