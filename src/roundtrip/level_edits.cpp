@@ -90,7 +90,7 @@ Outcome<std::optional<TReadPart>> ReadLevelPart(const TWayBackRequest& r, bool o
     // The TileInfo edited in the tilesets' tile properties or the documents' lists.
     std::vector<TTileInfoStatement> statements;
     for (const auto& [file, doc] : tileInfoDocs) statements.push_back({file, &doc});
-    TTileInfoPtr tileInfo = QUILL_TRY(ImportedTileInfo(game, folder.Dir, statements, tiledState));
+    TTileInfoPtr tileInfo = QUILL_TRY(ImportedTileInfo(game, folder, statements, tiledState));
     if (read == 0 && !tileInfo) {
         if (othersClaimed) return std::optional<TReadPart>{};
         return R::Fail(r.FolderLabel + " '" + folder.Dir + "' holds no level file " +
