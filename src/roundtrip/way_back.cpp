@@ -23,7 +23,7 @@ Status MissingLevels(const std::array<bool, kLevelSlots>& chosen, const TMaphead
                         ", which the map file does not have");
 }
 
-// The folder `name` of a level folder, read as its scope.
+// The folder of that kind in a level folder, read in its scope.
 Outcome<TEditFolder> SubFolder(const TEditFolder& folder, TEditKind kind, TEditScope scope) {
     for (const TEditEntry& e : folder.Entries)
         if (e.Claim.Kind == kind) return ReadEditFolder(e.Path, scope, "the folder '" + e.Name + "'");
