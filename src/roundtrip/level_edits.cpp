@@ -5,23 +5,14 @@
 #include <map>
 
 #include "game/file_origins.h"
+#include "game/game_maps.h"
 #include "maps/map_writer.h"
 #include "roundtrip/level_formats.h"
 #include "roundtrip/planned_part.h"
 #include "roundtrip/tileinfo_edits.h"
-#include "scene/level_scene.h"
 #include "tiled/tileset_description.h"
 
 namespace {
-
-MapEncoding EncodingOf(const TLoadedGame& game) {
-    if (game.MapDict) return MapEncoding::Huffman;
-    return game.IsMapTemp ? MapEncoding::RlewOnly : MapEncoding::Carmack;
-}
-
-bool SameLevel(const MapLevel& a, const TGalaxyMap& b) {
-    return a.Width == b.Width && a.Height == b.Height && a.Name == b.Name && a.Planes == b.Planes;
-}
 
 bool Chosen(const TWayBackRequest& r, int32_t n) {
     return !r.Levels || (n >= 0 && n < kLevelSlots && (*r.Levels)[static_cast<size_t>(n)]);
@@ -51,7 +42,7 @@ Outcome<std::optional<TReadPart>> ReadLevelPart(const TWayBackRequest& r, bool o
 
     TReadPart pending;
     TPlannedPart& part = pending.Part;
-    std::map<uint8_t, MapLevel> changed;
+    std::map<uint8_t, TLevel> changed;
     // What the JSON documents say of the TileInfo (their lists only).
     std::vector<std::pair<std::string, TLevelJson>> tileInfoDocs;
     int read = 0;
@@ -75,7 +66,7 @@ Outcome<std::optional<TReadPart>> ReadLevelPart(const TWayBackRequest& r, bool o
         ++read;
         part.Warnings.insert(part.Warnings.end(), level.Warnings.begin(), level.Warnings.end());
         if (level.TileInfoLists) tileInfoDocs.emplace_back(entry->Name, std::move(*level.TileInfoLists));
-        if (!SameLevel(level.Level, *original.Map))
+        if (level.Level != *original.Map)
             changed[static_cast<uint8_t>(original.Number)] = std::move(level.Level);
     }
     // A level file for a level the map file does not have is no edit of it.
@@ -100,10 +91,10 @@ Outcome<std::optional<TReadPart>> ReadLevelPart(const TWayBackRequest& r, bool o
 
     pending.Encode = [&game, mapFile, maphead, mapdict, read, tileInfo,
                     changed = std::move(changed)](TPlannedPart& part) -> Status {
-        MapSetOriginal original;
+        TMapSetBytes original;
         original.Gamemaps = *mapFile->Bytes;
         original.Maphead = *maphead->Bytes;
-        original.Encoding = EncodingOf(game);
+        original.Encoding = MapEncodingOf(game);
         original.Dictionary = game.MapDict.get();
         MapSetUpdate update = QUILL_TRY(UpdateMapSet(original, changed));
 

@@ -8,27 +8,27 @@
 
 namespace {
 
-std::string WriteTmx(const TLevelWriteContext& c, int32_t, const TGalaxyMap& level) {
+std::string WriteTmx(const TLevelWriteContext& c, int32_t, const TLevel& level) {
     return LevelTmx(level, *c.Sets, LevelObjects(level, c.Graphics, c.Game.Sprites.get()));
 }
 
 Outcome<TLevelFileRead> ReadTmx(const TLevelReadContext& c, const std::string& path, const std::string& name, int32_t,
-                                const TGalaxyMap& original) {
+                                const TLevel& original) {
     TTiledMap map = QUILL_TRY(ReadTmxFile(path, &c.Tiled));
     TImportedLevel level = QUILL_TRY(LevelFromTmx(map, name, c.Tilesets, original));
     return TLevelFileRead{std::move(level.Level), std::move(level.Warnings), std::nullopt};
 }
 
-std::string WriteJson(const TLevelWriteContext& c, int32_t number, const TGalaxyMap& level) {
+std::string WriteJson(const TLevelWriteContext& c, int32_t number, const TLevel& level) {
     return LevelJson(number, level, c.Game.Roles, c.Game.Sprites.get(), c.Game.TileInfo.get());
 }
 
 Outcome<TLevelFileRead> ReadJson(const TLevelReadContext& c, const std::string& path, const std::string& name,
-                                 int32_t number, const TGalaxyMap& original) {
+                                 int32_t number, const TLevel& original) {
     std::vector<uint8_t> bytes = QUILL_TRY(ReadUserFile(path));
     TLevelJson doc = QUILL_TRY(ParseLevelJson(bytes, name));
     if (doc.Level != number) return Outcome<TLevelFileRead>::Fail(name + ": it says it is level " + std::to_string(doc.Level));
-    MapLevel level =
+    TLevel level =
         QUILL_TRY(LevelFromJson(doc, name, original, c.Tilesets.Sets.Roles.PlaneOf(PlaneRole::Objects)));
     TLevelJson lists;
     lists.MaskedTileInfo = std::move(doc.MaskedTileInfo);

@@ -35,7 +35,7 @@ struct TLevelReadContext {
 };
 
 struct TLevelFileRead {
-    MapLevel Level;
+    TLevel Level;
     std::vector<std::string> Warnings;  // one line each, naming the file
     // What the file states of the game's TileInfo besides the tilesets (a
     // JSON document's lists); none for a format that keeps it in the tilesets.
@@ -46,11 +46,11 @@ struct TLevelFormat {
     TLevelFileKind Kind;
     const char* Folder;   // the folder `all` writes the files into: "tmx", "json"
     bool NeedsTilesets;   // its files refer to the Tiled tilesets, written beside them first
-    std::string (*Write)(const TLevelWriteContext& context, int32_t number, const TGalaxyMap& level);
+    std::string (*Write)(const TLevelWriteContext& context, int32_t number, const TLevel& level);
     // The file `path` (named `name` in messages) of level `number`, read over
     // the level as the map file holds it.
     Outcome<TLevelFileRead> (*Read)(const TLevelReadContext& context, const std::string& path, const std::string& name,
-                                    int32_t number, const TGalaxyMap& original);
+                                    int32_t number, const TLevel& original);
 };
 
 std::span<const TLevelFormat> LevelFormats();

@@ -6,7 +6,6 @@
 #include "roundtrip/executable_headers.h"
 #include "roundtrip/file_set_commit.h"
 #include "roundtrip/planned_part.h"
-#include "scene/level_scene.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 // A level as the map file holds it, decoded for the way back.
 struct TOriginalLevel {
     int32_t Number = 0;
-    TGalaxyMapPtr Map;
+    TLevelPtr Map;
 };
 
 struct TWayBackRequest {
