@@ -51,7 +51,8 @@ std::string CurrentDirectory() {
 void GrabLevel(TViewerState& state, bool composed) {
     ShowNotice(state, "Grabbing Level and saving to PNG. This may take a few seconds...");
     WriteReport report;
-    SaveLevelImages(state.Game, state.Graphics, state.CurrentLevel.get(), state.LevelNumber, composed, "", report);
+    SaveLevelImages(state.Game, state.Graphics, state.CurrentLevel.get(), state.LevelNumber,
+                    composed ? LevelImages::Composed : LevelImages::Layers, "", report);
     NotifyReport(report);
     if (report.Written() > 0)
         PostNotice(state, GrabNoticeText(state.LevelNumber, composed, report.Written(), Meant(report),

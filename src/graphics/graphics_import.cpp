@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "graphics/export_all.h"
 #include "graphics/font.h"
@@ -43,11 +44,18 @@ public:
 private:
     static Status Refuse(const std::string& file, const std::string& why) { return Status::Fail(file + ": " + why); }
 
-    // The export file `name` in the directory, in any case.
-    Outcome<std::string> Find(const std::string& name) {
+    // The export file `name` in the directory, in any case; none when it is
+    // absent and not every file is needed.
+    Outcome<std::optional<std::string>> Find(const std::string& name) {
+        result_.Looked.push_back(name);
+        if (!options_.EveryFileNeeded) {
+            std::string path = FindFileNoCase(dir_, name);
+            if (path.empty()) return std::optional<std::string>();
+            return std::optional<std::string>(std::move(path));
+        }
         Outcome<std::string> path = FindNeededFile(dir_, name, "the archive");
         if (!path) return Failure{name + ": " + path.error()};
-        return path;
+        return std::optional<std::string>(std::move(*path));
     }
 
     Status Replace(int32_t chunk, std::vector<uint8_t> bytes, bool tile) {
@@ -149,7 +157,9 @@ private:
                                            : SpriteBitmap(g_, i);
             if (!original) continue;  // the export writes no file for it
             const std::string name = PictureFileName(kind, i);
-            const std::string path = QUILL_TRY(Find(name));
+            const std::optional<std::string> found = QUILL_TRY(Find(name));
+            if (!found) continue;  // absent: the chunk keeps its bytes
+            const std::string& path = *found;
             TImportedPng image;
             std::vector<uint8_t> pixels;
             QUILL_TRY(Load(name, path, table, original->fPixels, masked, image, pixels));
@@ -276,7 +286,9 @@ private:
             const Outcome<std::vector<uint8_t>> chunk = a_.Chunk(r_.FontStart + i);
             if (!chunk) continue;
             const std::string name = FontFileName(i);
-            const std::string path = QUILL_TRY(Find(name));
+            const std::optional<std::string> found = QUILL_TRY(Find(name));
+            if (!found) continue;  // absent: the chunk keeps its bytes
+            const std::string& path = *found;
             const std::vector<uint8_t>& now = *chunk;
             std::vector<uint8_t> bytes = QUILL_TRY(ReadBytes(name, path));
             if (bytes == now) continue;
@@ -303,6 +315,8 @@ private:
             if (!expanded) continue;
             const std::vector<uint8_t>& now = *expanded;
             // Both forms of one chunk: which one is the edit cannot be told.
+            result_.Looked.push_back(ChunkFileName(c, true));
+            result_.Looked.push_back(ChunkFileName(c, false));
             if (!FindFileNoCase(dir_, ChunkFileName(c, true)).empty() && !FindFileNoCase(dir_, ChunkFileName(c, false)).empty())
                 return Refuse(ChunkFileName(c, true) + " and " + ChunkFileName(c, false),
                               "both are in the export directory; keep only the one to import");
@@ -315,7 +329,10 @@ private:
                 path = FindFileNoCase(dir_, other);
                 if (!path.empty()) name = other;
             }
-            if (path.empty()) return Refuse(name, "missing from " + dir_ + " (the archive needs it)");
+            if (path.empty()) {
+                if (options_.EveryFileNeeded) return Refuse(name, "missing from " + dir_ + " (the archive needs it)");
+                continue;
+            }
             QUILL_TRY(RawChunk(chunk, name, path, now));
         }
         return Status::Ok();
@@ -339,7 +356,9 @@ private:
             if (kind == Tile16 || kind == Tile16M) sheet->RearrangeTiles(16, 16, 18);
 
             const std::string name = TileSheetFileName(kind);
-            const std::string path = QUILL_TRY(Find(name));
+            const std::optional<std::string> found = QUILL_TRY(Find(name));
+            if (!found) continue;  // absent: the chunk keeps its bytes
+            const std::string& path = *found;
             TImportedPng image;
             std::vector<uint8_t> pixels;
             QUILL_TRY(Load(name, path, TableFor(k.flags), sheet->fPixels, k.masked, image, pixels));

@@ -25,6 +25,9 @@ struct TGraphicsImportOptions {
     // Colours not in the game's palette are moved to the nearest one and
     // counted, instead of refusing the image.
     bool Nearest = false;
+    // Every file the export writes must be there; otherwise a file that is
+    // absent keeps its graphic as it is (a folder of only the edited files).
+    bool EveryFileNeeded = true;
 };
 
 struct TGraphicsImport {
@@ -33,11 +36,15 @@ struct TGraphicsImport {
     std::vector<std::string> ChangedFiles;
     // Pixels the nearest mode moved to another colour.
     int64_t NearestPixels = 0;
+    // Every export name looked for, there or not: the files of the
+    // directory it does not name are none of this archive's.
+    std::vector<std::string> Looked;
 };
 
 // Every file the export writes for this archive must be present in
-// `directory` (any case); a missing one, an image that cannot be read or
-// mapped onto the palette, a tile sheet of another size or a picture whose
-// new size the archive cannot store refuses the whole import, naming the file.
+// `directory` (any case) unless the options say otherwise; a missing one, an
+// image that cannot be read or mapped onto the palette, a tile sheet of
+// another size or a picture whose new size the archive cannot store refuses
+// the whole import, naming the file.
 Outcome<TGraphicsImport> CollectGraphicsImport(const TGraphics& graphics, const std::string& directory,
                                                const TGraphicsImportOptions& options);
