@@ -169,6 +169,17 @@ TEST(ReadChunks, LengthFarBeyondTheArchiveIsBoundedByItsBytes) {
     EXPECT_EQ(r.Chunk(0).error(), "chunk 0: states a length of 2147483647 bytes, which its stored bytes cannot hold");
     // The first bytes are the chunk's own.
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 20, Varied(20, 9).begin()));
+
+    // A header whose next offset lies far past the archive gives the chunk a
+    // stored size of 1 GiB: what comes out, and what is set aside for it, is
+    // still bounded by the bytes left in the archive (8 per coded byte).
+    TEGAHEADPtr head = a.Head();
+    head->Sizes[0] = 1 << 30;
+    const size_t left = a.graph.size() - static_cast<size_t>(head->Offsets[0]) - 4;
+    const std::vector<uint8_t> far = a.Archive(head).ChunkPrefix(0);
+    EXPECT_LE(far.size(), 8 * left);
+    EXPECT_GT(far.size(), bytes.size());
+    EXPECT_LE(a.Archive(head).TileChunk(0, int64_t{1} << 40).size(), 8 * (left + 4));
 }
 
 TEST(TableEntries, SizeRulesPerClass) {
