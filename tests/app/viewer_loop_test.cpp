@@ -28,6 +28,7 @@ TEST(ViewerKeys, ScrollingIsClampedToTheLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ViewerHarness h;
+        h.state.ShowStatus = false;
         h.SetLevel(50, 40);  // 40 x 30 visible: scroll limits 10, 10
         h.state.ScrollX = c.startX;
         h.state.ScrollY = c.startY;
@@ -51,6 +52,7 @@ TEST(ViewerKeys, ASmallLevelDoesNotScroll) {
 
 TEST(ViewerKeys, TogglesModesAndScales) {
     ViewerHarness h;
+    h.state.ShowStatus = false;
     h.SetLevel(50, 40);
     ViewerIteration(h.state);  // the first frame
     EXPECT_FALSE(h.state.Redraw);
@@ -71,11 +73,15 @@ TEST(ViewerKeys, TogglesModesAndScales) {
     }
     EXPECT_EQ(h.state.ObjectMode, 0);
 
+    // The keys zoom around the window's centre: cell (30, 25) at (320,
+    // 240) stays there, 5 cells of 64 pixels right of the view's corner
+    // and 3.75 below it (rounded to 4).
     h.state.ScrollX = h.state.ScrollY = 10;
     h.keys->Press(KEY_F8);
     ViewerIteration(h.state);
     EXPECT_EQ(h.state.Scale, 4);
-    EXPECT_EQ(h.state.ScrollX, 10);  // kept where possible
+    EXPECT_EQ(h.state.ScrollX, 25);
+    EXPECT_EQ(h.state.ScrollY, 21);
     h.state.ScrollX = 35;
     h.state.ScrollY = 30;
     h.keys->Press(KEY_F5);
@@ -159,14 +165,15 @@ TEST_F(ViewerLevels, PageKeysStepThroughUsableLevelsAndWrap) {
     }
 }
 
-TEST_F(ViewerLevels, ScrollStaysAndIsClampedToTheNewLevel) {
+TEST_F(ViewerLevels, ANewLevelStartsAtItsTopLeftCorner) {
     h.state.LevelNumber = 42;
     LoadLevel(h.state);
     h.state.ScrollX = 2;
-    ChangeLevel(h.state, +1);  // level 3: narrower than the window
-    EXPECT_EQ(h.state.ScrollX, 2);
-    ViewerIteration(h.state);
+    h.state.ScrollY = 1;
+    ChangeLevel(h.state, +1);
+    EXPECT_EQ(h.state.LevelNumber, 3);
     EXPECT_EQ(h.state.ScrollX, 0);
+    EXPECT_EQ(h.state.ScrollY, 0);
 }
 
 TEST_F(ViewerLevels, ALevelThatFailsKeepsThePreviousOneAndItsNumber) {

@@ -104,14 +104,18 @@ TEST(ViewerMouse, DragWheelAndResizeOverKeen4sWorldMap) {
         {2, 5, 3, 800, 600},  // resized: the view follows the window
     };
     EXPECT_EQ(run.views, expected);
-    const std::string wall = "Background 74 ($004A)   Foreground 1748 ($06D4)   Sides: top 1, right 1, bottom 1, left 1";
-    const std::string grass = "Background 455 ($01C7)   Foreground 0 ($0000)   Sides: top 0, right 0, bottom 0, left 0";
+    const std::string wall = "Background 74 ($004A)   Foreground 1748 ($06D4)   Sides t1 r1 b1 l1";
+    const std::string grass = "Background 455 ($01C7)   Foreground 0 ($0000)   Sides t0 r0 b0 l0";
+    auto view = [](int scale) {
+        return "Layers 1 2 3 4   Tab: sprites   Scale " + std::to_string(scale) + " (F" + std::to_string(scale + 4) +
+               ")";
+    };
     // The last texts come after key S: no status line, no words.
     EXPECT_EQ(Texts(run.printed),
-              (std::vector<std::string>{"Level 0: ShadowLands   Cell x 6, y 6", wall, "Object 0 ($0000)",
-                                        "Level 0: ShadowLands   Cell x 6, y 6", wall, "Object 0 ($0000)",
-                                        "Level 0: ShadowLands   Cell x 2, y 6", grass, "Object 0 ($0000)",
-                                        "Level 0: ShadowLands   Cell x 2, y 6", grass, "Object 0 ($0000)"}));
+              (std::vector<std::string>{"Level 0: ShadowLands   Cell x 6, y 6", wall, "Object 0 ($0000)", view(1),
+                                        "Level 0: ShadowLands   Cell x 6, y 6", wall, "Object 0 ($0000)", view(1),
+                                        "Level 0: ShadowLands   Cell x 2, y 6", grass, "Object 0 ($0000)", view(2),
+                                        "Level 0: ShadowLands   Cell x 2, y 6", grass, "Object 0 ($0000)", view(3)}));
 }
 
 // The cell of the first object of value `value` in level 0 (-1, -1 for none).
@@ -157,7 +161,7 @@ TEST(ViewerMouse, PointingAtAnObjectNamesItAndAClickSelectsItUntilTheNextClick) 
     ASSERT_EQ(run.views.back().scrollX, dx);
     ASSERT_EQ(run.views.back().scrollY, dy);
     const std::vector<std::string> texts = Texts(run.printed);
-    ASSERT_EQ(texts.size(), 3u) << run.printed;
+    ASSERT_EQ(texts.size(), 4u) << run.printed;
     EXPECT_EQ(texts[0], "Level 0: ShadowLands   Cell x " + std::to_string(x) + ", y " + std::to_string(y));
     EXPECT_EQ(texts[2].substr(0, texts[2].find(", sprite ")), "Object 3 ($0003): Keen start on the world map");
     EXPECT_NE(texts[2].find(", sprite "), std::string::npos);
@@ -182,18 +186,18 @@ TEST(ViewerMouse, PointingAtAnObjectNamesItAndAClickSelectsItUntilTheNextClick) 
 }
 
 // Catacomb 3-D's first level has 28 rows in a window of 30; Wolfenstein
-// 3-D's 64 x 64 at scale 4 leaves half a row at the window's foot. Neither
-// shows the purple clear colour there any more.
-TEST(ViewerMouse, NoPurpleBandPastTheLevelOrInThePartCell) {
+// 3-D's 64 x 64 at scale 4 leaves half a row at the window's foot, which
+// no whole cell covers. Both show the clear colour there, as past the
+// level's edges.
+TEST(ViewerMouse, TheClearColourPastTheLevelAndInTheStripNoWholeCellCovers) {
     struct Case {
         const char* map;
         const char* keys;
         int x, y;
-        uint32_t expected;  // 0: the level's own picture, anything but purple and the dark grey
     };
     const Case cases[] = {
-        {"cat3d/GAMEMAPS.C3D", "", 100, 470, kPastEdgeColor},
-        {"wolf3d/GAMEMAPS.WL1", "key F8\nwait 60\n", 100, 470, 0},
+        {"cat3d/GAMEMAPS.C3D", "", 100, 470},
+        {"wolf3d/GAMEMAPS.WL1", "key F8\nwait 60\n", 100, 470},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.map);
@@ -202,13 +206,8 @@ TEST(ViewerMouse, NoPurpleBandPastTheLevelOrInThePartCell) {
                                                            (shots / "shot.png") + "\n");
         PixmapPtr shot = ReadPngPixels(shots / "shot.png");
         ASSERT_TRUE(shot) << run.printed;
-        const uint32_t at = shot->GetPixel(c.x, c.y);
-        if (c.expected) {
-            EXPECT_EQ(at, c.expected);
-        } else {
-            EXPECT_NE(at, kPurple);
-            EXPECT_NE(at, kPastEdgeColor);
-        }
+        EXPECT_EQ(shot->GetPixel(c.x, c.y), kPurple);
+        EXPECT_NE(shot->GetPixel(c.x, 40), kPurple);
     }
 }
 
