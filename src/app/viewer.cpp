@@ -318,7 +318,7 @@ int RunViewer(TViewerState& state) {
         return 1;
     }
     LoadLevel(state);
-    if (!BuildViewerImages(state)) return 0;
+    if (!BuildViewerImages(state)) return 1;
     while (ViewerIteration(state)) {
     }
     return 0;
