@@ -15,8 +15,6 @@
 namespace {
 constexpr uint32_t kBandColor = 0xFF101018;  // dark blue-grey
 constexpr int32_t kBandPadding = 3;
-// The F1 box names this many kinds, then counts the rest.
-constexpr size_t kListedKinds = 24;
 
 // The sides in their short form, so that the line of a cell with every
 // TileInfo value still fits a 640-pixel window.
@@ -125,38 +123,4 @@ void DrawStatusLine(const TViewerState& state) {
                        top + kBandPadding + static_cast<int32_t>(i) * kFontCellHeight, 230, 230, 230);
     }
     DrawWindowText(view, width - 2 * kBandPadding - viewWidth, top + kBandPadding, 160, 200, 255);
-}
-
-std::string LevelObjectsText(const TViewerState& state) {
-    std::string text;
-    if (!state.Game.GameName.empty()) text += "\n\nGame:\t" + state.Game.GameName;
-    const TGalaxyMap* level = state.CurrentLevel.get();
-    const std::vector<uint16_t>* objects =
-        level ? RolePlane(*level, state.Graphics.Roles, PlaneRole::Objects) : nullptr;
-    if (!objects) return text;
-    // Kinds by their first value, so the list keeps the table's order.
-    std::map<std::string, std::pair<uint16_t, int64_t>> kinds;
-    int64_t total = 0;
-    for (uint16_t o : *objects) {
-        if (o == 0) continue;
-        ++total;
-        std::string name = ObjectName(state, o);
-        if (name.empty()) name = std::to_string(o);
-        auto [at, fresh] = kinds.try_emplace(name, o, 0);
-        if (!fresh && o < at->second.first) at->second.first = o;
-        ++at->second.second;
-    }
-    if (total == 0) return text;
-    std::multimap<uint16_t, std::pair<std::string, int64_t>> ordered;
-    for (const auto& [name, first] : kinds) ordered.emplace(first.first, std::make_pair(name, first.second));
-    text += "\n\nObjects:\t" + std::to_string(total);
-    size_t listed = 0;
-    for (const auto& [value, kind] : ordered) {
-        if (listed++ == kListedKinds) {
-            text += "\n\t... and " + std::to_string(ordered.size() - kListedKinds) + " more kinds";
-            break;
-        }
-        text += "\n\t" + kind.first + ":\t" + std::to_string(kind.second);
-    }
-    return text;
 }

@@ -35,8 +35,3 @@ std::string ViewText(const TViewerState& state);
 std::string FitText(const std::string& text, int32_t pixels);
 // Draws the band and its lines at the window's foot when ShowStatus is set.
 void DrawStatusLine(const TViewerState& state);
-
-// The F1 box's lines after the level's size: the game's name (when the
-// configuration names it) and the objects of the level counted by kind
-// (their name, or the value where the table has none); "" for neither.
-std::string LevelObjectsText(const TViewerState& state);

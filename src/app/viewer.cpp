@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "app/drawn_sprites.h"
+#include "app/info_box.h"
 #include "app/key_repeat.h"
 #include "app/level_grab.h"
 #include "app/notice.h"
@@ -238,18 +239,10 @@ void ChangeLevel(TViewerState& state, int step) {
     }
 }
 
-std::string LevelInfoText(const TViewerState& state) {
-    std::string text = "Map " + std::to_string(state.LevelNumber);
-    if (state.CurrentLevel) {
-        text += ":\t" + ShownLevelName(state.CurrentLevel->Name) + "\n\nMap size:\t" +
-                std::to_string(state.CurrentLevel->Width) + " x " + std::to_string(state.CurrentLevel->Height);
-    }
-    return text + LevelObjectsText(state);
-}
-
 void DrawViewerOverlays(const TViewerState& state) {
     DrawSelection(state);
     DrawStatusLine(state);
+    DrawInfoBox(state);
     DrawNotice(state);
 }
 
@@ -282,10 +275,7 @@ bool ViewerIteration(TViewerState& state) {
         effect(KeyHit(KEY_1 + layer), [&] { state.HiddenLayers[layer] = !state.HiddenLayers[layer]; });
     effect(KeyHitTimed(KEY_PAGEUP, kKeyHoldMs), [&] { ChangeLevel(state, -1); });
     effect(KeyHitTimed(KEY_PAGEDOWN, kKeyHoldMs), [&] { ChangeLevel(state, +1); });
-    effect(KeyHit(KEY_F1), [&] {
-        Notify(LevelInfoText(state), false);
-        FlushAllKeys();
-    });
+    effect(KeyHit(KEY_F1), [&] { StepInfoBox(state); });
     if (KeyHit(KEY_F2)) effect(true, [&] { GrabLevel(state, false); });
     else effect(KeyHit(KEY_F3), [&] { GrabLevel(state, true); });
     effect(KeyHit(KEY_F4), [&] { ExportGraphics(state); });
@@ -308,7 +298,12 @@ bool ViewerIteration(TViewerState& state) {
     state.ScrollY = std::min(state.ScrollY, state.MaxScrollY);
 
     if (AppCloseRequested()) return false;
-    return !KeyHit(KEY_ESCAPE);
+    if (!KeyHit(KEY_ESCAPE)) return true;
+    // Escape closes the F1 box first; only without it does it quit.
+    if (state.InfoPage < 0) return false;
+    state.InfoPage = -1;
+    state.Redraw = true;
+    return true;
 }
 
 int RunViewer(TViewerState& state) {

@@ -40,7 +40,7 @@ constexpr int KEY_STATUS_LINE = KEY_A + ('S' - 'A');
 // view and the sprites near them.
 void DrawViewerFrame(const TViewerState& state);
 // What is drawn over the level in window pixels: the selected object's
-// outline, the status line and the notice.
+// outline, the status line, the F1 box and the notice.
 void DrawViewerOverlays(const TViewerState& state);
 // One iteration of the loop: draw or sleep, the keys, the scroll clamp.
 // False when the loop ends (Escape or a close request).
@@ -48,5 +48,4 @@ bool ViewerIteration(TViewerState& state);
 // Steps to the previous (-1) or next (+1) level with a usable offset,
 // wrapping at 0 and 99, and loads it, scrolled to its top-left corner.
 void ChangeLevel(TViewerState& state, int step);
-// The text of the level information box.
-std::string LevelInfoText(const TViewerState& state);
+

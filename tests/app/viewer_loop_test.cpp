@@ -2,6 +2,7 @@
 // scales, level changes with wrapping, level information, and the end.
 #include <gtest/gtest.h>
 
+#include "app/info_box.h"
 #include "app/viewer.h"
 #include "maps/maphead.h"
 #include "platform/process.h"
@@ -197,21 +198,37 @@ TEST_F(ViewerLevels, NoUsableLevelLeavesTheLevelAlone) {
     EXPECT_EQ(Width(), 7);
 }
 
-TEST_F(ViewerLevels, F1ShowsTheLevelInformation) {
+// F1 opens the box in the window (no message box): the level, its objects
+// by kind, the keys; F1 again turns its pages and closes it after the
+// last; Escape closes it without quitting.
+TEST_F(ViewerLevels, F1ShowsTheLevelInformationInTheWindow) {
     h.state.LevelNumber = 7;
     LoadLevel(h.state);
     h.keys->Press(KEY_F1);
     h.keys->Press(KEY_DOWN);  // checked before F1, so seen
     ViewerIteration(h.state);
-    ASSERT_EQ(h.dialogs->shown.size(), 1u);
-    EXPECT_EQ(h.dialogs->shown[0].kind, "notify");
-    EXPECT_FALSE(h.dialogs->shown[0].serious);
-    // The level's text, then its objects by kind: the harness's table names
+    EXPECT_TRUE(h.dialogs->shown.empty());
+    EXPECT_EQ(h.state.InfoPage, 0);
+    // The level's lines, then its objects by kind: the harness's table names
     // none, so the value stands for its kind.
-    EXPECT_EQ(h.dialogs->shown[0].text, "Map 7:\tSeven\n\nMap size:\t7 x 2\n\nObjects:\t14\n\t1:\t14");
+    const std::vector<std::string> lines = InfoBoxLines(h.state);
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
+              (std::vector<std::string>{"Map       7: Seven", "Map size  7 x 2", "", "Objects: 14", "  14  1"}));
+    ViewerIteration(h.state);  // drawn
+    const std::vector<std::string> drawn = h.video->DrawnTexts();
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "Map size  7 x 2"), drawn.end());
+    h.keys->Press(KEY_ESCAPE);
+    EXPECT_TRUE(ViewerIteration(h.state));  // the box closes, the viewer goes on
+    EXPECT_EQ(h.state.InfoPage, -1);
+    h.keys->Press(KEY_F1);
+    ViewerIteration(h.state);
+    h.keys->Press(KEY_F1);
+    ViewerIteration(h.state);  // one page in a 640 x 480 window: F1 again closes it
+    EXPECT_EQ(h.state.InfoPage, -1);
     h.state.CurrentLevel = nullptr;
     h.state.LevelNumber = 9;
-    EXPECT_EQ(LevelInfoText(h.state), "Map 9");
+    EXPECT_EQ(InfoBoxLines(h.state).front(), "Map  9");
 }
 
 }  // namespace

@@ -157,11 +157,23 @@ TEST(ViewerMouse, PointingAtAnObjectNamesItAndAClickSelectsItUntilTheNextClick) 
     const std::string at = std::to_string(px) + " " + std::to_string(py);
     const MouseRun run = RunMouse(keen4, "answer ok\n" + DragBy(dx, dy) + "mouse-move " + at + "\nwait 60\ntexts\n" +
                                              "mouse-down left\nmouse-up left\nwait 60\nscreenshot " +
-                                             (shots / "selected.png") + "\nwait 60\nkey F1\nwait 60\n");
+                                             (shots / "selected.png") + "\nwait 60\nkey F1\nwait 60\ntexts\n");
     ASSERT_EQ(run.views.back().scrollX, dx);
     ASSERT_EQ(run.views.back().scrollY, dy);
     const std::vector<std::string> texts = Texts(run.printed);
-    ASSERT_EQ(texts.size(), 4u) << run.printed;
+    const size_t box = std::find(texts.begin(), texts.end(), "Map       0: ShadowLands") - texts.begin();
+    ASSERT_LT(box, texts.size()) << run.printed;
+    ASSERT_GT(texts.size() - box, 4u);
+    // F1's box, drawn in the window: the game and the objects by kind, each
+    // name after its count in one column of the fixed-width font.
+    const std::vector<std::string> f1(texts.begin() + static_cast<std::ptrdiff_t>(box), texts.end());
+    EXPECT_EQ(f1[1].substr(0, 10), "Map size  ");
+    EXPECT_EQ(f1[2], "Game      Commander Keen 4 v1.4 (shareware)");
+    EXPECT_NE(std::find(f1.begin(), f1.end(), "   1  Keen start on the world map"), f1.end());
+    EXPECT_NE(std::find(f1.begin(), f1.end(), "  10  Level entrance, level 3"), f1.end());
+    EXPECT_NE(std::find(f1.begin(), f1.end(), "   1  Level flag, level 10"), f1.end());
+    EXPECT_EQ(run.printed.find("notify info | "), std::string::npos);
+    ASSERT_GE(box, 4u) << run.printed;  // the status line's four texts came first
     EXPECT_EQ(texts[0], "Level 0: ShadowLands   Cell x " + std::to_string(x) + ", y " + std::to_string(y));
     EXPECT_EQ(texts[2].substr(0, texts[2].find(", sprite ")), "Object 3 ($0003): Keen start on the world map");
     EXPECT_NE(texts[2].find(", sprite "), std::string::npos);
@@ -176,13 +188,6 @@ TEST(ViewerMouse, PointingAtAnObjectNamesItAndAClickSelectsItUntilTheNextClick) 
     for (int v = std::max(py - 40, 0); v < std::min(py + 40, shot->Height()); ++v)
         for (int u = std::max(px - 40, 0); u < std::min(px + 40, shot->Width()); ++u) yellow += shot->GetPixel(u, v) == 0xFFFFFF40u;
     EXPECT_GT(yellow, 40);
-    // F1 keeps its text and adds the game and the objects by kind.
-    const size_t box = run.printed.find("notify info | ");
-    ASSERT_NE(box, std::string::npos);
-    const std::string f1 = run.printed.substr(box, run.printed.find('\n', box) - box);
-    EXPECT_NE(f1.find("| Map 0:\\tShadowLands\\n\\nMap size:\\t"), std::string::npos) << f1;
-    EXPECT_NE(f1.find("\\n\\nGame:\\tCommander Keen 4 v1.4 (shareware)\\n\\nObjects:\\t"), std::string::npos) << f1;
-    EXPECT_NE(f1.find("\\n\\tKeen start on the world map:\\t1"), std::string::npos) << f1;
 }
 
 // Catacomb 3-D's first level has 28 rows in a window of 30; Wolfenstein
