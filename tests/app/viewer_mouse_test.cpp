@@ -190,6 +190,51 @@ TEST(ViewerMouse, PointingAtAnObjectNamesItAndAClickSelectsItUntilTheNextClick) 
     EXPECT_GT(yellow, 40);
 }
 
+// Wolfenstein 3-D's walls, doors, ambush marker and floor codes are named
+// in the status line by the game section's table, and the F1 box says what
+// the framed cells are.
+TEST(ViewerMouse, Wolf3DBackgroundValuesAreNamedByTheirRoles) {
+    const std::string wolf = DataPath("wolf3d/GAMEMAPS.WL1");
+    const MouseRun first = RunMouse(wolf, "");
+    ASSERT_TRUE(first.state.CurrentLevel);
+    const TGalaxyMap& level = *first.state.CurrentLevel;
+    struct Want {
+        uint16_t low, high;  // the first cell in the view with a value in [low, high]
+        std::string name;    // what the status line says after "Background N ($XXXX): "
+    };
+    const std::vector<Want> wants = {
+        {1, 1, "Wall 1, pages 0 and 1"},
+        {90, 90, "Door, north-south"},
+        {91, 91, "Door, east-west"},
+        {106, 106, "Ambush marker: the enemies here wait deaf until they see the player"},
+        {108, 143, "Floor, area "},  // the area's number, value - 107, follows
+    };
+    std::string script;
+    std::vector<std::string> expected;
+    for (const Want& w : wants) {
+        bool found = false;
+        for (int y = 0; y < first.state.ViewTilesH && !found; ++y)
+            for (int x = 0; x < first.state.ViewTilesW && !found; ++x) {
+                const uint16_t v = level.Planes[0][static_cast<size_t>(y) * level.Width + x];
+                if (v < w.low || v > w.high) continue;
+                found = true;
+                script += "mouse-move " + std::to_string(16 * x + 8) + " " + std::to_string(16 * y + 8) +
+                          "\nwait 60\ntexts\n";
+                expected.push_back("Background " + ValueText(v) + ": " + w.name +
+                                   (w.low == 108 ? std::to_string(v - 107) : ""));
+            }
+        if (!found) ADD_FAILURE() << "no value " << w.low << " in the first view";
+    }
+    // The box has two pages: the marks are on the second.
+    const MouseRun run = RunMouse(wolf, script + "key F1\nwait 60\nkey F1\nwait 60\ntexts\n");
+    const std::vector<std::string> texts = Texts(run.printed);
+    for (const std::string& line : expected)
+        EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end()) << line << "\n" << run.printed;
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "  framed floor     Ambush marker: the enemies"),
+              texts.end())
+        << run.printed;
+}
+
 // Catacomb 3-D's first level has 28 rows in a window of 30; Wolfenstein
 // 3-D's 64 x 64 at scale 4 leaves half a row at the window's foot, which
 // no whole cell covers. Both show the clear colour there, as past the
