@@ -127,8 +127,8 @@ std::vector<std::string> InfoBoxLines(const TViewerState& state) {
     marks.emplace_back("four digits", "a value without a picture");
     if (state.Game.TileInfo && state.CurrentLevel &&
         RolePlane(*state.CurrentLevel, state.Graphics.Roles, PlaneRole::Foreground)) {
-        marks.emplace_back("yellow line", "a top or right side (layer 4)");
-        marks.emplace_back("red line", "a bottom or left side (layer 4)");
+        marks.emplace_back("yellow line", "top or right side (layer 4)");
+        marks.emplace_back("red line", "bottom or left side (layer 4)");
     }
     if (const std::string framed = FramedFloorName(state.Graphics.Roles); !framed.empty())
         marks.emplace_back("framed floor", framed);
