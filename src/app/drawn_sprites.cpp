@@ -12,7 +12,7 @@
 std::vector<TDrawnSprite> DrawnSprites(const TViewerState& state) {
     std::vector<TDrawnSprite> drawn;
     if (state.ObjectMode != 0 || !state.CurrentLevel || !HasWholePlanes(*state.CurrentLevel)) return drawn;
-    const TGalaxyMap& level = *state.CurrentLevel;
+    const TLevel& level = *state.CurrentLevel;
     const int32_t y1 = std::min<int32_t>(state.ScrollY + state.ViewTilesH + 8, level.Height);
     const int32_t x1 = std::min<int32_t>(state.ScrollX + state.ViewTilesW + 8, level.Width);
     for (int32_t y = std::max(0, state.ScrollY - 8); y < y1; ++y)

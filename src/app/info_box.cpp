@@ -50,7 +50,7 @@ void AddRows(std::vector<std::string>& lines, const std::vector<std::pair<std::s
 }
 
 void AddObjects(const TViewerState& state, std::vector<std::string>& lines) {
-    const TGalaxyMap* level = state.CurrentLevel.get();
+    const TLevel* level = state.CurrentLevel.get();
     const std::vector<uint16_t>* objects =
         level ? RolePlane(*level, state.Graphics.Roles, PlaneRole::Objects) : nullptr;
     if (!objects) return;

@@ -63,7 +63,7 @@ std::vector<std::string> StatusLines(const TViewerState& state) {
     std::string head = "Level " + std::to_string(state.LevelNumber);
     if (state.CurrentLevel) head += ": " + ShownLevelName(state.CurrentLevel->Name);
     const TCellAt cell = CellUnderPointer(state);
-    const TGalaxyMap* level = state.CurrentLevel.get();
+    const TLevel* level = state.CurrentLevel.get();
     if (!cell.Inside || !level || !HasWholePlanes(*level)) {
         if (state.PointerKnown) head += "   (pointer outside the level)";
         return {head};

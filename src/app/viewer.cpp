@@ -18,6 +18,7 @@
 #include "app/virtual_draw.h"
 #include "app/window_draw.h"
 #include "config/log.h"
+#include "game/game_maps.h"
 #include "maps/level.h"
 #include "platform/dialogs.h"
 #include "platform/input.h"
@@ -88,7 +89,7 @@ void DrawShown(const TViewerState& state, const TCellShows& shows, float px, flo
     }
 }
 
-void DrawCell(const TViewerState& state, const TGalaxyMap& level, size_t at, float px, float py) {
+void DrawCell(const TViewerState& state, const TLevel& level, size_t at, float px, float py) {
     const TPlaneRoles& roles = state.Graphics.Roles;
     const uint16_t f = RoleValue(level, roles, PlaneRole::Foreground, at);
     auto draw = [&](int layer, CellLayer which, uint16_t value) {
@@ -108,7 +109,7 @@ int32_t WindowY(double virtualY) { return static_cast<int32_t>(std::lround(virtu
 // drawn, else its cell; yellow around black so it shows on any tiles.
 void DrawSelection(const TViewerState& state) {
     if (!state.Selected || !state.CurrentLevel || !HasWholePlanes(*state.CurrentLevel)) return;
-    const TGalaxyMap& level = *state.CurrentLevel;
+    const TLevel& level = *state.CurrentLevel;
     if (state.SelectedX >= level.Width || state.SelectedY >= level.Height) return;
     double x = 16.0 * (state.SelectedX - state.ScrollX), y = 16.0 * (state.SelectedY - state.ScrollY);
     double w = 16, h = 16;
@@ -150,7 +151,7 @@ void BuildMarkerImages(TViewerState& state) {
 }  // namespace
 
 bool LoadLevel(TViewerState& state) {
-    TLevelLoad load = DecodeLevel(state.Game, state.LevelNumber);
+    TLevelLoad load = DecodeLevel(GameMaps(state.Game), state.LevelNumber);
     for (const TLevelMessage& message : load.Messages) Notify(message.Text, message.Serious);
     if (load.Map) {
         state.CurrentLevel = load.Map;
@@ -207,7 +208,7 @@ void BuildSpriteImages(TViewerState& state) {
 void DrawViewerFrame(const TViewerState& state) {
     Video().Clear();
     if (!state.CurrentLevel) return;
-    const TGalaxyMap& level = *state.CurrentLevel;
+    const TLevel& level = *state.CurrentLevel;
     if (!HasWholePlanes(level)) return;
     // Whole cells only: past the level's edges, in the strip that a scale
     // which does not divide the window leaves and above the status line the

@@ -120,7 +120,7 @@ TEST(ViewerMouse, DragWheelAndResizeOverKeen4sWorldMap) {
 
 // The cell of the first object of value `value` in level 0 (-1, -1 for none).
 std::pair<int, int> FindObject(const TViewerState& state, uint16_t value) {
-    const TGalaxyMap& level = *state.CurrentLevel;
+    const TLevel& level = *state.CurrentLevel;
     for (int y = 0; y < level.Height; ++y)
         for (int x = 0; x < level.Width; ++x)
             if (RoleValue(level, state.Graphics.Roles, PlaneRole::Objects, static_cast<size_t>(y) * level.Width + x) ==
@@ -197,7 +197,7 @@ TEST(ViewerMouse, Wolf3DBackgroundValuesAreNamedByTheirRoles) {
     const std::string wolf = DataPath("wolf3d/GAMEMAPS.WL1");
     const MouseRun first = RunMouse(wolf, "");
     ASSERT_TRUE(first.state.CurrentLevel);
-    const TGalaxyMap& level = *first.state.CurrentLevel;
+    const TLevel& level = *first.state.CurrentLevel;
     struct Want {
         uint16_t low, high;  // the first cell in the view with a value in [low, high]
         std::string name;    // what the status line says after "Background N ($XXXX): "
