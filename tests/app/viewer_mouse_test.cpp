@@ -190,6 +190,23 @@ TEST(ViewerMouse, PointingAtAnObjectNamesItAndAClickSelectsItUntilTheNextClick) 
     EXPECT_GT(yellow, 40);
 }
 
+// Keen Dreams' level 1: the Carrot courier stands on cell (21, 23) and its
+// sprite covers the cell above, (21, 22). Pointing there names it and a
+// click on its body selects it.
+TEST(ViewerMouse, KeenDreamsCarrotCourierIsPickedByItsSprite) {
+    const MouseRun run = RunMouse(DataPath("kdreams/KDREAMS.MAP"),
+                                  "key PageDown\nwait 60\nmouse-move 344 360\nwait 60\ntexts\n"
+                                  "mouse-down left\nmouse-up left\nwait 60\n");
+    ASSERT_EQ(run.state.LevelNumber, 1);
+    const std::vector<std::string> texts = Texts(run.printed);
+    ASSERT_GE(texts.size(), 3u) << run.printed;
+    EXPECT_EQ(texts[0].substr(texts[0].find("Cell")), "Cell x 21, y 22");
+    EXPECT_EQ(texts[2], "Object 43 ($002B): Carrot courier, sprite 195   (its sprite; cell x 21, y 23)");
+    EXPECT_TRUE(run.state.Selected);
+    EXPECT_EQ(run.state.SelectedX, 21);
+    EXPECT_EQ(run.state.SelectedY, 23);
+}
+
 // Wolfenstein 3-D's walls, doors, ambush marker and floor codes are named
 // in the status line by the game section's table, and the F1 box says what
 // the framed cells are.
@@ -259,6 +276,26 @@ TEST(ViewerMouse, TheClearColourPastTheLevelAndInTheStripNoWholeCellCovers) {
         EXPECT_EQ(shot->GetPixel(c.x, c.y), kPurple);
         EXPECT_NE(shot->GetPixel(c.x, 40), kPurple);
     }
+}
+
+// At F7 the 640-pixel window holds 13 whole cells of 3.005 pixels per
+// unit, which end at pixel 625: the 15 columns after them are the clear
+// colour on every row, with no part of a 14th cell (Keen 4's first level
+// is wider than the view, so a part cell would be drawn there).
+TEST(ViewerMouse, AtF7TheStripTheScaleDoesNotDivideIsTheClearColour) {
+    TempDir shots;
+    const MouseRun run = RunMouse(DataPath("keen4/GAMEMAPS.CK4"),
+                                  "answer ok\nkey S\nwait 60\nkey F7\nwait 60\nscreenshot " + (shots / "f7.png") + "\n");
+    ASSERT_EQ(run.views.back().scale, 3);
+    PixmapPtr shot = ReadPngPixels(shots / "f7.png");
+    ASSERT_TRUE(shot) << run.printed;
+    int strip = 0, cells = 0;
+    for (int y = 0; y < shot->Height(); ++y) {
+        for (int x = 625; x < shot->Width(); ++x) strip += shot->GetPixel(x, y) != kPurple;
+        cells += shot->GetPixel(624, y) != kPurple;
+    }
+    EXPECT_EQ(strip, 0);
+    EXPECT_GT(cells, 400);  // the 13th cell reaches to pixel 624 (a few of its own pixels may be purple)
 }
 
 }  // namespace
