@@ -37,6 +37,12 @@ std::string BackgroundText(const TViewerState& state, uint16_t b) {
     std::string text = "Background " + ValueText(b);
     const std::string name = BackgroundValueName(state.Graphics.Roles, b);
     if (!name.empty()) text += ": " + name;
+    // The animation the TileInfo gives the background tiles (all that
+    // Catacomb 3-D's holds: its doors' two frames), for the tiles that
+    // animate only.
+    if (const TTileInfo* info = state.Game.TileInfo.get();
+        info && b < info->UnmaskedAnimation.size() && info->UnmaskedAnimation[b] != 0)
+        text += "; animated, next frame " + std::to_string(NextAnimationTile(b, info->UnmaskedAnimation[b]));
     return text;
 }
 

@@ -11,7 +11,10 @@
 #include "app/pointer.h"
 #include "app/startup.h"
 #include "app/status_line.h"
+#include "app/view.h"
 #include "app/viewer.h"
+#include "game/game_maps.h"
+#include "maps/tile_info.h"
 #include "image/image_module.h"
 #include "platform/script.h"
 #include "resources/embedded_images.h"
@@ -205,6 +208,52 @@ TEST(ViewerMouse, KeenDreamsCarrotCourierIsPickedByItsSprite) {
     EXPECT_TRUE(run.state.Selected);
     EXPECT_EQ(run.state.SelectedX, 21);
     EXPECT_EQ(run.state.SelectedY, 23);
+}
+
+// Catacomb 3-D's TileInfo is the animation of its walls: with it, a door
+// tile (two frames, a step of +1 or -1) names its next frame, and the floor
+// (the area codes from 180, which the game's tileset draws as letters)
+// says nothing of it.
+TEST(ViewerMouse, Catacomb3DMarksOnlyTheTilesThatAnimate) {
+    const std::string cat = DataPath("cat3d/GAMEMAPS.C3D");
+    const MouseRun first = RunMouse(cat, "answer ok\n");
+    ASSERT_TRUE(first.state.CurrentLevel && first.state.Game.TileInfo);
+    const TTileInfo& info = *first.state.Game.TileInfo;
+    for (const bool animated : {true, false}) {
+        SCOPED_TRACE(animated ? "a door" : "the floor");
+        // The first such cell of the levels, reached by Page Down and
+        // scrolled into view by the arrow keys.
+        int n = 0, cx = -1, cy = -1;
+        TLevelPtr level;
+        for (; n < 20 && cx < 0; ++n) {
+            LogCapture log;
+            level = DecodeLevel(GameMaps(first.state.Game), n).Map;
+            if (!level) continue;
+            for (int y = 0; y < level->Height && cx < 0; ++y)
+                for (int x = 0; x < level->Width && cx < 0; ++x) {
+                    const uint16_t v = level->Planes[0][static_cast<size_t>(y) * level->Width + x];
+                    const bool steps = v < info.UnmaskedAnimation.size() && info.UnmaskedAnimation[v] != 0;
+                    if (steps == animated && (animated || v >= 180)) cx = x, cy = y;
+                }
+        }
+        ASSERT_GE(cx, 0);
+        const uint16_t v = level->Planes[0][static_cast<size_t>(cy) * level->Width + cx];
+        const int viewW = first.state.ScreenWidth / 16, viewH = MapAreaHeight(first.state) / 16;
+        const int dx = std::clamp(cx - 5, 0, std::max(level->Width - viewW, 0));
+        const int dy = std::clamp(cy - 5, 0, std::max(level->Height - viewH, 0));
+        std::string script = "answer ok\n";
+        for (int i = 1; i < n; ++i) script += "key PageDown\n";
+        for (int i = 0; i < dx; ++i) script += "key Right\n";
+        for (int i = 0; i < dy; ++i) script += "key Down\n";
+        script += "mouse-move " + std::to_string(16 * (cx - dx) + 8) + " " + std::to_string(16 * (cy - dy) + 8) +
+                  "\nwait 60\ntexts\n";
+        const MouseRun run = RunMouse(cat, script);
+        const std::string want =
+            "Background " + ValueText(v) +
+            (animated ? "; animated, next frame " + std::to_string(NextAnimationTile(v, info.UnmaskedAnimation[v])) : "");
+        const std::vector<std::string> texts = Texts(run.printed);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), want), texts.end()) << want << "\n" << run.printed;
+    }
 }
 
 // Wolfenstein 3-D's walls, doors, ambush marker and floor codes are named

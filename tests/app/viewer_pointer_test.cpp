@@ -173,6 +173,12 @@ TEST(ViewerPointer, TheStatusLineFollowsThePointer) {
     h.state.Game.TileInfo = info;
     EXPECT_EQ(StatusLines(h.state)[1],
               "Background 1 ($0001)   Foreground 2 ($0002)   Sides t1 r1 b1 l1; behaviour 128; next frame 1");
+    // A background tile that animates says so and names its next frame;
+    // one that does not (step 0) says nothing of it.
+    info->UnmaskedAnimation = {0, 0xFF};
+    EXPECT_EQ(StatusLines(h.state)[1].substr(0, 45), "Background 1 ($0001); animated, next frame 0 ");
+    info->UnmaskedAnimation = {1, 0};
+    EXPECT_EQ(StatusLines(h.state)[1].substr(0, 24), "Background 1 ($0001)   F");
     info->Behaviour[2] = 0;
     info->MaskedAnimation[2] = 0;
     EXPECT_EQ(StatusLines(h.state)[1],
