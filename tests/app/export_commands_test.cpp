@@ -243,12 +243,14 @@ TEST(ExportCommand, UnwritableDirectoryGivesOneNotice) {
         int key;
         bool readOnlyDisk;  // a read-only file system, else an injected failure
     } cases[] = {{"F4, injected", KEY_F4, false}, {"F2, injected", KEY_F2, false}, {"F3, injected", KEY_F3, false},
-                 {"F4, read-only disk", KEY_F4, true}};
+                 {"F4, read-only disk", KEY_F4, true}, {"F3, read-only disk", KEY_F3, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         InTempDir cwd;
         ScratchDisk disk(ScratchDisk::Kind::ReadOnly);
         if (c.readOnlyDisk && !disk.Usable()) continue;  // mounting is not permitted here
+        // No home and no XDG folders: a grab has no pictures folder to go to instead.
+        ScopedEnv home("HOME", nullptr), data("XDG_DATA_HOME", nullptr), config("XDG_CONFIG_HOME", nullptr);
         const std::string target = c.readOnlyDisk ? disk.path() : cwd.path() + "/out";
         ASSERT_TRUE(CreateDirectories(cwd.path() + "/out"));
         LogCapture log;
