@@ -63,8 +63,8 @@ void GrabLevel(TViewerState& state, bool composed) {
     ShowNotice(state, "Grabbing Level and saving to PNG. This may take a few seconds...");
     const TLevelImageDir out = ChooseLevelImageDir();
     WriteReport report;
-    SaveLevelImages(state.Game, state.Graphics, state.CurrentLevel.get(), state.LevelNumber, composed,
-                    out.Dir + "/", report);
+    SaveLevelImages(state.Game, state.Graphics, state.CurrentLevel.get(), state.LevelNumber,
+                    composed ? LevelImages::Composed : LevelImages::Layers, out.Dir + "/", report);
     NotifyReport(report);
     if (report.Written() > 0) {
         std::string text = GrabNoticeText(state.LevelNumber, composed, report.Written(), Meant(report), out.Dir);
@@ -82,7 +82,7 @@ void ExportGraphics(TViewerState& state) {
     for (const std::string& warning : report.Warnings()) Notify(warning, false);
     // The sounds and songs, as quillmap-export audio writes them, in audio/.
     std::string audioNotice;
-    if (FindAudioFiles(state.Game.MapDir, state.Game.Suffix).HasArchive()) {
+    if (FindGameAudioFiles(state.Game).HasArchive()) {
         auto audio = LoadGameAudio(state.Game);
         const std::string audioDir = (dir.ends_with("/") ? dir : dir + "/") + "audio/";
         if (!audio) {
