@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "candidates/candidate_types.h"
-#include "graphics/graph_reader.h"
+#include "graphics/egahead.h"
+#include "graphics/planar.h"
+#include "maps/huffman.h"
 
 struct ScanInputs {
     std::span<const uint8_t> Exe;      // the executable as read (unpacked)
@@ -24,8 +26,8 @@ struct ScanInputs {
     std::span<const uint8_t> MapFile;
     bool Carmackized = true;  // false for MAPTEMP files (RLEW only)
     ScanCandidates Candidates;
-    // A new reader of the archive's class (its tile sizes).
-    std::function<TEGAGraphReaderPtr()> NewReader;
+    // The archive's video kind (its tile sizes and table rule).
+    VideoLayout Layout = VideoLayout::EGA;
     // The audio archive (empty: none) and whether its chunks are
     // Huffman-coded (then a dictionary is looked for with its header).
     std::span<const uint8_t> AudioArchive;

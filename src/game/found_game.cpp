@@ -63,7 +63,7 @@ std::optional<TFoundGameOffer> ScanForWorkingSet(const TLoadedGame& game, std::v
             in.MapFile = *maps;
             in.Carmackized = !game.IsMapTemp;
             in.Candidates = exe.Candidates;
-            in.NewReader = [cga] { return NewReader(cga ? GraphKind::CGA : GraphKind::EGA); };
+            in.Layout = cga ? VideoLayout::CGA : VideoLayout::EGA;
             in.AudioArchive = *audio;
             in.AudioHuffman = UpperCase(SplitPath(audioFile).name) != StoredAudioArchiveName("");
             WorkingSetResult r = FindWorkingSet(in);

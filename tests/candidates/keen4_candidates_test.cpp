@@ -53,7 +53,7 @@ ScanInputs Inputs(const ScanCandidates& c) {
     in.MapFile = Game().maps;
     in.AudioArchive = Game().audio;
     in.Candidates = c;
-    in.NewReader = [] { return std::make_shared<TEGAGraphReader>(); };
+    in.Layout = VideoLayout::EGA;
     return in;
 }
 

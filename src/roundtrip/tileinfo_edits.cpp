@@ -1,0 +1,91 @@
+#include "roundtrip/tileinfo_edits.h"
+
+#include "game/file_origins.h"
+#include "leveljson/level_json_tileinfo.h"
+#include "maps/maphead.h"
+#include "names/tiled_names.h"
+#include "tiled/tile_properties.h"
+#include "tiled/tmx_reader.h"
+
+namespace {
+const TFileOrigin* TileInfoOrigin(const TLoadedGame& game) {
+    for (const TFileOrigin& f : game.Files)
+        if (f.Name == "TILEINFO" && f.From != TOrigin::Missing) return &f;
+    return nullptr;
+}
+}  // namespace
+
+Outcome<TTileInfoPtr> ImportedTileInfo(const TLoadedGame& game, const TEditFolder& folder,
+                                       const std::vector<TTileInfoStatement>& docs, TTiledReadState& tiled) {
+    using R = Outcome<TTileInfoPtr>;
+    if (!game.TileInfo) return TTileInfoPtr{};
+    const TTileInfo& original = *game.TileInfo;
+    auto merged = std::make_shared<TTileInfo>(original);
+    bool changed = false;
+    auto merge = [&](const TTileInfo& stated, const std::string& source) -> Status {
+        if (Status s = MergeTileInfoEdits(original, stated, source, *merged); !s) return s;
+        changed = true;
+        return Status::Ok();
+    };
+    for (const auto& [tsx, tiles] : {std::pair{kUnmaskedTileset, TileInfoTiles::Unmasked},
+                                     {kMaskedTileset, TileInfoTiles::Masked}}) {
+        if (!folder.Find(TEditKind::Tileset, tsx) || !HasTileInfoPlanes(original, tiles)) continue;
+        auto tileset = ReadTsxFile(folder.Dir, tsx, tiled);
+        if (!tileset) return R::Fail(tileset.error());
+        TTileInfo stated = original;
+        auto read = ReadTileInfoProperties(*tileset, tsx, tiles, stated);
+        if (!read) return R::Fail(read.error());
+        if (*read)
+            if (Status s = merge(stated, tsx); !s) return R::Fail(s.error());
+    }
+    for (const TTileInfoStatement& d : docs) {
+        TTileInfo stated = original;
+        auto read = TileInfoFromJson(*d.Doc, d.File, stated);
+        if (!read) return R::Fail(read.error());
+        if (*read)
+            if (Status s = merge(stated, d.File); !s) return R::Fail(s.error());
+    }
+    if (!changed) return TTileInfoPtr{};
+    auto before = TileInfoBytes(original), after = TileInfoBytes(*merged);
+    if (!after) return R::Fail(after.error());
+    if (before && *before == *after) return TTileInfoPtr{};
+    return merged;
+}
+
+Outcome<TTileInfoPlacement> PlaceTileInfo(const TLoadedGame& game, const TTileInfo& edited,
+                                          std::vector<uint8_t>& maphead) {
+    using R = Outcome<TTileInfoPlacement>;
+    TTileInfoPlacement place;
+    const TFileOrigin* origin = TileInfoOrigin(game);
+    if (!origin) return R::Fail("the game's TileInfo was not kept while loading, so it cannot be written");
+    switch (origin->From) {
+        case TOrigin::MapheadTail: {
+            if (static_cast<int64_t>(maphead.size()) < kMapheadBytes)
+                return R::Fail("the map header is too short to hold the TileInfo");
+            // Over the header's own bytes: the level header sizes that
+            // Keen Dreams keeps before its planes stay as the writer set them.
+            if (Status s = WriteTileInfoPlanes(edited, std::span(maphead).subspan(static_cast<size_t>(kMapheadBytes)));
+                !s)
+                return R::Fail(s.error());
+            return place;
+        }
+        case TOrigin::Directory:
+        case TOrigin::Executable: {
+            auto bytes = TileInfoBytes(edited);
+            if (!bytes) return R::Fail(bytes.error());
+            if (origin->From == TOrigin::Directory) {
+                place.File = TOutputFile{OutputName(*origin), std::move(*bytes)};
+                return place;
+            }
+            if (static_cast<int64_t>(bytes->size()) != origin->Size)
+                return R::Fail("the TileInfo read from " + origin->Executable + " is not the range it came from");
+            place.Executable = origin->Executable;
+            place.Position = origin->Position;
+            place.Bytes = std::move(*bytes);
+            return place;
+        }
+        case TOrigin::Configuration:
+        case TOrigin::Missing: break;
+    }
+    return R::Fail("the game's TileInfo has no file to be written into");
+}
