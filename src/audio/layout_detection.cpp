@@ -8,7 +8,6 @@
 const char* const kDetectedLayoutSource = "told from the chunks";
 
 namespace {
-constexpr uint8_t kMark[4] = {'!', 'I', 'D', '!'};
 constexpr int64_t kSoundHeader = 6;           // length and priority
 constexpr int64_t kAdLibHeader = 6 + 16 + 1;  // and the instrument and block
 // The bytes a sound may hold after its steps: a closing byte and the mark
@@ -20,7 +19,7 @@ constexpr int64_t kAdLibTrail = 16;
 constexpr int64_t kSongTrail = 88;
 
 bool IsMark(std::span<const uint8_t> chunk) {
-    return chunk.size() == 4 && std::equal(chunk.begin(), chunk.end(), kMark);
+    return std::ranges::equal(chunk, kAudioRunMark);
 }
 
 // Whether `size` bytes hold a body of `body` bytes and no more than `trail` after it.
@@ -54,22 +53,25 @@ Outcome<TAudioLayout> DetectAudioLayout(const TAudioArchive& archive) {
         if (!bytes) return Result::Fail(bytes.error());
         shapes[static_cast<size_t>(c)] = ShapeOfChunk(*bytes);
     }
-    // Every count of sounds whose runs leave the rest to songs, tried.
-    std::vector<int32_t> fitting;
-    for (int32_t sounds = 1; int64_t{sounds} * 3 <= count; ++sounds) {
-        bool fits = true, anySound = false;
-        for (int32_t c = 0; c < count && fits; ++c) {
-            const TChunkShape& s = shapes[static_cast<size_t>(c)];
-            if (s.Empty) continue;
-            const int32_t run = c / sounds;
-            if (run == 0) fits = s.PcSpeaker;
-            else if (run == 1) fits = s.AdLib;
-            else if (run == 2) fits = false;  // the digitised sounds' stand-ins hold nothing
-            else fits = s.Song;
-            anySound = anySound || run < 2;
-        }
-        if (fits && anySound) fitting.push_back(sounds);
+    // Running counts of the chunks with data, and of those that cannot be
+    // each kind: every division is then checked in constant time.
+    const auto n = static_cast<size_t>(count);
+    std::vector<int32_t> data(n + 1), notPc(n + 1), notAdLib(n + 1), notSong(n + 1);
+    for (size_t c = 0; c < n; ++c) {
+        const TChunkShape& s = shapes[c];
+        data[c + 1] = data[c] + !s.Empty;
+        notPc[c + 1] = notPc[c] + (!s.Empty && !s.PcSpeaker);
+        notAdLib[c + 1] = notAdLib[c] + (!s.Empty && !s.AdLib);
+        notSong[c + 1] = notSong[c] + (!s.Empty && !s.Song);
     }
+    const auto in = [](const std::vector<int32_t>& counts, size_t from, size_t to) { return counts[to] - counts[from]; };
+    // Every count of sounds whose runs leave the rest to songs, tried; the
+    // digitised sounds' stand-ins hold nothing.
+    std::vector<int32_t> fitting;
+    for (size_t sounds = 1; sounds * 3 <= n; ++sounds)
+        if (in(notPc, 0, sounds) == 0 && in(notAdLib, sounds, 2 * sounds) == 0 &&
+            in(data, 2 * sounds, 3 * sounds) == 0 && in(notSong, 3 * sounds, n) == 0 && in(data, 0, 2 * sounds) > 0)
+            fitting.push_back(static_cast<int32_t>(sounds));
     if (fitting.empty()) return Result::Fail("no runs of PC speaker sounds, AdLib sounds and songs fit the chunks");
     if (fitting.size() > 1)
         return Result::Fail(std::to_string(fitting.size()) + " divisions into runs of sounds and songs fit the chunks");

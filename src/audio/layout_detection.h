@@ -15,11 +15,16 @@
 // the chunks into such runs that every chunk fits is the layout.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "audio/audio_archive.h"
 #include "audio/audio_layouts.h"
 #include "base/outcome.h"
+
+// The mark the games' tool wrote after the last chunk of a run.
+constexpr std::array<uint8_t, 4> kAudioRunMark = {'!', 'I', 'D', '!'};
 
 // What one chunk's structure allows it to be (a song may also look like a
 // sound, a PC speaker sound like a song).

@@ -3,20 +3,21 @@
 #include <algorithm>
 #include <string>
 
+#include "audio/layout_detection.h"
 #include "candidates/dictionary_check.h"
 #include "streams/byte_reader.h"
 
 namespace {
 std::string Num(int64_t v) { return std::to_string(v); }
 
-constexpr uint8_t kMark[4] = {'!', 'I', 'D', '!'};
-
 // Whether a chunk's code of `used` bytes fills its `stored` code bytes as the
 // games' archives do.
 bool FillsChunk(int64_t used, int64_t stored, std::span<const uint8_t> chunk) {
     if (used < 0) return false;
     if (used == stored || used == stored + 1) return true;
-    return used == stored - 4 && chunk.size() >= 4 && std::equal(chunk.end() - 4, chunk.end(), kMark);
+    const size_t mark = kAudioRunMark.size();
+    return used == stored - static_cast<int64_t>(mark) && chunk.size() >= mark &&
+           std::ranges::equal(chunk.last(mark), kAudioRunMark);
 }
 }  // namespace
 
