@@ -2,6 +2,7 @@
 
 #include "audio/layout_detection.h"
 #include "config/log.h"
+#include "game/executable_header_checks.h"
 #include "game/executables.h"
 #include "game/game_knowledge.h"
 #include "platform/fs.h"
@@ -117,12 +118,26 @@ Outcome<TGameAudio> LoadGameAudio(const TLoadedGame& game) {
         if (!bytes) return Result::Fail(bytes.error());
         dict = std::move(*bytes);
     }
+    // A copy that is not the header or dictionary its keys say (another
+    // release's positions) is refused before anything is decoded with it.
+    const auto notCopied = [&](const TFileOrigin& origin, const std::string& what, const std::string& why) {
+        return Result::Fail(origin.Name + " copied from " + origin.Executable + " at position " +
+                            std::to_string(origin.Position) + " (section " + origin.Section + ") is no " + what +
+                            " of " + audio.Files.ArchiveName + ": " + why +
+                            " (the scan of the executables looks for it there)");
+    };
+    if (audio.HeadOrigin.From == TOrigin::Executable)
+        if (Status ok = CheckCopiedAudioHead(head, FileSize(audio.Files.ArchivePath)); !ok)
+            return notCopied(audio.HeadOrigin, "audio header", ok.error());
     audio.DictBytes = dict;
     TAudioFiles files = audio.Files;
     files.DictPath.clear();  // read above
     auto archive = LoadAudioArchive(files, head, dict);
     if (!archive) return Result::Fail(archive.error());
     audio.Archive = std::move(*archive);
+    if (audio.DictOrigin.From == TOrigin::Executable)
+        if (Status ok = CheckCopiedAudioDictionary(dict, audio.Archive.Head, audio.Archive.Data); !ok)
+            return notCopied(audio.DictOrigin, "audio dictionary", ok.error());
     audio.Layout = GameAudioLayout(game, audio.Archive.ChunkCount());
     if (!audio.Layout) audio.Layout = DetectedAudioLayout(game, audio.Archive);
     return audio;

@@ -146,6 +146,36 @@ TEST(ExportScan, AudioHeadersFoundInTheExecutableExportAsTheExternalFiles) {
         << info.out;
 }
 
+// Positions of another release: the copy is refused by what it lacks, and
+// nothing is decoded with it.
+TEST(ExportScan, AudioCopiesThatAreNoHeaderOrDictionaryAreRefused) {
+    TempDir game;
+    CopyKeen4(game);
+    const struct {
+        const char* from;
+        const char* to;
+        std::string why;
+    } cases[] = {
+        {"audiohead_pos = 146416", "audiohead_pos = 146420",
+         "AUDIOHHD.CK4 copied from KEEN4E.EXE at position 146420 (section KEEN4E_V14) is no audio header of "
+         "AUDIO.CK4: its first chunk does not start at 0"},
+        {"audiodict_pos = 230134", "audiodict_pos = 231158",
+         "AUDIODCT.CK4 copied from KEEN4E.EXE at position 231158 (section KEEN4E_V14) is no audio dictionary of "
+         "AUDIO.CK4: chunk 0 does not expand to the length it states in its stored bytes"},
+    };
+    for (const auto& c : cases) {
+        TempDir config, out;
+        std::string text = Shipped();
+        text.replace(text.find(c.from), std::string(c.from).size(), c.to);
+        WriteFileBytes(config / "Quillmap.INI", std::vector<uint8_t>(text.begin(), text.end()));
+        const ScanRun run = Export({"audio", game / "GAMEMAPS.CK4", out.path()}, config / "Quillmap.INI");
+        EXPECT_EQ(run.status, 1) << c.to;
+        EXPECT_NE(run.err.find(c.why + " (the scan of the executables looks for it there)\n"), std::string::npos)
+            << run.err;
+        EXPECT_TRUE(Names(out.path()).empty()) << c.to;
+    }
+}
+
 TEST(ExportScan, OtherCommandsUseTheFoundGameWithoutAsking) {
     TempDir game, config, found, configured;
     CopyKeen4(game);
