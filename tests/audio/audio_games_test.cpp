@@ -93,7 +93,9 @@ TEST_P(RealAudio, UntouchedExportImportsByteForByte) {
 // click: the last 5 ms above a fiftieth of the peak), an AdLib rendering
 // whose mean sits off zero by more than 1 % of its peak. A PC speaker
 // sound lasts its steps at the timer's 140.14 Hz but for the last, which
-// the game stops in the tick it starts. The loudest peak is printed.
+// the game stops in the tick it starts; it ends as the game switches the
+// speaker off, most of them in the middle of a tone, so the click and
+// offset checks are the chip's renderings'. The loudest peak is printed.
 TEST_P(RealAudio, RenderingsHaveNoClipClickOrOffsetAndTheGamesTiming) {
     const GameCase& g = GetParam();
     const TAudioArchive archive = LoadGame(g);
