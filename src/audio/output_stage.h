@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <span>
 
-// The corner of the coupling high-pass: a tenth of the lowest note the
-// games play, and fast enough (a time constant of 16 ms) that a sound
+// The corner of the coupling high-pass: well below the lowest notes the
+// games play and the range anyone hears, and fast enough (a time constant of 16 ms) that a sound
 // starting on an offset has lost it within its first tenth of a second.
 constexpr double kCouplingHz = 10.0;
 
