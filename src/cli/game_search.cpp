@@ -49,11 +49,14 @@ Outcome<std::vector<std::string>> FindMapFiles(const std::string& dir, const TSe
             }
             // Symbolic links are not followed: no loops, no folder twice.
             if (type == DT_DIR) {
+                // A folder past the depth is not searched, and named with
+                // the folders that cannot be read: the games above it are
+                // still found.
                 if (depth + 1 > limits.Depth) {
-                    ::closedir(d);
-                    return Found::Fail("'" + dir + "' has folders nested more than " +
-                                       std::to_string(limits.Depth) + " deep (" + path +
-                                       "); name the game folders themselves");
+                    if (unreadable)
+                        unreadable->push_back(path + " (more than " + std::to_string(limits.Depth) +
+                                              " folders deep, so it is not searched; name the game folder itself)");
+                    continue;
                 }
                 waiting.emplace_back(path, depth + 1);
             } else if (type == DT_REG && IsMapFileName(name)) {
