@@ -401,9 +401,11 @@ int RunAllCommand(TBatchRun& top) {
                 continue;
             }
             const std::vector<std::string>& found = *search;
-            for (const std::string& folder : unreadable) {
-                top.Err << kProgram << ": cannot read the folder " << folder
-                        << (top.Line.skipUnreadable ? "; skipped (--skip-unreadable)" : "; the games in it are left out")
+            for (const std::string& what : unreadable) {
+                const bool folder = what.starts_with("the folder ");
+                top.Err << kProgram << ": cannot read " << what
+                        << (top.Line.skipUnreadable ? "; skipped (--skip-unreadable)"
+                                                    : folder ? "; the games in it are left out" : "; the game is left out")
                         << "\n";
                 if (!top.Line.skipUnreadable) ++counts.Failures;
             }

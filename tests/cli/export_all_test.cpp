@@ -2,6 +2,7 @@
 // the single commands' files; the search for map files and the naming of
 // the output folders.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -297,6 +298,26 @@ TEST(GameSearch, DistinctFolderNames) {
 // A folder that cannot be read is named; it fails the run unless
 // --skip-unreadable is given. The program runs as a child without the right
 // to pass over file permissions (root's is dropped for it).
+// A map file's name on a pipe or a dangling link is a game that cannot be
+// read: named and counted as a failure, never passed over.
+TEST(ExportAll, MapFileNamesOnNoFileAreFailures) {
+    TempDir dir;
+    const fs::path root(dir.path());
+    CopyGame("kdreams", root / "kdreams", false);
+    fs::create_directories(root / "pipe");
+    fs::create_directories(root / "dangling");
+    ASSERT_EQ(::mkfifo((root / "pipe/GAMEMAPS.CK4").c_str(), 0600), 0);
+    fs::create_symlink(root / "gone", root / "dangling/GAMEMAPS.WL1");
+    TempDir out;
+    const ExportRun run = Export({"all", root.string(), out.path()});
+    EXPECT_EQ(run.status, 1);
+    for (const std::string& named :
+         {"cannot read the map file " + (root / "pipe/GAMEMAPS.CK4").string() + " (is a named pipe (FIFO), not a file)",
+          "cannot read the map file " + (root / "dangling/GAMEMAPS.WL1").string() + " (is a link to nothing"})
+        EXPECT_NE(run.err.find(named), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find(" 2 failures, "), std::string::npos) << run.out;
+}
+
 TEST(ExportAll, UnreadableFoldersAreNamed) {
     TempDir dir;
     const fs::path root(dir.path());
