@@ -54,7 +54,7 @@ Status CheckAudioNames(const TGameAudio& audio, const TEditFolder& folder, const
         const std::string name = prefix + e.Name;
         const int64_t n = e.Claim.Number;
         if (n >= count)
-            return Status::Fail(name + ": not read: the audio archive has no chunk " + std::to_string(n) + " (it has " +
+            return Status::Fail(name + ": the audio archive has no chunk " + std::to_string(n) + " (it has " +
                                 std::to_string(count) + ")");
         const auto chunk = static_cast<int32_t>(n);
         const TAudioKind kind = ChunkKind(audio.Layout, chunk);

@@ -63,7 +63,7 @@ TEST(EditFolderRefusals, EveryFileIsReadOrRefusedByName) {
          "'.WAV', '.IMF' or '.WLF')"},
         {"a chunk past the archive's", "audio-import", keen, keenAudio,
          [](const fs::path& d) { Copy(d, "CHUNK 5.BIN", "CHUNK 999.BIN"); }, 1,
-         "CHUNK 999.BIN: not read: the audio archive has no chunk 999 (it has 162)"},
+         "CHUNK 999.BIN: the audio archive has no chunk 999 (it has 162)"},
         {"a changed WAV of an AdLib sound", "audio-import", keen, keenAudio,
          [](const fs::path& d) {
              fs::copy_file(d / "CHUNK 5.WAV", d / "CHUNK 70.WAV", fs::copy_options::overwrite_existing);
