@@ -51,7 +51,10 @@ std::string CurrentDirectory() {
 void GrabLevel(TViewerState& state, bool composed) {
     ShowNotice(state, "Grabbing Level and saving to PNG. This may take a few seconds...");
     WriteReport report;
-    SaveLevelImages(state.Game, state.Graphics, state.CurrentLevel.get(), state.LevelNumber, composed, "", report);
+    // A level without an image (short planes) writes nothing: no file to
+    // report and no notice, as the viewer shows no picture of it either.
+    static_cast<void>(
+        SaveLevelImages(state.Game, state.Graphics, state.CurrentLevel.get(), state.LevelNumber, composed, "", report));
     NotifyReport(report);
     if (report.Written() > 0)
         PostNotice(state, GrabNoticeText(state.LevelNumber, composed, report.Written(), Meant(report),

@@ -171,14 +171,16 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
     TBatchRun& run = *work.Run;
     if (const Status opened = OpenGame(mapFile, run); !opened)
         return Status::Fail(std::string(kProgram) + ": " + opened.error());
-    if (!LoadSceneGraphics(run.Game, run.Graphics)) return Status::Fail(kNoTileGraphicsMessage);
+    QUILL_TRY(LoadSceneGraphics(run.Game, run.Graphics));
     for (const char* sub : {"levels", "graphics", "json", "tmx"})
         if (!CreateDirectories(dir + sub)) return Status::Fail("cannot create the directory '" + dir + sub + "'");
     // The level items as sets, so that they run largest first among
     // everything queued; each holds the game until it ends. The images and
     // the JSON first, so that the workers start while the tilesets, the
     // graphics and info.json are made here.
-    work.Levels = DecodeLevels(run, failed);
+    TDecodedLevels decoded = DecodeLevels(run);
+    if (!decoded.LeftOut.empty()) failed = true;
+    work.Levels = std::move(decoded.Levels);
     size_t usable = 0;
     for (int n = 0; n < 100; ++n) usable += UsableLevel(*run.Game.Maphead, n) ? 1 : 0;
     work.LevelsLeftOut = usable - work.Levels.size();

@@ -20,9 +20,9 @@ int RunAudioImportCommand(TBatchRun& run) {
     };
     const std::string audioDir = AbsolutePath(run.Line.positional[1]);
     const std::string outDir = AbsolutePath(run.Line.positional[2]);
-    if (const std::string why = NotADirectoryReason(audioDir); !why.empty())
-        return refuse("the audio directory '" + audioDir + "' " + why +
-                      (why == "does not exist" ? "" : "; it must be the directory `audio` wrote"));
+    if (const Status dir = CheckDirectoryToRead(audioDir); !dir)
+        return refuse("the audio directory '" + audioDir + "' " + dir.error() +
+                      (dir.error() == "does not exist" ? "" : "; it must be the directory `audio` wrote"));
     if (SameDirectory(outDir, run.Game.MapDir))
         return refuse("OUTDIR '" + outDir +
                       "' is the game's own directory; the game's files are never replaced, choose another");

@@ -54,7 +54,7 @@ Status OpenGame(const std::string& mapFile, TBatchRun& run) {
     TBatchPolicy policy;
     policy.Scan = !run.Line.noScan;
     TBatchAnswers answers(run.Dialogs, policy);
-    if (!LoadGame(LoadConfiguration(config), mapFile, answers, run.Game))
+    if (!LoadGame(LoadConfiguration(config), mapFile, answers, run.Game).ok())
         return Status::Fail("the game of '" + mapFile + "' could not be opened (log.txt says what was tried)");
     return Status::Ok();
 }
@@ -72,25 +72,25 @@ void PrintLevelMessages(TBatchRun& run, int32_t level, const TLevelLoad& load) {
         run.Dialogs.Notify("", "Level " + std::to_string(level) + ": " + message.Text, message.Serious);
 }
 
-std::vector<TDecodedLevel> DecodeLevels(TBatchRun& run, bool& failed) {
+TDecodedLevels DecodeLevels(TBatchRun& run) {
     const std::optional<TLevelSelection>& chosen = run.Line.levels;
-    std::vector<TDecodedLevel> levels;
+    TDecodedLevels levels;
     for (int n = 0; n < kLevelSlots; ++n) {
         if (chosen && !(*chosen)[n]) continue;
         if (!UsableLevel(*run.Game.Maphead, n)) {
             if (chosen) {
                 run.Err << "Level " << n << ": not in this map file\n";
-                failed = true;
+                levels.LeftOut.push_back(n);
             }
             continue;
         }
         const TLevelLoad& load = LevelDecoding(run, n);
         if (!load.Map || !HasWholePlanes(*load.Map) || !load.Messages.empty()) {
             run.Err << "Level " << n << ": damaged, skipped\n";
-            failed = true;
+            levels.LeftOut.push_back(n);
             continue;
         }
-        levels.push_back({n, load.Map});
+        levels.Levels.push_back({n, load.Map});
     }
     return levels;
 }

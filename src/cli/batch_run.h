@@ -66,8 +66,15 @@ void PrintLevelMessages(TBatchRun& run, int32_t level, const TLevelLoad& load);
 // The chosen levels (every level of the map file without a choice) decoded
 // one after another, so the log and the messages come in level order. A
 // level that cannot be decoded or had to report damaged data, and one asked
-// for that the map file does not have, are reported and left out (failed).
-std::vector<TDecodedLevel> DecodeLevels(TBatchRun& run, bool& failed);
+// for that the map file does not have, are reported on the error stream and
+// left out: the commands write the others and end with status 1, the import
+// refuses. A partial result, so the levels and the numbers left out, not an
+// Outcome.
+struct TDecodedLevels {
+    std::vector<TDecodedLevel> Levels;
+    std::vector<int32_t> LeftOut;
+};
+TDecodedLevels DecodeLevels(TBatchRun& run);
 
 // Runs write(level, report) for every level on the worker pool; each job
 // owns its level and its files and adds the outcome of each file to its

@@ -57,9 +57,11 @@ int RunCommand(const TCommandLine& given, std::ostream& out, std::ostream& err, 
         err << kProgram << ": " << opened.error() << "\n";
         return 1;
     }
-    if (command.needsGraphics && !LoadSceneGraphics(run.Game, run.Graphics)) {
-        run.Dialogs.Notify("", kNoTileGraphicsMessage, false);
-        return 1;
+    if (command.needsGraphics) {
+        if (const Status loaded = LoadSceneGraphics(run.Game, run.Graphics); !loaded) {
+            run.Dialogs.Notify("", loaded.error(), false);
+            return 1;
+        }
     }
     return command.run(run);
 }

@@ -22,26 +22,19 @@
 namespace {
 // The page file the game was loaded with, rebuilt with the export's changed
 // walls, sprites and sounds, added to files; the reason when it is refused.
-std::string ImportPageFile(const TLoadedGame& game, const std::string& exportDir, bool nearest,
-                           std::vector<TOutputFile>& files, std::vector<std::string>& changed,
-                           int64_t& nearestPixels) {
+Status ImportPageFile(const TLoadedGame& game, const std::string& exportDir, bool nearest,
+                      std::vector<TOutputFile>& files, std::vector<std::string>& changed, int64_t& nearestPixels) {
     const std::string name = OutputName(game.PageFile);
     const TFileBytes& bytes = game.PageFile.Bytes;
-    TVSwapPtr vswap;
-    try {
-        vswap = LoadVSwap(Source(OpenBytes(bytes)));
-    } catch (const VSwapError& e) {
-        return name + ": " + e.what();
-    }
-    if (!vswap) return name + ": cannot be read";
-    TPageFileImport import = CollectPageFileImport(*vswap, ReaderColors(game), exportDir, nearest);
-    if (!import.Error.empty()) return import.Error;
-    Outcome<std::vector<uint8_t>> rebuilt = RebuildVSwap(*bytes, *vswap, import.Changes);
-    if (!rebuilt) return name + ": " + rebuilt.error();
+    Outcome<TVSwapPtr> vswap = LoadVSwap(Source(OpenBytes(bytes)));
+    if (!vswap) return Status::Fail(name + ": " + vswap.error());
+    const TPageFileImport import = QUILL_TRY(CollectPageFileImport(**vswap, ReaderColors(game), exportDir, nearest));
+    Outcome<std::vector<uint8_t>> rebuilt = RebuildVSwap(*bytes, **vswap, import.Changes);
+    if (!rebuilt) return Status::Fail(name + ": " + rebuilt.error());
     files.push_back({name, std::move(*rebuilt)});
     changed.insert(changed.end(), import.ChangedFiles.begin(), import.ChangedFiles.end());
     nearestPixels += import.NearestPixels;
-    return "";
+    return Status::Ok();
 }
 }  // namespace
 
@@ -54,9 +47,9 @@ int RunGraphicsImportCommand(TBatchRun& run) {
     };
     const std::string exportDir = AbsolutePath(run.Line.positional[1]);
     const std::string outDir = AbsolutePath(run.Line.positional[2]);
-    if (const std::string why = NotADirectoryReason(exportDir); !why.empty())
-        return refuse("the export directory '" + exportDir + "' " + why +
-                      (why == "does not exist" ? "" : "; it must be the directory `graphics` wrote"));
+    if (const Status dir = CheckDirectoryToRead(exportDir); !dir)
+        return refuse("the export directory '" + exportDir + "' " + dir.error() +
+                      (dir.error() == "does not exist" ? "" : "; it must be the directory `graphics` wrote"));
     if (SameDirectory(outDir, run.Game.MapDir))
         return refuse("OUTDIR '" + outDir +
                       "' is the game's own directory; the game's files are never replaced, choose another");
@@ -114,8 +107,8 @@ int RunGraphicsImportCommand(TBatchRun& run) {
         nearestPixels = import.NearestPixels;
     }
     if (game.PageFile.Bytes) {
-        const std::string why = ImportPageFile(game, exportDir, options.Nearest, files, changed, nearestPixels);
-        if (!why.empty()) return refuse(why);
+        const Status imported = ImportPageFile(game, exportDir, options.Nearest, files, changed, nearestPixels);
+        if (!imported) return refuse(imported.error());
     }
     if (Status written = WriteAll(game, outDir, files); !written) return refuse(written.error());
 

@@ -53,8 +53,8 @@ bool LooksLikeLevelFile(const std::string& name) {
 std::string NotReadReason(const std::string& dir, const std::string& name) {
     const std::optional<TLevelFileName> parsed = ParseLevelFileName(name);
     if (parsed && name == LevelFileName(parsed->Level, parsed->Kind)) {
-        const std::string why = NotAFileReason(dir + "/" + name);
-        return why.empty() ? "" : name + ": " + why + "; a level file of that name belongs there";
+        const Status file = CheckFileToRead(dir + "/" + name);
+        return file ? "" : name + ": " + file.error() + "; a level file of that name belongs there";
     }
     if (!parsed && !LooksLikeLevelFile(name)) return "";
     const std::string rule = "not read: level files are named 'Level n.tmx' or 'Level n.json', in this case and "
@@ -87,9 +87,9 @@ int RunImportCommand(TBatchRun& run) {
     };
     const std::string inDir = AbsolutePath(run.Line.positional[1]);
     const std::string outDir = AbsolutePath(run.Line.positional[2]);
-    if (const std::string why = NotADirectoryReason(inDir); !why.empty())
-        return refuse("INDIR '" + inDir + "' " + why +
-                      (why == "does not exist" ? "" : "; it must be the directory of the level files"));
+    if (const Status dir = CheckDirectoryToRead(inDir); !dir)
+        return refuse("INDIR '" + inDir + "' " + dir.error() +
+                      (dir.error() == "does not exist" ? "" : "; it must be the directory of the level files"));
     const std::optional<std::vector<std::string>> entries = ListDirectory(inDir);
     if (!entries) return refuse("INDIR '" + inDir + "' cannot be read");
     if (SameDirectory(outDir, run.Game.MapDir))
@@ -112,9 +112,9 @@ int RunImportCommand(TBatchRun& run) {
     for (const std::string& f : names)
         if (std::string why = NotReadReason(inDir, f); !why.empty()) return refuse(why);
 
-    bool failed = false;
-    const std::vector<TDecodedLevel> originals = DecodeLevels(run, failed);
-    if (failed) return refuse("the map file's levels cannot all be decoded, so they are not written again");
+    TDecodedLevels decoded = DecodeLevels(run);
+    const std::vector<TDecodedLevel> originals = std::move(decoded.Levels);
+    if (!decoded.LeftOut.empty()) return refuse("the map file's levels cannot all be decoded, so they are not written again");
     const TTilesetDescription sets = DescribeTilesets(run.Game, run.Graphics);
 
     // The level files of INDIR, for the chosen levels the map file has.

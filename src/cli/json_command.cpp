@@ -4,8 +4,9 @@
 #include "leveljson/level_json_writer.h"
 
 int RunJsonCommand(TBatchRun& run) {
-    bool failed = false;
-    const std::vector<TDecodedLevel> levels = DecodeLevels(run, failed);
+    TDecodedLevels decoded = DecodeLevels(run);
+    bool failed = !decoded.LeftOut.empty();
+    const std::vector<TDecodedLevel> levels = std::move(decoded.Levels);
     auto write = [&](const TDecodedLevel& l, WriteReport& report) {
         report.Add(WriteText(run.Dir + LevelFileName(l.Number, TLevelFileKind::Json),
                              LevelJson(l.Number, *l.Map, run.Game.Roles, run.Game.Sprites.get(), run.Game.TileInfo.get())));

@@ -6,8 +6,9 @@
 #include "tiled/tileset_files.h"
 
 int RunTmxCommand(TBatchRun& run) {
-    bool failed = false;
-    const std::vector<TDecodedLevel> levels = DecodeLevels(run, failed);
+    TDecodedLevels decoded = DecodeLevels(run);
+    bool failed = !decoded.LeftOut.empty();
+    const std::vector<TDecodedLevel> levels = std::move(decoded.Levels);
     WriteReport tilesets;
     const TTilesetDescription description = DescribeTilesets(run.Game, run.Graphics);
     const Status written = WriteTilesets(description, run.Graphics, run.Game.TileInfo.get(), run.Dir, tilesets);

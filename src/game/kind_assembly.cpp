@@ -296,9 +296,9 @@ std::string DamagedFilesQuestion(const std::vector<std::string>& damaged) {
 }
 
 // The scan, and when it finds exactly one working set and the user accepts
-// it, the game opened with it as if it had been configured: true. Otherwise
-// the start-up ends: false.
-bool RunMissingHeaderPath(TLoadedGame& game, TGameAnswers& answers, const std::vector<std::string>& damaged) {
+// it, the game opened with it as if it had been configured. Otherwise the
+// start-up ends: the reason it ended.
+Status RunMissingHeaderPath(TLoadedGame& game, TGameAnswers& answers, const std::vector<std::string>& damaged) {
     if (damaged.empty()) {
         LogWriteLine("MAPHEAD was NOT loaded!");
     } else {
@@ -307,22 +307,24 @@ bool RunMissingHeaderPath(TLoadedGame& game, TGameAnswers& answers, const std::v
     }
     const std::string question = damaged.empty() ? kMissingHeaderText : DamagedFilesQuestion(damaged);
     const TGameQuestion scan = damaged.empty() ? TGameQuestion::ScanExecutables : TGameQuestion::ScanAfterDamage;
-    if (!answers.Ask(scan, question)) return false;
+    const std::string unread = damaged.empty() ? "the map header was not loaded" : "files of the game could not be read";
+    if (!answers.Ask(scan, question)) return Status::Fail(unread + " and the executables were not scanned");
     std::optional<TFoundGameOffer> offer = ScanForWorkingSet(game);
     if (!offer) {
         answers.Tell("Done. Please read \"log.txt\" to see what I found.", false);
-        return false;
+        return Status::Fail(unread + " and the scan of the executables found no working set");
     }
     KeepGameIdentity(*offer, *game.Config);
-    if (!answers.Ask(TGameQuestion::OpenFoundGame, FoundGameQuestion(*offer))) return false;
+    if (!answers.Ask(TGameQuestion::OpenFoundGame, FoundGameQuestion(*offer)))
+        return Status::Fail("the game the scan found was not opened");
     // The game opens all the same; the user is told it will not be remembered.
     if (const Status saved = AdoptFoundGame(game, *offer, answers.RememberFoundGame()); !saved)
         answers.Tell(saved.error() + "\nThe game opens now, but the next start will scan for it again.", false);
     std::vector<std::string> again;
     TryKinds(game, answers, again);
-    if (game.Maphead) return true;
+    if (game.Maphead) return Status::Ok();
     LogWriteLine("MAPHEAD was NOT loaded!");
-    return false;
+    return Status::Fail("the map header was not loaded with the game the scan found");
 }
 }  // namespace
 
@@ -336,10 +338,10 @@ std::optional<std::vector<int32_t>> LoadPaletteSection(TIniParser& config, const
     return palette;
 }
 
-bool AssembleKinds(TLoadedGame& game, TGameAnswers& answers) {
+Status AssembleKinds(TLoadedGame& game, TGameAnswers& answers) {
     std::vector<std::string> damaged;
     TryKinds(game, answers, damaged);
-    if (!game.Maphead && !RunMissingHeaderPath(game, answers, damaged)) return false;
+    if (!game.Maphead) QUILL_TRY(RunMissingHeaderPath(game, answers, damaged));
     LogHeaderSummary(game);
-    return true;
+    return Status::Ok();
 }

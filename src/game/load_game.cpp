@@ -22,17 +22,18 @@ std::string MapHeader(const TFileOrigin& map) {
     return std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(bytes.size(), 8)));
 }
 
-bool DetectKinds(TLoadedGame& game, TGameAnswers& answers) {
+Status DetectKinds(TLoadedGame& game, TGameAnswers& answers) {
     // Listed VGA, EGA, CGA, whatever the order the kinds are tried in.
     for (GraphKind kind : {GraphKind::VGA, GraphKind::EGA, GraphKind::CGA}) {
         if (FindCompanion(game.MapDir, TCompanion::Graph, kind, game.Suffix).empty()) continue;
         game.GraphKinds |= KindInfo(kind).bit;
         LogWriteLine(std::string(KindInfo(kind).name) + " graphics found.");
     }
-    if (game.GraphKinds != 0) return true;
+    if (game.GraphKinds != 0) return Status::Ok();
     LogWriteLine("NO graphics found!");
-    answers.Tell("ERROR: Couldn't find any xGAGRAPH files!", true);
-    return false;
+    const char* const none = "ERROR: Couldn't find any xGAGRAPH files!";
+    answers.Tell(none, true);
+    return Status::Fail(none);
 }
 }  // namespace
 
@@ -72,7 +73,7 @@ void LocatePageFile(TLoadedGame& game) {
     game.Files.push_back(game.PageFile);
 }
 
-bool LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAnswers& answers, TLoadedGame& game) {
+Status LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAnswers& answers, TLoadedGame& game) {
     game.SetTitle(kProgramTitle);
     game.Config = config ? config : std::make_shared<TIniParser>();
     game.MapFile = mapFile;
@@ -91,10 +92,10 @@ bool LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAnsw
         !answers.Ask(TGameQuestion::OpenUnrecognisedMap,
                      "The file you opened doesn't seem to be a valid GAMEMAPS file!\n\n"
                      "Click OK if you want to open it anyway."))
-        return false;
+        return Status::Fail("the map file's header " + kQuote + header + kQuote + " is not a TED5 header");
 
     LocateMapFile(game, game.MapFile);
-    if (!DetectKinds(game, answers)) return false;
+    QUILL_TRY(DetectKinds(game, answers));
     if (game.Suffix == ".MAP") game.Suffix = ".KDR";
 
     game.SpriteIni = nullptr;
@@ -106,10 +107,10 @@ bool LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAnsw
         game.SpriteSection = "sprites";
     }
 
-    if (!AssembleKinds(game, answers)) return false;
+    QUILL_TRY(AssembleKinds(game, answers));
     for (const std::string& w : HeaderDisagreements(game)) LogWriteLine("WARNING: " + w + ".");
     game.Sprites = LoadObjectSprites(game.SpriteIni.get(), game.SpriteSection);
     game.Roles = LoadPlaneRoles(*game.Config, game.GameSection);
     LocatePageFile(game);
-    return true;
+    return Status::Ok();
 }

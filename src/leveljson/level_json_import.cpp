@@ -37,8 +37,8 @@ Outcome<MapLevel> LevelFromJson(const TLevelJson& doc, const std::string& file, 
     using R = Outcome<MapLevel>;
     MapLevel level{doc.Width, doc.Height, doc.HasName ? NameReadBack(doc.Name, original.Name) : original.Name,
                    doc.Planes};
-    if (std::string problem = LevelNameProblem(level.Name); !problem.empty()) return R::Fail(file + ": " + problem);
-    if (std::string problem = LevelProblem(level); !problem.empty()) return R::Fail(file + ": " + problem);
+    if (const Status name = CheckLevelName(level.Name); !name) return R::Fail(file + ": " + name.error());
+    if (const Status usable = CheckLevel(level); !usable) return R::Fail(file + ": " + usable.error());
 
     if (!doc.Objects || objectPlane < 0 || objectPlane > 2) return level;
     const size_t p = static_cast<size_t>(objectPlane);

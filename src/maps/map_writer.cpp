@@ -98,8 +98,7 @@ EncodeResult<std::vector<uint8_t>> PlanePayload(const std::vector<uint16_t>& pla
 // or RLEW-only plane among them is not encoded again.
 EncodeResult<Prepared> Prepare(const MapLevel& level, uint8_t number, uint16_t tag, MapEncoding enc,
                                const ByteCosts* costs, const Planes& kept = {}) {
-    if (std::string problem = LevelProblem(level); !problem.empty())
-        return Fail<Prepared>(LevelText(number) + ": " + problem);
+    if (const Status usable = CheckLevel(level); !usable) return Fail<Prepared>(LevelText(number) + ": " + usable.error());
     Prepared p;
     p.number = number;
     p.width = level.Width;
@@ -466,22 +465,23 @@ EncodeResult<std::optional<InPlace>> PlaceInPlace(const Prepared& level, const O
 
 }  // namespace
 
-std::string LevelProblem(const MapLevel& level) {
+Status CheckLevel(const MapLevel& level) {
     const uint32_t cells = uint32_t{level.Width} * level.Height;
     const std::string size = std::to_string(level.Width) + " x " + std::to_string(level.Height);
-    if (cells == 0) return "a level of " + size + " tiles holds nothing; a level is at least 1 x 1";
+    if (cells == 0) return Status::Fail("a level of " + size + " tiles holds nothing; a level is at least 1 x 1");
     if (cells > kMaxLevelCells)
-        return size + " is " + std::to_string(cells) + " tiles, more than the " + std::to_string(kMaxLevelCells) +
-               " a level can hold (a plane's length in bytes is stored in 16 bits)";
+        return Status::Fail(size + " is " + std::to_string(cells) + " tiles, more than the " +
+                            std::to_string(kMaxLevelCells) +
+                            " a level can hold (a plane's length in bytes is stored in 16 bits)");
     for (size_t p = 0; p < 3; ++p) {
         const auto& plane = level.Planes[p];
         if (!plane.empty() && plane.size() != cells)
-            return "plane " + std::to_string(p) + " holds " + std::to_string(plane.size()) + " values for " + size +
-                   " tiles";
+            return Status::Fail("plane " + std::to_string(p) + " holds " + std::to_string(plane.size()) +
+                                " values for " + size + " tiles");
     }
     if (level.Name.size() > kLevelNameSize)
-        return "the name \"" + level.Name + "\" is longer than the 16 bytes a level header holds";
-    return {};
+        return Status::Fail("the name \"" + level.Name + "\" is longer than the 16 bytes a level header holds");
+    return Status::Ok();
 }
 
 EncodeResult<MapSetFiles> BuildMapSet(const std::vector<std::optional<MapLevel>>& levels, uint16_t tag,
@@ -546,7 +546,7 @@ EncodeResult<MapSetUpdate> UpdateMapSet(const MapSetOriginal& set, const std::ma
         if (2 + 4 * size_t{number} + 4 > set.Maphead.size())
             return R::Fail(LevelText(number) + ": the map header has no room for its offset");
         Planes kept;
-        if (original[number].present && LevelProblem(level).empty())
+        if (original[number].present && CheckLevel(level).ok())
             kept = UnchangedPlanes(set, original[number], level, tag);
         auto p = Prepare(level, number, tag, set.Encoding, costs ? &*costs : nullptr, kept);
         if (!p) return R::Fail(p.error());

@@ -39,10 +39,10 @@ struct MapSetFiles {
     std::vector<uint8_t> Mapdict;   // the 1020-byte dictionary (Huffman sets only)
 };
 
-// Why a level cannot be stored, or empty when it can: its size (at least one
-// tile, at most kMaxLevelCells), planes of Width x Height values, a name of
-// at most 16 bytes.
-std::string LevelProblem(const MapLevel& level);
+// Succeeds when a level can be stored: its size (at least one tile, at most
+// kMaxLevelCells), planes of Width x Height values, a name of at most 16
+// bytes; otherwise the reason it cannot.
+Status CheckLevel(const MapLevel& level);
 
 // A fresh set: "TED5v1.0", then each level's planes followed by its header,
 // levels by number (index 0..99; a level without value gets offset 0), and a

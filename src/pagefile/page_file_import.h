@@ -24,8 +24,6 @@ struct TPageFileImport {
     std::vector<std::string> ChangedFiles;
     // Pixels the nearest mode moved to another colour.
     int64_t NearestPixels = 0;
-    // Why the import is refused, naming the file; empty when it is not.
-    std::string Error;
 };
 
 // `colors` are the game's colours as the export was given them. Every file
@@ -33,6 +31,7 @@ struct TPageFileImport {
 // case); a missing one, a picture that is not 64 x 64 or whose colours are
 // not the palette's (unless `nearest`: moved to the nearest opaque colour),
 // a sprite that does not fit a page, or a sound of another format, rate or
-// a length the sound table cannot hold refuses the whole import.
-TPageFileImport CollectPageFileImport(const TVSwap& vswap, const TColorTable& colors, const std::string& directory,
-                                      bool nearest);
+// a length the sound table cannot hold refuses the whole import: the reason
+// names the file.
+Outcome<TPageFileImport> CollectPageFileImport(const TVSwap& vswap, const TColorTable& colors, const std::string& directory,
+                                               bool nearest);

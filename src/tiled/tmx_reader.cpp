@@ -309,7 +309,7 @@ Outcome<TTiledMap> ParseTmx(std::span<const uint8_t> bytes, const std::string& n
 Outcome<std::vector<uint8_t>> ReadUserFile(const std::string& path) {
     using R = Outcome<std::vector<uint8_t>>;
     const std::string name = FileNameOf(path);
-    if (std::string why = NotAFileReason(path); !why.empty()) return R::Fail(name + ": " + why);
+    if (const Status file = CheckFileToRead(path); !file) return R::Fail(name + ": " + file.error());
     const int64_t size = FileSize(path);
     if (size < 0) return R::Fail(name + ": cannot be read");
     if (size > kMaxTiledFileBytes)

@@ -125,7 +125,7 @@ std::vector<uint8_t> StoredBytes(const std::vector<uint8_t>& file, const std::ve
 
 }  // namespace
 
-TEST(LevelProblem, RefusesWhatTheFormatCannotHold) {
+TEST(CheckLevel, RefusesWhatTheFormatCannotHold) {
     struct Case {
         MapLevel level;
         std::string problem;
@@ -139,7 +139,7 @@ TEST(LevelProblem, RefusesWhatTheFormatCannotHold) {
         {{4, 4, "", {std::vector<uint16_t>(15), {}, {}}}, "plane 0 holds 15 values for 4 x 4 tiles"},
         {{1, 1, "seventeen bytes!!", {}}, "the name \"seventeen bytes!!\" is longer than the 16 bytes a level header holds"},
     };
-    for (const Case& c : cases) EXPECT_EQ(LevelProblem(c.level), c.problem);
+    for (const Case& c : cases) EXPECT_EQ(CheckLevel(c.level).error(), c.problem);
 
     std::vector<std::optional<MapLevel>> levels = {cases[2].level};
     auto refused = BuildMapSet(levels, kTag, MapEncoding::Carmack);

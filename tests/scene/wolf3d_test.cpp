@@ -39,7 +39,7 @@ LoadRun Start(const std::string& config) {
     LoadRun run;
     NoAnswers answers;
     LogCapture capture;
-    run.loaded = LoadGame(LoadConfiguration(dir / "Quillmap.INI"), DataPath("wolf3d/GAMEMAPS.WL1"), answers, run.Game);
+    run.loaded = LoadGame(LoadConfiguration(dir / "Quillmap.INI"), DataPath("wolf3d/GAMEMAPS.WL1"), answers, run.Game).ok();
     run.log = capture.Text();
     return run;
 }
