@@ -112,7 +112,7 @@ void BM_UnpackAndExpandAllChunks(benchmark::State& st) {
         src.FBuffer = exe;
         src.FSize = static_cast<int32_t>(exe.size());
         auto dest = CreateMemoryStream(kUnpackCapacity);
-        UnpackLZEXE(Source(src), Source(dest));
+        static_cast<void>(UnpackLZEXE(Source(src), Source(dest)));
         size_t produced = 0;
         for (size_t i = 0; i < head->Offsets.size(); ++i) {
             const int64_t at = head->Offsets[i], size = head->Sizes[i];

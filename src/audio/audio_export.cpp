@@ -15,13 +15,13 @@ Status SaveRenderingWAV(const std::vector<int16_t>& samples, const std::string& 
     return SaveAudioSampleWAVFile(sample, path);
 }
 
-std::string ExportAudioChunk(const TAudioArchive& archive, const TAudioLayout* layout, int32_t chunk,
-                             const std::string& dir, WriteReport& report) {
-    if (archive.Stored(chunk).empty()) return "";
+Status ExportAudioChunk(const TAudioArchive& archive, const TAudioLayout* layout, int32_t chunk,
+                       const std::string& dir, WriteReport& report) {
+    if (archive.Stored(chunk).empty()) return Status::Ok();
     auto bytes = archive.Expand(chunk);
     if (!bytes) {
         report.Skipped(chunk);
-        return bytes.error();
+        return Status::Fail(bytes.error());
     }
     report.Add(WriteFileAtomic(dir + AudioChunkFileName(chunk, ".BIN"), *bytes));
     const std::string wav = dir + AudioChunkFileName(chunk, ".WAV");
@@ -29,19 +29,19 @@ std::string ExportAudioChunk(const TAudioArchive& archive, const TAudioLayout* l
     switch (ChunkKind(layout, chunk)) {
         case TAudioKind::PcSpeaker: {
             auto sound = ParsePcSound(*bytes);
-            if (!sound) return prefix + sound.error();
+            if (!sound) return Status::Fail(prefix + sound.error());
             if (!sound->Steps.empty()) report.Add(SaveRenderingWAV(RenderPcSound(*sound), wav));
             break;
         }
         case TAudioKind::AdLib: {
             auto sound = ParseAdLibSound(*bytes);
-            if (!sound) return prefix + sound.error();
+            if (!sound) return Status::Fail(prefix + sound.error());
             if (!sound->Steps.empty()) report.Add(SaveRenderingWAV(RenderAdLibSound(*sound), wav));
             break;
         }
         case TAudioKind::Music: {
             auto music = ParseMusic(*bytes, layout->MusicHz);
-            if (!music) return prefix + music.error();
+            if (!music) return Status::Fail(prefix + music.error());
             if (music->Events.empty()) break;  // the shareware's placeholders of the full game's songs
             report.Add(WriteFileAtomic(dir + AudioChunkFileName(chunk, ImfExtension(layout->MusicHz)), ImfFileBytes(*music, AudioChunkFileName(chunk, ""),
                                                    std::string(layout->Game) + ", " + std::to_string(layout->MusicHz) + " Hz")));
@@ -51,7 +51,7 @@ std::string ExportAudioChunk(const TAudioArchive& archive, const TAudioLayout* l
         case TAudioKind::Digitised:
         case TAudioKind::Unknown: break;
     }
-    return "";
+    return Status::Ok();
 }
 
 uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const TAudioLayout* layout, int32_t chunk) {
@@ -80,6 +80,7 @@ std::vector<std::string> ExportAudio(const TAudioArchive& archive, const TAudioL
                                      WriteReport& report) {
     std::vector<std::string> messages;
     for (int32_t chunk = 0; chunk < archive.ChunkCount(); ++chunk)
-        if (std::string m = ExportAudioChunk(archive, layout, chunk, dir, report); !m.empty()) messages.push_back(m);
+        if (const Status exported = ExportAudioChunk(archive, layout, chunk, dir, report); !exported)
+            messages.push_back(exported.error());
     return messages;
 }

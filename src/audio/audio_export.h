@@ -17,11 +17,11 @@
 
 
 // Writes the chunk's files into dir (a path ending in "/"); empty chunks
-// write nothing. Returns "" or a message: a chunk that cannot be expanded
+// write nothing. Fails with a message for a chunk that cannot be expanded
 // (no file, counted as skipped), or a sound or song that cannot be played
-// (its BIN file is still written).
-std::string ExportAudioChunk(const TAudioArchive& archive, const TAudioLayout* layout, int32_t chunk,
-                             const std::string& dir, WriteReport& report);
+// (its BIN file is still written). The files themselves are the report's.
+Status ExportAudioChunk(const TAudioArchive& archive, const TAudioLayout* layout, int32_t chunk,
+                        const std::string& dir, WriteReport& report);
 
 // What exporting the chunk holds in memory at most: its content and its
 // rendering (for a pool that bounds the work in flight).

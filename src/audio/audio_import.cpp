@@ -32,13 +32,13 @@ std::optional<int64_t> ChunkNumberOf(const std::string& name) {
 Status CheckContent(const TAudioLayout* layout, int32_t chunk, const std::vector<uint8_t>& bytes) {
     switch (ChunkKind(layout, chunk)) {
         case TAudioKind::PcSpeaker:
-            if (auto s = ParsePcSound(bytes); !s) return Status::FailFrom(s);
+            QUILL_TRY(ParsePcSound(bytes));
             break;
         case TAudioKind::AdLib:
-            if (auto s = ParseAdLibSound(bytes); !s) return Status::FailFrom(s);
+            QUILL_TRY(ParseAdLibSound(bytes));
             break;
         case TAudioKind::Music:
-            if (auto m = ParseMusic(bytes, layout->MusicHz); !m) return Status::FailFrom(m);
+            QUILL_TRY(ParseMusic(bytes, layout->MusicHz));
             break;
         case TAudioKind::Digitised:
         case TAudioKind::Unknown: break;
@@ -66,17 +66,15 @@ Outcome<TAudioEdits> ReadAudioEdits(const TAudioArchive& archive, const TAudioLa
         auto original = archive.Expand(chunk);
         std::optional<std::vector<uint8_t>> fromBin, fromImf;
         if (!bin.empty()) {
-            auto bytes = ReadAudioFile(bin, kMaxAudioChunkBytes);
-            if (!bytes) return Result::Fail(bytes.error());
-            if (!original || *bytes != *original) {
-                if (auto s = CheckContent(layout, chunk, *bytes); !s) return Result::Fail(bin + ": " + s.error());
-                fromBin = std::move(*bytes);
+            std::vector<uint8_t> bytes = QUILL_TRY(ReadAudioFile(bin, kMaxAudioChunkBytes));
+            if (!original || bytes != *original) {
+                if (auto s = CheckContent(layout, chunk, bytes); !s) return Result::Fail(bin + ": " + s.error());
+                fromBin = std::move(bytes);
             }
         }
         if (!imf.empty()) {
-            auto file = ReadAudioFile(imf, kMaxAudioChunkBytes);
-            if (!file) return Result::Fail(file.error());
-            auto events = ReadImfEvents(*file);
+            const std::vector<uint8_t> file = QUILL_TRY(ReadAudioFile(imf, kMaxAudioChunkBytes));
+            auto events = ReadImfEvents(file);
             if (!events) return Result::Fail(imf + ": " + events.error());
             std::optional<TMusic> was;
             if (original)

@@ -142,7 +142,7 @@ struct TGameWork {
     WriteReport GraphicsReport, TilesetFiles, InfoFile;
     std::optional<TGameAudio> Audio;
     WriteReport AudioReport;
-    std::vector<std::string> AudioMessages;  // per chunk, each written by the chunk's item
+    std::vector<Status> AudioMessages;  // per chunk, each written by the chunk's item
     // Per level: the outcome of its image, JSON and TMX files.
     std::vector<WriteReport> LevelFiles;
 };
@@ -258,7 +258,7 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
         } else {
             work.Audio = std::move(*audio);
             const TAudioArchive& archive = work.Audio->Archive;
-            work.AudioMessages.assign(static_cast<size_t>(archive.ChunkCount()), "");
+            work.AudioMessages.assign(static_cast<size_t>(archive.ChunkCount()), Status::Ok());
             jobs.clear();
             for (int32_t c = 0; c < archive.ChunkCount(); ++c)
                 jobs.push_back({AudioChunkExportBytes(archive, work.Audio->Layout, c), [&work, c, audioDir] {
@@ -289,9 +289,9 @@ bool ReportGame(TGameWork& work) {
     if (!skipped.empty()) work.Err << "graphics: " << skipped << ": damaged or outside the graphics layout\n";
     if (!graphics.Ok()) ok = false;
     // As the audio command reports them.
-    for (const std::string& m : work.AudioMessages)
-        if (!m.empty()) {
-            work.Err << "audio: " << m << "\n";
+    for (const Status& m : work.AudioMessages)
+        if (!m) {
+            work.Err << "audio: " << m.error() << "\n";
             ok = false;
         }
     if (PrintUnwritten(*work.Run, work.AudioReport, "audio: ")) ok = false;
@@ -311,7 +311,7 @@ struct TAllCounts {
         for (const WriteReport& r : work.LevelFiles) Count(r);
         Failures += work.GraphicsReport.SkippedItems().size();
         // Each chunk that could not be expanded or played (the skipped ones among them).
-        for (const std::string& m : work.AudioMessages) Failures += m.empty() ? 0 : 1;
+        for (const Status& m : work.AudioMessages) Failures += m ? 0 : 1;
     }
     void Count(const WriteReport& report) {
         Written += report.Written();

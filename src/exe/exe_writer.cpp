@@ -41,7 +41,7 @@ Outcome<std::vector<uint8_t>> UnpackExecutableBytes(std::span<const uint8_t> fil
     in->Write(file.data(), static_cast<int64_t>(file.size()));
     in->Seek(0);
     auto out = CreateMemoryStream(kUnpackCapacity);
-    if (UnpackLZEXE(Source(in), Source(out)) != 0) return Result::Fail("it is not LZEXE-packed or does not unpack");
+    if (!UnpackLZEXE(Source(in), Source(out))) return Result::Fail("it is not LZEXE-packed or does not unpack");
     // The unpacked program fills the whole stream only when it was cut there.
     if (out->Size() >= kUnpackCapacity) return Result::Fail("it unpacks to 1 MiB or more");
     const auto bytes = out->Bytes();

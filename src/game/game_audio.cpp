@@ -59,16 +59,12 @@ Outcome<TGameAudio> LoadGameAudio(const TLoadedGame& game) {
         }
     }
     if (!audio.Files.DictPath.empty()) {
-        auto bytes = ReadAudioFile(audio.Files.DictPath, 4096);
-        if (!bytes) return Result::Fail(bytes.error());
-        dict = std::move(*bytes);
+        dict = QUILL_TRY(ReadAudioFile(audio.Files.DictPath, 4096));
     }
     audio.DictBytes = dict;
     TAudioFiles files = audio.Files;
     files.DictPath.clear();  // read above
-    auto archive = LoadAudioArchive(files, head, dict);
-    if (!archive) return Result::Fail(archive.error());
-    audio.Archive = std::move(*archive);
+    audio.Archive = QUILL_TRY(LoadAudioArchive(files, head, dict));
     audio.Layout = FindAudioLayout(audio.Archive.ChunkCount());
     return audio;
 }

@@ -142,8 +142,7 @@ Outcome<std::vector<uint8_t>> TileInfoBytes(const TTileInfo& info) {
         for (const TTileInfoPlane& p : TileInfoPlanes(info.Layout)) end += PlaneSpan(info, p);
         bytes.assign(static_cast<size_t>(end), 0);
     }
-    if (Status written = WriteTileInfoPlanes(info, bytes); !written)
-        return Outcome<std::vector<uint8_t>>::Fail(written.error());
+    QUILL_TRY(WriteTileInfoPlanes(info, bytes));
     return bytes;
 }
 

@@ -200,9 +200,8 @@ Status Recover(TSteps& steps, const std::string& dir) {
     const std::string record = dir + "/" + kFileSetRecord;
     struct stat st {};
     if (::lstat(record.c_str(), &st) == 0) {
-        auto entries = ReadRecord(record);
-        if (!entries) return Status::Fail(entries.error());
-        for (const TRecordEntry& e : *entries) {
+        const auto entries = QUILL_TRY(ReadRecord(record));
+        for (const TRecordEntry& e : entries) {
             const std::string final = dir + "/" + e.Name, old = dir + "/" + OldName(e.Name);
             int err = 0;
             if (e.HadFile) {
