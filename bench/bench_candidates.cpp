@@ -57,7 +57,7 @@ void BM_InitKeen4Configured(benchmark::State& state) {
         return m;
     };
     head = LoadEGAHead(Source(*bytesAt(147072, 14256)), kEgaHeadThreeBytes);
-    THuffTreePtr dict = LoadHuffTree(Source(*bytesAt(231158, 1024)));
+    THuffTreePtr dict = LoadHuffTree(Source(*bytesAt(231158, 1024))).value();
     StreamPtr in = FileStream::Open(DataPath("keen4/EGAGRAPH.CK4"), OpenMode::Read);
     for (auto _ : state) {
         TEGAGraphReader r;

@@ -90,7 +90,7 @@ BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
 void BM_UnpackAndExpandAllChunks(benchmark::State& st) {
     const std::vector<uint8_t> exe = ReadFileBytes(kData + "/keen4/KEEN4E.EXE");
     const std::vector<uint8_t> archive = ReadFileBytes(kData + "/keen4/EGAGRAPH.CK4");
-    THuffTreePtr dict = LoadHuffTree(Source(kData + "/keen4-files/EGADICT.CK4"));
+    THuffTreePtr dict = LoadHuffTree(Source(kData + "/keen4-files/EGADICT.CK4")).value();
     TEGAHEADPtr head = LoadEGAHead(Source(kData + "/keen4-files/EGAHEAD.CK4"), 2);
     TGraphicsInfoPtr info = LoadGraphicsInfo(Source(kData + "/keen4-files/GFXINFOE.CK4"));
     if (!dict || !head || !info) {

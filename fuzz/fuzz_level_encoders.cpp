@@ -70,7 +70,7 @@ void CheckCodecs(const std::vector<uint16_t>& plane, uint16_t tag, uint8_t optio
 
 std::array<TGalaxyMapPtr, 2> Load(const MapSetFiles& files, MapEncoding enc) {
     auto head = LoadMaphead(Source(*StreamOf(files.Maphead)));
-    THuffTreePtr dict = enc == MapEncoding::Huffman ? LoadHuffTree(Source(*StreamOf(files.Mapdict))) : nullptr;
+    THuffTreePtr dict = enc == MapEncoding::Huffman ? *LoadHuffTree(Source(*StreamOf(files.Mapdict))) : nullptr;
     auto map = StreamOf(files.Gamemaps);
     std::array<TGalaxyMapPtr, 2> out;
     for (uint8_t l = 0; l < 2; ++l)
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         original.Gamemaps = set->Gamemaps;
         original.Maphead = set->Maphead;
         original.Encoding = enc;
-        THuffTreePtr dict = enc == MapEncoding::Huffman ? LoadHuffTree(Source(*StreamOf(set->Mapdict))) : nullptr;
+        THuffTreePtr dict = enc == MapEncoding::Huffman ? *LoadHuffTree(Source(*StreamOf(set->Mapdict))) : nullptr;
         original.Dictionary = dict.get();
         auto update = UpdateMapSet(original, {{0, changed}});
         if (!update) continue;

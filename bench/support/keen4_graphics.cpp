@@ -7,7 +7,7 @@ std::shared_ptr<TEGAGraphReader> OpenKeen4Graphics() {
     static std::shared_ptr<TEGAGraphReader> reader = [] {
         auto r = std::make_shared<TEGAGraphReader>();
         r->head = LoadEGAHead(Source(DataPath("keen4-files/EGAHEAD.CK4")), 0);
-        r->dict = LoadHuffTree(Source(DataPath("keen4-files/EGADICT.CK4")));
+        r->dict = LoadHuffTree(Source(DataPath("keen4-files/EGADICT.CK4"))).value();
         r->info = LoadGraphicsInfo(Source(DataPath("keen4-files/GFXINFOE.CK4")));
         r->in = FileStream::Open(DataPath("keen4-files/EGAGRAPH.CK4"), OpenMode::Read);
         LogCapture log;

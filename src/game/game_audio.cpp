@@ -51,12 +51,9 @@ Outcome<TGameAudio> LoadGameAudio(const TLoadedGame& game) {
     if (needHead || needDict) {
         const std::string exeName = IdentifyingExecutable(game);
         StreamPtr exe = exeName.empty() ? nullptr : OpenGameExecutable(game.MapDir + exeName);
-        try {
-            if (needHead) head = ExecutableRange(game, exeName, exe.get(), "audiohead", audio.HeadOrigin);
-            if (needDict) dict = ExecutableRange(game, exeName, exe.get(), "audiodict", audio.DictOrigin);
-        } catch (const StreamReadError&) {
-            return Result::Fail(exeName + ": cannot be read");
-        }
+        // A range the executable does not hold whole is none (ReadUpTo stops at its end).
+        if (needHead) head = ExecutableRange(game, exeName, exe.get(), "audiohead", audio.HeadOrigin);
+        if (needDict) dict = ExecutableRange(game, exeName, exe.get(), "audiodict", audio.DictOrigin);
     }
     if (!audio.Files.DictPath.empty()) {
         dict = QUILL_TRY(ReadAudioFile(audio.Files.DictPath, 4096));

@@ -48,9 +48,9 @@ TGraphicsInfoPtr LoadKindGfxInfo(const std::string& dir, GraphKind kind, const s
 
 // The bytes copied into a memory stream kept as the origin's bytes, and a
 // stream over them; null for none.
-StreamPtr KeepCopy(const TDynamicMemoryStreamPtr& copy, TFileOrigin& origin) {
+StreamPtr KeepCopy(const Outcome<TDynamicMemoryStreamPtr>& copy, TFileOrigin& origin) {
     if (!copy) return nullptr;
-    origin.Bytes = std::make_shared<const std::vector<uint8_t>>(copy->ToVector());
+    origin.Bytes = std::make_shared<const std::vector<uint8_t>>((*copy)->ToVector());
     return OpenOrigin(origin);
 }
 
@@ -79,11 +79,7 @@ void ChooseTileInfo(TLoadedGame& game, TKindWorkingSet& set, TGameAnswers& answe
     const uint16_t M = layout.Tile16MCount;
     if (set.TileInfoSource && answers.Ask(TGameQuestion::UseBuiltInTileInfo, "Do you wish to use the built-in TileInfo data?")) {
         set.TileInfoSource->Seek(0);
-        try {
-            game.TileInfo = LoadTileInfo(Source(*set.TileInfoSource), U, M);
-        } catch (const StreamReadError&) {
-            game.TileInfo = nullptr;
-        }
+        game.TileInfo = LoadTileInfo(Source(*set.TileInfoSource), U, M);
         if (!game.TileInfo) LogWriteLine("ERROR: TileInfo not loaded!");
         else game.Files.push_back(set.TileInfoOrigin);
         set.TileInfoSource->Close();
@@ -95,13 +91,10 @@ void ChooseTileInfo(TLoadedGame& game, TKindWorkingSet& set, TGameAnswers& answe
     TFileOrigin chosen = BesideMapFile(kTileInfoName, path);
     Outcome<TFileBytes> bytes = ReadGameFile(path);
     if (bytes) chosen.Bytes = *bytes;
+    // A file shorter than its four planes still loads (the planes it lacks are
+    // zero); one that cannot be read gives no overlay rather than the end of the run.
     game.TileInfo = nullptr;
-    try {
-        if (StreamPtr in = OpenOrigin(chosen)) game.TileInfo = LoadTileInfo(Source(*in), U, M);
-    } catch (const StreamReadError&) {
-        // A file shorter than its four planes: no overlay rather than the end of the run.
-        game.TileInfo = nullptr;
-    }
+    if (StreamPtr in = OpenOrigin(chosen)) game.TileInfo = LoadTileInfo(Source(*in), U, M);
     if (!game.TileInfo) LogWriteLine("ERROR: TileInfo not loaded!");
     if (game.TileInfo) game.Files.push_back(chosen);
 }
@@ -143,53 +136,52 @@ void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet&
     TEGAGraphReaderPtr reader;
     int64_t headerBytes = 0;
     uint32_t mapheadChecksum = 0;
-    const TFileOrigin* reading = &set.MapDictOrigin;  // the source being read
-    try {
-        if (set.MapDictSource) {
-            set.MapDictSource->Seek(0);
-            mapDict = LoadHuffTree(Source(*set.MapDictSource));
-            set.MapDictSource->Close();
-        }
-        const int64_t mapheadSize = set.MapheadSource->Size();
-        // A header of the usual 502 bytes holds no TileInfo: only a longer one does.
-        if (mapheadSize > kMapheadBytes + 100 && !set.TileInfoSource) {
-            LogWriteLine("Reading TileInfo from MAPHEAD");
-            // Memory streams hold at most 2 GiB; no TileInfo comes near that.
-            const int64_t length = std::min<int64_t>(mapheadSize - kMapheadBytes, INT32_MAX);
-            set.TileInfoSource = KeepCopy(
-                CopyToMemoryStream(*set.MapheadSource, kMapheadBytes, static_cast<int32_t>(length)),
-                set.TileInfoOrigin);
-            set.TileInfoOrigin.From = TOrigin::MapheadTail;
-            LogWriteLine("Size of TileInfo is " + std::to_string(set.TileInfoSource ? set.TileInfoSource->Size() : 0) +
-                         " bytes.");
-        }
-        reading = &set.MapheadOrigin;
-        set.MapheadSource->Seek(0);
-        maphead = LoadMaphead(Source(*set.MapheadSource));
-        mapheadChecksum = MapheadChecksum(*set.MapheadSource);
-        set.MapheadSource->Close();
-        reader = NewReader(kind.kind);
-        reader->info = set.KindGfxInfo;
-        reading = &set.DictOrigin;
-        set.DictSource->Seek(0);
-        reader->dict = LoadHuffTree(Source(*set.DictSource));
-        set.DictSource->Close();
-        reading = &set.HeadOrigin;
-        set.HeadSource->Seek(0);
-        Outcome<TEGAHEADPtr> head = ReadEGAHead(Source(*set.HeadSource), OffsetWidth(set.HeadWidth));
-        if (head)
-            reader->head = *head;
-        else
-            answers.Tell(head.error(), true);
-        headerBytes = set.HeadSource->Size();
-        set.HeadSource->Close();
-    } catch (const StreamReadError& e) {
-        LogWriteLine("ERROR: the " + L + "GA files of this game end too early (" + e.what() + ")");
-        const std::string damaged = reading->Name + " " + OriginPlace(*reading) + " ends too early";
-        LogWriteLine("ERROR: " + damaged + "!");
-        set.Damaged.push_back(damaged);
-        return;
+    // The first source that cannot be read whole ends the kind, named with
+    // where it lies; every read below checks its source's length itself.
+    auto damaged = [&](const TFileOrigin& origin, const std::string& reason) {
+        LogWriteLine("ERROR: the " + L + "GA files of this game end too early (" + reason + ")");
+        const std::string what = origin.Name + " " + OriginPlace(origin) + " ends too early";
+        LogWriteLine("ERROR: " + what + "!");
+        set.Damaged.push_back(what);
+    };
+    if (set.MapDictSource) {
+        set.MapDictSource->Seek(0);
+        Outcome<THuffTreePtr> loaded = LoadHuffTree(Source(*set.MapDictSource));
+        if (!loaded) return damaged(set.MapDictOrigin, loaded.error());
+        mapDict = *loaded;
+        set.MapDictSource->Close();
     }
+    const int64_t mapheadSize = set.MapheadSource->Size();
+    // A header of the usual 502 bytes holds no TileInfo: only a longer one does.
+    if (mapheadSize > kMapheadBytes + 100 && !set.TileInfoSource) {
+        LogWriteLine("Reading TileInfo from MAPHEAD");
+        // Memory streams hold at most 2 GiB; no TileInfo comes near that.
+        const int64_t length = std::min<int64_t>(mapheadSize - kMapheadBytes, INT32_MAX);
+        set.TileInfoSource = KeepCopy(
+            CopyToMemoryStream(*set.MapheadSource, kMapheadBytes, static_cast<int32_t>(length)), set.TileInfoOrigin);
+        set.TileInfoOrigin.From = TOrigin::MapheadTail;
+        LogWriteLine("Size of TileInfo is " + std::to_string(set.TileInfoSource ? set.TileInfoSource->Size() : 0) +
+                     " bytes.");
+    }
+    set.MapheadSource->Seek(0);
+    maphead = LoadMaphead(Source(*set.MapheadSource));
+    mapheadChecksum = MapheadChecksum(*set.MapheadSource);
+    set.MapheadSource->Close();
+    reader = NewReader(kind.kind);
+    reader->info = set.KindGfxInfo;
+    set.DictSource->Seek(0);
+    Outcome<THuffTreePtr> dict = LoadHuffTree(Source(*set.DictSource));
+    if (!dict) return damaged(set.DictOrigin, dict.error());
+    reader->dict = *dict;
+    set.DictSource->Close();
+    set.HeadSource->Seek(0);
+    Outcome<TEGAHEADPtr> head = ReadEGAHead(Source(*set.HeadSource), OffsetWidth(set.HeadWidth));
+    if (head)
+        reader->head = *head;
+    else
+        answers.Tell(head.error(), true);
+    headerBytes = set.HeadSource->Size();
+    set.HeadSource->Close();
     game.MapDict = mapDict;
     game.Maphead = maphead;
     game.Reader = reader;

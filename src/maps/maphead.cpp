@@ -22,7 +22,7 @@ TMapheadPtr LoadMaphead(const Source& source) {
     auto head = std::make_shared<TMaphead>();
     std::array<uint8_t, 2 + 4 * std::tuple_size_v<decltype(head->LevelOffsets)>> bytes{};
     const int64_t count = std::min<int64_t>(in->Size() - in->Pos(), static_cast<int64_t>(bytes.size()));
-    in->ReadExact(bytes.data(), count);
+    if (in->ReadAvailable(bytes.data(), count) != count) return nullptr;  // a stream shorter than its size
     ByteReader r(std::span<const uint8_t>(bytes.data(), static_cast<size_t>(count)));
     head->RLEW_Flag = r.u16le();
     for (int32_t& offset : head->LevelOffsets) {

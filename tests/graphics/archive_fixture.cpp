@@ -68,7 +68,7 @@ StreamPtr MemoryStreamOf(const std::vector<uint8_t>& bytes) {
 
 void ArchiveFixture::Attach(TEGAGraphReader& r, TGraphicsInfoPtr info) const {
     r.head = LoadEGAHead(Source(MemoryStreamOf(head)), kEgaHeadThreeBytes);
-    r.dict = LoadHuffTree(Source(MemoryStreamOf(dict)));
+    r.dict = LoadHuffTree(Source(MemoryStreamOf(dict))).value();
     r.in = MemoryStreamOf(graph);
     r.info = std::move(info);
 }

@@ -30,7 +30,7 @@ struct OpenedArchive {
                   std::shared_ptr<TEGAGraphReader> kind = std::make_shared<TEGAGraphReader>())
         : reader(std::move(kind)) {
         reader->head = LoadEGAHead(Source(head), 0);
-        reader->dict = LoadHuffTree(Source(dict));
+        reader->dict = LoadHuffTree(Source(dict)).value();
         if (!gfxinfo.empty()) reader->info = LoadGraphicsInfo(Source(gfxinfo));
         reader->in = FileStream::Open(graph, OpenMode::Read);
         LogCapture log;  // Init's report is not what these tests check

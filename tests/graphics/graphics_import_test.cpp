@@ -61,7 +61,7 @@ std::shared_ptr<TEGAGraphReader> Open(const Game& g) {
     else if (g.kind == Kind::CGA) r = std::make_shared<TCGAGraphReader>();
     else r = std::make_shared<TEGAGraphReader>();
     r->head = LoadEGAHead(Source(Memory(g.head)), kEgaHeadDetect);
-    r->dict = LoadHuffTree(Source(Memory(g.dict)));
+    r->dict = LoadHuffTree(Source(Memory(g.dict))).value();
     if (!g.gfxinfo.empty()) r->info = LoadGraphicsInfo(Source(Memory(g.gfxinfo)));
     r->in = Memory(g.graph);
     LogCapture quiet;

@@ -24,7 +24,7 @@ const RealArchive kDreams{"kdreams/KDREAMS.EGA", "kdreams/EGAHEAD.KDR", "kdreams
 std::shared_ptr<TEGAGraphReader> OpenReal(const RealArchive& a) {
     auto r = std::make_shared<TEGAGraphReader>();
     r->head = LoadEGAHead(DataPath(a.head), kEgaHeadDetect);
-    r->dict = LoadHuffTree(DataPath(a.dict));
+    r->dict = LoadHuffTree(DataPath(a.dict)).value();
     r->in = FileStream::Open(DataPath(a.graph), OpenMode::Read);
     if (a.gfxinfo) r->info = LoadGraphicsInfo(DataPath(a.gfxinfo));
     return r;

@@ -106,7 +106,7 @@ TEST(LoadMap, RoundTripInEveryEncoding) {
         MapSetFiles files = BuildMapSet(levels, kTag, enc).value();
         std::string path = f.Write("GAMEMAPS.TST", files.Gamemaps);
         auto head = MapheadOf(files.Maphead);
-        auto dict = enc == MapEncoding::Huffman ? LoadHuffTree(f.Write("MAPDICT.TST", files.Mapdict)) : nullptr;
+        auto dict = enc == MapEncoding::Huffman ? LoadHuffTree(f.Write("MAPDICT.TST", files.Mapdict)).value() : nullptr;
         for (uint8_t l : {0, 2, 3, 5}) {
             TLevelLoad load = enc == MapEncoding::Huffman ? LoadMapHuffman(path, head, dict, l)
                                                           : LoadMap(path, head, l, enc == MapEncoding::Carmack);
@@ -278,7 +278,7 @@ TEST(LoadMap, PlanesBeyondTheFile) {
         THuffTreePtr dict;
         if (enc == MapEncoding::Huffman) {
             // Rewrite the level header (Huffman-coded) with plane 1 far away.
-            dict = LoadHuffTree(f.Write("MAPDICT", files.Mapdict));
+            dict = LoadHuffTree(f.Write("MAPDICT", files.Mapdict)).value();
             int32_t at = MapheadOf(files.Maphead)->LevelOffsets[0];
             std::vector<uint8_t> header(38);
             HuffExpand(std::span(files.Gamemaps).subspan(static_cast<size_t>(at)), header, *dict);
@@ -405,7 +405,7 @@ TEST(LoadMap, SurvivesDamageAnywhere) {
         MapSetFiles files = BuildMapSet(levels, kTag, enc).value();
         auto head = MapheadOf(files.Maphead);
         auto dict = std::make_shared<THuffTree>();
-        if (enc == MapEncoding::Huffman) *dict = *LoadHuffTree(f.Write("MAPDICT", files.Mapdict));
+        if (enc == MapEncoding::Huffman) *dict = *LoadHuffTree(f.Write("MAPDICT", files.Mapdict)).value();
         auto load = [&](const std::vector<uint8_t>& bytes) {
             TMemoryStream s;
             s.FBuffer = bytes;

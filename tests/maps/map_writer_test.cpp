@@ -50,7 +50,7 @@ Decoded DecodeAll(const MapSetFiles& files, MapEncoding enc) {
     LogCapture log;
     Decoded d;
     auto head = LoadMaphead(Source(*StreamOf(files.Maphead)));
-    THuffTreePtr dict = enc == MapEncoding::Huffman ? LoadHuffTree(Source(*StreamOf(files.Mapdict))) : nullptr;
+    THuffTreePtr dict = enc == MapEncoding::Huffman ? LoadHuffTree(Source(*StreamOf(files.Mapdict))).value() : nullptr;
     auto map = StreamOf(files.Gamemaps);
     for (uint8_t l = 0; l < 100; ++l) {
         if (head->LevelOffsets[l] <= 0) continue;
@@ -81,7 +81,7 @@ Loaded Load(const GameSet& g) {
     l.maphead = ReadFileBytes(g.maphead);
     if (!g.mapdict.empty()) {
         l.mapdict = ReadFileBytes(g.mapdict);
-        l.tree = *LoadHuffTree(Source(*StreamOf(l.mapdict)));
+        l.tree = *LoadHuffTree(Source(*StreamOf(l.mapdict))).value();
     }
     return l;
 }

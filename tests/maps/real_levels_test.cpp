@@ -56,7 +56,7 @@ TEST(RealLevels, EveryLevelDecodes) {
         auto head = LoadMaphead(set->maphead);
         ASSERT_TRUE(head);
         EXPECT_EQ(head->RLEW_Flag, 0xABCD);
-        THuffTreePtr dict = set->mapdict.empty() ? nullptr : LoadHuffTree(set->mapdict);
+        THuffTreePtr dict = set->mapdict.empty() ? nullptr : LoadHuffTree(set->mapdict).value();
         int levels = 0;
         size_t messages = 0;
         for (uint8_t l = 0; l < 100; ++l) {
@@ -101,7 +101,7 @@ TEST(RealLevels, PinnedValues) {
     const std::vector<uint16_t> row0(k4->Planes[0].begin() + 124, k4->Planes[0].begin() + 132);
     EXPECT_EQ(row0, (std::vector<uint16_t>{74, 73, 74, 73, 74, 73, 190, 191}));
 
-    auto kd = LoadMapHuffman(kDreams.map, LoadMaphead(kDreams.maphead), LoadHuffTree(kDreams.mapdict), 0).Map;
+    auto kd = LoadMapHuffman(kDreams.map, LoadMaphead(kDreams.maphead), LoadHuffTree(kDreams.mapdict).value(), 0).Map;
     ASSERT_TRUE(kd);
     EXPECT_EQ(kd->Name, "LAND OF TUBERIA");
     EXPECT_EQ(kd->Width, 85);
@@ -110,7 +110,7 @@ TEST(RealLevels, PinnedValues) {
     EXPECT_EQ(kd->Planes[0][172], 3);
     EXPECT_EQ(kd->Planes[0][252], 3);
     EXPECT_EQ(kd->Planes[0][253], 0);
-    auto title = LoadMapHuffman(kDreams.map, LoadMaphead(kDreams.maphead), LoadHuffTree(kDreams.mapdict), 20).Map;
+    auto title = LoadMapHuffman(kDreams.map, LoadMaphead(kDreams.maphead), LoadHuffTree(kDreams.mapdict).value(), 20).Map;
     ASSERT_TRUE(title);
     EXPECT_EQ(title->Name, "TITLE SCREEN");  // the bytes after its zero are not part of it
     EXPECT_EQ(title->Width, 37);
@@ -134,7 +134,7 @@ TEST(RealLevels, KeyLogLinesPinnedByHand) {
         {
             Quiet quiet;
             head = LoadMaphead(c.set->maphead);
-            dict = c.set->mapdict.empty() ? nullptr : LoadHuffTree(c.set->mapdict);
+            dict = c.set->mapdict.empty() ? nullptr : LoadHuffTree(c.set->mapdict).value();
         }
         LogCapture log;
         Quiet quiet;
@@ -151,7 +151,7 @@ TEST(RealLevels, LogOfOneLevel) {
         {
             Quiet quiet;
             head = LoadMaphead(set->maphead);
-            dict = set->mapdict.empty() ? nullptr : LoadHuffTree(set->mapdict);
+            dict = set->mapdict.empty() ? nullptr : LoadHuffTree(set->mapdict).value();
         }
         LogCapture log;
         Quiet quiet;

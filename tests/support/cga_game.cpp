@@ -54,7 +54,7 @@ std::vector<DemoFile> BuildCgaDemoGame() {
     const std::vector<DemoFile> demo = BuildDemoGame();
     TEGAGraphReader ega;
     ega.head = LoadEGAHead(Source(Memory(File(demo, "EGAHEAD.DMO"))), kEgaHeadDetect);
-    ega.dict = LoadHuffTree(Source(Memory(File(demo, "EGADICT.DMO"))));
+    ega.dict = LoadHuffTree(Source(Memory(File(demo, "EGADICT.DMO")))).value();
     ega.info = LoadGraphicsInfo(Source(Memory(File(demo, "GFXINFOE.DMO"))));
     ega.in = Memory(File(demo, "EGAGRAPH.DMO"));
     bool usable = false;

@@ -37,7 +37,7 @@ TEST_F(DemoMaps, HeaderListsTheFourLevelsAndCarriesTheTileSides) {
     EXPECT_EQ(log.Body(), "WARNING: Maphead is sized 618 bytes, but I expected 402 bytes!\n");
 
     auto file = FileStream::Open(dir / "MAPHEAD.DMO", OpenMode::Read);
-    auto tail = CopyToMemoryStream(Source(file.get()), 402, static_cast<int32_t>(file->Size() - 402));
+    auto tail = CopyToMemoryStream(Source(file.get()), 402, static_cast<int32_t>(file->Size() - 402)).value();
     ASSERT_TRUE(tail);
     const GfxLayout layout = DemoGfxLayout();
     TTileInfoPtr info = LoadTileInfo(Source(tail.get()), layout.Tile16Count, layout.Tile16MCount);

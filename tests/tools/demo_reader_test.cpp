@@ -22,7 +22,7 @@ protected:
         std::string error;
         ASSERT_TRUE(WriteDemoGame(dir.path(), error)) << error;
         reader.info = LoadGraphicsInfo(dir / "GFXINFOE.DMO");
-        reader.dict = LoadHuffTree(dir / "EGADICT.DMO");
+        reader.dict = LoadHuffTree(dir / "EGADICT.DMO").value();
         reader.head = LoadEGAHead(dir / "EGAHEAD.DMO", 0);
         reader.in = FileStream::Open(dir / "EGAGRAPH.DMO", OpenMode::Read);
         ASSERT_TRUE(reader.info && reader.dict && reader.head && reader.in);
