@@ -67,7 +67,7 @@ Scratch& Work() {
 // Start-up and the viewer until its first frame is shown (the script then
 // ends, which closes the window).
 void RunToFirstFrame(TViewerState& state) {
-    ScriptPlatform::Install(std::make_shared<ScriptPlatform>(ParseScript("answer ok\n"), [](const std::string&) {}));
+    ScriptPlatform::Install(std::make_shared<ScriptPlatform>(ParseScript("answer ok\n").value(), [](const std::string&) {}));
     if (RunStartup({"quillmap", kData + "/keen4/GAMEMAPS.CK4"}, state, ConfigPath())) RunViewer(state);
     ScriptPlatform::Uninstall();
 }
@@ -155,7 +155,7 @@ TViewerState& LargestLevel() {
 
 void BM_F3OnLargestLevel(benchmark::State& st) {
     TViewerState& state = LargestLevel();
-    ScriptPlatform::Install(std::make_shared<ScriptPlatform>(ParseScript(""), [](const std::string&) {}));
+    ScriptPlatform::Install(std::make_shared<ScriptPlatform>(ParseScript("").value(), [](const std::string&) {}));
     Video().Open(state.ScreenWidth, state.ScreenHeight, 0, 0);
     for (auto _ : st) GrabLevel(state, true);
     ScriptPlatform::Uninstall();

@@ -39,7 +39,7 @@ ViewerRun RunScripted(const std::string& mapFile, const std::string& script, con
     RegisterEmbeddedImages();
     InitImageModule();
     ViewerRun run;
-    auto platform = std::make_shared<ScriptPlatform>(ParseScript(script),
+    auto platform = std::make_shared<ScriptPlatform>(ParseScript(script).value(),
                                                      [&run](const std::string& line) { run.dialogs += line + "\n"; });
     ScriptPlatform::Install(platform);
     const fs::path old = fs::current_path();
