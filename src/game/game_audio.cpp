@@ -1,16 +1,18 @@
 #include "game/game_audio.h"
 
+#include <optional>
+
 #include "game/executables.h"
 #include "platform/stream.h"
 
 namespace {
 
 // The executable that identified the game: the one any of its files was
-// copied out of; "" when none was.
-std::string IdentifyingExecutable(const TLoadedGame& game) {
+// copied out of; none when none was.
+std::optional<std::string> IdentifyingExecutable(const TLoadedGame& game) {
     for (const TFileOrigin& origin : game.Files)
         if (origin.From == TOrigin::Executable && !origin.Executable.empty()) return origin.Executable;
-    return "";
+    return std::nullopt;
 }
 
 // The bytes at key + "_pos" and key + "_siz" of the game section in the
@@ -49,7 +51,7 @@ Outcome<TGameAudio> LoadGameAudio(const TLoadedGame& game) {
     const bool needHead = audio.Files.HeadPath.empty();
     const bool needDict = audio.Files.Huffman && audio.Files.DictPath.empty();
     if (needHead || needDict) {
-        const std::string exeName = IdentifyingExecutable(game);
+        const std::string exeName = IdentifyingExecutable(game).value_or("");
         StreamPtr exe = exeName.empty() ? nullptr : OpenGameExecutable(game.MapDir + exeName);
         // A range the executable does not hold whole is none (ReadUpTo stops at its end).
         if (needHead) head = ExecutableRange(game, exeName, exe.get(), "audiohead", audio.HeadOrigin);

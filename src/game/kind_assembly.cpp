@@ -35,15 +35,12 @@ TGraphicsInfoPtr LoadKindGfxInfo(const std::string& dir, GraphKind kind, const s
     StreamPtr in = OpenCompanion(dir, TCompanion::GfxInfo, kind, suffix, found);
     origin.Name = found.Name;
     if (!in) return nullptr;
-    try {
-        TGraphicsInfoPtr info = LoadGraphicsInfo(Source(*in));
-        if (info) origin = found;
-        return info;
-    } catch (const StreamReadError&) {
-        // A layout file cut short is as good as none: the configuration or
-        // the reader's own detection makes up for it.
-        return nullptr;
-    }
+    // A layout file cut short is read for what it holds (the reader takes
+    // the bytes there are); the configuration or the reader's own detection
+    // makes up for the rest.
+    TGraphicsInfoPtr info = LoadGraphicsInfo(Source(*in));
+    if (info) origin = found;
+    return info;
 }
 
 // The bytes copied into a memory stream kept as the origin's bytes, and a
