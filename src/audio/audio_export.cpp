@@ -3,7 +3,7 @@
 #include "audio/music.h"
 #include "audio/sounds.h"
 #include "names/audio_names.h"
-#include "pagefile/wav.h"
+#include "wav/wav.h"
 
 Status SaveRenderingWAV(const std::vector<int16_t>& samples, const std::string& path) {
     AudioSample sample(static_cast<int32_t>(samples.size()), kAudioRenderHz, SF_MONO16LE);

@@ -43,7 +43,7 @@ constexpr uint64_t kMaxBytesInFlight = uint64_t{40} << 20;
 
 // What an item of each kind holds while it runs: a level image by its band
 // (scene/level_layers.h), its text files by the level's cells.
-uint64_t LevelTextBytes(const TGalaxyMap& m) { return uint64_t{m.Width} * m.Height * 24; }
+uint64_t LevelTextBytes(const TLevel& m) { return uint64_t{m.Width} * m.Height * 24; }
 
 // The progress line: items done of the items known so far (the pool's
 // submitted jobs, which grow as games are opened and their graphics decoded,
@@ -362,6 +362,17 @@ int RunAllCommand(TBatchRun& top) {
     // the work in flight whatever --jobs. (Handing every large buffer back
     // to the system instead costs a page fault per page of every image.)
     mallopt(M_ARENA_MAX, 8);
+#endif
+#if defined(M_MMAP_THRESHOLD)
+    // The buffers of an item's size (an image band, a song's rendering and
+    // its WAV samples) come from the system and go back to it when freed.
+    // glibc would otherwise raise its mmap threshold after the first such
+    // buffer is freed and serve the next ones from the arenas, where what the
+    // finished items freed is scattered among what the running ones hold and
+    // stays resident: at 64 workers over the four shipped games the resident
+    // size was half as large again as the live heap (95 MB against 44 MB);
+    // with the threshold fixed it stays near the bound on the work in flight.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
     const std::vector<std::string>& args = top.Line.positional;
     std::string outDir = AbsolutePath(args.back());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "streams/byte_reader.h"
@@ -292,9 +293,17 @@ Outcome<THuffTreePtr> LoadHuffTree(const Source& source) {
     const auto want = static_cast<int64_t>(bytes.size());
     if (const int64_t got = in->ReadAvailable(bytes.data(), want); got != want)
         return R::Fail(where + ": ends after " + std::to_string(got) + " of its " + std::to_string(want) + " bytes");
-    auto tree = std::make_shared<THuffTree>();
+    return std::make_shared<THuffTree>(QUILL_TRY(ParseHuffTree(bytes)));
+}
+
+Outcome<THuffTree> ParseHuffTree(std::span<const uint8_t> bytes) {
+    constexpr size_t kBytes = sizeof(THuffTree::Nodes) / sizeof(THuffNode) * 4;
+    if (bytes.size() < kBytes)
+        return Outcome<THuffTree>::Fail("the dictionary holds " + std::to_string(bytes.size()) + " bytes, not the " +
+                                        std::to_string(kBytes) + " of its 255 nodes");
+    THuffTree tree;
     ByteReader r(bytes);
-    for (THuffNode& n : tree->Nodes) {
+    for (THuffNode& n : tree.Nodes) {
         n.Bit0 = r.u16le();
         n.Bit1 = r.u16le();
     }

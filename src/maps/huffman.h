@@ -31,6 +31,8 @@ using THuffTreePtr = std::shared_ptr<THuffTree>;
 // after n of its 1020 bytes" (the location "the Huffman dictionary" for an
 // unnamed stream).
 Outcome<THuffTreePtr> LoadHuffTree(const Source& source);
+// The 255 nodes from the first 1020 bytes; fails when fewer are given.
+Outcome<THuffTree> ParseHuffTree(std::span<const uint8_t> bytes);
 
 // Expands coded bytes from source into destination: `length` bytes, or, with
 // length -1, as many as the signed 32-bit little-endian value that starts the

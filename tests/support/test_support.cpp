@@ -13,6 +13,22 @@
 
 std::string DataPath(const std::string& relative) { return std::string(QUILLMAP_DATA_DIR) + "/" + relative; }
 
+std::optional<std::string> MissingGameData(std::initializer_list<std::string_view> sets) {
+    std::string missing;
+    for (std::string_view set : sets) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(DataPath(std::string(set)), ec)) continue;
+        missing += (missing.empty() ? "" : ", ") + std::string(set);
+    }
+    if (missing.empty()) return std::nullopt;
+    return "needs the real game data in " + std::string(QUILLMAP_DATA_DIR) + " (" + missing + ")";
+}
+
+bool GameDataRequired() {
+    const char* required = std::getenv("QUILLMAP_REQUIRE_DATA");
+    return required && *required && std::string(required) != "0";
+}
+
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());

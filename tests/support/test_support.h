@@ -4,7 +4,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/stream.h"
@@ -12,6 +15,23 @@
 
 // Path of a file of the real game data sets, e.g. DataPath("keen4/GAMEMAPS.CK4").
 std::string DataPath(const std::string& relative);
+
+// The real game data lives outside the repository, so a clone on a user's
+// machine has none. A test that reads a data set starts with
+// QUILL_NEEDS_DATA("keen4", ...): it is skipped with one line naming the
+// folder and the sets when one is missing, or fails instead when
+// QUILLMAP_REQUIRE_DATA is set (as scripts/test.sh does, so that the project's
+// own runs never lose a test to a misplaced data directory).
+// MissingGameData gives that line, or nothing when every set is there.
+std::optional<std::string> MissingGameData(std::initializer_list<std::string_view> sets);
+bool GameDataRequired();
+#define QUILL_NEEDS_DATA(...)                                                          \
+    do {                                                                               \
+        if (const std::optional<std::string> quill_missing_ = MissingGameData({__VA_ARGS__})) { \
+            if (GameDataRequired()) FAIL() << *quill_missing_ << " (QUILLMAP_REQUIRE_DATA is set)"; \
+            GTEST_SKIP() << *quill_missing_;                                           \
+        }                                                                              \
+    } while (0)
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 
 // The next N bytes of a stream taken apart by a ByteReader (an exact read:
