@@ -173,7 +173,7 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
         return Status::Fail(std::string(kProgram) + ": " + opened.error());
     QUILL_TRY(LoadSceneGraphics(run.Game, run.Graphics));
     for (const char* sub : {"levels", "graphics", "json", "tmx"})
-        if (!CreateDirectories(dir + sub)) return Status::Fail("cannot create the directory '" + dir + sub + "'");
+        QUILL_TRY(CreateDirectories(dir + sub));
     // The level items as sets, so that they run largest first among
     // everything queued; each holds the game until it ends. The images and
     // the JSON first, so that the workers start while the tilesets, the

@@ -128,7 +128,8 @@ Status TVSwap::Export(const std::string& directory, const TColorTable& table) co
 Status TVSwap::Export(const std::string& directory, const TColorTable& table, WriteReport& report) const {
     // The report may already hold another export's files: only ours count here.
     const size_t unwrittenBefore = report.Unwritten().size();
-    CreateDirectories(directory);
+    // A directory that cannot be made fails each file's write, which the report names.
+    static_cast<void>(CreateDirectories(directory));
     auto walls = std::make_shared<TColorTable>(PageFileColors(table));
     auto sprites = std::make_shared<TColorTable>(PageFileSpriteColors(table));
     auto png = [&](const TBitmapPtr& bitmap, const std::string& name, bool transparency) {

@@ -379,7 +379,7 @@ Status WriteFileSet(const std::string& dir, const std::vector<TOutputFile>& file
             return Status::Fail(path + ": is not a file, so it cannot be replaced");
     }
     const bool existed = GetPathType(dir) != PathType::None;
-    if (!CreateDirectories(dir)) return Status::Fail("cannot create the directory '" + dir + "'");
+    QUILL_TRY(CreateDirectories(dir));
     Status written = Status::Ok();
     {
         TDirLock lock;

@@ -102,17 +102,18 @@ std::string FileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool CreateDirectories(const std::string& dir) {
-    if (dir.empty()) return false;
-    if (GetPathType(dir) == PathType::Directory) return true;
+Status CreateDirectories(const std::string& dir) {
+    const Status cannot = Status::Fail("cannot create the directory '" + dir + "'");
+    if (dir.empty()) return cannot;
+    if (GetPathType(dir) == PathType::Directory) return Status::Ok();
     for (size_t i = 1; i <= dir.size(); ++i) {
         if (i == dir.size() || dir[i] == '/') {
             std::string part = dir.substr(0, i);
             if (GetPathType(part) == PathType::Directory) continue;
-            if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+            if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return cannot;
         }
     }
-    return GetPathType(dir) == PathType::Directory;
+    return GetPathType(dir) == PathType::Directory ? Status::Ok() : cannot;
 }
 
 std::string ProgramDirectory() {

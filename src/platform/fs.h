@@ -38,8 +38,9 @@ PathParts SplitPath(const std::string& path);
 // The file name with its extension, without directory.
 std::string FileNameOf(const std::string& path);
 
-// Creates the directory and every missing parent; true when it exists afterwards.
-bool CreateDirectories(const std::string& dir);
+// Creates the directory and every missing parent; succeeds when it exists
+// afterwards, else fails with "cannot create the directory '<dir>'".
+Status CreateDirectories(const std::string& dir);
 // The directory that holds the running program file.
 std::string ProgramDirectory();
 bool SetCurrentDirectory(const std::string& dir);

@@ -105,7 +105,7 @@ TEST(FileSystem, CaseInsensitiveCompanionLookup) {
     WriteFileBytes(dir / "maphead.ck4", {1});
     WriteFileBytes(dir / "EgaDict.Ck4", {1});
     WriteFileBytes(dir / "GAMEMAPS", {1});
-    CreateDirectories(dir / "egahead.ck4");  // a directory never matches
+    ASSERT_TRUE(CreateDirectories(dir / "egahead.ck4"));  // a directory never matches
     EXPECT_EQ(FindFileNoCase(dir.path(), "MAPHEAD.CK4"), dir / "maphead.ck4");
     EXPECT_EQ(FindFileNoCase(dir.path() + "/", "EGADICT.CK4"), dir / "EgaDict.Ck4");
     EXPECT_EQ(FindFileNoCase(dir.path(), "GAMEMAPS."), dir / "GAMEMAPS");
