@@ -53,8 +53,8 @@ void GrabLevel(TViewerState& state, bool composed) {
     WriteReport report;
     // A level without an image (short planes) writes nothing: no file to
     // report and no notice, as the viewer shows no picture of it either.
-    static_cast<void>(
-        SaveLevelImages(state.Game, state.Graphics, state.CurrentLevel.get(), state.LevelNumber, composed, "", report));
+    static_cast<void>(SaveLevelImages(state.Game, state.Graphics, state.CurrentLevel.get(), state.LevelNumber,
+                                      composed ? LevelImages::Composed : LevelImages::Layers, "", report));
     NotifyReport(report);
     if (report.Written() > 0)
         PostNotice(state, GrabNoticeText(state.LevelNumber, composed, report.Written(), Meant(report),
@@ -70,7 +70,7 @@ void ExportGraphics(TViewerState& state) {
     for (const std::string& warning : report.Warnings()) Notify(warning, false);
     // The sounds and songs, as quillmap-export audio writes them, in audio/.
     std::string audioNotice;
-    if (FindAudioFiles(state.Game.MapDir, state.Game.Suffix).HasArchive()) {
+    if (FindGameAudioFiles(state.Game).HasArchive()) {
         auto audio = LoadGameAudio(state.Game);
         const std::string audioDir = (dir.ends_with("/") ? dir : dir + "/") + "audio/";
         if (!audio) {

@@ -15,8 +15,8 @@ Status SaveRenderingWAV(const std::vector<int16_t>& samples, const std::string& 
     return SaveAudioSampleWAVFile(sample, path);
 }
 
-Status ExportAudioChunk(const TAudioArchive& archive, const TAudioLayout* layout, int32_t chunk,
-                       const std::string& dir, WriteReport& report) {
+Status ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
+                        const std::string& dir, WriteReport& report) {
     if (archive.Stored(chunk).empty()) return Status::Ok();
     auto bytes = archive.Expand(chunk);
     if (!bytes) {
@@ -54,7 +54,7 @@ Status ExportAudioChunk(const TAudioArchive& archive, const TAudioLayout* layout
     return Status::Ok();
 }
 
-uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const TAudioLayout* layout, int32_t chunk) {
+uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk) {
     auto bytes = archive.Expand(chunk);
     if (!bytes) return archive.Stored(chunk).size();
     uint64_t samples = 0;
@@ -76,8 +76,8 @@ uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const TAudioLayout*
     return bytes->size() + samples * 4;
 }
 
-std::vector<std::string> ExportAudio(const TAudioArchive& archive, const TAudioLayout* layout, const std::string& dir,
-                                     WriteReport& report) {
+std::vector<std::string> ExportAudio(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
+                                     const std::string& dir, WriteReport& report) {
     std::vector<std::string> messages;
     for (int32_t chunk = 0; chunk < archive.ChunkCount(); ++chunk)
         if (const Status exported = ExportAudioChunk(archive, layout, chunk, dir, report); !exported)

@@ -20,16 +20,16 @@
 // write nothing. Fails with a message for a chunk that cannot be expanded
 // (no file, counted as skipped), or a sound or song that cannot be played
 // (its BIN file is still written). The files themselves are the report's.
-Status ExportAudioChunk(const TAudioArchive& archive, const TAudioLayout* layout, int32_t chunk,
+Status ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
                         const std::string& dir, WriteReport& report);
 
 // What exporting the chunk holds in memory at most: its content and its
 // rendering (for a pool that bounds the work in flight).
-uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const TAudioLayout* layout, int32_t chunk);
+uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk);
 
 // Every chunk; the messages in chunk order.
-std::vector<std::string> ExportAudio(const TAudioArchive& archive, const TAudioLayout* layout, const std::string& dir,
-                                     WriteReport& report);
+std::vector<std::string> ExportAudio(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
+                                     const std::string& dir, WriteReport& report);
 
 // The 16-bit samples as a WAV file at path.
 Status SaveRenderingWAV(const std::vector<int16_t>& samples, const std::string& path);

@@ -47,21 +47,24 @@ uint64_t LevelTextBytes(const TLevel& m) { return uint64_t{m.Width} * m.Height *
 
 // The progress line: items done of the items known so far (the pool's
 // submitted jobs, which grow as games are opened and their graphics decoded,
-// and which the finished count never passes), and the game being opened or
-// queued.
+// and which the finished count never passes), and the game being worked on:
+// the one being opened, then the game of each item as it ends (the pool's
+// tag of an item is its game's number).
 class TAllProgress {
 public:
-    TAllProgress(std::ostream& err, bool on) : err_(err), on_(on) {}
-    void Game(const std::string& name, size_t total) {
+    TAllProgress(std::ostream& err, bool on, std::vector<std::string> games)
+        : err_(err), on_(on), games_(std::move(games)) {}
+    void Game(size_t game, size_t total) {
         std::lock_guard lock(mutex_);
-        game_ = name;
+        game_ = games_.at(game);
         total_ = std::max(total_, total);
         ShowLocked();
     }
-    void Done(size_t done, size_t total) {
+    void Done(size_t done, size_t total, size_t game) {
         std::lock_guard lock(mutex_);
         done_ = done;
         total_ = std::max(total_, total);
+        if (game < games_.size()) game_ = games_[game];
         ShowLocked();
     }
     void End() {
@@ -83,11 +86,14 @@ private:
     }
     void ShowLocked() {
         if (!on_) return;
-        err_ << "\r" << done_ << "/" << total_ << " items, " << game_ << std::flush;
+        // Back to the line's start, and the rest of the line cleared, so that
+        // a shorter name leaves nothing of a longer one behind.
+        err_ << "\r" << done_ << "/" << total_ << " items, " << game_ << "\x1b[K" << std::flush;
         shown_ = true;
     }
     std::ostream& err_;
     bool on_;
+    const std::vector<std::string> games_;  // the output folder names, by game number
     std::mutex mutex_;
     size_t total_ = 0;
     size_t done_ = 0;
@@ -246,7 +252,7 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
     }
 
     // The audio, one item per chunk, as the audio command writes it.
-    if (FindAudioFiles(run.Game.MapDir, run.Game.Suffix).HasArchive()) {
+    if (FindGameAudioFiles(run.Game).HasArchive()) {
         auto audio = LoadGameAudio(run.Game);
         const std::string audioDir = dir + "audio/";
         if (!audio) {
@@ -414,15 +420,16 @@ int RunAllCommand(TBatchRun& top) {
 
     bool failed = counts.Failures != 0;
     const unsigned workers = top.Line.jobs ? top.Line.jobs : TJobPool::DefaultWorkers();
-    TAllProgress progress(top.Err, top.Options.Progress);
+    TAllProgress progress(top.Err, top.Options.Progress, names);
     std::vector<std::unique_ptr<TGameWork>> games;
     const auto runDialogs = std::make_shared<BatchDialogs>(top.Err);
     {
         TJobPool pool(workers <= 1 ? 0 : workers, kMaxBytesInFlight);
-        pool.OnDone([&](size_t done) { progress.Done(done, pool.Submitted()); });
+        pool.OnDone([&](size_t done, size_t game) { progress.Done(done, pool.Submitted(), game); });
         for (size_t g = 0; g < maps.size(); ++g) {
             auto work = std::make_unique<TGameWork>(names[g], progress);
-            progress.Game(work->Name, pool.Submitted());
+            pool.SetTag(g);
+            progress.Game(g, pool.Submitted());
             Status started;
             {
                 TGameDialogs dialogs(work->Dialogs, runDialogs);

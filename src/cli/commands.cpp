@@ -6,12 +6,16 @@ const TCommand kCommands[] = {
      .operands = "MAPFILE OUTDIR",
      .takesLevels = true,
      .takesLayers = true,
+     .takesMarkers = true,
      .takesJobs = true,
      .needsGraphics = true,
      .summary = "every level as PNG images (the viewer's F3, or F2 with --layers)",
      .details = "Writes every level of MAPFILE (or those in LIST, e.g. 0-3,7) into OUTDIR as the\n"
-                "viewer's F3 picture \"Level n.png\"; with --layers the F2 images of each layer,\n"
-                "\"Level n Plane l.png\", instead. --jobs N: worker threads (default: one per core).\n",
+                "viewer's F3 picture \"Level n.png\" (background, foreground and sprites);\n"
+                "--markers adds the objects' icons and the markers' labels under the sprites, as\n"
+                "the Tiled maps of the tmx command show them. With --layers the F2 images of each\n"
+                "layer, \"Level n Plane l.png\", instead. --jobs N: worker threads (default: one\n"
+                "per core).\n",
      .run = RunLevelsCommand},
     {.name = "graphics",
      .operands = "MAPFILE OUTDIR",
@@ -47,7 +51,12 @@ const TCommand kCommands[] = {
      .details = "Writes each level as a Tiled map \"Level n.tmx\" with layers Background and\n"
                 "Foreground and the object group Objects, over the tilesets unmasked.tsx,\n"
                 "masked.tsx and sprites.tsx (every sprite of the game) written beside it with\n"
-                "their images. Objects with a sprite are tile objects named by the object table.\n",
+                "their images. Objects with a sprite are tile objects named by the object table.\n"
+                "The game's object types go to objecttypes.xml with the Tiled project\n"
+                "levels.tiled-project naming it; Tiled 1.8 loads them only from the open\n"
+                "project: use Project > Open Project... and choose levels.tiled-project, then\n"
+                "open the maps (opening a map alone, or naming the project on Tiled's command\n"
+                "line, leaves the list of types empty).\n",
      .run = RunTmxCommand},
     {.name = "graphics-import",
      .operands = "MAPFILE EXPORTDIR OUTDIR",

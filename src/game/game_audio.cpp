@@ -2,7 +2,10 @@
 
 #include <optional>
 
+#include "config/log.h"
 #include "game/executables.h"
+#include "game/game_knowledge.h"
+#include "platform/fs.h"
 #include "platform/stream.h"
 
 namespace {
@@ -36,10 +39,30 @@ std::vector<uint8_t> ExecutableRange(const TLoadedGame& game, const std::string&
 
 }  // namespace
 
+TAudioFiles FindGameAudioFiles(const TLoadedGame& game) {
+    return FindAudioFiles(game.MapDir, game.Suffix, NamingOf(game).Own);
+}
+
+std::optional<TAudioLayout> GameAudioLayout(const TLoadedGame& game, int32_t chunkCount) {
+    std::optional<TAudioLayout> own;
+    std::vector<TAudioLayout> known;
+    ForEachKnownSection(game.Config.get(), [&](const TIniParser& ini, const std::string& section) {
+        Outcome<std::optional<TAudioLayout>> layout = ReadAudioLayout(ini, section);
+        if (!layout) {
+            LogWriteLine("WARNING: " + layout.error() + "; the section's audio layout is not used.");
+            return;
+        }
+        if (!*layout) return;
+        if (!game.GameSection.empty() && UpperCase(section) == UpperCase(game.GameSection)) own = **layout;
+        known.push_back(std::move(**layout));
+    });
+    return ChooseAudioLayout(own, known, chunkCount);
+}
+
 Outcome<TGameAudio> LoadGameAudio(const TLoadedGame& game) {
     using Result = Outcome<TGameAudio>;
     TGameAudio audio;
-    audio.Files = FindAudioFiles(game.MapDir, game.Suffix);
+    audio.Files = FindGameAudioFiles(game);
     if (!audio.Files.HasArchive()) return Result::Fail("the game has no audio archive");
     audio.ArchiveOrigin = BesideMapFile(audio.Files.ArchiveName, audio.Files.ArchivePath);
     audio.HeadOrigin.Name = audio.Files.HeadName;
@@ -64,6 +87,6 @@ Outcome<TGameAudio> LoadGameAudio(const TLoadedGame& game) {
     TAudioFiles files = audio.Files;
     files.DictPath.clear();  // read above
     audio.Archive = QUILL_TRY(LoadAudioArchive(files, head, dict));
-    audio.Layout = FindAudioLayout(audio.Archive.ChunkCount());
+    audio.Layout = GameAudioLayout(game, audio.Archive.ChunkCount());
     return audio;
 }

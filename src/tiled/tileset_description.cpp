@@ -38,7 +38,8 @@ TTilesetDescription DescribeTilesets(const TLoadedGame& game, const TSceneGraphi
 
     for (const auto& [id, tile] : tiles) {
         if (!tile.Picture || tile.Picture->fWidth <= 0 || tile.Picture->fHeight <= 0) continue;
-        sets.Sprites.push_back({id, tile.Image, tile.Picture->fWidth, tile.Picture->fHeight, tile.Users});
+        const std::string type = game.Sprites && !tile.Users.empty() ? game.Sprites->TypeOf(tile.Users.front()) : "";
+        sets.Sprites.push_back({id, tile.Image, tile.Picture->fWidth, tile.Picture->fHeight, tile.Users, type});
         d.SpritePictures.push_back(tile.Picture);
     }
     // Placements of the objects whose picture has a tile.
@@ -50,6 +51,7 @@ TTilesetDescription DescribeTilesets(const TLoadedGame& game, const TSceneGraphi
     }
     // Every label a value of the table can show, each once.
     d.Table = game.Sprites;
+    sets.ObjectTypes = game.Sprites != nullptr;
     if (game.Sprites) {
         const TObjectSpriteInfo& table = *game.Sprites;
         std::set<std::string> seen;
