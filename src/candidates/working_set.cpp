@@ -117,8 +117,12 @@ WorkingSetResult FindWorkingSet(const ScanInputs& input) {
         for (int64_t d : in.Candidates.Dictionaries) {
             GraphicsPair pair{h, d, loaded, {}};
             CandidateVerdict dv;
-            if (!ReadHuffTree(in.Exe, d, pair.tree)) dv.Reason = "it runs past the end of the executable";
-            else dv = CheckDictionaryCandidate(pair.tree, loaded, in.Archive);
+            if (Outcome<THuffTree> tree = ReadHuffTree(in.Exe, d); !tree) {
+                dv.Reason = tree.error();
+            } else {
+                pair.tree = *tree;
+                dv = CheckDictionaryCandidate(pair.tree, loaded, in.Archive);
+            }
             lines.push_back("  DICT at " + Num(d) + " with the xGAHEAD at " + Num(h.Start) + ": " +
                             (dv.Valid ? "" : "refused, ") + dv.Reason + ".");
             if (dv.Valid) pairs.push_back(pair);

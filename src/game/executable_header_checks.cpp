@@ -17,7 +17,7 @@ Status CheckCopiedGraphHead(std::span<const uint8_t> head, int width, int64_t ar
 }
 
 Status CheckCopiedDictionary(std::span<const uint8_t> dict) {
-    THuffTree tree;
-    if (!ReadHuffTree(dict, 0, tree)) return Status::Fail("too short for the 255 nodes of a dictionary");
-    return FromVerdict(CheckHuffTreeShape(tree));
+    const Outcome<THuffTree> tree = ReadHuffTree(dict, 0);
+    if (!tree) return Status::Fail("too short for the 255 nodes of a dictionary");
+    return FromVerdict(CheckHuffTreeShape(*tree));
 }
