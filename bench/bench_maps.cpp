@@ -33,7 +33,7 @@ const THuffTree& KdDict() {
     static auto t = LoadHuffTree(DataPath("kdreams/MAPDICT.KDR")).value();
     return *t;
 }
-TMapheadPtr Head(const char* rel) { return LoadMaphead(DataPath(rel)); }
+TMapheadPtr Head(const char* rel) { return LoadMaphead(DataPath(rel)).value(); }
 
 // Every Huffman-coded plane of Keen Dreams: after its 16-bit length.
 const std::vector<Span>& KdPlanes() {

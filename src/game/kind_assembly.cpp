@@ -77,7 +77,8 @@ void ChooseTileInfo(TLoadedGame& game, TKindWorkingSet& set, TGameAnswers& answe
     const uint16_t M = layout.Tile16MCount;
     if (set.TileInfoSource && answers.Ask(TGameQuestion::UseBuiltInTileInfo, "Do you wish to use the built-in TileInfo data?")) {
         set.TileInfoSource->Seek(0);
-        game.TileInfo = LoadTileInfo(Source(*set.TileInfoSource), U, M);
+        const Outcome<TTileInfoPtr> loaded = LoadTileInfo(Source(*set.TileInfoSource), U, M);
+        game.TileInfo = loaded ? *loaded : nullptr;
         if (!game.TileInfo) LogWriteLine("ERROR: TileInfo not loaded!");
         else game.Files.push_back(set.TileInfoOrigin);
         set.TileInfoSource->Close();
@@ -92,7 +93,8 @@ void ChooseTileInfo(TLoadedGame& game, TKindWorkingSet& set, TGameAnswers& answe
     // A file shorter than its four planes still loads (the planes it lacks are
     // zero); one that cannot be read gives no overlay rather than the end of the run.
     game.TileInfo = nullptr;
-    if (StreamPtr in = OpenOrigin(chosen)) game.TileInfo = LoadTileInfo(Source(*in), U, M);
+    if (StreamPtr in = OpenOrigin(chosen))
+        if (Outcome<TTileInfoPtr> loaded = LoadTileInfo(Source(*in), U, M)) game.TileInfo = *loaded;
     if (!game.TileInfo) LogWriteLine("ERROR: TileInfo not loaded!");
     if (game.TileInfo) game.Files.push_back(chosen);
 }
@@ -162,7 +164,8 @@ void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet&
                      " bytes.");
     }
     set.MapheadSource->Seek(0);
-    maphead = LoadMaphead(Source(*set.MapheadSource));
+    // A header without its tag is none: the missing-header path names it.
+    if (Outcome<TMapheadPtr> loaded = LoadMaphead(Source(*set.MapheadSource))) maphead = *loaded;
     mapheadChecksum = MapheadChecksum(*set.MapheadSource);
     set.MapheadSource->Close();
     reader = NewReader(kind.kind);

@@ -133,7 +133,7 @@ TEST(ViewerEndToEnd, F3ShowsWhatTheScreenShowsForValuesPastTheTilesets) {
     TLevelPtr level;
     {
         LogCapture log;
-        level = DecodeMapBytes(gamemaps, LoadMaphead(Source(game / "MAPHEAD.CK4")), 1, MapEncoding::Carmack).Map;
+        level = DecodeMapBytes(gamemaps, LoadMaphead(Source(game / "MAPHEAD.CK4")).value(), 1, MapEncoding::Carmack).Map;
     }
     ASSERT_TRUE(level);
     ASSERT_GE(level->Width, 8);

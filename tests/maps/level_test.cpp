@@ -18,7 +18,7 @@ TMapheadPtr MapheadOf(const std::vector<uint8_t>& bytes) {
     TMemoryStream s;
     s.FBuffer = bytes;
     s.FSize = static_cast<int32_t>(bytes.size());
-    return LoadMaphead(Source(s));
+    return LoadMaphead(Source(s)).value();
 }
 
 // A level whose values tell their plane and cell apart, with runs and
