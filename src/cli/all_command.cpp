@@ -25,8 +25,9 @@
 #include "game/game_audio.h"
 #include "game/loaded_game.h"
 #include "jobs/job_pool.h"
-#include "leveljson/level_json_writer.h"
+#include "names/edit_folder_names.h"
 #include "platform/dialogs.h"
+#include "roundtrip/level_formats.h"
 #include "platform/fs.h"
 #include "scene/level_layers.h"
 #include "tiled/tiled_map.h"
@@ -178,8 +179,9 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
     if (const Status opened = OpenGame(mapFile, run); !opened)
         return Status::Fail(std::string(kProgram) + ": " + opened.error());
     QUILL_TRY(LoadSceneGraphics(run.Game, run.Graphics));
-    for (const char* sub : {"levels", "graphics", "json", "tmx"})
-        QUILL_TRY(CreateDirectories(dir + sub));
+    std::vector<std::string> folders{"levels", kGraphicsEditFolder};
+    for (const TLevelFormat& format : LevelFormats()) folders.push_back(format.Folder);
+    for (const std::string& sub : folders) QUILL_TRY(CreateDirectories(dir + sub));
     // The level items as sets, so that they run largest first among
     // everything queued; each holds the game until it ends. The images and
     // the JSON first, so that the workers start while the tilesets, the
@@ -191,19 +193,24 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
     for (int n = 0; n < 100; ++n) usable += UsableLevel(*run.Game.Maphead, n) ? 1 : 0;
     work.LevelsLeftOut = usable - work.Levels.size();
     work.LevelFiles = std::vector<WriteReport>(work.Levels.size());
-    const std::string jsonDir = dir + "json/", tmxDir = dir + "tmx/";
+    const std::string tmxDir = dir + LevelFormatOf(TLevelFileKind::Tmx).Folder + "/";
+    // One level's file of a format, written by a worker.
+    auto levelFileJob = [&work, dir](size_t i, const TLevelFormat* format) {
+        return TJob{LevelTextBytes(*work.Levels[i].Map), [&work, i, format, dir] {
+                        const TDecodedLevel& l = work.Levels[i];
+                        const TLevelWriteContext context{work.Run->Game, work.Run->Graphics,
+                                                         work.Tilesets ? &*work.Tilesets : nullptr};
+                        work.LevelFiles[i].Add(WriteText(dir + format->Folder + "/" + LevelFileName(l.Number, format->Kind),
+                                                         format->Write(context, l.Number, *l.Map)));
+                    }};
+    };
     std::vector<TJob> jobs;
     for (size_t i = 0; i < work.Levels.size(); ++i) {
         const TDecodedLevel& level = work.Levels[i];
         jobs.push_back({LevelBandBytes(*level.Map, true),
                         [&work, i] { WriteLevelImages(*work.Run, work.Levels[i], work.LevelFiles[i]); }});
-        jobs.push_back({LevelTextBytes(*level.Map), [&work, i, jsonDir] {
-                            const TDecodedLevel& l = work.Levels[i];
-                            const TLoadedGame& game = work.Run->Game;
-                            work.LevelFiles[i].Add(WriteText(
-                                jsonDir + LevelFileName(l.Number, TLevelFileKind::Json),
-                                LevelJson(l.Number, *l.Map, game.Roles, game.Sprites.get(), game.TileInfo.get())));
-                        }});
+        for (const TLevelFormat& format : LevelFormats())
+            if (!format.NeedsTilesets) jobs.push_back(levelFileJob(i, &format));
     }
     pool.SubmitAll(std::move(jobs));
 
@@ -230,7 +237,7 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
 
     // The graphics: decoded here, in order (their messages keep it), while
     // the workers write the levels; their files go to the same pool.
-    ExportGameGraphics(run.Game, run.Graphics, dir + "graphics/", pool, work.GraphicsReport);
+    ExportGameGraphics(run.Game, run.Graphics, dir + kGraphicsEditFolder + "/", pool, work.GraphicsReport);
 
     const Status written = tilesetsWritten.get();
     PrintUnwritten(run, work.TilesetFiles, "");
@@ -241,20 +248,15 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
     } else {
         jobs.clear();
         for (size_t i = 0; i < work.Levels.size(); ++i)
-            jobs.push_back({LevelTextBytes(*work.Levels[i].Map), [&work, i, tmxDir] {
-                                const TDecodedLevel& l = work.Levels[i];
-                                work.LevelFiles[i].Add(WriteText(tmxDir + LevelFileName(l.Number, TLevelFileKind::Tmx),
-                                                                 LevelTmx(*l.Map, *work.Tilesets,
-                                                                          LevelObjects(*l.Map, work.Run->Graphics,
-                                                                                       work.Run->Game.Sprites.get()))));
-                            }});
+            for (const TLevelFormat& format : LevelFormats())
+                if (format.NeedsTilesets) jobs.push_back(levelFileJob(i, &format));
         pool.SubmitAll(std::move(jobs));
     }
 
     // The audio, one item per chunk, as the audio command writes it.
     if (FindGameAudioFiles(run.Game).HasArchive()) {
         auto audio = LoadGameAudio(run.Game);
-        const std::string audioDir = dir + "audio/";
+        const std::string audioDir = dir + kAudioEditFolder + "/";
         if (!audio) {
             work.Err << "audio: " << audio.error() << "\n";
             failed = true;

@@ -76,17 +76,22 @@ const TCommand kCommands[] = {
     {.name = "import",
      .operands = "MAPFILE INDIR OUTDIR",
      .takesLevels = true,
+     .takesNearest = true,
      .needsGraphics = true,
-     .summary = "edited tmx or json levels back into the game's map files",
+     .summary = "an edit folder (levels, graphics/, audio/) back into the game's files",
      .details = "Reads the levels of INDIR, \"Level n.tmx\" or \"Level n.json\" as the tmx and json\n"
                 "commands write them and as edited in Tiled or by a script, and writes the game's\n"
                 "map file and map header (and map dictionary) into OUTDIR under the game's names,\n"
-                "in the game's own encoding. Levels INDIR does not hold, and levels that did not\n"
-                "change, keep their bytes. --levels LIST: only those levels. Nothing is written\n"
-                "when any level cannot be read; OUTDIR may not be the game's own directory.\n"
-                "A game that reads its map header from its executable (Keen 4) gets the\n"
-                "executable written too, unpacked, with the new map header in its place, when\n"
-                "the map header changed.\n",
+                "in the game's own encoding; the TileInfo edited in its tilesets goes where the\n"
+                "game keeps it. A folder graphics/ of INDIR is read as graphics-import reads its\n"
+                "export (--nearest as there) and audio/ as audio-import does; they may hold only\n"
+                "the files edited. Everything goes into OUTDIR as one set; what INDIR does not\n"
+                "hold is not written, and levels that did not change keep their bytes.\n"
+                "--levels LIST: only those levels. A file of INDIR that is none of these is named\n"
+                "as not read; nothing is written when any file cannot be read; OUTDIR may not be\n"
+                "the game's own directory. A game that reads its headers from its executable\n"
+                "(Keen 4) gets the executable written too, unpacked, with every new header in its\n"
+                "place, when one of them changed.\n",
      .run = RunImportCommand},
     {.name = "audio",
      .operands = "MAPFILE OUTDIR",

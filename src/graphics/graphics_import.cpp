@@ -52,13 +52,16 @@ private:
         return false;
     }
 
-    // The export file `name` in the directory, in any case; "" (with the
-    // refusal set) when it is missing.
+    // The export file `name` in the directory, in any case; "" when it is
+    // missing (with the refusal set when every file is needed).
     std::string Find(const std::string& name) {
+        result_.Looked.push_back(name);
+        if (!options_.EveryFileNeeded) return FindFileNoCase(dir_, name);
         Outcome<std::string> path = FindNeededFile(dir_, name, "the archive");
         if (!path) Refuse(name, path.error());
         return path ? *path : std::string();
     }
+    bool Refused() const { return !result_.Error.empty(); }
 
     bool Replace(int32_t chunk, std::vector<uint8_t> bytes, bool tile) {
         auto [at, added] = result_.Chunks.try_emplace(chunk, TChunkReplacement{std::move(bytes), tile});
@@ -164,7 +167,10 @@ private:
             if (!original) continue;  // the export writes no file for it
             const std::string name = PictureFileName(kind, i);
             const std::string path = Find(name);
-            if (path.empty()) return false;
+            if (path.empty()) {
+                if (Refused()) return false;
+                continue;  // absent: the chunk keeps its bytes
+            }
             TImportedPng image;
             std::vector<uint8_t> pixels;
             if (!Load(name, path, table, original->fPixels, masked, image, pixels)) return false;
@@ -288,7 +294,10 @@ private:
             if (r_.ReadNormalChunk(Source(stream), r_.FontStart + i) != 0) continue;
             const std::string name = FontFileName(i);
             const std::string path = Find(name);
-            if (path.empty()) return false;
+            if (path.empty()) {
+                if (Refused()) return false;
+                continue;  // absent: the chunk keeps its bytes
+            }
             const std::vector<uint8_t> now = stream.ToVector();
             std::vector<uint8_t> bytes;
             if (!ReadBytes(name, path, bytes)) return false;
@@ -314,6 +323,8 @@ private:
             if (r_.ReadNormalChunk(Source(stream), chunk) != 0) continue;
             const std::vector<uint8_t> now = stream.ToVector();
                         // Both forms of one chunk: which one is the edit cannot be told.
+            result_.Looked.push_back(ChunkFileName(c, true));
+            result_.Looked.push_back(ChunkFileName(c, false));
             if (!FindFileNoCase(dir_, ChunkFileName(c, true)).empty() && !FindFileNoCase(dir_, ChunkFileName(c, false)).empty())
                 return Refuse(ChunkFileName(c, true) + " and " + ChunkFileName(c, false),
                               "both are in the export directory; keep only the one to import");
@@ -326,7 +337,10 @@ private:
                 path = FindFileNoCase(dir_, other);
                 if (!path.empty()) name = other;
             }
-            if (path.empty()) return Refuse(name, "missing from " + dir_ + " (the archive needs it)");
+            if (path.empty()) {
+                if (options_.EveryFileNeeded) return Refuse(name, "missing from " + dir_ + " (the archive needs it)");
+                continue;
+            }
             if (!RawChunk(chunk, name, path, now)) return false;
         }
         return true;
@@ -350,7 +364,10 @@ private:
 
             const std::string name = TileSheetFileName(kind);
             const std::string path = Find(name);
-            if (path.empty()) return false;
+            if (path.empty()) {
+                if (Refused()) return false;
+                continue;  // absent: the chunk keeps its bytes
+            }
             TImportedPng image;
             std::vector<uint8_t> pixels;
             if (!Load(name, path, TableFor(k.flags), sheet->fPixels, k.masked, image, pixels)) return false;

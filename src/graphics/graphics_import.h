@@ -24,6 +24,9 @@ struct TGraphicsImportOptions {
     // Colours not in the game's palette are moved to the nearest one and
     // counted, instead of refusing the image.
     bool Nearest = false;
+    // Every file the export writes must be there; otherwise a file that is
+    // absent keeps its graphic as it is (a folder of only the edited files).
+    bool EveryFileNeeded = true;
 };
 
 struct TGraphicsImport {
@@ -32,13 +35,16 @@ struct TGraphicsImport {
     std::vector<std::string> ChangedFiles;
     // Pixels the nearest mode moved to another colour.
     int64_t NearestPixels = 0;
+    // Every export name looked for, there or not: the files of the
+    // directory it does not name are none of this archive's.
+    std::vector<std::string> Looked;
     // Why the import is refused, naming the file; empty when it is not.
     std::string Error;
 };
 
 // The reader must have been initialised (Init). Every file the export
-// writes for this archive must be present in `directory` (any case); a
-// missing one, an image that cannot be read or mapped onto the palette, a
+// writes for this archive must be present in `directory` (any case) unless
+// the options say otherwise; a missing one, an image that cannot be read or mapped onto the palette, a
 // tile sheet of another size or a picture whose new size the archive cannot
 // store refuses the whole import.
 TGraphicsImport CollectGraphicsImport(TEGAGraphReader& reader, const std::string& directory,

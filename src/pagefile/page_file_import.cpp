@@ -1,6 +1,7 @@
 #include "pagefile/page_file_import.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "image/palette_match.h"
 #include "image/png_import.h"
@@ -18,9 +19,9 @@ constexpr size_t kMaxSoundBytes = 0xFFFF;
 
 class Collector {
 public:
-    Collector(const TVSwap& v, const TColorTable& colors, std::string dir, bool nearest)
+    Collector(const TVSwap& v, const TColorTable& colors, std::string dir, bool nearest, bool everyFileNeeded)
         : v_(v), walls_(PageFileColors(colors)), sprites_(PageFileSpriteColors(colors)), dir_(std::move(dir)),
-          nearest_(nearest) {
+          nearest_(nearest), everyFileNeeded_(everyFileNeeded) {
         if (!dir_.empty() && dir_.back() != '/') dir_ += '/';
     }
 
@@ -34,10 +35,18 @@ public:
 private:
     static Failure Refuse(const std::string& file, const std::string& why) { return {file + ": " + why}; }
 
-    static Outcome<std::string> Find(const std::string& dir, const std::string& name) {
-        Outcome<std::string> path = FindNeededFile(dir, name, "the page file");
+    // The export file `name`, in any case; none when it is missing and not
+    // every file is needed (when every file is, a missing one refuses).
+    Outcome<std::optional<std::string>> Find(const std::string& name) {
+        result_.Looked.push_back(name);
+        if (!everyFileNeeded_) {
+            std::string path = FindFileNoCase(dir_, name);
+            if (path.empty()) return std::optional<std::string>{};
+            return std::optional<std::string>{std::move(path)};
+        }
+        Outcome<std::string> path = FindNeededFile(dir_, name, "the page file");
         if (!path) return Refuse(name, path.error());
-        return path;
+        return std::optional<std::string>{std::move(*path)};
     }
 
     // The picture at path as 64 x 64 indices of the table.
@@ -86,7 +95,9 @@ private:
         for (int page = 0; page < v_.SpriteStart && page < v_.ChunksTotal; ++page) {
             if (!v_.HasPage(page)) continue;
             const std::string name = WallFileName(page);
-            const std::string path = QUILL_TRY(Find(dir_, name));
+            const std::optional<std::string> found = QUILL_TRY(Find(name));
+            if (!found) continue;  // absent: the page keeps its bytes
+            const std::string& path = *found;
             const std::vector<uint8_t> now = v_.GetWallBitmap(page, table)->fPixels;
             std::vector<uint8_t> pixels;
             QUILL_TRY(Picture(name, path, walls_, now, false, pixels));
@@ -107,7 +118,9 @@ private:
         for (int page = v_.SpriteStart; page < v_.SoundStart && page < v_.ChunksTotal; ++page) {
             if (!v_.HasPage(page)) continue;
             const std::string name = PageSpriteFileName(page - v_.SpriteStart);
-            const std::string path = QUILL_TRY(Find(dir_, name));
+            const std::optional<std::string> found = QUILL_TRY(Find(name));
+            if (!found) continue;  // absent: the page keeps its bytes
+            const std::string& path = *found;
             const std::vector<uint8_t> now = v_.GetSpriteBitmap(page, table)->fPixels;
             std::vector<uint8_t> pixels;
             QUILL_TRY(Picture(name, path, sprites_, now, true, pixels));
@@ -125,7 +138,9 @@ private:
             const AudioSamplePtr now = v_.GetSoundSample(n);
             if (!now) continue;  // the export writes no file for it
             const std::string name = SoundFileName(n);
-            const std::string path = QUILL_TRY(Find(dir_, name));
+            const std::optional<std::string> found = QUILL_TRY(Find(name));
+            if (!found) continue;  // absent: the page keeps its bytes
+            const std::string& path = *found;
             const int64_t size = FileSize(path);
             if (size > kMaxWavFileBytes)
                 return Refuse(name, "is " + std::to_string(size) + " bytes, far more than a sound of the page file");
@@ -163,12 +178,13 @@ private:
     TColorTable walls_, sprites_;
     std::string dir_;
     bool nearest_;
+    bool everyFileNeeded_;
     TPageFileImport result_;
 };
 
 }  // namespace
 
 Outcome<TPageFileImport> CollectPageFileImport(const TVSwap& vswap, const TColorTable& colors, const std::string& directory,
-                                      bool nearest) {
-    return Collector(vswap, colors, directory, nearest).Run();
+                                               bool nearest, bool everyFileNeeded) {
+    return Collector(vswap, colors, directory, nearest, everyFileNeeded).Run();
 }

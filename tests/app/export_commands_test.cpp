@@ -249,6 +249,8 @@ TEST(ExportCommand, UnwritableDirectoryGivesOneNotice) {
         InTempDir cwd;
         ScratchDisk disk(ScratchDisk::Kind::ReadOnly);
         if (c.readOnlyDisk && !disk.Usable()) continue;  // mounting is not permitted here
+        // No home and no XDG folders: a grab has no pictures folder to go to instead.
+        ScopedEnv home("HOME", nullptr), data("XDG_DATA_HOME", nullptr), config("XDG_CONFIG_HOME", nullptr);
         const std::string target = c.readOnlyDisk ? disk.path() : cwd.path() + "/out";
         ASSERT_TRUE(CreateDirectories(cwd.path() + "/out"));
         LogCapture log;
@@ -277,6 +279,33 @@ TEST(ExportCommand, UnwritableDirectoryGivesOneNotice) {
         EXPECT_NE(notices[0].find(": " + reason), std::string::npos) << notices[0];
         EXPECT_TRUE(FilesIn(target).empty());
     }
+}
+
+// An installed copy's folder takes no file: F2 and F3 write into the
+// user's pictures folder then, and the notice and the log say where and why.
+TEST(LevelGrab, AProgramFolderThatCannotBeWrittenSendsTheImagesToThePicturesFolder) {
+    InTempDir cwd;
+    ScratchDisk disk(ScratchDisk::Kind::ReadOnly);
+    if (!disk.Usable()) GTEST_SKIP() << "mounting is not permitted here";
+    TempDir home;
+    ScopedEnv h("HOME", home.path().c_str());
+    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    LogCapture log;
+    ViewerHarness viewer;
+    MakeRichLevel(viewer);
+    viewer.state.LevelNumber = 4;
+    std::filesystem::current_path(disk.path());
+    const TLevelImageDir out = ChooseLevelImageDir();
+    GrabLevel(viewer.state, true);
+    std::filesystem::current_path(cwd.path());
+    EXPECT_EQ(out.Dir, home / "Pictures");
+    EXPECT_TRUE(viewer.dialogs->shown.empty());
+    EXPECT_EQ(FilesIn(home / "Pictures"), (std::set<std::string>{"Level 4.png"}));
+    const std::string notice =
+        "Wrote Level 4.png to " + home / "Pictures" + " (the program's folder " + disk.path() + " cannot be written)";
+    EXPECT_EQ(viewer.state.Notice, notice);
+    EXPECT_NE(log.Text().find(notice + "\n"), std::string::npos) << log.Text();
+    EXPECT_TRUE(FilesIn(disk.path()).empty());
 }
 
 TEST(PageFileFallback, WallsStandInForMissingTilesets) {

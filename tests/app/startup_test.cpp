@@ -40,7 +40,14 @@ TEST(Startup, CommandLineNeedsExactlyOneExistingFile) {
     for (const auto& args : askCases) {
         StartupRun run = RunStartupIn(dir, args, {"cancel"}, "");
         EXPECT_EQ(run.dialogs.rfind("file ", 0), 0u) << args.size();
-        EXPECT_EQ(run.log, "");
+        // One argument that names no file is said in the requester's title and the log.
+        if (args.size() == 2) {
+            EXPECT_NE(run.dialogs.find(" was not found) -> cancel"), std::string::npos)
+                << run.dialogs;
+            EXPECT_NE(run.log.find("The map file \"<dir>"), std::string::npos) << run.log;
+        } else {
+            EXPECT_EQ(run.log, "");
+        }
     }
     StartupRun run = RunStartupIn(dir, {kProgram, map}, {}, "");
     EXPECT_NE(run.log.find("\n\nGAMEMAPS file is \"<dir>/GAMEMAPS.CK4\"\n"), std::string::npos) << run.log;

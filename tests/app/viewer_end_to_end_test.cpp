@@ -102,7 +102,7 @@ TEST(ViewerEndToEnd, Keen4AsShipped) {
     EXPECT_EQ(run.state.LevelNumber, 1);
     EXPECT_EQ(run.state.Scale, 2);
     ExpectPictures(cwd, {{"level0-scale1.png", 0xcf4558b1097525d2ull},
-                         {"level0-scale2.png", 0x10b7f850f002e9b6ull},
+                         {"level0-scale2.png", 0x2563da05716efc26ull},
                          {"Level 1.png", 0xc0185196bded0db9ull}});
     TBitmapPtr level = LoadBitmapURL(Source(cwd / "Level 1.png"));
     ASSERT_TRUE(level);
@@ -116,7 +116,7 @@ TEST(ViewerEndToEnd, KeenDreams) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.state.LevelNumber, 1);
     ExpectPictures(cwd, {{"level0-scale1.png", 0x7a7d354befac5e9aull},
-                         {"level0-scale2.png", 0x9840815726db4b3eull},
+                         {"level0-scale2.png", 0x8973e517ecefba9eull},
                          {"Level 1.png", 0x4ed36da1702c03c6ull}});
 }
 
@@ -203,7 +203,7 @@ TEST(ViewerEndToEnd, DemoGame) {
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.log.find("Sprite section = sprites\nLoading sprite 0 for object 1\n"), std::string::npos);
     ExpectPictures(cwd, {{"level0-scale1.png", 0x84b301b2581909a8ull},
-                         {"level0-scale2.png", 0x7dfcb13b31df68b6ull},
+                         {"level0-scale2.png", 0x990f19f090f29b86ull},
                          {"level1-icons.png", 0xf4fe1a1b6a56a52eull},
                          {"Level 1.png", 0x9b5d618199bf0b77ull},
                          {"Level 1 Plane 4.png", 0x4fdc0531e263e270ull}});

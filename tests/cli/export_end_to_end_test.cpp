@@ -181,8 +181,10 @@ TEST_P(ExportOnGame, LevelImagesAreTheViewersScreen) {
             DrawViewerFrame(state);
             PixmapPtr screen = viewer.video->ReadPixels();
             ASSERT_TRUE(screen);
-            const int width = std::min(screen->Width(), picture->fWidth);
-            const int height = std::min(screen->Height(), picture->fHeight);
+            // The whole cells of the view (past them, and under the status
+            // line, the window shows the clear colour).
+            const int width = std::min({screen->Width(), picture->fWidth, 16 * state.ViewTilesW});
+            const int height = std::min({screen->Height(), picture->fHeight, 16 * state.ViewTilesH});
             std::set<std::pair<int, int>> unknown;
             if (!p.hidden[2])
                 for (const TSceneObject& o : LevelObjects(*state.CurrentLevel, state.Graphics))
