@@ -61,17 +61,16 @@ Outcome<TTileInfoPlacement> PlaceTileInfo(const TLoadedGame& game, const TTileIn
         }
         case TOrigin::Directory:
         case TOrigin::Executable: {
-            auto bytes = TileInfoBytes(edited);
-            if (!bytes) return R::Fail(bytes.error());
+            std::vector<uint8_t> bytes = QUILL_TRY(TileInfoBytes(edited));
             if (origin->From == TOrigin::Directory) {
-                place.File = TOutputFile{OutputName(*origin), std::move(*bytes)};
+                place.File = TOutputFile{OutputName(*origin), std::move(bytes)};
                 return place;
             }
-            if (static_cast<int64_t>(bytes->size()) != origin->Size)
+            if (static_cast<int64_t>(bytes.size()) != origin->Size)
                 return R::Fail("the TileInfo read from " + origin->Executable + " is not the range it came from");
             place.Executable = origin->Executable;
             place.Position = origin->Position;
-            place.Bytes = std::move(*bytes);
+            place.Bytes = std::move(bytes);
             return place;
         }
         case TOrigin::Configuration:
