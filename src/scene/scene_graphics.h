@@ -14,6 +14,7 @@
 #include "base/outcome.h"
 #include "game/loaded_game.h"
 #include "image/bitmap.h"
+#include "jobs/job_pool.h"
 #include "platform/write_report.h"
 
 class TVSwap;
