@@ -22,6 +22,7 @@
 #include "cli/batch_run.h"
 #include "cli/commands.h"
 #include "cli/game_search.h"
+#include "cli/summary_line.h"
 #include "game/game_audio.h"
 #include "game/loaded_game.h"
 #include "jobs/job_pool.h"
@@ -327,21 +328,11 @@ struct TAllCounts {
     }
 };
 
-std::string Counted(size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 // "Converted 4 games: 2454 files written, 0 failures, 1.3 s", or "Converted
 // 3 of 4 games: ..." when games were skipped.
 std::string SummaryLine(const TAllCounts& c, double seconds) {
-    std::ostringstream line;
-    line << "Converted " << (c.Converted == c.Games ? "" : std::to_string(c.Converted) + " of ")
-         << Counted(c.Games, "game", "games") << ": " << Counted(c.Written, "file", "files") << " written, "
-         << Counted(c.Failures, "failure", "failures") << ", ";
-    line.setf(std::ios::fixed);
-    line.precision(1);
-    line << seconds << " s\n";
-    return line.str();
+    return "Converted " + (c.Converted == c.Games ? "" : std::to_string(c.Converted) + " of ") +
+           Counted(c.Games, "game", "games") + WrittenFailuresSeconds(c.Written, c.Failures, seconds);
 }
 
 // The library's message boxes of one game go to its lines while it is
