@@ -16,6 +16,35 @@ Status SaveRenderingWAV(const std::vector<int16_t>& samples, const std::string& 
     return SaveAudioSampleWAVFile(sample, path);
 }
 
+Outcome<std::optional<std::vector<int16_t>>> ChunkRendering(const std::optional<TAudioLayout>& layout, int32_t chunk,
+                                                            std::span<const uint8_t> bytes) {
+    using R = Outcome<std::optional<std::vector<int16_t>>>;
+    switch (ChunkKind(layout, chunk)) {
+        case TAudioKind::PcSpeaker: {
+            auto sound = ParsePcSound(bytes);
+            if (!sound) return R::Fail(sound.error());
+            // A sound of one step is stopped in the tick it starts: nothing to hear.
+            if (sound->Steps.size() <= 1) break;
+            return std::optional<std::vector<int16_t>>(RenderPcSound(*sound));
+        }
+        case TAudioKind::AdLib: {
+            auto sound = ParseAdLibSound(bytes);
+            if (!sound) return R::Fail(sound.error());
+            if (sound->Steps.empty()) break;
+            return std::optional<std::vector<int16_t>>(RenderAdLibSound(*sound));
+        }
+        case TAudioKind::Music: {
+            auto music = ParseMusic(bytes, layout->MusicHz);
+            if (!music) return R::Fail(music.error());
+            if (music->Events.empty()) break;  // the shareware's placeholders of the full game's songs
+            return std::optional<std::vector<int16_t>>(RenderMusic(*music, layout->MusicHz));
+        }
+        case TAudioKind::Digitised:
+        case TAudioKind::Unknown: break;
+    }
+    return std::optional<std::vector<int16_t>>{};
+}
+
 Status ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
                         const std::string& dir, WriteReport& report) {
     if (archive.Stored(chunk).empty()) return Status::Ok();
@@ -25,34 +54,19 @@ Status ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudio
         return Status::Fail(bytes.error());
     }
     report.Add(WriteFileAtomic(dir + AudioChunkFileName(chunk, ".BIN"), *bytes));
-    const std::string wav = dir + AudioChunkFileName(chunk, ".WAV");
     const std::string prefix = "chunk " + std::to_string(chunk) + ": ";
-    switch (ChunkKind(layout, chunk)) {
-        case TAudioKind::PcSpeaker: {
-            auto sound = ParsePcSound(*bytes);
-            if (!sound) return Status::Fail(prefix + sound.error());
-            // A sound of one step is stopped in the tick it starts: nothing to hear.
-            if (sound->Steps.size() > 1) report.Add(SaveRenderingWAV(RenderPcSound(*sound), wav));
-            break;
-        }
-        case TAudioKind::AdLib: {
-            auto sound = ParseAdLibSound(*bytes);
-            if (!sound) return Status::Fail(prefix + sound.error());
-            if (!sound->Steps.empty()) report.Add(SaveRenderingWAV(RenderAdLibSound(*sound), wav));
-            break;
-        }
-        case TAudioKind::Music: {
-            auto music = ParseMusic(*bytes, layout->MusicHz);
-            if (!music) return Status::Fail(prefix + music.error());
-            if (music->Events.empty()) break;  // the shareware's placeholders of the full game's songs
-            report.Add(WriteFileAtomic(dir + AudioChunkFileName(chunk, ImfExtension(layout->MusicHz)), ImfFileBytes(*music, AudioChunkFileName(chunk, ""),
-                                                   std::string(layout->Game) + ", " + std::to_string(layout->MusicHz) + " Hz")));
-            report.Add(SaveRenderingWAV(RenderMusic(*music, layout->MusicHz), wav));
-            break;
-        }
-        case TAudioKind::Digitised:
-        case TAudioKind::Unknown: break;
+    if (ChunkKind(layout, chunk) == TAudioKind::Music) {
+        auto music = ParseMusic(*bytes, layout->MusicHz);
+        if (!music) return Status::Fail(prefix + music.error());
+        if (!music->Events.empty())
+            report.Add(WriteFileAtomic(dir + AudioChunkFileName(chunk, ImfExtension(layout->MusicHz)),
+                                       ImfFileBytes(*music, AudioChunkFileName(chunk, ""),
+                                                    std::string(layout->Game) + ", " + std::to_string(layout->MusicHz) +
+                                                        " Hz")));
     }
+    auto rendering = ChunkRendering(layout, chunk, *bytes);
+    if (!rendering) return Status::Fail(prefix + rendering.error());
+    if (*rendering) report.Add(SaveRenderingWAV(**rendering, dir + AudioChunkFileName(chunk, ".WAV")));
     return Status::Ok();
 }
 

@@ -261,8 +261,8 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
         if (!audio) {
             work.Err << "audio: " << audio.error() << "\n";
             failed = true;
-        } else if (!CreateDirectories(audioDir)) {
-            work.Err << "cannot create the directory '" << audioDir << "'\n";
+        } else if (const Status made = CreateDirectories(audioDir); !made) {
+            work.Err << made.error() << "\n";
             failed = true;
         } else {
             work.Audio = std::move(*audio);
@@ -375,8 +375,8 @@ int RunAllCommand(TBatchRun& top) {
 #endif
     const std::vector<std::string>& args = top.Line.positional;
     std::string outDir = AbsolutePath(args.back());
-    if (!CreateDirectories(outDir)) {
-        top.Err << kProgram << ": cannot create the directory '" << outDir << "'\n";
+    if (const Status made = CreateDirectories(outDir); !made) {
+        top.Err << kProgram << ": " << made.error() << "\n";
         return 1;
     }
     outDir += "/";
@@ -393,9 +393,11 @@ int RunAllCommand(TBatchRun& top) {
                 continue;
             }
             const std::vector<std::string>& found = *search;
-            for (const std::string& folder : unreadable) {
-                top.Err << kProgram << ": cannot read the folder " << folder
-                        << (top.Line.skipUnreadable ? "; skipped (--skip-unreadable)" : "; the games in it are left out")
+            for (const std::string& what : unreadable) {
+                const bool folder = what.starts_with("the folder ");
+                top.Err << kProgram << ": cannot read " << what
+                        << (top.Line.skipUnreadable ? "; skipped (--skip-unreadable)"
+                                                    : folder ? "; the games in it are left out" : "; the game is left out")
                         << "\n";
                 if (!top.Line.skipUnreadable) ++counts.Failures;
             }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 
 PathType GetPathType(const std::string& path) {
@@ -103,17 +104,21 @@ std::string FileNameOf(const std::string& path) {
 }
 
 Status CreateDirectories(const std::string& dir) {
-    const Status cannot = Status::Fail("cannot create the directory '" + dir + "'");
-    if (dir.empty()) return cannot;
-    if (GetPathType(dir) == PathType::Directory) return Status::Ok();
-    for (size_t i = 1; i <= dir.size(); ++i) {
-        if (i == dir.size() || dir[i] == '/') {
-            std::string part = dir.substr(0, i);
+    std::string reason = "no directory is named";
+    if (!dir.empty()) {
+        for (size_t i = 1; i <= dir.size(); ++i) {
+            if (i != dir.size() && dir[i] != '/') continue;
+            const std::string part = dir.substr(0, i);
             if (GetPathType(part) == PathType::Directory) continue;
-            if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return cannot;
+            if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+                reason = std::strerror(errno);
+                break;
+            }
         }
+        if (GetPathType(dir) == PathType::Directory) return Status::Ok();
+        if (reason == "no directory is named") reason = "a file of that name is in the way";
     }
-    return GetPathType(dir) == PathType::Directory ? Status::Ok() : cannot;
+    return Status::Fail("cannot create the directory '" + dir + "': " + reason);
 }
 
 std::string ProgramDirectory() {

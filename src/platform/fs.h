@@ -39,7 +39,9 @@ PathParts SplitPath(const std::string& path);
 std::string FileNameOf(const std::string& path);
 
 // Creates the directory and every missing parent; succeeds when it exists
-// afterwards, else fails with "cannot create the directory '<dir>'".
+// afterwards, else fails with the message the tools print: "cannot create
+// the directory 'DIR': " and the system's reason (for the first part that
+// could not be made).
 Status CreateDirectories(const std::string& dir);
 // The directory that holds the running program file.
 std::string ProgramDirectory();
