@@ -21,7 +21,7 @@
 #include "audio/audio_export.h"
 #include "cli/batch_run.h"
 #include "cli/commands.h"
-#include "cli/game_search.h"
+#include "game/game_search.h"
 #include "cli/summary_line.h"
 #include "game/game_audio.h"
 #include "game/loaded_game.h"

@@ -2,7 +2,7 @@
 
 #include "cli/batch_run.h"
 #include "cli/commands.h"
-#include "cli/game_search.h"
+#include "game/game_search.h"
 #include "game/load_game.h"
 #include "platform/dialogs.h"
 #include "platform/fs.h"
