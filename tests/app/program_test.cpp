@@ -60,6 +60,7 @@ void CopyKeen4(const TempDir& dir) {
 }
 
 TEST(Program, Keen4AsShippedReachesTheViewer) {
+    QUILL_NEEDS_DATA("keen4");
     TempDir game;
     CopyKeen4(game);
     ProgramRun run = RunProgram(game, "answer ok   # the built-in TileInfo\n", game / "GAMEMAPS.CK4");
@@ -67,6 +68,7 @@ TEST(Program, Keen4AsShippedReachesTheViewer) {
 }
 
 TEST(Program, RelativeMapPathIsTakenFromTheProgramDirectory) {
+    QUILL_NEEDS_DATA("keen4");
     TempDir game;
     CopyKeen4(game);
     const std::string relative = std::filesystem::relative(game / "GAMEMAPS.CK4", kProgramDir).string();
@@ -87,6 +89,7 @@ TEST(Program, CancelledRequesterLeavesNoLog) {
 }
 
 TEST(Program, RequesterAnswerAndMissingHeaderScan) {
+    QUILL_NEEDS_DATA("keen4");
     TempDir game;
     CopyKeen4(game);
     // Without a configuration the executable is unknown: the scan runs.
@@ -109,6 +112,7 @@ namespace {
 // no display, points at the batch tool, and ends with status 1 instead of
 // running a window nobody sees.
 TEST(Program, WithoutADisplayItSaysSoAndEnds) {
+    QUILL_NEEDS_DATA("keen4");
     TempDir game, scratch;
     CopyKeen4(game);
     std::filesystem::remove(kProgramDir + "/log.txt");

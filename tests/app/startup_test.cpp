@@ -251,6 +251,7 @@ TEST(Executables, ListingKeepsEveryExeInAnyCase) {
 
 namespace {
 TEST(Startup, MissingHeaderPathScansTheExecutables) {
+    QUILL_NEEDS_DATA("keen4");
     // Keen 4 as shipped, with a configuration that does not know its executable.
     GameDir dir;
     CopyKeen4Shipped(dir);
@@ -264,6 +265,7 @@ TEST(Startup, MissingHeaderPathScansTheExecutables) {
 
 namespace {
 TEST(StartupRealData, Keen4AsShippedTakesEverythingFromTheExecutable) {
+    QUILL_NEEDS_DATA("keen4");
     GameDir dir;
     CopyKeen4Shipped(dir);
     StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"ok"}, ShippedConfig());
@@ -278,6 +280,7 @@ TEST(StartupRealData, Keen4AsShippedTakesEverythingFromTheExecutable) {
 }
 
 TEST(StartupRealData, Keen4FilesWithExternalHeaders) {
+    QUILL_NEEDS_DATA("keen4-files");
     GameDir dir;
     CopyKeen4Files(dir, nullptr);
     StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"cancel"}, "");
@@ -289,6 +292,7 @@ TEST(StartupRealData, Keen4FilesWithExternalHeaders) {
 }
 
 TEST(StartupRealData, CompanionFilesInLowerOrMixedCase) {
+    QUILL_NEEDS_DATA("keen4-files");
     const std::function<std::string(const std::string&)> renames[] = {
         [](const std::string& n) { return LowerCase(n); },
         [](const std::string& n) { return n.substr(0, 1) + LowerCase(n.substr(1, n.size() - 5)) + LowerCase(n.substr(n.size() - 4)); },
@@ -304,6 +308,7 @@ TEST(StartupRealData, CompanionFilesInLowerOrMixedCase) {
 }
 
 TEST(StartupRealData, KeenDreamsUsesTheKdrSuffixAndTheMapDictionary) {
+    QUILL_NEEDS_DATA("kdreams");
     GameDir dir;
     CopyKeenDreams(dir);
     StartupRun run = RunStartupIn(dir, {kProgram, dir / "KDREAMS.MAP"}, {"ok"}, "");
@@ -322,6 +327,7 @@ TEST(StartupRealData, KeenDreamsUsesTheKdrSuffixAndTheMapDictionary) {
 // The games without a layout file whose map header brings TileInfo are asked
 // about it, and only about it: refused, no TileInfo file is asked for.
 TEST(StartupRealData, TileInfoOfGamesWithoutALayoutFile) {
+    QUILL_NEEDS_DATA("kdreams", "cat3d");
     struct Case {
         const char* set;
         std::vector<std::string> files;
@@ -364,6 +370,7 @@ TEST(StartupRealData, TileInfoOfGamesWithoutALayoutFile) {
 // its object table and the plane its foreground tiles come from (Catacomb
 // 3-D's plane 1 is unused: none).
 TEST(StartupRealData, KnownGamesWhicheverWayTheirHeadersWereFound) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "cat3d");
     struct Case {
         const char* set;
         std::vector<std::string> files;
@@ -400,6 +407,7 @@ TEST(StartupRealData, KnownGamesWhicheverWayTheirHeadersWereFound) {
 // One byte of the map header changed, or a SPRITES.INI beside the map file:
 // the files are no longer that game, or its table gives way to the file's.
 TEST(StartupRealData, RecognitionByFilesIsExact) {
+    QUILL_NEEDS_DATA("kdreams");
     GameDir changed;
     changed.CopyFrom("kdreams", {"KDREAMS.MAP", "MAPDICT.KDR", "KDREAMS.EGA", "EGAHEAD.KDR", "EGADICT.KDR"});
     std::vector<uint8_t> maphead = ReadFileBytes(DataPath("kdreams/MAPHEAD.KDR"));
@@ -424,6 +432,7 @@ TEST(StartupRealData, RecognitionByFilesIsExact) {
 
 namespace {
 TEST(StartupDamaged, DamagedCompanionFilesEndInAClearOutcome) {
+    QUILL_NEEDS_DATA("keen4-files");
     struct Case {
         const char* file;
         std::vector<uint8_t> bytes;
@@ -453,6 +462,7 @@ TEST(StartupDamaged, DamagedCompanionFilesEndInAClearOutcome) {
 }
 
 TEST(StartupDamaged, GameSectionExtractsTheRangesItNames) {
+    QUILL_NEEDS_DATA("keen4-files");
     // A synthetic executable holding keen4-files' header files back to back.
     std::vector<uint8_t> exe(100, 'x');
     std::string config = "[E.CK4]\n";
@@ -509,6 +519,7 @@ TEST(StartupDamaged, UnreadableAndDamagedExecutablesAreSkipped) {
 
 namespace {
 TEST(StartupKinds, CompleteVgaFilesAreTakenBeforeEga) {
+    QUILL_NEEDS_DATA("keen4-files");
     // A small VGA archive: the three tables, two 16x16 tiles of 256 bytes and
     // two masked ones of 512, with a layout file that names them.
     std::vector<GraphChunk> chunks = {

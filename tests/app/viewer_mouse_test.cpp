@@ -82,6 +82,7 @@ std::vector<std::string> Texts(const std::string& printed) {
 }
 
 TEST(ViewerMouse, DragWheelAndResizeOverKeen4sWorldMap) {
+    QUILL_NEEDS_DATA("keen4");
     const MouseRun run = RunMouse(DataPath("keen4/GAMEMAPS.CK4"),
                              "answer ok\n"
                              "mouse-move 100 100\nwait 60\ntexts\n"
@@ -140,6 +141,7 @@ std::string DragBy(int dx, int dy) {
 }
 
 TEST(ViewerMouse, PointingAtAnObjectNamesItAndAClickSelectsItUntilTheNextClick) {
+    QUILL_NEEDS_DATA("keen4");
     TempDir shots;
     const std::string keen4 = DataPath("keen4/GAMEMAPS.CK4");
     const MouseRun first = RunMouse(keen4, "answer ok\n");
@@ -185,6 +187,7 @@ TEST(ViewerMouse, PointingAtAnObjectNamesItAndAClickSelectsItUntilTheNextClick) 
 // 3-D's 64 x 64 at scale 4 leaves half a row at the window's foot. Neither
 // shows the purple clear colour there any more.
 TEST(ViewerMouse, NoPurpleBandPastTheLevelOrInThePartCell) {
+    QUILL_NEEDS_DATA("wolf3d", "cat3d");
     struct Case {
         const char* map;
         const char* keys;

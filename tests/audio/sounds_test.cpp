@@ -50,6 +50,7 @@ TEST(PcSpeaker, EachStepSoundsAtTheTimerFrequencyOfItsDivisor) {
 }
 
 TEST(PcSpeaker, RealSoundChangesPitchStepByStep) {
+    QUILL_NEEDS_DATA("keen4-files");
     // Keen 4's first sound, step by step: each run of one value has the
     // crossings of its frequency (a run of n steps lasts n / 140 s).
     const auto archive = LoadAudioArchive(FindAudioFiles(DataPath("keen4-files") + "/", ".CK4")).value();
@@ -70,6 +71,7 @@ TEST(PcSpeaker, RealSoundChangesPitchStepByStep) {
 }
 
 TEST(AdLibAndMusic, RealSoundsAndSongsAreAudibleAndAsLongAsTheirSteps) {
+    QUILL_NEEDS_DATA("keen4-files");
     const auto archive = LoadAudioArchive(FindAudioFiles(DataPath("keen4-files") + "/", ".CK4")).value();
     // Keen 4's AdLib sound 17 (chunk 69) and its first song (chunk 156).
     auto sound = ParseAdLibSound(archive.Expand(69).value()).value();

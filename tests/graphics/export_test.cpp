@@ -100,6 +100,7 @@ struct RecordedDialogs {
 };
 
 TEST(ExportAll, Keen4WritesEveryFileSet) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     auto k = Keen4();
     ASSERT_TRUE(k.ok);
     TempDir dir;
@@ -147,6 +148,7 @@ TEST(ExportAll, Keen4WritesEveryFileSet) {
 // The export writes from worker threads; every PNG must be byte for byte
 // what writing the same bitmap in order with SaveBitmapPNG gives.
 TEST(ExportAll, FilesEqualThoseWrittenOneAfterAnother) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     auto k = Keen4();
     TempDir dir, ref;
     RecordedDialogs shown;
@@ -177,6 +179,7 @@ TEST(ExportAll, FilesEqualThoseWrittenOneAfterAnother) {
 }
 
 TEST(ExportAll, KeenDreamsTilesetsInRowsOf18) {
+    QUILL_NEEDS_DATA("kdreams");
     auto d = Dreams();
     TempDir dir;
     RecordedDialogs shown;
@@ -205,6 +208,7 @@ TEST(ExportAll, KeenDreamsTilesetsInRowsOf18) {
 // (files by name, chunks by number), writes no empty or partial file and
 // returns 1.
 TEST(ExportAll, DamageAndUnwritableDirectoriesAreReported) {
+    QUILL_NEEDS_DATA("keen4-files");
     const auto graph = ReadFileBytes(DataPath("keen4-files/EGAGRAPH.CK4"));
     const auto head = ReadFileBytes(DataPath("keen4-files/EGAHEAD.CK4"));
     auto offset = [&](size_t chunk) {
@@ -321,6 +325,7 @@ TEST(WriteReport, Summaries) {
 }
 
 TEST(RealDecoding, PinnedRowsOfKeen4TilesAndSprites) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     auto k = Keen4();
     auto tiles = k.reader->GetTilesetBitmap(Tile16);
     ASSERT_NE(tiles, nullptr);
@@ -351,6 +356,7 @@ TEST(RealDecoding, PinnedRowsOfKeen4TilesAndSprites) {
 }
 
 TEST(RealDecoding, FontKindsAreDetected) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams");
     struct Case {
         const char* set;
         int32_t font;

@@ -101,6 +101,7 @@ std::vector<uint32_t> Argb(const TImportedPng& image) {
 }
 
 TEST(GraphicsImport, UntouchedExportChangesNothing) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     const Game games[] = {Keen4(), Real("kdreams", "KDREAMS.EGA", "EGAHEAD.KDR", "EGADICT.KDR"),
                           Real("wolf3d", "VGAGRAPH.WL1", "VGAHEAD.WL1", "VGADICT.WL1", Kind::VGA), Cga()};
     for (const Game& g : games) {
@@ -119,6 +120,7 @@ TEST(GraphicsImport, UntouchedExportChangesNothing) {
 }
 
 TEST(GraphicsImport, EditedSpritePictureAndTileComeBack) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     const Game g = Keen4();
     auto r = Open(g);
     TempDir before, after;
@@ -173,6 +175,7 @@ TEST(GraphicsImport, EditedSpritePictureAndTileComeBack) {
 }
 
 TEST(GraphicsImport, PictureOfANewSizeTakesItsTableEntry) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     const Game g = Keen4();
     auto r = Open(g);
     TempDir dir;
@@ -206,6 +209,7 @@ namespace {
 // One edit in each of the other layouts: the rebuilt archive exports the
 // edited file with the edit's colours and every other file as before.
 TEST(GraphicsImport, EditsInEveryLayout) {
+    QUILL_NEEDS_DATA("wolf3d");
     struct Case {
         const char* what;
         Game game;
@@ -259,6 +263,7 @@ TEST(GraphicsImport, EditsInEveryLayout) {
 }
 
 TEST(GraphicsImport, SpriteOfANewSizeKeepsTheRestOfItsEntry) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     const Game g = Keen4();
     auto r = Open(g);
     TempDir dir;
@@ -290,6 +295,7 @@ TEST(GraphicsImport, SpriteOfANewSizeKeepsTheRestOfItsEntry) {
 }
 
 TEST(GraphicsImport, RefusesWhatTheArchiveCannotTake) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     const Game g = Keen4();
     auto r = Open(g);
     TempDir dir;
@@ -308,6 +314,7 @@ TEST(GraphicsImport, RefusesWhatTheArchiveCannotTake) {
 // back can hold are refused on their headers alone, before one is decoded:
 // the files here are bare headers that would not decode at all.
 TEST(GraphicsImport, DeclaredSizesAreCheckedBeforeAnyPictureIsDecoded) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     const Game g = Keen4();
     auto r = Open(g);
     ASSERT_GT(r->UnmaskCount, 65);

@@ -58,6 +58,7 @@ struct WolfExport {
 };
 
 TEST(PageFileImport, UntouchedExportChangesNothing) {
+    QUILL_NEEDS_DATA("wolf3d");
     const WolfExport e;
     const TPageFileImport import = e.Import();
     EXPECT_EQ(import.Error, "");
@@ -71,6 +72,7 @@ TEST(PageFileImport, UntouchedExportChangesNothing) {
 }
 
 TEST(PageFileImport, EditedWallSpriteAndSoundComeBack) {
+    QUILL_NEEDS_DATA("wolf3d");
     const WolfExport e;
     // A rectangle drawn on the wall.
     std::vector<uint32_t> wall = Argb(e.dir / "wall0.png");
@@ -123,6 +125,7 @@ TEST(PageFileImport, EditedWallSpriteAndSoundComeBack) {
 }
 
 TEST(PageFileImport, RefusalsNameTheFile) {
+    QUILL_NEEDS_DATA("wolf3d");
     struct Case {
         const char* name;
         std::function<void(const TempDir&)> edit;
