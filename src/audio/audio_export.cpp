@@ -45,7 +45,12 @@ std::string ExportAudioChunk(const TAudioArchive& archive, const TAudioLayout* l
             if (music->Events.empty()) break;  // the shareware's placeholders of the full game's songs
             report.Add(WriteFileAtomic(dir + AudioChunkFileName(chunk, ImfExtension(layout->MusicHz)), ImfFileBytes(*music, AudioChunkFileName(chunk, ""),
                                                    std::string(layout->Game) + ", " + std::to_string(layout->MusicHz) + " Hz")));
-            report.Add(SaveRenderingWAV(RenderMusic(*music, layout->MusicHz), wav));
+            // Written as it is rendered: a song whole is tens of megabytes.
+            const uint64_t samples = MusicSamples(*music, layout->MusicHz);
+            if (samples > UINT32_MAX / 2) return prefix + "the song is too long for a WAV file";
+            TWavBlockWriter out(wav, kAudioRenderHz, static_cast<uint32_t>(samples));
+            RenderMusicBlocks(*music, layout->MusicHz, [&out](std::span<const int16_t> block) { out.Write(block); });
+            report.Add(out.Commit());
             break;
         }
         case TAudioKind::Digitised:
@@ -66,9 +71,8 @@ uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const TAudioLayout*
             if (auto s = ParseAdLibSound(*bytes)) samples = s->Steps.size() * uint64_t(SamplesPerSoundStep());
             break;
         case TAudioKind::Music:
-            if (auto m = ParseMusic(*bytes, layout->MusicHz))
-                samples = m->Ticks() * kAudioRenderHz / uint64_t(layout->MusicHz);
-            break;
+            // A block of the rendering at a time, as samples and as bytes.
+            return bytes->size() + kMusicBlockSamples * 4;
         case TAudioKind::Digitised:
         case TAudioKind::Unknown: break;
     }

@@ -24,7 +24,8 @@ std::string ExportAudioChunk(const TAudioArchive& archive, const TAudioLayout* l
                              const std::string& dir, WriteReport& report);
 
 // What exporting the chunk holds in memory at most: its content and its
-// rendering (for a pool that bounds the work in flight).
+// rendering, a song's a block at a time (for a pool that bounds the work in
+// flight).
 uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const TAudioLayout* layout, int32_t chunk);
 
 // Every chunk; the messages in chunk order.

@@ -92,21 +92,46 @@ Outcome<std::vector<uint8_t>> ReadImfEvents(std::span<const uint8_t> file) {
 
 std::string ImfExtension(int32_t hz) { return hz == 700 ? ".WLF" : ".IMF"; }
 
-std::vector<int16_t> RenderMusic(const TMusic& music, int32_t hz) {
-    if (hz <= 0) return {};
-    const uint64_t total = music.Ticks() * kAudioRenderHz / static_cast<uint64_t>(hz);
-    std::vector<int16_t> out(static_cast<size_t>(total), 0);
+uint64_t MusicSamples(const TMusic& music, int32_t hz) {
+    if (hz <= 0) return 0;
+    return music.Ticks() * kAudioRenderHz / static_cast<uint64_t>(hz);
+}
+
+void RenderMusicBlocks(const TMusic& music, int32_t hz, const std::function<void(std::span<const int16_t>)>& block) {
+    if (hz <= 0) return;
+    const uint64_t total = MusicSamples(music, hz);
+    // Each delay is rendered by one call of the chip, as a whole song would
+    // be: the emulator's output depends on where its calls start, so a block
+    // ends at the end of a delay, never inside one.
+    std::vector<int16_t> buffer;
+    buffer.reserve(kMusicBlockSamples);
+    auto flush = [&](bool always) {
+        if (buffer.size() >= kMusicBlockSamples || (always && !buffer.empty())) {
+            block(std::span<const int16_t>(buffer));
+            buffer.clear();
+        }
+    };
     TOpl opl(kAudioRenderHz);
     opl.Write(0x01, 0x20);  // waveform select on, as the games set it
-    uint64_t ticks = 0;
-    size_t at = 0;
+    uint64_t ticks = 0, at = 0;
     for (const TOplEvent& e : music.Events) {
         opl.Write(e.Reg, e.Value);
         if (e.Delay == 0) continue;
         ticks += e.Delay;
-        const size_t until = static_cast<size_t>(ticks * kAudioRenderHz / static_cast<uint64_t>(hz));
-        opl.Render(std::span(out).subspan(at, until - at));
+        const uint64_t until = ticks * kAudioRenderHz / static_cast<uint64_t>(hz);
+        const size_t from = buffer.size();
+        buffer.resize(from + static_cast<size_t>(until - at), 0);
+        opl.Render(std::span(buffer).subspan(from));
         at = until;
+        flush(false);
     }
+    if (at < total) buffer.resize(buffer.size() + static_cast<size_t>(total - at), 0);
+    flush(true);
+}
+
+std::vector<int16_t> RenderMusic(const TMusic& music, int32_t hz) {
+    std::vector<int16_t> out;
+    out.reserve(static_cast<size_t>(MusicSamples(music, hz)));
+    RenderMusicBlocks(music, hz, [&out](std::span<const int16_t> b) { out.insert(out.end(), b.begin(), b.end()); });
     return out;
 }

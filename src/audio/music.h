@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -56,3 +57,10 @@ std::string ImfExtension(int32_t hz);
 // 16-bit mono at kAudioRenderHz: the events played through one OPL2 from a
 // silent chip, to the end of the last delay.
 std::vector<int16_t> RenderMusic(const TMusic& music, int32_t hz);
+// The same samples handed to `block` in order, about kMusicBlockSamples at a
+// time (a block ends with a delay of the song), so that a song (tens of
+// megabytes whole) is written as it is rendered; MusicSamples says
+// beforehand how many there will be.
+constexpr size_t kMusicBlockSamples = 16384;
+uint64_t MusicSamples(const TMusic& music, int32_t hz);
+void RenderMusicBlocks(const TMusic& music, int32_t hz, const std::function<void(std::span<const int16_t>)>& block);

@@ -5,8 +5,11 @@
 
 #include <cmath>
 
+#include "audio/audio_export.h"
 #include "audio/audio_files.h"
+#include "audio/audio_layouts.h"
 #include "audio/music.h"
+#include "audio/opl.h"
 #include "audio/sounds.h"
 #include "streams/byte_writer.h"
 #include "test_support.h"
@@ -82,6 +85,36 @@ TEST(AdLibAndMusic, RealSoundsAndSongsAreAudibleAndAsLongAsTheirSteps) {
     auto music = ParseMusic(archive.Expand(156).value(), 560).value();
     const auto song = RenderMusic(music, 560);
     EXPECT_EQ(song.size(), music.Ticks() * 44100 / 560);
+    // Rendered in blocks (as the export writes a song), it is what one call
+    // of the chip per delay gives over the whole song: the emulator's output
+    // depends on where its calls start.
+    std::vector<int16_t> whole(song.size(), 0);
+    {
+        TOpl opl(44100);
+        opl.Write(0x01, 0x20);
+        uint64_t ticks = 0;
+        size_t at = 0;
+        for (const TOplEvent& e : music.Events) {
+            opl.Write(e.Reg, e.Value);
+            if (e.Delay == 0) continue;
+            ticks += e.Delay;
+            const size_t until = static_cast<size_t>(ticks * 44100 / 560);
+            opl.Render(std::span(whole).subspan(at, until - at));
+            at = until;
+        }
+    }
+    EXPECT_GT(song.size(), 4 * kMusicBlockSamples);
+    EXPECT_TRUE(song == whole);
+    // The export's WAV file holds those samples after its 46-byte header.
+    TempDir dir;
+    WriteReport report;
+    EXPECT_EQ(ExportAudioChunk(archive, FindAudioLayout(archive.ChunkCount()), 156, dir.path() + "/", report), "");
+    const std::vector<uint8_t> wav = ReadFileBytes(dir / "CHUNK 156.WAV");
+    ASSERT_EQ(wav.size(), 46 + 2 * song.size());
+    ByteReader samples(std::span<const uint8_t>(wav).subspan(46));
+    bool same = true;
+    for (int16_t v : song) same = same && static_cast<int16_t>(samples.u16le()) == v;
+    EXPECT_TRUE(same);
     EXPECT_GT(song.size(), 44100u * 10);
     EXPECT_GT(Rms(song), 500.0);
     // Sound throughout, not only at the start: every tenth of the song.
