@@ -10,6 +10,7 @@
 #include "audio/music.h"
 #include "audio/opl.h"
 #include "audio/sounds.h"
+#include "../tests/audio/shipped_layout.h"
 #include "test_support.h"
 
 namespace {
@@ -33,7 +34,7 @@ using Script = std::vector<std::vector<Step>>;  // one list of steps per chunk, 
 const Script& EmulatorScript() {
     static const Script script = [] {
         const TAudioArchive& a = Keen4();
-        const TAudioLayout* layout = FindAudioLayout(a.ChunkCount());
+        const std::optional<TAudioLayout> layout = ShippedLayout(a.ChunkCount());
         Script out;
         for (int32_t c = 0; c < a.ChunkCount(); ++c) {
             auto bytes = a.Expand(c);
@@ -92,7 +93,7 @@ size_t RenderedSamples() {
 
 void BM_ExportKeen4Audio(benchmark::State& state) {
     const TAudioArchive& a = Keen4();
-    const TAudioLayout* layout = FindAudioLayout(a.ChunkCount());
+    const std::optional<TAudioLayout> layout = ShippedLayout(a.ChunkCount());
     TempDir dir;
     for (auto _ : state) {
         WriteReport report;

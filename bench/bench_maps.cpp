@@ -7,6 +7,7 @@
 
 #include "config/log.h"
 #include "maps/level.h"
+#include "maps/map_reader.h"
 #include "maps/level_codecs.h"
 #include "streams/byte_reader.h"
 #include "huff_walk_reference.h"
@@ -160,16 +161,18 @@ void BM_MemcpyLevels(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyLevels);
 
-// Whole loads through the public loaders, log lines included (to /dev/null).
+// Whole loads through the map reader over the kept bytes of the map file,
+// log lines included (to /dev/null).
 void LoadAll(benchmark::State& state, bool huffman) {
     LogRestartForTests("/dev/null");
     auto head = Head(huffman ? "kdreams/MAPHEAD.KDR" : "keen4-files/MAPHEAD.CK4");
     auto dict = huffman ? LoadHuffTree(DataPath("kdreams/MAPDICT.KDR")) : nullptr;
-    std::string path = DataPath(huffman ? "kdreams/KDREAMS.MAP" : "keen4-files/GAMEMAPS.CK4");
+    const std::vector<uint8_t> bytes = File(huffman ? "kdreams/KDREAMS.MAP" : "keen4-files/GAMEMAPS.CK4");
+    const MapEncoding encoding = huffman ? MapEncoding::Huffman : MapEncoding::Carmack;
     for (auto _ : state)
         for (uint8_t l = 0; l < kLevelSlots; ++l)
             if (head->LevelOffsets[l] > 0)
-                benchmark::DoNotOptimize(huffman ? LoadMapHuffman(path, head, dict, l) : LoadMap(path, head, l, true));
+                benchmark::DoNotOptimize(ReadLevel(bytes, *head, encoding, dict.get(), l, "GAMEMAPS"));
 }
 void BM_LoadAllLevels_Keen4(benchmark::State& s) { LoadAll(s, false); }
 void BM_LoadAllLevels_KeenDreams(benchmark::State& s) { LoadAll(s, true); }

@@ -1,7 +1,7 @@
 // The level encoders against the product decoders: planes made from the
 // input go through RLEW, Carmack + RLEW and Huffman + RLEW encoding and must
 // decode back to themselves, word for word; then through whole map sets
-// (built, and updated with a changed level) and the level loaders.
+// (built, and updated with a changed level) and the map reader.
 //
 // Input: width - 1, height - 1 (one byte each), the RLEW tag (two bytes),
 // a byte of options, then the planes' values as little-endian words (the
@@ -9,27 +9,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "config/log.h"
 #include "maps/huffman_encoder.h"
 #include "maps/level.h"
+#include "maps/map_reader.h"
 #include "maps/level_codecs.h"
 #include "maps/level_encoders.h"
 #include "maps/map_writer.h"
-#include "streams/memory_stream.h"
 
 namespace {
 
 void Check(bool ok) {
     if (!ok) std::abort();
-}
-
-std::shared_ptr<TMemoryStream> StreamOf(const std::vector<uint8_t>& bytes) {
-    auto s = std::make_shared<TMemoryStream>();
-    s->FBuffer = bytes;
-    s->FSize = static_cast<int32_t>(bytes.size());
-    return s;
 }
 
 void CheckCodecs(const std::vector<uint16_t>& plane, uint16_t tag, uint8_t options) {
@@ -68,15 +62,19 @@ void CheckCodecs(const std::vector<uint16_t>& plane, uint16_t tag, uint8_t optio
     Check(cheapCode.ok() && cheapCode->size() <= code->size());
 }
 
-std::array<TGalaxyMapPtr, 2> Load(const MapSetFiles& files, MapEncoding enc) {
-    auto head = LoadMaphead(Source(*StreamOf(files.Maphead)));
-    THuffTreePtr dict = enc == MapEncoding::Huffman ? LoadHuffTree(Source(*StreamOf(files.Mapdict))) : nullptr;
-    auto map = StreamOf(files.Gamemaps);
-    std::array<TGalaxyMapPtr, 2> out;
-    for (uint8_t l = 0; l < 2; ++l)
-        out[l] = (enc == MapEncoding::Huffman ? LoadMapHuffman(Source(*map), head, dict, l)
-                                              : LoadMap(Source(*map), head, l, enc == MapEncoding::Carmack))
-                     .Map;
+// The set's first two levels read back by the map reader.
+std::array<TLevelPtr, 2> Load(const MapSetFiles& files, MapEncoding enc) {
+    std::optional<THuffTree> dict;
+    if (enc == MapEncoding::Huffman) {
+        auto tree = ParseHuffTree(files.Mapdict);
+        Check(tree.ok());
+        dict = *tree;
+    }
+    auto read = ReadMapSet({files.Gamemaps, files.Maphead, enc, dict ? &*dict : nullptr});
+    Check(read.ok());
+    std::array<TLevelPtr, 2> out;
+    for (size_t l = 0; l < out.size(); ++l)
+        if (read->Levels[l]) out[l] = std::make_shared<TLevel>(*read->Levels[l]);
     return out;
 }
 
@@ -86,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = (LogRestartForTests("/dev/null"), true);
     (void)quiet;
     if (size < 6) return 0;
-    MapLevel level;
+    TLevel level;
     level.Width = static_cast<uint16_t>(data[0] + 1);
     level.Height = static_cast<uint16_t>(data[1] + 1);
     const uint16_t tag = static_cast<uint16_t>(data[2] | (data[3] << 8));
@@ -106,8 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // Two levels in a set, then the first one changed in an update.
-    MapLevel other{3, 2, "Other", {std::vector<uint16_t>(6, tag), std::vector<uint16_t>(6, 0xA7A8), {}}};
-    MapLevel changed = level;
+    TLevel other{3, 2, "Other", {std::vector<uint16_t>(6, tag), std::vector<uint16_t>(6, 0xA7A8), {}}};
+    TLevel changed = level;
     changed.Planes[0][0] = static_cast<uint16_t>(changed.Planes[0][0] ^ (options | 1));
     changed.Name = options & 8 ? "Renamed" : "";
     for (MapEncoding enc : {MapEncoding::Carmack, MapEncoding::RlewOnly, MapEncoding::Huffman}) {
@@ -118,12 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(maps[0] && maps[0]->Planes == level.Planes);
         Check(maps[1] && maps[1]->Planes[0] == other.Planes[0] && maps[1]->Name == "Other");
 
-        MapSetOriginal original;
+        TMapSetBytes original;
         original.Gamemaps = set->Gamemaps;
         original.Maphead = set->Maphead;
         original.Encoding = enc;
-        THuffTreePtr dict = enc == MapEncoding::Huffman ? LoadHuffTree(Source(*StreamOf(set->Mapdict))) : nullptr;
-        original.Dictionary = dict.get();
+        std::optional<THuffTree> dict;
+        if (enc == MapEncoding::Huffman) dict = *ParseHuffTree(set->Mapdict);
+        original.Dictionary = dict ? &*dict : nullptr;
         auto update = UpdateMapSet(original, {{0, changed}});
         if (!update) continue;
         auto now = Load(update->Files, enc);

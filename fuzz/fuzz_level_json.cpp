@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto doc = ParseLevelJson(std::span<const uint8_t>(data, size), "fuzz.json");
     if (doc) {
-        TGalaxyMap original;
+        TLevel original;
         original.Name = " Level ";
         if (size_t{doc->Width} * doc->Height <= 4096) {
             original.Width = doc->Width;

@@ -1,13 +1,15 @@
-// LoadMap (Carmack + RLEW and RLEW only) and LoadMapHuffman over arbitrary
-// map files, with a fixed map header (tag 0xABCD, level 0 at offset 8, level
-// 1 at offset 0) and Keen Dreams' map dictionary (a balanced tree where the
-// data set is not at hand).
+// The map reader over arbitrary map files, in every encoding: level by level
+// with a fixed map header (tag 0xABCD, level 0 at offset 8, level 1 at
+// offset 0) and the whole set with the same header as bytes, Huffman-coded
+// with Keen Dreams' map dictionary (a balanced tree where the data set is
+// not at hand) and with the input's first 1020 bytes as the dictionary.
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "config/log.h"
-#include "maps/level.h"
-#include "streams/memory_stream.h"
+#include "maps/map_reader.h"
 
 static THuffTreePtr Dictionary() {
     if (auto t = LoadHuffTree(QUILLMAP_DATA_DIR "/kdreams/MAPDICT.KDR")) return t;
@@ -25,14 +27,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = (LogRestartForTests("/dev/null"), true);
     static const THuffTreePtr dict = Dictionary();
     (void)quiet;
-    auto head = std::make_shared<TMaphead>();
-    head->RLEW_Flag = 0xABCD;
-    head->LevelOffsets[0] = 8;
-    TMemoryStream in;
-    in.FBuffer.assign(data, data + size);
-    in.FSize = static_cast<int32_t>(size);
+    TMaphead head;
+    head.RLEW_Flag = 0xABCD;
+    head.LevelOffsets[0] = 8;
+    const std::span<const uint8_t> file(data, size);
     for (uint8_t level : {0, 1})
-        for (bool carmackized : {true, false}) LoadMap(Source(in), head, level, carmackized);
-    LoadMapHuffman(Source(in), head, dict, 0);
+        for (MapEncoding enc : {MapEncoding::Carmack, MapEncoding::RlewOnly})
+            (void)ReadLevel(file, head, enc, nullptr, level, "GAMEMAPS");
+    (void)ReadLevel(file, head, MapEncoding::Huffman, dict.get(), 0, "KDREAMS.MAP");
+    // The input as a dictionary too, decoding itself.
+    if (auto own = ParseHuffTree(file)) (void)ReadLevel(file, head, MapEncoding::Huffman, &*own, 0, "KDREAMS.MAP");
+
+    std::vector<uint8_t> headBytes(402, 0);
+    headBytes[0] = 0xCD, headBytes[1] = 0xAB, headBytes[2] = 8;
+    for (MapEncoding enc : {MapEncoding::Carmack, MapEncoding::RlewOnly, MapEncoding::Huffman})
+        (void)ReadMapSet({file, headBytes, enc, dict.get()});
     return 0;
 }

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (map) {
         // The original level: the map's size when it is small (so that cells
         // keep their values), else one cell.
-        TGalaxyMap original;
+        TLevel original;
         const bool small = map->Width > 0 && map->Height > 0 && map->Width <= 64 && map->Height <= 64;
         original.Width = small ? static_cast<uint16_t>(map->Width) : 1;
         original.Height = small ? static_cast<uint16_t>(map->Height) : 1;

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TViewerState state;
     state.ScreenWidth = 160;
     state.ScreenHeight = 120;
-    auto level = std::make_shared<TGalaxyMap>();
+    auto level = std::make_shared<TLevel>();
     level->Width = static_cast<uint16_t>(1 + in.u8() % 24);
     level->Height = static_cast<uint16_t>(1 + in.u8() % 16);
     const size_t cells = size_t{level->Width} * level->Height;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "pagefile/wav_reader.h"
+#include "wav/wav_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Outcome<TWavSound> wav = ReadWav(std::span<const uint8_t>(data, size));

@@ -83,13 +83,13 @@ public:
     void FgColumn(int x, int y0, int y1, uint16_t v) {
         for (int y = y0; y <= y1; ++y) Fg(x, y, v);
     }
-    MapLevel Take() { return std::move(level_); }
+    TLevel Take() { return std::move(level_); }
 
 private:
-    MapLevel level_;
+    TLevel level_;
 };
 
-MapLevel GrassyHills() {
+TLevel GrassyHills() {
     LevelCanvas l(40, 30, "Grassy Hills", BgSky);
     const int ground = 24;
     for (auto [x, y] : {std::pair{5, 4}, {20, 6}, {31, 3}, {11, 10}}) l.Bg(x, y, BgCloudL), l.Bg(x + 1, y, BgCloudR);
@@ -153,7 +153,7 @@ MapLevel GrassyHills() {
     return l.Take();
 }
 
-MapLevel BrickCastle() {
+TLevel BrickCastle() {
     LevelCanvas l(64, 24, "Brick Castle", BgNight);
     // the castle: dark inner walls, red outer walls and battlements, a stone floor
     l.BgRect(4, 4, 56, 18, BgDarkBrick);
@@ -198,7 +198,7 @@ MapLevel BrickCastle() {
     return l.Take();
 }
 
-MapLevel CrystalCave() {
+TLevel CrystalCave() {
     LevelCanvas l(27, 19, "Crystal Cave", BgCave);
     l.BgRect(0, 16, 27, 3, BgStone);
     l.BgRect(10, 16, 6, 1, BgLava);
@@ -225,7 +225,7 @@ MapLevel CrystalCave() {
     return l.Take();
 }
 
-MapLevel TileSampler() {
+TLevel TileSampler() {
     LevelCanvas l(18, 10, "Tile Sampler", BgSky);
     for (int t = 0; t < kTile16Count; ++t) l.Bg(t % 18, t / 18, static_cast<uint16_t>(t));
     for (int t = 0; t < kTile16MCount; ++t) l.Fg(t % 18, 3 + t / 18, static_cast<uint16_t>(t));
@@ -287,7 +287,7 @@ GfxLayout DemoGfxLayout() {
     return g;
 }
 
-std::vector<MapLevel> DemoLevels() { return {GrassyHills(), BrickCastle(), CrystalCave(), TileSampler()}; }
+std::vector<TLevel> DemoLevels() { return {GrassyHills(), BrickCastle(), CrystalCave(), TileSampler()}; }
 
 TileSides DemoTileSides() {
     TileSides s;
@@ -364,8 +364,8 @@ std::vector<DemoFile> BuildDemoGame() {
 
     const GraphArchiveFiles archive = BuildGraphArchive(chunks);
 
-    std::vector<std::optional<MapLevel>> levels;
-    for (MapLevel& level : DemoLevels()) levels.emplace_back(std::move(level));
+    std::vector<std::optional<TLevel>> levels;
+    for (TLevel& level : DemoLevels()) levels.emplace_back(std::move(level));
     MapSetFiles maps = BuildMapSet(levels, kDemoRlewTag, MapEncoding::Carmack).value();
     std::vector<uint8_t> maphead = maps.Maphead;
     const std::vector<uint8_t> tileInfo = EncodeTileInfo(layout.Tile16Count, DemoTileSides());

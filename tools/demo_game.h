@@ -53,7 +53,7 @@ inline constexpr uint16_t kDemoRlewTag = 0xABCD;
 // The layout written to GFXINFOE.DMO.
 GfxLayout DemoGfxLayout();
 // The four levels.
-std::vector<MapLevel> DemoLevels();
+std::vector<TLevel> DemoLevels();
 // The sides of the 36 masked 16x16 tiles.
 TileSides DemoTileSides();
 // Every file of the demo game, in a fixed order.

@@ -67,7 +67,7 @@ void ExportGraphics(TViewerState& state) {
     for (const std::string& warning : report.Warnings()) Notify(warning, false);
     // The sounds and songs, as quillmap-export audio writes them, in audio/.
     std::string audioNotice;
-    if (FindAudioFiles(state.Game.MapDir, state.Game.Suffix).HasArchive()) {
+    if (FindGameAudioFiles(state.Game).HasArchive()) {
         auto audio = LoadGameAudio(state.Game);
         const std::string audioDir = (dir.ends_with("/") ? dir : dir + "/") + "audio/";
         if (!audio) {

@@ -54,7 +54,7 @@ std::vector<std::string> StatusLines(const TViewerState& state) {
     std::string head = "Level " + std::to_string(state.LevelNumber);
     if (state.CurrentLevel) head += ": " + ShownLevelName(state.CurrentLevel->Name);
     const TCellAt cell = CellUnderPointer(state);
-    const TGalaxyMap* level = state.CurrentLevel.get();
+    const TLevel* level = state.CurrentLevel.get();
     if (!cell.Inside || !level || !HasWholePlanes(*level)) {
         if (state.PointerKnown) head += "   (pointer outside the level)";
         return {head};
@@ -90,7 +90,7 @@ void DrawStatusLine(const TViewerState& state) {
 std::string LevelObjectsText(const TViewerState& state) {
     std::string text;
     if (!state.Game.GameName.empty()) text += "\n\nGame:\t" + state.Game.GameName;
-    const TGalaxyMap* level = state.CurrentLevel.get();
+    const TLevel* level = state.CurrentLevel.get();
     const std::vector<uint16_t>* objects =
         level ? RolePlane(*level, state.Graphics.Roles, PlaneRole::Objects) : nullptr;
     if (!objects) return text;

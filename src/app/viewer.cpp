@@ -15,6 +15,7 @@
 #include "app/virtual_draw.h"
 #include "app/window_draw.h"
 #include "config/log.h"
+#include "game/game_maps.h"
 #include "maps/level.h"
 #include "platform/dialogs.h"
 #include "platform/input.h"
@@ -85,7 +86,7 @@ void DrawShown(const TViewerState& state, const TCellShows& shows, float px, flo
     }
 }
 
-void DrawCell(const TViewerState& state, const TGalaxyMap& level, size_t at, float px, float py) {
+void DrawCell(const TViewerState& state, const TLevel& level, size_t at, float px, float py) {
     const TPlaneRoles& roles = state.Graphics.Roles;
     const uint16_t f = RoleValue(level, roles, PlaneRole::Foreground, at);
     auto draw = [&](int layer, CellLayer which, uint16_t value) {
@@ -103,7 +104,7 @@ int32_t WindowY(double virtualY) { return static_cast<int32_t>(std::lround(virtu
 
 // The window past the level's right and bottom edges, in a neutral dark
 // colour: the clear colour shows only where the level's own cells are empty.
-void DrawPastTheEdge(const TViewerState& state, const TGalaxyMap& level) {
+void DrawPastTheEdge(const TViewerState& state, const TLevel& level) {
     const int32_t right = WindowX(16.0 * (level.Width - state.ScrollX));
     const int32_t bottom = WindowY(16.0 * (level.Height - state.ScrollY));
     const int32_t w = Video().Width(), h = Video().Height();
@@ -115,7 +116,7 @@ void DrawPastTheEdge(const TViewerState& state, const TGalaxyMap& level) {
 // drawn, else its cell; yellow around black so it shows on any tiles.
 void DrawSelection(const TViewerState& state) {
     if (!state.Selected || !state.CurrentLevel || !HasWholePlanes(*state.CurrentLevel)) return;
-    const TGalaxyMap& level = *state.CurrentLevel;
+    const TLevel& level = *state.CurrentLevel;
     if (state.SelectedX >= level.Width || state.SelectedY >= level.Height) return;
     double x = 16.0 * (state.SelectedX - state.ScrollX), y = 16.0 * (state.SelectedY - state.ScrollY);
     double w = 16, h = 16;
@@ -157,7 +158,7 @@ void BuildMarkerImages(TViewerState& state) {
 }  // namespace
 
 void LoadLevel(TViewerState& state) {
-    TLevelLoad load = DecodeLevel(state.Game, state.LevelNumber);
+    TLevelLoad load = DecodeLevel(GameMaps(state.Game), state.LevelNumber);
     for (const TLevelMessage& message : load.Messages) Notify(message.Text, message.Serious);
     if (load.Map) {
         state.CurrentLevel = load.Map;
@@ -213,7 +214,7 @@ void BuildSpriteImages(TViewerState& state) {
 void DrawViewerFrame(const TViewerState& state) {
     Video().Clear();
     if (!state.CurrentLevel) return;
-    const TGalaxyMap& level = *state.CurrentLevel;
+    const TLevel& level = *state.CurrentLevel;
     if (!HasWholePlanes(level)) return;
     DrawPastTheEdge(state, level);
     // The whole cells of the view and the part of one more that a window

@@ -28,7 +28,7 @@ struct TViewerState {
     TSceneGraphics Graphics;
 
     // The level shown and the view over it.
-    TGalaxyMapPtr CurrentLevel;
+    TLevelPtr CurrentLevel;
     uint8_t Scale = 1;
     int32_t ViewTilesW = 0, ViewTilesH = 0;
     int32_t MaxScrollX = 0, MaxScrollY = 0;

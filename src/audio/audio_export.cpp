@@ -3,7 +3,7 @@
 #include "audio/music.h"
 #include "audio/sounds.h"
 #include "names/audio_names.h"
-#include "pagefile/wav.h"
+#include "wav/wav.h"
 
 Status SaveRenderingWAV(const std::vector<int16_t>& samples, const std::string& path) {
     AudioSample sample(static_cast<int32_t>(samples.size()), kAudioRenderHz, SF_MONO16LE);
@@ -15,7 +15,7 @@ Status SaveRenderingWAV(const std::vector<int16_t>& samples, const std::string& 
     return SaveAudioSampleWAVFile(sample, path);
 }
 
-std::string ExportAudioChunk(const TAudioArchive& archive, const TAudioLayout* layout, int32_t chunk,
+std::string ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
                              const std::string& dir, WriteReport& report) {
     if (archive.Stored(chunk).empty()) return "";
     auto bytes = archive.Expand(chunk);
@@ -59,7 +59,7 @@ std::string ExportAudioChunk(const TAudioArchive& archive, const TAudioLayout* l
     return "";
 }
 
-uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const TAudioLayout* layout, int32_t chunk) {
+uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk) {
     auto bytes = archive.Expand(chunk);
     if (!bytes) return archive.Stored(chunk).size();
     uint64_t samples = 0;
@@ -80,8 +80,8 @@ uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const TAudioLayout*
     return bytes->size() + samples * 4;
 }
 
-std::vector<std::string> ExportAudio(const TAudioArchive& archive, const TAudioLayout* layout, const std::string& dir,
-                                     WriteReport& report) {
+std::vector<std::string> ExportAudio(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
+                                     const std::string& dir, WriteReport& report) {
     std::vector<std::string> messages;
     for (int32_t chunk = 0; chunk < archive.ChunkCount(); ++chunk)
         if (std::string m = ExportAudioChunk(archive, layout, chunk, dir, report); !m.empty()) messages.push_back(m);

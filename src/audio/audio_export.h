@@ -20,17 +20,17 @@
 // write nothing. Returns "" or a message: a chunk that cannot be expanded
 // (no file, counted as skipped), or a sound or song that cannot be played
 // (its BIN file is still written).
-std::string ExportAudioChunk(const TAudioArchive& archive, const TAudioLayout* layout, int32_t chunk,
+std::string ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
                              const std::string& dir, WriteReport& report);
 
 // What exporting the chunk holds in memory at most: its content and its
 // rendering, a song's a block at a time (for a pool that bounds the work in
 // flight).
-uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const TAudioLayout* layout, int32_t chunk);
+uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk);
 
 // Every chunk; the messages in chunk order.
-std::vector<std::string> ExportAudio(const TAudioArchive& archive, const TAudioLayout* layout, const std::string& dir,
-                                     WriteReport& report);
+std::vector<std::string> ExportAudio(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
+                                     const std::string& dir, WriteReport& report);
 
 // The 16-bit samples as a WAV file at path.
 Status SaveRenderingWAV(const std::vector<int16_t>& samples, const std::string& path);

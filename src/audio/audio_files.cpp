@@ -4,26 +4,36 @@
 #include "platform/fs.h"
 #include "platform/stream.h"
 
-TAudioFiles FindAudioFiles(const std::string& dir, const std::string& suffix) {
+namespace {
+
+// The file under its usual name (stem + suffix), else under the game's own
+// name of it; the name is set to the one found (the usual one when neither is).
+std::string FindAudioFile(const std::string& dir, const std::string& suffix, std::string (*usual)(const std::string&),
+                          const std::map<std::string, std::string>& own, std::string& name) {
+    name = usual(suffix);
+    std::string path = FindFileNoCase(dir, name);
+    if (!path.empty()) return path;
+    const auto other = own.find(usual(""));
+    if (other == own.end()) return "";
+    path = FindFileNoCase(dir, other->second);
+    if (!path.empty()) name = other->second;
+    return path;
+}
+
+}  // namespace
+
+TAudioFiles FindAudioFiles(const std::string& dir, const std::string& suffix,
+                           const std::map<std::string, std::string>& own) {
     TAudioFiles files;
-    files.ArchiveName = StoredAudioArchiveName(suffix);
-    files.HeadName = StoredAudioHeadName(suffix);
-    files.ArchivePath = FindFileNoCase(dir, files.ArchiveName);
+    files.ArchivePath = FindAudioFile(dir, suffix, StoredAudioArchiveName, own, files.ArchiveName);
     if (files.HasArchive()) {
-        files.HeadPath = FindFileNoCase(dir, files.HeadName);
+        files.HeadPath = FindAudioFile(dir, suffix, StoredAudioHeadName, own, files.HeadName);
         return files;
     }
     files.Huffman = true;
-    files.ArchiveName = HuffmanAudioArchiveName(suffix);
-    files.HeadName = HuffmanAudioHeadName(suffix);
-    files.DictName = HuffmanAudioDictName(suffix);
-    files.ArchivePath = FindFileNoCase(dir, files.ArchiveName);
-    if (!files.HasArchive()) {
-        files.ArchivePath = FindFileNoCase(dir, kKeenDreamsAudioArchive);
-        if (files.HasArchive()) files.ArchiveName = kKeenDreamsAudioArchive;
-    }
-    files.HeadPath = FindFileNoCase(dir, files.HeadName);
-    files.DictPath = FindFileNoCase(dir, files.DictName);
+    files.ArchivePath = FindAudioFile(dir, suffix, HuffmanAudioArchiveName, own, files.ArchiveName);
+    files.HeadPath = FindAudioFile(dir, suffix, HuffmanAudioHeadName, own, files.HeadName);
+    files.DictPath = FindAudioFile(dir, suffix, HuffmanAudioDictName, own, files.DictName);
     return files;
 }
 

@@ -1,10 +1,11 @@
 // The files of a game's sound: the audio archive, its header and, for a
 // Huffman-coded archive, its dictionary, all beside the map file and named
-// after its suffix in any case on disk (names/audio_names.h). Catacomb 3-D
-// ships none of them.
+// after its suffix in any case on disk (names/audio_names.h), or by the
+// game's own names of them. Catacomb 3-D ships none of them.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,9 +26,12 @@ struct TAudioFiles {
     bool HasArchive() const { return !ArchivePath.empty(); }
 };
 
-// dir ends in "/"; suffix is the map file's ("." and upper case, ".KDR" for
-// Keen Dreams). HasArchive() is false when the game has no audio archive.
-TAudioFiles FindAudioFiles(const std::string& dir, const std::string& suffix);
+// dir ends in "/"; suffix is the one the game's files take ("." and upper
+// case). own maps the stem of a usual name ("AUDIO") to the game's own name
+// of that file ("KDREAMS.AUD"), which is looked for when the usual name is
+// not there. HasArchive() is false when the game has no audio archive.
+TAudioFiles FindAudioFiles(const std::string& dir, const std::string& suffix,
+                           const std::map<std::string, std::string>& own = {});
 
 // The file's bytes, failing with its path for a missing, unreadable or
 // oversized file.

@@ -29,7 +29,7 @@ std::optional<int64_t> ChunkNumberOf(const std::string& name) {
 }
 
 // Whether new content can stand in the chunk: sounds and songs must play.
-Status CheckContent(const TAudioLayout* layout, int32_t chunk, const std::vector<uint8_t>& bytes) {
+Status CheckContent(const std::optional<TAudioLayout>& layout, int32_t chunk, const std::vector<uint8_t>& bytes) {
     switch (ChunkKind(layout, chunk)) {
         case TAudioKind::PcSpeaker:
             if (auto s = ParsePcSound(bytes); !s) return Status::FailFrom(s);
@@ -48,7 +48,8 @@ Status CheckContent(const TAudioLayout* layout, int32_t chunk, const std::vector
 
 }  // namespace
 
-Outcome<TAudioEdits> ReadAudioEdits(const TAudioArchive& archive, const TAudioLayout* layout, const std::string& dir) {
+Outcome<TAudioEdits> ReadAudioEdits(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
+                                    const std::string& dir) {
     using Result = Outcome<TAudioEdits>;
     const auto names = ListDirectory(dir);
     if (!names) return Result::Fail(dir + ": cannot be listed");

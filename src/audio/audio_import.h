@@ -21,4 +21,5 @@ struct TAudioEdits {
 // (its length beyond its bytes, too long), an IMF file shorter than its
 // count or too long for the game's 16-bit length, or a BIN and an IMF file
 // of one song that were both changed.
-Outcome<TAudioEdits> ReadAudioEdits(const TAudioArchive& archive, const TAudioLayout* layout, const std::string& dir);
+Outcome<TAudioEdits> ReadAudioEdits(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
+                                    const std::string& dir);

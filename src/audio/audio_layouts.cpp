@@ -1,36 +1,73 @@
 #include "audio/audio_layouts.h"
 
-#include <array>
-
 namespace {
 
-// Sound counts and run starts from the games' sound enumerations (the
-// "Base offsets" of their audio headers); music rates from the timer the
-// sound manager sets while music plays (70 Hz times 8 in the Keen games,
-// times 10 in Wolfenstein 3-D).
-constexpr std::array<TAudioLayout, 4> kLayouts{{
-    {"Commander Keen 4", 162, 0, 52, 104, 156, 52, 6, 560,
-     "AUDIOC4.H of the reconstructed Keen 4 source: 52 sounds, 6 songs; ID_SD.C: TickBase * 8"},
-    {"Keen Dreams", 84, 0, 28, 56, 84, 28, 0, 560,
-     "AUDIOKDR.H of the Keen Dreams source release: 28 sounds, no music"},
-    {"Wolfenstein 3-D v1.4", 288, 0, 87, 174, 261, 87, 27, 700,
-     "AUDIOWL6.H of the Wolfenstein 3-D source release (the v1.4 data, shareware too): 87 sounds, 27 songs; "
-     "ID_SD.C: TickBase * 10"},
-    {"Wolfenstein 3-D v1.0", 234, 0, 69, 138, 207, 69, 27, 700,
-     "AUDIOWL1.H of the Wolfenstein 3-D source release: 69 sounds, 27 songs"},
-}};
+// A whole number in the configuration's integer rule; the reason when the
+// key is missing or empty.
+Outcome<int32_t> LayoutNumber(const TIniParser& config, const std::string& section, const std::string& key) {
+    const std::string* text = config.FindValue(section, key);
+    if (!text || text->empty()) return Outcome<int32_t>::Fail("[" + section + "] " + key + ": missing");
+    return IniTextToInt(*text);
+}
 
 }  // namespace
 
-std::span<const TAudioLayout> AudioLayouts() { return kLayouts; }
-
-const TAudioLayout* FindAudioLayout(int32_t chunkCount) {
-    for (const TAudioLayout& layout : kLayouts)
-        if (layout.ChunkCount == chunkCount) return &layout;
-    return nullptr;
+Outcome<std::optional<TAudioLayout>> ReadAudioLayout(const TIniParser& config, const std::string& section) {
+    using Result = Outcome<std::optional<TAudioLayout>>;
+    if (!config.FindValue(section, "audio_chunks")) return std::optional<TAudioLayout>();
+    TAudioLayout layout;
+    const struct {
+        const char* key;
+        int32_t TAudioLayout::*field;
+    } numbers[] = {
+        {"audio_chunks", &TAudioLayout::ChunkCount},      {"audio_sounds", &TAudioLayout::SoundCount},
+        {"audio_songs", &TAudioLayout::MusicCount},       {"audio_pc_start", &TAudioLayout::PcStart},
+        {"audio_adlib_start", &TAudioLayout::AdLibStart}, {"audio_digi_start", &TAudioLayout::DigiStart},
+        {"audio_music_start", &TAudioLayout::MusicStart}, {"audio_music_hz", &TAudioLayout::MusicHz},
+    };
+    for (const auto& n : numbers) {
+        layout.*n.field = QUILL_TRY(LayoutNumber(config, section, n.key));
+        if (layout.*n.field < 0) return Result::Fail("[" + section + "] " + n.key + ": below zero");
+    }
+    if (layout.MusicHz == 0) return Result::Fail("[" + section + "] audio_music_hz: zero");
+    const struct {
+        const char* key;
+        int32_t start, count;
+    } runs[] = {
+        {"audio_pc_start", layout.PcStart, layout.SoundCount},
+        {"audio_adlib_start", layout.AdLibStart, layout.SoundCount},
+        {"audio_digi_start", layout.DigiStart, layout.SoundCount},
+        {"audio_music_start", layout.MusicStart, layout.MusicCount},
+    };
+    for (const auto& r : runs)
+        if (int64_t{r.start} + r.count > layout.ChunkCount)
+            return Result::Fail("[" + section + "] " + r.key + ": the run ends past the " +
+                                std::to_string(layout.ChunkCount) + " chunks");
+    const std::string* game = config.FindValue(section, "audio_game");
+    if (!game || game->empty()) return Result::Fail("[" + section + "] audio_game: missing");
+    layout.Game = *game;
+    if (const std::string* source = config.FindValue(section, "audio_source")) layout.Source = *source;
+    return std::optional<TAudioLayout>(std::move(layout));
 }
 
-TAudioKind ChunkKind(const TAudioLayout* layout, int32_t chunk) {
+std::vector<TAudioLayout> ReadAudioLayouts(const TIniParser& config) {
+    std::vector<TAudioLayout> layouts;
+    if (!config.SectionMap) return layouts;
+    for (const auto& entry : *config.SectionMap)
+        if (auto layout = ReadAudioLayout(config, entry.first); layout && *layout)
+            layouts.push_back(std::move(**layout));
+    return layouts;
+}
+
+std::optional<TAudioLayout> ChooseAudioLayout(const std::optional<TAudioLayout>& own,
+                                              std::span<const TAudioLayout> known, int32_t chunkCount) {
+    if (own && own->ChunkCount == chunkCount) return own;
+    for (const TAudioLayout& layout : known)
+        if (layout.ChunkCount == chunkCount) return layout;
+    return std::nullopt;
+}
+
+TAudioKind ChunkKind(const std::optional<TAudioLayout>& layout, int32_t chunk) {
     if (!layout || chunk < 0) return TAudioKind::Unknown;
     const auto in = [chunk](int32_t start, int32_t count) { return chunk >= start && chunk < start + count; };
     if (in(layout->PcStart, layout->SoundCount)) return TAudioKind::PcSpeaker;

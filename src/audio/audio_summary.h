@@ -14,5 +14,6 @@ struct TAudioKindCount {
 };
 
 // Indexed by TAudioKind: PC speaker, AdLib, digitised, music, unknown (the
-// chunks outside every run, all of them with a null layout).
-std::array<TAudioKindCount, 5> CountAudioKinds(const TAudioArchive& archive, const TAudioLayout* layout);
+// chunks outside every run, all of them without a layout).
+std::array<TAudioKindCount, 5> CountAudioKinds(const TAudioArchive& archive,
+                                               const std::optional<TAudioLayout>& layout);

@@ -43,7 +43,7 @@ constexpr uint64_t kMaxBytesInFlight = uint64_t{40} << 20;
 
 // What an item of each kind holds while it runs: a level image by its band
 // (scene/level_layers.h), its text files by the level's cells.
-uint64_t LevelTextBytes(const TGalaxyMap& m) { return uint64_t{m.Width} * m.Height * 24; }
+uint64_t LevelTextBytes(const TLevel& m) { return uint64_t{m.Width} * m.Height * 24; }
 
 // The progress line: items done of the items known so far (the pool's
 // submitted jobs, which grow as games are opened and their graphics decoded,
@@ -244,7 +244,7 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
     }
 
     // The audio, one item per chunk, as the audio command writes it.
-    if (FindAudioFiles(run.Game.MapDir, run.Game.Suffix).HasArchive()) {
+    if (FindGameAudioFiles(run.Game).HasArchive()) {
         auto audio = LoadGameAudio(run.Game);
         const std::string audioDir = dir + "audio/";
         if (!audio) {

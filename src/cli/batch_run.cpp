@@ -2,6 +2,7 @@
 
 #include "cli/batch_answers.h"
 #include "config/log.h"
+#include "game/game_maps.h"
 #include "game/load_game.h"
 #include "image/image_module.h"
 #include "jobs/job_pool.h"
@@ -62,7 +63,7 @@ Status OpenGame(const std::string& mapFile, TBatchRun& run) {
 const TLevelLoad& LevelDecoding(TBatchRun& run, int32_t level) {
     auto known = run.Decoded->find(level);
     if (known != run.Decoded->end()) return known->second;
-    const TLevelLoad& load = (*run.Decoded)[level] = DecodeLevel(run.Game, level);
+    const TLevelLoad& load = (*run.Decoded)[level] = DecodeLevel(GameMaps(run.Game), level);
     PrintLevelMessages(run, level, load);
     return load;
 }

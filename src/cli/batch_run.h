@@ -17,7 +17,7 @@
 #include "cli/export_options.h"
 #include "game/loaded_game.h"
 #include "names/level_names.h"  // LevelStem
-#include "maps/level.h"
+#include "maps/level_decoding.h"
 #include "platform/write_report.h"
 #include "scene/scene_graphics.h"
 #include "base/outcome.h"
@@ -44,7 +44,7 @@ struct TBatchRun {
 
 struct TDecodedLevel {
     int32_t Number = 0;
-    TGalaxyMapPtr Map;
+    TLevelPtr Map;
 };
 
 // Starts a run: the modules and the log, the program's directory entered

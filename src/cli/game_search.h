@@ -10,7 +10,8 @@
 #include "base/outcome.h"
 
 // The map files under dir, searched through every folder below it:
-// GAMEMAPS.*, MAPTEMP.* and KDREAMS.MAP in any case, sorted by path.
+// GAMEMAPS.*, MAPTEMP.* and the map_file names of the shipped game sections
+// (KDREAMS.MAP) in any case, sorted by path.
 // Symbolic links to folders are not followed (no loops). A folder that
 // cannot be read is passed over and, with `unreadable`, listed there (its
 // path and the reason, sorted). The walk reads each entry once and stops

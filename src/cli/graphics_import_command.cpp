@@ -98,7 +98,7 @@ int RunGraphicsImportCommand(TBatchRun& run) {
         const size_t whole = static_cast<size_t>(reader->head->EntryCount) * static_cast<size_t>(source.EntryWidth);
         source.HeadTrailer = std::span<const uint8_t>(headBytes).subspan(std::min(whole, headBytes.size()));
         source.Dict = reader->dict.get();
-        EncodeResult<TRebuiltArchive> rebuilt = RebuildArchive(source, import.Chunks);
+        Outcome<TRebuiltArchive> rebuilt = RebuildArchive(source, import.Chunks);
         if (!rebuilt) return refuse(rebuilt.error());
 
         files.push_back({OutputName(*graph), std::move(rebuilt->Graph)});

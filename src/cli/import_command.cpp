@@ -11,6 +11,7 @@
 #include "cli/game_files.h"
 #include "cli/tileinfo_import.h"
 #include "game/file_origins.h"
+#include "game/game_maps.h"
 #include "leveljson/level_json_import.h"
 #include "names/level_names.h"
 #include "leveljson/level_json_reader.h"
@@ -22,15 +23,6 @@
 #include "tiled/tmx_reader.h"
 
 namespace {
-
-MapEncoding EncodingOf(const TLoadedGame& game) {
-    if (game.MapDict) return MapEncoding::Huffman;
-    return game.IsMapTemp ? MapEncoding::RlewOnly : MapEncoding::Carmack;
-}
-
-bool SameLevel(const MapLevel& a, const TGalaxyMap& b) {
-    return a.Width == b.Width && a.Height == b.Height && a.Name == b.Name && a.Planes == b.Planes;
-}
 
 // A name an editor or a hand may well give a level file that is none of the
 // names the import reads: another case ("level 1.tmx", "Level 1.TMX"),
@@ -118,7 +110,7 @@ int RunImportCommand(TBatchRun& run) {
     const TTilesetDescription sets = DescribeTilesets(run.Game, run.Graphics);
 
     // The level files of INDIR, for the chosen levels the map file has.
-    std::map<uint8_t, MapLevel> changed;
+    std::map<uint8_t, TLevel> changed;
     std::vector<std::string> warnings;
     // What the JSON documents say of the TileInfo (their lists only).
     std::vector<std::pair<std::string, TLevelJson>> tileInfoDocs;
@@ -155,7 +147,7 @@ int RunImportCommand(TBatchRun& run) {
         if (!level) return refuse(level.error());
         ++read;
         warnings.insert(warnings.end(), level->Warnings.begin(), level->Warnings.end());
-        if (!SameLevel(level->Level, *original.Map))
+        if (level->Level != *original.Map)
             changed[static_cast<uint8_t>(original.Number)] = std::move(level->Level);
     }
     // A level file for a level the map file does not have is no edit of it.
@@ -172,10 +164,10 @@ int RunImportCommand(TBatchRun& run) {
                       (run.Line.levels ? "of the levels chosen" : "of the map file's levels") +
                       " (files named 'Level n.tmx' or 'Level n.json'); nothing to import");
 
-    MapSetOriginal original;
+    TMapSetBytes original;
     original.Gamemaps = *mapFile->Bytes;
     original.Maphead = *maphead->Bytes;
-    original.Encoding = EncodingOf(game);
+    original.Encoding = MapEncodingOf(game);
     original.Dictionary = game.MapDict.get();
     auto update = UpdateMapSet(original, changed);
     if (!update) return refuse(update.error());

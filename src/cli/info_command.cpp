@@ -36,7 +36,7 @@ const TLayoutField kLayoutFields[] = {
 
 struct TLevelRow {
     int32_t Number = 0, Offset = 0;
-    TGalaxyMapPtr Map;  // null: damaged
+    TLevelPtr Map;  // null: damaged
 };
 
 // Where a file came from when it was not beside the map file nor in an executable.

@@ -186,6 +186,14 @@ int TIniParser::SaveIniFile(const Source& destination) {
     return 0;
 }
 
+const std::string* TIniParser::FindValue(const std::string& section, const std::string& key) const {
+    if (!SectionMap) return nullptr;
+    auto s = SectionMap->find(UpperCase(section));
+    if (s == SectionMap->end()) return nullptr;
+    auto k = s->second.find(UpperCase(key));
+    return k == s->second.end() ? nullptr : &k->second;
+}
+
 bool TIniParser::SectionExists(const std::string& section) {
     return SectionMap && SectionMap->count(UpperCase(section)) != 0;
 }

@@ -38,6 +38,8 @@ public:
     virtual int LoadIniFile(const Source& source, bool clear);
     virtual int SaveIniFile(const Source& destination);
     virtual bool SectionExists(const std::string& section);
+    // The value as stored, null when the section or the key is missing.
+    const std::string* FindValue(const std::string& section, const std::string& key) const;
     virtual void RemoveSection(const std::string& section);
     virtual std::string GetString(const std::string& section, const std::string& key, const std::string& def);
     virtual void SetString(const std::string& section, const std::string& key, const std::string& value);

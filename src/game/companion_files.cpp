@@ -20,15 +20,14 @@ std::string CompanionName(TCompanion file, GraphKind kind, const std::string& su
     return "";
 }
 
-std::string KeenDreamsName(TCompanion file, GraphKind kind) {
-    if (file == TCompanion::Graph && kind == GraphKind::EGA) return "KDREAMS.EGA";
-    if (file == TCompanion::Audio) return kKeenDreamsAudioArchive;
-    return "";
+std::string OwnCompanionName(TCompanion file, GraphKind kind, const TFileNaming* naming) {
+    return naming ? naming->OwnName(CompanionName(file, kind, "")) : "";
 }
 
-std::string FindCompanion(const std::string& dir, TCompanion file, GraphKind kind, const std::string& suffix) {
+std::string FindCompanion(const std::string& dir, TCompanion file, GraphKind kind, const std::string& suffix,
+                          const TFileNaming* naming) {
     std::string path = FindFileNoCase(dir, CompanionName(file, kind, suffix));
-    const std::string other = KeenDreamsName(file, kind);
+    const std::string other = OwnCompanionName(file, kind, naming);
     if (path.empty() && !other.empty()) path = FindFileNoCase(dir, other);
     return path;
 }
@@ -42,9 +41,9 @@ std::string FindPageFile(const std::string& dir, const std::string& suffix) {
 }
 
 StreamPtr OpenCompanion(const std::string& dir, TCompanion file, GraphKind kind, const std::string& suffix,
-                        TFileOrigin& origin) {
+                        const TFileNaming* naming, TFileOrigin& origin) {
     origin.Name = CompanionName(file, kind, suffix);
-    const std::string path = FindCompanion(dir, file, kind, suffix);
+    const std::string path = FindCompanion(dir, file, kind, suffix, naming);
     if (path.empty()) return nullptr;
     Outcome<TFileBytes> bytes = ReadGameFile(path);
     if (!bytes) {
@@ -56,13 +55,16 @@ StreamPtr OpenCompanion(const std::string& dir, TCompanion file, GraphKind kind,
     return OpenOrigin(origin);
 }
 
-bool IsMapFileName(const std::string& name) {
+bool IsMapFileName(const std::string& name, const TFileNamings& namings) {
     const std::string upper = UpperCase(name);
-    return upper.starts_with("GAMEMAPS.") || upper.starts_with("MAPTEMP.") || upper == "KDREAMS.MAP";
+    return upper.starts_with("GAMEMAPS.") || upper.starts_with("MAPTEMP.") || NamingOfMapFile(namings, name) != nullptr;
 }
 
-bool NamesCompanion(const std::string& name, TCompanion file, GraphKind kind) {
+bool NamesCompanion(const std::string& name, TCompanion file, GraphKind kind, const TFileNamings& namings) {
+    if (UpperCase(SplitPath(name).name) == CompanionName(file, kind, "")) return true;
     const std::string upper = UpperCase(name);
-    const std::string own = KeenDreamsName(file, kind);
-    return UpperCase(SplitPath(name).name) == CompanionName(file, kind, "") || (!own.empty() && upper == own);
+    for (const TFileNaming& naming : namings)
+        if (const std::string own = OwnCompanionName(file, kind, &naming); !own.empty() && upper == UpperCase(own))
+            return true;
+    return false;
 }

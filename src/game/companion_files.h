@@ -1,12 +1,14 @@
 // The names of the files a game keeps beside its map file. Each kind's files
 // start with the kind's letter ("EGAGRAPH", "EGADICT", "EGAHEAD") or end
 // with it ("GFXINFOE"); the map files have none ("MAPHEAD", "MAPDICT");
-// all of them take the map file's suffix. Keen Dreams calls its EGA archive
-// and its sound file after the game instead: "KDREAMS.EGA", "KDREAMS.AUD".
+// all of them take the map file's suffix. That is the general rule; a game
+// that names some of its files otherwise has a naming (file_naming.h), and
+// those files are looked for under the usual name first, then its own.
 #pragma once
 
 #include <string>
 
+#include "game/file_naming.h"
 #include "game/file_origins.h"
 #include "game/graph_kind.h"
 #include "platform/stream.h"
@@ -18,11 +20,13 @@ enum class TCompanion { Graph, Dict, Head, GfxInfo, MapHead, MapDict, Audio, Aud
 // The file's usual name for a map file whose suffix is `suffix` ("" for
 // the bare stem): "EGAGRAPH.CK4", "GFXINFOE.CK4", "MAPHEAD.CK4", "AUDIO.CK4".
 std::string CompanionName(TCompanion file, GraphKind kind, const std::string& suffix);
-// Keen Dreams' own name of the file, "" when it has none.
-std::string KeenDreamsName(TCompanion file, GraphKind kind);
+// The game's own name of the file in its naming (null for none); "" when it
+// has none.
+std::string OwnCompanionName(TCompanion file, GraphKind kind, const TFileNaming* naming);
 // The file in dir (a path ending in "/"), whatever the case of its name on
-// disk: the usual name, else Keen Dreams' name; "" when there is neither.
-std::string FindCompanion(const std::string& dir, TCompanion file, GraphKind kind, const std::string& suffix);
+// disk: the usual name, else the game's own; "" when there is neither.
+std::string FindCompanion(const std::string& dir, TCompanion file, GraphKind kind, const std::string& suffix,
+                          const TFileNaming* naming);
 
 // The page file beside the map file: "VSWAP" + suffix, else "GFXTILES" +
 // suffix, in any case on disk; "" when there is neither.
@@ -34,11 +38,13 @@ std::string FindPageFile(const std::string& dir, const std::string& suffix);
 // found but cannot be read (or is larger than any game file) is logged and
 // counts as missing.
 StreamPtr OpenCompanion(const std::string& dir, TCompanion file, GraphKind kind, const std::string& suffix,
-                        TFileOrigin& origin);
+                        const TFileNaming* naming, TFileOrigin& origin);
 
 // Whether a file name (without directory) is a map file's: GAMEMAPS.* or
-// MAPTEMP.* in any case, or Keen Dreams' KDREAMS.MAP.
-bool IsMapFileName(const std::string& name);
+// MAPTEMP.* in any case, or the map_file of a naming (by default the shipped
+// configuration's: the batch search looks for games before it reads any
+// configuration).
+bool IsMapFileName(const std::string& name, const TFileNamings& namings = ShippedFileNamings());
 // Whether a file name (without directory) is the companion's of any suffix
-// ("EGAGRAPH.CK6" for the EGA archive) or Keen Dreams' own name of it.
-bool NamesCompanion(const std::string& name, TCompanion file, GraphKind kind);
+// ("EGAGRAPH.CK6" for the EGA archive) or any naming's own name of it.
+bool NamesCompanion(const std::string& name, TCompanion file, GraphKind kind, const TFileNamings& namings);

@@ -81,8 +81,9 @@ std::vector<std::string> HeaderDisagreements(const TLoadedGame& game) {
     const std::vector<TExecutableCopy> copies = ExecutableCopies(game);
     if (copies.empty()) return lines;
     StreamPtr exe;
+    const TFileNaming naming = NamingOf(game);
     for (const TExecutableCopy& copy : copies) {
-        const std::string beside = FindCompanion(game.MapDir, copy.File, game.Kind, game.Suffix);
+        const std::string beside = FindCompanion(game.MapDir, copy.File, game.Kind, game.Suffix, &naming);
         if (beside.empty()) continue;
         if (!exe) exe = OpenGameExecutable(game.MapDir + copy.Executable);
         if (!exe) break;

@@ -169,7 +169,8 @@ void CheckCopies(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet& 
     if (copiedDict && set.DictSource)
         DropUnlessHeader(CheckCopiedDictionary(bytes(set.DictOrigin)), "dictionary", config, section, "xgadict",
                          letter + "GADICT", exeName, set.DictSource, set.DictOrigin, set.Damaged);
-    const std::string archive = FindCompanion(game.MapDir, TCompanion::Graph, kind.kind, game.Suffix);
+    const TFileNaming naming = NamingOf(game);
+    const std::string archive = FindCompanion(game.MapDir, TCompanion::Graph, kind.kind, game.Suffix, &naming);
     if (copiedHead && set.HeadSource && !archive.empty()) {
         const int width = config.GetInt(section, "4_byte_xgahead", 0) != 0 ? 4 : 3;
         DropUnlessHeader(CheckCopiedGraphHead(bytes(set.HeadOrigin), width, FileSize(archive)),
@@ -307,10 +308,11 @@ void RunExecutableStep(TLoadedGame& game, GraphKind kind, TKindWorkingSet& set) 
 void RunExecutableScan(const TLoadedGame& game, const std::function<void(const TScannedExecutable&)>& scanned,
                        std::string* graphFileOut) {
     std::string graphFile, audioFile;
+    const TFileNamings namings = KnownFileNamings(game.Config.get());
     if (auto entries = ListDirectory(game.MapDir)) {
         for (const std::string& entry : *entries) {
             // The files of any suffix: the scan may run for a map file of another name.
-            auto is = [&](TCompanion file, GraphKind kind) { return NamesCompanion(entry, file, kind); };
+            auto is = [&](TCompanion file, GraphKind kind) { return NamesCompanion(entry, file, kind, namings); };
             if (is(TCompanion::Graph, GraphKind::EGA) || is(TCompanion::Graph, GraphKind::CGA))
                 graphFile = game.MapDir + entry;
             if (is(TCompanion::Audio, GraphKind::EGA)) audioFile = game.MapDir + entry;

@@ -1,6 +1,9 @@
 #include "game/game_audio.h"
 
+#include "config/log.h"
 #include "game/executables.h"
+#include "game/game_knowledge.h"
+#include "platform/fs.h"
 #include "platform/stream.h"
 
 namespace {
@@ -34,10 +37,30 @@ std::vector<uint8_t> ExecutableRange(const TLoadedGame& game, const std::string&
 
 }  // namespace
 
+TAudioFiles FindGameAudioFiles(const TLoadedGame& game) {
+    return FindAudioFiles(game.MapDir, game.Suffix, NamingOf(game).Own);
+}
+
+std::optional<TAudioLayout> GameAudioLayout(const TLoadedGame& game, int32_t chunkCount) {
+    std::optional<TAudioLayout> own;
+    std::vector<TAudioLayout> known;
+    ForEachKnownSection(game.Config.get(), [&](const TIniParser& ini, const std::string& section) {
+        Outcome<std::optional<TAudioLayout>> layout = ReadAudioLayout(ini, section);
+        if (!layout) {
+            LogWriteLine("WARNING: " + layout.error() + "; the section's audio layout is not used.");
+            return;
+        }
+        if (!*layout) return;
+        if (!game.GameSection.empty() && UpperCase(section) == UpperCase(game.GameSection)) own = **layout;
+        known.push_back(std::move(**layout));
+    });
+    return ChooseAudioLayout(own, known, chunkCount);
+}
+
 Outcome<TGameAudio> LoadGameAudio(const TLoadedGame& game) {
     using Result = Outcome<TGameAudio>;
     TGameAudio audio;
-    audio.Files = FindAudioFiles(game.MapDir, game.Suffix);
+    audio.Files = FindGameAudioFiles(game);
     if (!audio.Files.HasArchive()) return Result::Fail("the game has no audio archive");
     audio.ArchiveOrigin = BesideMapFile(audio.Files.ArchiveName, audio.Files.ArchivePath);
     audio.HeadOrigin.Name = audio.Files.HeadName;
@@ -69,6 +92,6 @@ Outcome<TGameAudio> LoadGameAudio(const TLoadedGame& game) {
     auto archive = LoadAudioArchive(files, head, dict);
     if (!archive) return Result::Fail(archive.error());
     audio.Archive = std::move(*archive);
-    audio.Layout = FindAudioLayout(audio.Archive.ChunkCount());
+    audio.Layout = GameAudioLayout(game, audio.Archive.ChunkCount());
     return audio;
 }

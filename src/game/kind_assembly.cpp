@@ -30,9 +30,9 @@ const char* const kMissingHeaderText =
     "Click OK to scan the files or CANCEL to quit.";
 
 TGraphicsInfoPtr LoadKindGfxInfo(const std::string& dir, GraphKind kind, const std::string& suffix,
-                                 TFileOrigin& origin) {
+                                 const TFileNaming* naming, TFileOrigin& origin) {
     TFileOrigin found;
-    StreamPtr in = OpenCompanion(dir, TCompanion::GfxInfo, kind, suffix, found);
+    StreamPtr in = OpenCompanion(dir, TCompanion::GfxInfo, kind, suffix, naming, found);
     origin.Name = found.Name;
     if (!in) return nullptr;
     try {
@@ -66,7 +66,8 @@ uint8_t OffsetWidth(HeadWidthKind width) {
 // The archive, read once: the reader takes its chunks from the bytes kept
 // in its origin.
 StreamPtr OpenArchive(const TLoadedGame& game, const GraphKindInfo& kind, TFileOrigin& origin) {
-    StreamPtr in = OpenCompanion(game.MapDir, TCompanion::Graph, kind.kind, game.Suffix, origin);
+    const TFileNaming naming = NamingOf(game);
+    StreamPtr in = OpenCompanion(game.MapDir, TCompanion::Graph, kind.kind, game.Suffix, &naming, origin);
     if (in) origin.Name = FileNameOf(origin.Path);
     return in;
 }
@@ -251,13 +252,15 @@ bool TryKind(TLoadedGame& game, const GraphKindInfo& kind, TGameAnswers& answers
     const std::string L(1, kind.letter);
     const std::string& dir = game.MapDir;
     const std::string& sfx = game.Suffix;
+    const TFileNaming naming = NamingOf(game);
+    const TFileNaming* own = &naming;
     LogWriteLine("");
     LogWriteLine("Trying " + L + "GA Graphics...");
-    set.DictSource = OpenCompanion(dir, TCompanion::Dict, kind.kind, sfx, set.DictOrigin);
-    set.HeadSource = OpenCompanion(dir, TCompanion::Head, kind.kind, sfx, set.HeadOrigin);
-    set.KindGfxInfo = LoadKindGfxInfo(dir, kind.kind, sfx, set.GfxInfoOrigin);
-    set.MapDictSource = OpenCompanion(dir, TCompanion::MapDict, kind.kind, sfx, set.MapDictOrigin);
-    set.MapheadSource = OpenCompanion(dir, TCompanion::MapHead, kind.kind, sfx, set.MapheadOrigin);
+    set.DictSource = OpenCompanion(dir, TCompanion::Dict, kind.kind, sfx, own, set.DictOrigin);
+    set.HeadSource = OpenCompanion(dir, TCompanion::Head, kind.kind, sfx, own, set.HeadOrigin);
+    set.KindGfxInfo = LoadKindGfxInfo(dir, kind.kind, sfx, own, set.GfxInfoOrigin);
+    set.MapDictSource = OpenCompanion(dir, TCompanion::MapDict, kind.kind, sfx, own, set.MapDictOrigin);
+    set.MapheadSource = OpenCompanion(dir, TCompanion::MapHead, kind.kind, sfx, own, set.MapheadOrigin);
     set.TileInfoOrigin.Name = kTileInfoName;
     LogMissing(set.DictSource, set.DictOrigin.Name);
     LogMissing(set.HeadSource, set.HeadOrigin.Name);

@@ -22,10 +22,12 @@ std::string MapHeader(const TFileOrigin& map) {
     return std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(bytes.size(), 8)));
 }
 
-bool DetectKinds(TLoadedGame& game, TGameAnswers& answers) {
+// The archives are looked for after the map file's own suffix, under the
+// usual name, else the own name of the map file's naming.
+bool DetectKinds(TLoadedGame& game, const TFileNaming* naming, TGameAnswers& answers) {
     // Listed VGA, EGA, CGA, whatever the order the kinds are tried in.
     for (GraphKind kind : {GraphKind::VGA, GraphKind::EGA, GraphKind::CGA}) {
-        if (FindCompanion(game.MapDir, TCompanion::Graph, kind, game.Suffix).empty()) continue;
+        if (FindCompanion(game.MapDir, TCompanion::Graph, kind, game.Suffix, naming).empty()) continue;
         game.GraphKinds |= KindInfo(kind).bit;
         LogWriteLine(std::string(KindInfo(kind).name) + " graphics found.");
     }
@@ -94,8 +96,11 @@ bool LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAnsw
         return false;
 
     LocateMapFile(game, game.MapFile);
-    if (!DetectKinds(game, answers)) return false;
-    if (game.Suffix == ".MAP") game.Suffix = ".KDR";
+    // A map file of a game's own name gives its other files their suffix.
+    const TFileNamings namings = KnownFileNamings(game.Config.get());
+    const TFileNaming* naming = NamingOfMapFile(namings, FileNameOf(game.MapFile));
+    if (!DetectKinds(game, naming, answers)) return false;
+    if (naming) game.Suffix = naming->Suffix;
 
     game.SpriteIni = nullptr;
     game.SpriteSection = "";

@@ -17,9 +17,16 @@ std::vector<uint32_t> ReaderColors(const TLoadedGame& game) {
     return colors;
 }
 
+TFileNaming NamingOf(const TLoadedGame& game) {
+    const TFileNamings namings = KnownFileNamings(game.Config.get());
+    const TFileNaming* naming = NamingOfSuffix(namings, game.Suffix);
+    return naming ? *naming : TFileNaming{};
+}
+
 const TFileOrigin* FindGameFile(const TLoadedGame& game, TCompanion file) {
     const std::string usual = UpperCase(CompanionName(file, game.Kind, game.Suffix));
-    const std::string own = UpperCase(KeenDreamsName(file, game.Kind));
+    const TFileNaming naming = NamingOf(game);
+    const std::string own = UpperCase(OwnCompanionName(file, game.Kind, &naming));
     for (const TFileOrigin& f : game.Files) {
         const std::string name = UpperCase(f.Name);
         if (name == usual || (!own.empty() && name == own)) return &f;

@@ -31,7 +31,7 @@ struct TLoadedGame {
     std::string MapFile;
     TFileOrigin Map;     // the map file with its bytes, read once by the loader
     std::string MapDir;  // directory of MapFile followed by "/"
-    std::string Suffix;  // "." + upper-case extension; ".KDR" for ".MAP"
+    std::string Suffix;  // "." + upper-case extension, or the file_suffix of the map file's naming (".KDR")
     bool IsMapTemp = false;
     uint8_t GraphKinds = 0;  // GraphKindInfo::bit of every kind found
     TIniParserPtr SpriteIni;
@@ -70,6 +70,11 @@ struct TLoadedGame {
 // The reader's palette as a colour table (empty without a reader).
 std::vector<uint32_t> ReaderColors(const TLoadedGame& game);
 
-// Where the game's file of that kind came from (its usual name or Keen
-// Dreams' own, in any case), or null.
+// The naming of the game's files (file_naming.h): the one of its files'
+// suffix, from its configuration over the shipped one; empty for the
+// general rule.
+TFileNaming NamingOf(const TLoadedGame& game);
+
+// Where the game's file of that kind came from (its usual name or the
+// game's own, in any case), or null.
 const TFileOrigin* FindGameFile(const TLoadedGame& game, TCompanion file);

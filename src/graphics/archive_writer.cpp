@@ -19,8 +19,8 @@ int HeadEntryWidth(int64_t fileSize, int32_t entries) {
     return entries > 0 && fileSize / entries == 4 ? 4 : 3;
 }
 
-EncodeResult<TRebuiltArchive> RebuildArchive(const TArchiveSource& source, const TChunkReplacements& replaced) {
-    using Result = EncodeResult<TRebuiltArchive>;
+Outcome<TRebuiltArchive> RebuildArchive(const TArchiveSource& source, const TChunkReplacements& replaced) {
+    using Result = Outcome<TRebuiltArchive>;
     if (!source.Head || !source.Dict) return Result::Fail("the archive's header or dictionary is missing");
     const TEGAHEAD& head = *source.Head;
     const int width = source.EntryWidth == 4 ? 4 : 3;
@@ -122,7 +122,7 @@ EncodeResult<TRebuiltArchive> RebuildArchive(const TArchiveSource& source, const
 
 // The rebuild of an archive that holds nothing yet: every entry sparse but
 // the end, and every chunk given as a replacement.
-EncodeResult<TRebuiltArchive> WriteNewArchive(const std::vector<std::optional<TChunkReplacement>>& chunks,
+Outcome<TRebuiltArchive> WriteNewArchive(const std::vector<std::optional<TChunkReplacement>>& chunks,
                                               const THuffTree& dict, int entryWidth) {
     TEGAHEAD head;
     head.EntryCount = static_cast<int32_t>(chunks.size()) + 1;

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "graphics/egahead.h"
-#include "maps/encode_result.h"
+#include "base/outcome.h"
 #include "maps/huffman.h"
 
 struct TChunkReplacement {
@@ -52,10 +52,10 @@ int HeadEntryWidth(int64_t fileSize, int32_t entries);
 // (offsets out of order or past its end), a replacement names no chunk, the
 // dictionary has no code for a byte of a replaced chunk, or the new archive
 // is too large for the header's entries.
-EncodeResult<TRebuiltArchive> RebuildArchive(const TArchiveSource& source, const TChunkReplacements& replaced);
+Outcome<TRebuiltArchive> RebuildArchive(const TArchiveSource& source, const TChunkReplacements& replaced);
 
 // A new archive of the given chunks in order (nullopt: a sparse chunk), all
 // coded with dict, and its header of entryWidth-byte entries ending with the
 // end of the coded data.
-EncodeResult<TRebuiltArchive> WriteNewArchive(const std::vector<std::optional<TChunkReplacement>>& chunks,
+Outcome<TRebuiltArchive> WriteNewArchive(const std::vector<std::optional<TChunkReplacement>>& chunks,
                                               const THuffTree& dict, int entryWidth);

@@ -32,13 +32,13 @@ std::string CellText(const TLevelJsonObject& o) {
 
 }  // namespace
 
-Outcome<MapLevel> LevelFromJson(const TLevelJson& doc, const std::string& file, const TGalaxyMap& original,
+Outcome<TLevel> LevelFromJson(const TLevelJson& doc, const std::string& file, const TLevel& original,
                                 int32_t objectPlane) {
-    using R = Outcome<MapLevel>;
-    MapLevel level{doc.Width, doc.Height, doc.HasName ? NameReadBack(doc.Name, original.Name) : original.Name,
-                   doc.Planes};
+    using R = Outcome<TLevel>;
+    TLevel level{doc.Width, doc.Height, doc.HasName ? NameReadBack(doc.Name, original.Name) : original.Name,
+                 doc.Planes};
     if (std::string problem = LevelNameProblem(level.Name); !problem.empty()) return R::Fail(file + ": " + problem);
-    if (std::string problem = LevelProblem(level); !problem.empty()) return R::Fail(file + ": " + problem);
+    if (Status storable = CheckStorable(level); !storable) return R::Fail(file + ": " + storable.error());
 
     if (!doc.Objects || objectPlane < 0 || objectPlane > 2) return level;
     const size_t p = static_cast<size_t>(objectPlane);

@@ -9,7 +9,7 @@ namespace {
 // Keys stay in the order they are added, the order the document lists them.
 using Json = nlohmann::ordered_json;
 
-const std::vector<uint16_t>* RolePlaneOf(const TGalaxyMap& m, const TPlaneRoles& roles, PlaneRole role, size_t cells) {
+const std::vector<uint16_t>* RolePlaneOf(const TLevel& m, const TPlaneRoles& roles, PlaneRole role, size_t cells) {
     const int32_t p = roles.PlaneOf(role);
     if (p < 0 || static_cast<size_t>(p) >= m.Planes.size() || m.Planes[static_cast<size_t>(p)].size() < cells)
         return nullptr;
@@ -32,7 +32,7 @@ Json Layers(const TPlaneRoles& roles) {
     return out;
 }
 
-Json Objects(const TGalaxyMap& m, const TPlaneRoles& roles, const TObjectSpriteInfo* table) {
+Json Objects(const TLevel& m, const TPlaneRoles& roles, const TObjectSpriteInfo* table) {
     Json out = Json::array();
     const size_t cells = static_cast<size_t>(m.Width) * m.Height;
     const std::vector<uint16_t>* plane = RolePlaneOf(m, roles, PlaneRole::Objects, cells);
@@ -58,7 +58,7 @@ Json Objects(const TGalaxyMap& m, const TPlaneRoles& roles, const TObjectSpriteI
 // a tile with a non-zero value: its planes over these tiles by name (the
 // sides always, the others when not 0; an animation step as the next tile's
 // number). None without TileInfo over these tiles or without the plane.
-std::optional<Json> TileInfo(const TGalaxyMap& m, const TPlaneRoles& roles, const TTileInfo* info, PlaneRole role,
+std::optional<Json> TileInfo(const TLevel& m, const TPlaneRoles& roles, const TTileInfo* info, PlaneRole role,
                              TileInfoTiles tiles) {
     const size_t cells = static_cast<size_t>(m.Width) * m.Height;
     const std::vector<uint16_t>* plane = RolePlaneOf(m, roles, role, cells);
@@ -85,7 +85,7 @@ std::optional<Json> TileInfo(const TGalaxyMap& m, const TPlaneRoles& roles, cons
 }
 }  // namespace
 
-std::string LevelJson(int32_t number, const TGalaxyMap& m, const TPlaneRoles& roles, const TObjectSpriteInfo* table,
+std::string LevelJson(int32_t number, const TLevel& m, const TPlaneRoles& roles, const TObjectSpriteInfo* table,
                       const TTileInfo* info) {
     const size_t cells = static_cast<size_t>(m.Width) * m.Height;
     Json doc;

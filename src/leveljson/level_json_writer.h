@@ -24,5 +24,5 @@
 // The document, ending in a line break; the level has whole planes (a
 // plane cut short is written with zeros past its end). table may be null
 // (no names, no sprites).
-std::string LevelJson(int32_t number, const TGalaxyMap& level, const TPlaneRoles& roles = {},
+std::string LevelJson(int32_t number, const TLevel& level, const TPlaneRoles& roles = {},
                       const TObjectSpriteInfo* table = nullptr, const TTileInfo* info = nullptr);

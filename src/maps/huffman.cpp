@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "streams/byte_reader.h"
@@ -288,9 +289,17 @@ THuffTreePtr LoadHuffTree(const Source& source) {
     if (!in) return nullptr;
     std::array<uint8_t, sizeof(THuffTree::Nodes) / sizeof(THuffNode) * 4> bytes;
     in->ReadExact(bytes.data(), static_cast<int64_t>(bytes.size()));
-    auto tree = std::make_shared<THuffTree>();
+    return std::make_shared<THuffTree>(*ParseHuffTree(bytes));
+}
+
+Outcome<THuffTree> ParseHuffTree(std::span<const uint8_t> bytes) {
+    constexpr size_t kBytes = sizeof(THuffTree::Nodes) / sizeof(THuffNode) * 4;
+    if (bytes.size() < kBytes)
+        return Outcome<THuffTree>::Fail("the dictionary holds " + std::to_string(bytes.size()) + " bytes, not the " +
+                                        std::to_string(kBytes) + " of its 255 nodes");
+    THuffTree tree;
     ByteReader r(bytes);
-    for (THuffNode& n : tree->Nodes) {
+    for (THuffNode& n : tree.Nodes) {
         n.Bit0 = r.u16le();
         n.Bit1 = r.u16le();
     }

@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "base/outcome.h"
 #include "platform/stream.h"
 
 struct THuffNode {
@@ -28,6 +29,8 @@ using THuffTreePtr = std::shared_ptr<THuffTree>;
 // All 255 nodes, or null when the source cannot be opened. A source shorter
 // than 1020 bytes raises StreamReadError from the exact read.
 THuffTreePtr LoadHuffTree(const Source& source);
+// The 255 nodes from the first 1020 bytes; fails when fewer are given.
+Outcome<THuffTree> ParseHuffTree(std::span<const uint8_t> bytes);
 
 // Expands coded bytes from source into destination: `length` bytes, or, with
 // length -1, as many as the signed 32-bit little-endian value that starts the

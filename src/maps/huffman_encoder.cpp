@@ -114,9 +114,9 @@ int THuffEncoder::FirstUncoded(std::span<const uint8_t> data) const {
     return -1;
 }
 
-EncodeResult<std::vector<uint8_t>> THuffEncoder::Compress(std::span<const uint8_t> data) const {
+Outcome<std::vector<uint8_t>> THuffEncoder::Compress(std::span<const uint8_t> data) const {
     if (int b = FirstUncoded(data); b >= 0)
-        return EncodeResult<std::vector<uint8_t>>::Fail("the byte value " + std::to_string(b) +
+        return Outcome<std::vector<uint8_t>>::Fail("the byte value " + std::to_string(b) +
                                                         " has no code in the Huffman dictionary");
     std::vector<uint8_t> out;
     out.reserve(data.size() / 2 + 8);
@@ -134,14 +134,14 @@ EncodeResult<std::vector<uint8_t>> THuffEncoder::Compress(std::span<const uint8_
     return out;
 }
 
-EncodeResult<std::vector<uint8_t>> HuffCompress(std::span<const uint8_t> data, const THuffTree& tree) {
+Outcome<std::vector<uint8_t>> HuffCompress(std::span<const uint8_t> data, const THuffTree& tree) {
     return THuffEncoder(tree).Compress(data);
 }
 
-EncodeResult<std::vector<uint8_t>> HuffCompressChunk(std::span<const uint8_t> data, const THuffTree& tree) {
+Outcome<std::vector<uint8_t>> HuffCompressChunk(std::span<const uint8_t> data, const THuffTree& tree) {
     // The length is signed 32-bit in the chunk.
     if (data.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-        return EncodeResult<std::vector<uint8_t>>::Fail("a chunk of " + std::to_string(data.size()) +
+        return Outcome<std::vector<uint8_t>>::Fail("a chunk of " + std::to_string(data.size()) +
                                                         " bytes is too large for its 32-bit length");
     auto code = HuffCompress(data, tree);
     if (!code) return code;

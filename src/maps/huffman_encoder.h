@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "maps/encode_result.h"
+#include "base/outcome.h"
 #include "maps/huffman.h"
 
 // A dictionary in which every byte value 0..255 has a code, shorter for the
@@ -36,7 +36,7 @@ public:
     // Code bits of `data`, least significant bit of each byte first, the last
     // byte padded with zero bits. Fails naming the first byte value that has
     // no code in the dictionary.
-    EncodeResult<std::vector<uint8_t>> Compress(std::span<const uint8_t> data) const;
+    Outcome<std::vector<uint8_t>> Compress(std::span<const uint8_t> data) const;
 
 private:
     struct Code {
@@ -47,6 +47,6 @@ private:
 };
 
 // One-off forms of THuffEncoder::Compress.
-EncodeResult<std::vector<uint8_t>> HuffCompress(std::span<const uint8_t> data, const THuffTree& tree);
+Outcome<std::vector<uint8_t>> HuffCompress(std::span<const uint8_t> data, const THuffTree& tree);
 // A graphics-style chunk: the signed 32-bit expanded length, then the code.
-EncodeResult<std::vector<uint8_t>> HuffCompressChunk(std::span<const uint8_t> data, const THuffTree& tree);
+Outcome<std::vector<uint8_t>> HuffCompressChunk(std::span<const uint8_t> data, const THuffTree& tree);

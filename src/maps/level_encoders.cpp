@@ -45,8 +45,8 @@ std::pair<size_t, size_t> LongestNear(std::span<const uint16_t> words, std::span
 
 }  // namespace
 
-EncodeResult<std::vector<uint16_t>> RlewCompress(std::span<const uint16_t> words, uint16_t tag) {
-    if (words.size() > kMaxCodedWords) return EncodeResult<std::vector<uint16_t>>::Fail(TooLong("RLEW", words.size()));
+Outcome<std::vector<uint16_t>> RlewCompress(std::span<const uint16_t> words, uint16_t tag) {
+    if (words.size() > kMaxCodedWords) return Outcome<std::vector<uint16_t>>::Fail(TooLong("RLEW", words.size()));
     std::vector<uint16_t> out;
     out.reserve(words.size() / 2 + 4);
     out.push_back(static_cast<uint16_t>(2 * words.size()));
@@ -67,10 +67,10 @@ EncodeResult<std::vector<uint16_t>> RlewCompress(std::span<const uint16_t> words
     return out;
 }
 
-EncodeResult<std::vector<uint16_t>> RlewCompressCheapest(std::span<const uint16_t> words, uint16_t tag,
+Outcome<std::vector<uint16_t>> RlewCompressCheapest(std::span<const uint16_t> words, uint16_t tag,
                                                          const ByteCosts& costs) {
     const size_t n = words.size();
-    if (n > kMaxCodedWords) return EncodeResult<std::vector<uint16_t>>::Fail(TooLong("RLEW", n));
+    if (n > kMaxCodedWords) return Outcome<std::vector<uint16_t>>::Fail(TooLong("RLEW", n));
     auto wordCost = [&](size_t w) { return uint64_t{costs[w & 0xFF]} + costs[(w >> 8) & 0xFF]; };
     // Beyond this count only the run to the end of the equal words is
     // weighed: a split further on saves at most a few bits of a count and
@@ -117,9 +117,9 @@ EncodeResult<std::vector<uint16_t>> RlewCompressCheapest(std::span<const uint16_
 // the words from i on is found from the end backwards over every choice at
 // i: the literal, or a copy of any count up to the longest near and far
 // match there (every shorter count copies a prefix of the same source).
-EncodeResult<std::vector<uint8_t>> CarmackCompress(std::span<const uint16_t> words, const CarmackOptions& options) {
+Outcome<std::vector<uint8_t>> CarmackCompress(std::span<const uint16_t> words, const CarmackOptions& options) {
     const size_t n = words.size();
-    if (n > kMaxCodedWords) return EncodeResult<std::vector<uint8_t>>::Fail(TooLong("Carmack", n));
+    if (n > kMaxCodedWords) return Outcome<std::vector<uint8_t>>::Fail(TooLong("Carmack", n));
 
     // The longest match with any earlier position (a far source: n is below
     // 65536, so every word index fits its word) and the one at most 255

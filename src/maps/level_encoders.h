@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "maps/encode_result.h"
+#include "base/outcome.h"
 
 // The most words an RLEW or Carmack input can have: its length in bytes is
 // stored as an unsigned 16-bit word.
@@ -20,7 +20,7 @@ constexpr size_t kMaxCodedWords = 0xFFFF / 2;
 // then the code. Runs of 4 or more equal words, and every word equal to the
 // tag, become tag, count, value; other words stand as themselves (a run of
 // 3 costs the same either way and stays literal, as in the games' files).
-EncodeResult<std::vector<uint16_t>> RlewCompress(std::span<const uint16_t> words, uint16_t tag);
+Outcome<std::vector<uint16_t>> RlewCompress(std::span<const uint16_t> words, uint16_t tag);
 
 // The cost of each byte value in the code that stores RLEW data (its code
 // length in bits, for a fixed Huffman dictionary).
@@ -32,7 +32,7 @@ using ByteCosts = std::array<uint32_t, 256>;
 // add up to it: each position weighs its literal and the runs of every count
 // up to 1024 and of the whole rest of its run, from the end backwards. Ties
 // keep the literal, then the longer run.
-EncodeResult<std::vector<uint16_t>> RlewCompressCheapest(std::span<const uint16_t> words, uint16_t tag,
+Outcome<std::vector<uint16_t>> RlewCompressCheapest(std::span<const uint16_t> words, uint16_t tag,
                                                          const ByteCosts& costs);
 
 struct CarmackOptions {
@@ -47,7 +47,7 @@ struct CarmackOptions {
 // the buffer, so a word-by-word expander produces exactly `words`. The code
 // is the shortest there is for these words: every choice of literal, near
 // and far copy at every position is weighed (see level_encoders.cpp).
-EncodeResult<std::vector<uint8_t>> CarmackCompress(std::span<const uint16_t> words,
+Outcome<std::vector<uint8_t>> CarmackCompress(std::span<const uint16_t> words,
                                                    const CarmackOptions& options = {});
 
 // Little-endian bytes of 16-bit words.

@@ -26,8 +26,8 @@ constexpr size_t kHeaderSizesEnd = 502;
 constexpr size_t kMaxStored = 0xFFFF;
 
 template <typename T>
-EncodeResult<T> Fail(std::string why) {
-    return EncodeResult<T>::Fail(std::move(why));
+Outcome<T> Fail(std::string why) {
+    return Outcome<T>::Fail(std::move(why));
 }
 
 std::string LevelText(int level) { return "level " + std::to_string(level); }
@@ -74,7 +74,7 @@ ByteCosts CodeCosts(const THuffTree& tree) {
 
 // `costs`: a Huffman set's dictionary is known, so the RLEW data is the one
 // that codes shortest with it.
-EncodeResult<std::vector<uint8_t>> PlanePayload(const std::vector<uint16_t>& plane, uint16_t tag, MapEncoding enc,
+Outcome<std::vector<uint8_t>> PlanePayload(const std::vector<uint16_t>& plane, uint16_t tag, MapEncoding enc,
                                                 int level, size_t p, const ByteCosts* costs) {
     const std::string where = PlaneText(level, p);
     auto rlew = enc == MapEncoding::Huffman && costs ? RlewCompressCheapest(plane, tag, *costs)
@@ -96,10 +96,10 @@ EncodeResult<std::vector<uint8_t>> PlanePayload(const std::vector<uint16_t>& pla
 
 // `kept`: the stored bytes of planes known to hold these values; a Carmack
 // or RLEW-only plane among them is not encoded again.
-EncodeResult<Prepared> Prepare(const MapLevel& level, uint8_t number, uint16_t tag, MapEncoding enc,
+Outcome<Prepared> Prepare(const TLevel& level, uint8_t number, uint16_t tag, MapEncoding enc,
                                const ByteCosts* costs, const Planes& kept = {}) {
-    if (std::string problem = LevelProblem(level); !problem.empty())
-        return Fail<Prepared>(LevelText(number) + ": " + problem);
+    if (Status storable = CheckStorable(level); !storable)
+        return Fail<Prepared>(LevelText(number) + ": " + storable.error());
     Prepared p;
     p.number = number;
     p.width = level.Width;
@@ -127,7 +127,7 @@ EncodeResult<Prepared> Prepare(const MapLevel& level, uint8_t number, uint16_t t
 struct Coder {
     const THuffEncoder* encoder = nullptr;  // null: not a Huffman set
     bool* uncoded = nullptr;
-    EncodeResult<std::vector<uint8_t>> operator()(std::span<const uint8_t> bytes) const {
+    Outcome<std::vector<uint8_t>> operator()(std::span<const uint8_t> bytes) const {
         if (encoder->FirstUncoded(bytes) >= 0 && uncoded) *uncoded = true;
         return encoder->Compress(bytes);
     }
@@ -135,7 +135,7 @@ struct Coder {
 
 // The stored form of each plane: its kept bytes, or its payload (Huffman
 // sets: the expanded length, then the payload coded).
-EncodeResult<Planes> StoredPlanes(const Prepared& level, const Coder& coder) {
+Outcome<Planes> StoredPlanes(const Prepared& level, const Coder& coder) {
     Planes out;
     for (size_t p = 0; p < 3; ++p) {
         if (!level.payload[p]) continue;
@@ -160,10 +160,10 @@ EncodeResult<Planes> StoredPlanes(const Prepared& level, const Coder& coder) {
 }
 
 // The level's header as stored, for planes at `offsets`.
-EncodeResult<std::vector<uint8_t>> StoredHeader(const Prepared& level, const Planes& planes,
+Outcome<std::vector<uint8_t>> StoredHeader(const Prepared& level, const Planes& planes,
                                                 const std::array<size_t, 3>& offsets, const Coder& coder,
                                                 bool headerSizeTable) {
-    using R = EncodeResult<std::vector<uint8_t>>;
+    using R = Outcome<std::vector<uint8_t>>;
     TLevelHeader h;
     h.Width = level.width;
     h.Height = level.height;
@@ -187,7 +187,7 @@ EncodeResult<std::vector<uint8_t>> StoredHeader(const Prepared& level, const Pla
 }
 
 // The bytes of a level placed at file position `at`: planes, header, marker.
-EncodeResult<Placed> Place(const Prepared& level, size_t at, const Coder& coder, bool headerSizeTable) {
+Outcome<Placed> Place(const Prepared& level, size_t at, const Coder& coder, bool headerSizeTable) {
     auto planes = StoredPlanes(level, coder);
     if (!planes) return Fail<Placed>(planes.error());
     Placed out;
@@ -219,7 +219,7 @@ struct Original {
     bool exclusive = false;                         // no other level's bytes lie in that span
 };
 
-std::array<Original, kLevelSlots> Survey(const MapSetOriginal& set, const std::array<int32_t, kLevelSlots>& offsets) {
+std::array<Original, kLevelSlots> Survey(const TMapSetBytes& set, const std::array<int32_t, kLevelSlots>& offsets) {
     std::array<Original, kLevelSlots> levels;
     const auto file = set.Gamemaps;
     for (size_t l = 0; l < kLevelSlots; ++l) {
@@ -272,7 +272,7 @@ std::array<Original, kLevelSlots> Survey(const MapSetOriginal& set, const std::a
 
 // An untouched level of a Huffman set, decoded to its RLEW data so that a
 // new dictionary can code it again.
-EncodeResult<Prepared> Recode(const MapSetOriginal& set, const Original& o, uint8_t number) {
+Outcome<Prepared> Recode(const TMapSetBytes& set, const Original& o, uint8_t number) {
     if (!o.parsed) return Fail<Prepared>(LevelText(number) + " of the map file cannot be read, so it cannot be coded with a new dictionary");
     Prepared p;
     p.number = number;
@@ -327,7 +327,7 @@ std::optional<std::vector<uint16_t>> StoredValues(std::span<const uint8_t> store
 
 // The stored bytes of each plane of `level` whose values equal what the
 // original level's plane gives.
-Planes UnchangedPlanes(const MapSetOriginal& set, const Original& o, const MapLevel& level, uint16_t tag) {
+Planes UnchangedPlanes(const TMapSetBytes& set, const Original& o, const TLevel& level, uint16_t tag) {
     Planes kept;
     if (!o.parsed) return kept;
     const size_t cells = size_t{level.Width} * level.Height;
@@ -363,10 +363,10 @@ struct InPlace {
 // each plane goes there, its size kept as it was (the bytes after its code
 // are zero; the game reads them and decodes only up to the expanded
 // length), and the header names what it named before.
-EncodeResult<std::optional<InPlace>> InOldPlaces(const Prepared& level, const Original& o, size_t headerAt,
+Outcome<std::optional<InPlace>> InOldPlaces(const Prepared& level, const Original& o, size_t headerAt,
                                                   const Planes& planes, std::vector<uint8_t>& image,
                                                   const Coder& coder, bool headerSizeTable) {
-    using R = EncodeResult<std::optional<InPlace>>;
+    using R = Outcome<std::optional<InPlace>>;
     if (!o.parsed) return std::optional<InPlace>{};
     Planes padded;
     std::array<size_t, 3> offsets{};
@@ -398,10 +398,10 @@ EncodeResult<std::optional<InPlace>> InOldPlaces(const Prepared& level, const Or
     std::copy(header->begin(), header->end(), image.begin() + static_cast<std::ptrdiff_t>(headerAt));
     return std::optional<InPlace>{std::move(out)};
 }
-EncodeResult<std::optional<InPlace>> PlaceInPlace(const Prepared& level, const Original& o, size_t headerAt,
+Outcome<std::optional<InPlace>> PlaceInPlace(const Prepared& level, const Original& o, size_t headerAt,
                                                    size_t end, std::vector<uint8_t>& image, const Coder& coder,
                                                    bool headerSizeTable) {
-    using R = EncodeResult<std::optional<InPlace>>;
+    using R = Outcome<std::optional<InPlace>>;
     auto planes = StoredPlanes(level, coder);
     if (!planes) return R::Fail(planes.error());
     const bool endsFile = o.end == end;
@@ -466,25 +466,7 @@ EncodeResult<std::optional<InPlace>> PlaceInPlace(const Prepared& level, const O
 
 }  // namespace
 
-std::string LevelProblem(const MapLevel& level) {
-    const uint32_t cells = uint32_t{level.Width} * level.Height;
-    const std::string size = std::to_string(level.Width) + " x " + std::to_string(level.Height);
-    if (cells == 0) return "a level of " + size + " tiles holds nothing; a level is at least 1 x 1";
-    if (cells > kMaxLevelCells)
-        return size + " is " + std::to_string(cells) + " tiles, more than the " + std::to_string(kMaxLevelCells) +
-               " a level can hold (a plane's length in bytes is stored in 16 bits)";
-    for (size_t p = 0; p < 3; ++p) {
-        const auto& plane = level.Planes[p];
-        if (!plane.empty() && plane.size() != cells)
-            return "plane " + std::to_string(p) + " holds " + std::to_string(plane.size()) + " values for " + size +
-                   " tiles";
-    }
-    if (level.Name.size() > kLevelNameSize)
-        return "the name \"" + level.Name + "\" is longer than the 16 bytes a level header holds";
-    return {};
-}
-
-EncodeResult<MapSetFiles> BuildMapSet(const std::vector<std::optional<MapLevel>>& levels, uint16_t tag,
+Outcome<MapSetFiles> BuildMapSet(const std::vector<std::optional<TLevel>>& levels, uint16_t tag,
                                       MapEncoding encoding, const THuffTree* tree) {
     if (levels.size() > kLevelSlots) return Fail<MapSetFiles>("a map set holds at most 100 levels");
     std::vector<Prepared> prepared;
@@ -523,8 +505,8 @@ EncodeResult<MapSetFiles> BuildMapSet(const std::vector<std::optional<MapLevel>>
     return files;
 }
 
-EncodeResult<MapSetUpdate> UpdateMapSet(const MapSetOriginal& set, const std::map<uint8_t, MapLevel>& levels) {
-    using R = EncodeResult<MapSetUpdate>;
+Outcome<MapSetUpdate> UpdateMapSet(const TMapSetBytes& set, const std::map<uint8_t, TLevel>& levels) {
+    using R = Outcome<MapSetUpdate>;
     if (set.Maphead.size() < 2) return R::Fail("the map header is too short to hold the RLEW tag");
     if (set.Gamemaps.size() < kSignatureSize) return R::Fail("the map file is too short to hold its signature");
     if (set.Encoding == MapEncoding::Huffman && !set.Dictionary)
@@ -546,7 +528,7 @@ EncodeResult<MapSetUpdate> UpdateMapSet(const MapSetOriginal& set, const std::ma
         if (2 + 4 * size_t{number} + 4 > set.Maphead.size())
             return R::Fail(LevelText(number) + ": the map header has no room for its offset");
         Planes kept;
-        if (original[number].present && LevelProblem(level).empty())
+        if (original[number].present && CheckStorable(level).ok())
             kept = UnchangedPlanes(set, original[number], level, tag);
         auto p = Prepare(level, number, tag, set.Encoding, costs ? &*costs : nullptr, kept);
         if (!p) return R::Fail(p.error());

@@ -1,7 +1,7 @@
-// Writing TED5 map sets: a map file (GAMEMAPS / MAPTEMP, or Keen Dreams'
-// Huffman-coded file) and its map header, either built from levels alone or
-// as an update of an existing set in which chosen levels are re-encoded and
-// every other level keeps its stored bytes and its place.
+// Writing TED5 map sets (map_set.h), the mirror of map_reader.h: a map file
+// and its map header, either built from levels alone or as an update of an
+// existing set in which chosen levels are re-encoded and every other level
+// keeps its stored bytes and its place.
 //
 // A level is stored as its three planes, then its header, in the level's
 // encoding: Carmack + RLEW, RLEW only, or Huffman + RLEW with the map
@@ -19,45 +19,18 @@
 #include <string>
 #include <vector>
 
-#include "maps/encode_result.h"
+#include "base/outcome.h"
 #include "maps/huffman.h"
-
-enum class MapEncoding { Carmack, RlewOnly, Huffman };
-
-struct MapLevel {
-    uint16_t Width = 0;
-    uint16_t Height = 0;
-    std::string Name;  // at most 16 bytes
-    // Width x Height values each, row by row; an empty plane is stored as
-    // absent (offset 0).
-    std::array<std::vector<uint16_t>, 3> Planes;
-};
-
-struct MapSetFiles {
-    std::vector<uint8_t> Maphead;   // RLEW tag, 100 level offsets, and any tail of the original
-    std::vector<uint8_t> Gamemaps;  // the map file
-    std::vector<uint8_t> Mapdict;   // the 1020-byte dictionary (Huffman sets only)
-};
-
-// Why a level cannot be stored, or empty when it can: its size (at least one
-// tile, at most kMaxLevelCells), planes of Width x Height values, a name of
-// at most 16 bytes.
-std::string LevelProblem(const MapLevel& level);
+#include "maps/level.h"
+#include "maps/map_set.h"
 
 // A fresh set: "TED5v1.0", then each level's planes followed by its header,
 // levels by number (index 0..99; a level without value gets offset 0), and a
 // 402-byte map header. For a Huffman set the dictionary is `tree`, or, when
-// null, one built from the data.
-EncodeResult<MapSetFiles> BuildMapSet(const std::vector<std::optional<MapLevel>>& levels, uint16_t tag,
-                                      MapEncoding encoding, const THuffTree* tree = nullptr);
-
-// The set being updated, as read from the game.
-struct MapSetOriginal {
-    std::span<const uint8_t> Gamemaps;
-    std::span<const uint8_t> Maphead;  // the whole header file, its tail included
-    MapEncoding Encoding = MapEncoding::Carmack;
-    const THuffTree* Dictionary = nullptr;  // Huffman sets
-};
+// null, one built from the data. A level that cannot be stored
+// (CheckStorable) is refused with its number.
+Outcome<MapSetFiles> BuildMapSet(const std::vector<std::optional<TLevel>>& levels, uint16_t tag,
+                                 MapEncoding encoding, const THuffTree* tree = nullptr);
 
 struct MapSetUpdate {
     MapSetFiles Files;
@@ -93,4 +66,5 @@ struct MapSetUpdate {
 // level that ends the file may grow there instead. When every level is
 // re-coded (a new dictionary) the file is laid out afresh in the original
 // order.
-EncodeResult<MapSetUpdate> UpdateMapSet(const MapSetOriginal& original, const std::map<uint8_t, MapLevel>& levels);
+// `original`: the set as read from the game.
+Outcome<MapSetUpdate> UpdateMapSet(const TMapSetBytes& original, const std::map<uint8_t, TLevel>& levels);

@@ -19,15 +19,27 @@ TMapheadPtr LoadMaphead(const Source& source) {
     // A shortened header yields what it holds in whole values; the bytes of a
     // last partial offset are left unread rather than ending the program.
     if (in->Size() - in->Pos() < 2) return nullptr;
-    auto head = std::make_shared<TMaphead>();
-    std::array<uint8_t, 2 + 4 * std::tuple_size_v<decltype(head->LevelOffsets)>> bytes{};
+    std::array<uint8_t, 2 + 4 * std::tuple_size_v<decltype(TMaphead::LevelOffsets)>> bytes{};
     const int64_t count = std::min<int64_t>(in->Size() - in->Pos(), static_cast<int64_t>(bytes.size()));
     in->ReadExact(bytes.data(), count);
-    ByteReader r(std::span<const uint8_t>(bytes.data(), static_cast<size_t>(count)));
-    head->RLEW_Flag = r.u16le();
-    for (int32_t& offset : head->LevelOffsets) {
+    const std::span<const uint8_t> read(bytes.data(), static_cast<size_t>(count));
+    return std::make_shared<TMaphead>(*ParseMaphead(read));
+}
+
+Outcome<TMaphead> ParseMaphead(std::span<const uint8_t> bytes) {
+    ByteReader r(bytes);
+    if (!r.has(2)) return Outcome<TMaphead>::Fail("the map header is too short to hold the RLEW tag");
+    TMaphead head;
+    head.RLEW_Flag = r.u16le();
+    for (int32_t& offset : head.LevelOffsets) {
         if (!r.has(4)) break;
         offset = r.s32le();
     }
     return head;
+}
+
+bool UsableLevel(const TMaphead& head, int32_t level) {
+    if (level < 0 || static_cast<size_t>(level) >= head.LevelOffsets.size()) return false;
+    const int32_t offset = head.LevelOffsets[static_cast<size_t>(level)];
+    return offset != 0 && offset != -1;
 }

@@ -5,6 +5,5 @@ std::string StoredAudioHeadName(const std::string& suffix) { return "AUDIOHED" +
 std::string HuffmanAudioArchiveName(const std::string& suffix) { return "AUDIO" + suffix; }
 std::string HuffmanAudioHeadName(const std::string& suffix) { return "AUDIOHHD" + suffix; }
 std::string HuffmanAudioDictName(const std::string& suffix) { return "AUDIODCT" + suffix; }
-const char* const kKeenDreamsAudioArchive = "KDREAMS.AUD";
 
 std::string AudioChunkFileName(int64_t chunk, const std::string& ext) { return "CHUNK " + std::to_string(chunk) + ext; }

@@ -4,8 +4,8 @@
 //
 // Stored chunks: the archive "AUDIOT" with its header "AUDIOHED"
 // (Wolfenstein 3-D). Huffman-coded: the archive "AUDIO" with its header
-// "AUDIOHHD" and dictionary "AUDIODCT" (the Keen games; Keen Dreams calls its
-// archive "KDREAMS.AUD").
+// "AUDIOHHD" and dictionary "AUDIODCT" (the Keen games). A game that names
+// one of them otherwise says so in its game section (game/file_naming.h).
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,6 @@ std::string StoredAudioHeadName(const std::string& suffix);
 std::string HuffmanAudioArchiveName(const std::string& suffix);
 std::string HuffmanAudioHeadName(const std::string& suffix);
 std::string HuffmanAudioDictName(const std::string& suffix);
-extern const char* const kKeenDreamsAudioArchive;
 
 // The export's file of chunk 17 with the given extension: "CHUNK 17.BIN",
 // "CHUNK 17.WAV", "CHUNK 17.IMF"; "CHUNK 17" for ext "".

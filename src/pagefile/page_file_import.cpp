@@ -6,7 +6,7 @@
 #include "image/png_import.h"
 #include "names/page_file_names.h"
 #include "pagefile/sprite_shape.h"
-#include "pagefile/wav_reader.h"
+#include "wav/wav_reader.h"
 #include "platform/fs.h"
 
 namespace {

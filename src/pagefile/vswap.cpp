@@ -5,7 +5,7 @@
 #include "image/png_writer.h"
 #include "names/page_file_names.h"
 #include "pagefile/sprite_shape.h"
-#include "pagefile/wav.h"
+#include "wav/wav.h"
 #include "platform/fs.h"
 #include "streams/byte_reader.h"
 

@@ -150,7 +150,7 @@ bool InComposed(const TPlacedObject& o) { return o.Shows.What != CellPicture::Nu
 // sheets in it, the objects in row order with their rows, the layers used.
 // The tilesets are pasted from the game's decoded sheets as they are.
 struct TLevelPainter {
-    TLevelPainter(const TLoadedGame& game, const TSceneGraphics& graphics, const TGalaxyMap& map)
+    TLevelPainter(const TLoadedGame& game, const TSceneGraphics& graphics, const TLevel& map)
         : Game(game), Map(map), Palette(GrabPalette(graphics, Index)),
           From{game, graphics, InPalette(CellSheets().Icons, Palette), InPalette(CellSheets().Digits, Palette), Index,
                Palette} {
@@ -215,7 +215,7 @@ struct TLevelPainter {
     }
 
     const TLoadedGame& Game;
-    const TGalaxyMap& Map;
+    const TLevel& Map;
     TLayerIndex Index;
     TColorTablePtr Palette;
     TPasteSources From;
@@ -238,7 +238,7 @@ struct TBandFile {
 };
 }  // namespace
 
-TLevelLayers BuildLevelLayers(const TLoadedGame& game, const TSceneGraphics& graphics, const TGalaxyMap* level) {
+TLevelLayers BuildLevelLayers(const TLoadedGame& game, const TSceneGraphics& graphics, const TLevel* level) {
     TLevelLayers out;
     if (!level || !HasWholePlanes(*level)) return out;
     const TLevelPainter painter(game, graphics, *level);
@@ -254,7 +254,7 @@ TLevelLayers BuildLevelLayers(const TLoadedGame& game, const TSceneGraphics& gra
     return out;
 }
 
-uint64_t LevelBandBytes(const TGalaxyMap& level, bool composed) {
+uint64_t LevelBandBytes(const TLevel& level, bool composed) {
     // The band's pictures and, per file, zlib's state (about 256 KB at its
     // default settings), the rows' batch and the writer's pending output.
     const uint64_t band = uint64_t{16} * level.Width * 16 * kLevelBandCells;
@@ -262,10 +262,10 @@ uint64_t LevelBandBytes(const TGalaxyMap& level, bool composed) {
     return composed ? band + perFile : 5 * (band + perFile);
 }
 
-bool SaveLevelImages(const TLoadedGame& game, const TSceneGraphics& graphics, const TGalaxyMap* level,
+bool SaveLevelImages(const TLoadedGame& game, const TSceneGraphics& graphics, const TLevel* level,
                      int32_t number, bool composed, const std::string& dir, WriteReport& report) {
     if (!level || !HasWholePlanes(*level)) return false;
-    const TGalaxyMap& map = *level;
+    const TLevel& map = *level;
     const TLevelPainter painter(game, graphics, map);
     const int32_t width = 16 * map.Width;
     PngLayout layout;

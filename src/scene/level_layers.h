@@ -27,7 +27,7 @@ struct TLevelLayers {
 
 // Empty layers (all null) without a level or for one whose planes are short.
 // The overlay uses the game's TileInfo.
-TLevelLayers BuildLevelLayers(const TLoadedGame& game, const TSceneGraphics& graphics, const TGalaxyMap* level);
+TLevelLayers BuildLevelLayers(const TLoadedGame& game, const TSceneGraphics& graphics, const TLevel* level);
 // The level's images written band by band, kLevelBandCells rows of cells
 // at a time, each band painted, filtered and compressed before the next, so
 // that no image is held whole: the same files as BuildLevelLayers' layers
@@ -38,8 +38,8 @@ TLevelLayers BuildLevelLayers(const TLoadedGame& game, const TSceneGraphics& gra
 // directory. Each file is written under a temporary name until complete;
 // the report counts the files written and names those that could not be.
 // False, writing nothing, when the level has no image (none, or short planes).
-bool SaveLevelImages(const TLoadedGame& game, const TSceneGraphics& graphics, const TGalaxyMap* level,
+bool SaveLevelImages(const TLoadedGame& game, const TSceneGraphics& graphics, const TLevel* level,
                      int32_t number, bool composed, const std::string& dir, WriteReport& report);
 inline constexpr int32_t kLevelBandCells = 8;
 // The bytes SaveLevelImages holds while it writes this level's images.
-uint64_t LevelBandBytes(const TGalaxyMap& level, bool composed);
+uint64_t LevelBandBytes(const TLevel& level, bool composed);

@@ -14,22 +14,11 @@
 // the level header without the blanks and control characters at its ends.
 std::string ShownLevelName(const std::string& raw);
 
-// A level slot of the map header that holds a level (neither 0 nor -1).
-bool UsableLevel(const TMaphead& head, int32_t level);
-// Every plane holds Width x Height values.
-bool HasWholePlanes(const TGalaxyMap& map);
-
-// Decodes level `level` of the game's map file the way its header says
-// (Huffman with a map dictionary, RLEW only for MAPTEMP, else Carmack and
-// RLEW), with the decoder's messages; no level when it cannot be decoded or
-// lies outside 0..99.
-TLevelLoad DecodeLevel(const TLoadedGame& game, int32_t level);
-
 // The plane that holds a role's values in this game (see game/plane_roles.h);
 // null for a role the game does not use.
-const std::vector<uint16_t>* RolePlane(const TGalaxyMap& map, const TPlaneRoles& roles, PlaneRole role);
+const std::vector<uint16_t>* RolePlane(const TLevel& map, const TPlaneRoles& roles, PlaneRole role);
 // The value of a role at cell index `at`; 0 where the game has no such plane.
-uint16_t RoleValue(const TGalaxyMap& map, const TPlaneRoles& roles, PlaneRole role, size_t at);
+uint16_t RoleValue(const TLevel& map, const TPlaneRoles& roles, PlaneRole role, size_t at);
 
 // An object of the objects' plane (plane 2 in the Keen games, plane 1 in
 // Wolfenstein 3-D; a non-zero value) at cell (X, Y).
@@ -50,5 +39,5 @@ struct TSceneObject {
 
 // The objects of a level with whole planes, row by row; none otherwise.
 // names: the object table whose names they take (none: no names).
-std::vector<TSceneObject> LevelObjects(const TGalaxyMap& map, const TSceneGraphics& graphics,
+std::vector<TSceneObject> LevelObjects(const TLevel& map, const TSceneGraphics& graphics,
                                        const TObjectSpriteInfo* names = nullptr);

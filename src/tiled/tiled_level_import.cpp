@@ -98,7 +98,7 @@ std::optional<int64_t> IntValue(const std::string& text) {
 }  // namespace
 
 Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& file, const TTilesetDescription& tilesets,
-                                     const TGalaxyMap& original) {
+                                     const TLevel& original) {
     const TTiledTilesets& sets = tilesets.Sets;
     using R = Outcome<TImportedLevel>;
     TImportedLevel out;
@@ -111,11 +111,11 @@ Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& fi
     if (map.Width > 0xFFFF || map.Height > 0xFFFF)
         return R::Fail(file + ": " + std::to_string(map.Width) + " x " + std::to_string(map.Height) +
                        " tiles are more than a level can hold");
-    MapLevel& level = out.Level;
+    TLevel& level = out.Level;
     level.Width = static_cast<uint16_t>(map.Width);
     level.Height = static_cast<uint16_t>(map.Height);
-    if (std::string problem = LevelProblem(MapLevel{level.Width, level.Height, "", {}}); !problem.empty())
-        return R::Fail(file + ": " + problem);
+    if (Status storable = CheckStorable(TLevel{level.Width, level.Height, "", {}}); !storable)
+        return R::Fail(file + ": " + storable.error());
     const size_t cells = size_t{level.Width} * level.Height;
 
     level.Name = original.Name;

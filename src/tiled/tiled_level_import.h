@@ -22,10 +22,10 @@
 #include "tiled/tileset_description.h"
 
 struct TImportedLevel {
-    MapLevel Level;
+    TLevel Level;
     std::vector<std::string> Warnings;  // one line each, naming the file
 };
 
 // Refusals name the file, and the layer or object and the cell at fault.
 Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& file, const TTilesetDescription& tilesets,
-                                     const TGalaxyMap& original);
+                                     const TLevel& original);

@@ -20,7 +20,7 @@ std::string Attr(const char* name, const std::string& value) {
 
 // One layer's CSV rows: gid(value) for each cell.
 template <typename Gid>
-std::string CsvLayer(int id, const char* name, const TGalaxyMap& level, const std::vector<uint16_t>& plane, Gid gid) {
+std::string CsvLayer(int id, const char* name, const TLevel& level, const std::vector<uint16_t>& plane, Gid gid) {
     std::string out = " <layer" + Attr("id", id) + Attr("name", std::string(name)) + Attr("width", level.Width) +
                       Attr("height", level.Height) + ">\n  <data encoding=\"csv\">\n";
     for (int32_t y = 0; y < level.Height; ++y) {
@@ -102,7 +102,7 @@ uint32_t ForegroundGid(uint16_t value, const TTiledTilesets& sets) {
     return value != 0 && value < sets.MaskedCount ? static_cast<uint32_t>(sets.MaskedFirstGid()) + value : 0u;
 }
 
-std::string LevelTmx(const TGalaxyMap& level, const TTiledTilesets& sets, const std::vector<TSceneObject>& list) {
+std::string LevelTmx(const TLevel& level, const TTiledTilesets& sets, const std::vector<TSceneObject>& list) {
     const size_t cells = static_cast<size_t>(level.Width) * level.Height;
     std::string objects;
     int32_t nextObject = 1;

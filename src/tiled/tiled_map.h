@@ -86,4 +86,4 @@ std::string MarkerTilesetTsx(const std::vector<std::string>& labels);
 // value nobody knows is a 16 x 16 rectangle on its cell, hidden
 // (visible="0") as the level pictures show nothing for it. Tile values
 // outside a tileset are empty.
-std::string LevelTmx(const TGalaxyMap& level, const TTiledTilesets& sets, const std::vector<TSceneObject>& objects);
+std::string LevelTmx(const TLevel& level, const TTiledTilesets& sets, const std::vector<TSceneObject>& objects);

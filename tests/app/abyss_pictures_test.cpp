@@ -8,6 +8,7 @@
 #include <map>
 
 #include "abyss_game.h"
+#include "game/game_maps.h"
 #include "scene/level_scene.h"
 #include "scene/scene_graphics.h"
 #include "startup_test_support.h"
@@ -26,7 +27,7 @@ TEST(AbyssPictures, ActorsAreTheirPicturesAtTheMapsScale) {
     const TObjectSpriteInfo& table = *game.Sprites;
     TSceneGraphics graphics;
     ASSERT_TRUE(LoadSceneGraphics(game, graphics));
-    TGalaxyMapPtr map = DecodeLevel(game, 0).Map;
+    TLevelPtr map = DecodeLevel(GameMaps(game), 0).Map;
     ASSERT_TRUE(map);
     std::map<int32_t, int32_t> keyOfPicture;
     int drawn = 0;

@@ -8,6 +8,7 @@
 #include "app/viewer.h"
 #include "audio/audio_export.h"
 #include "audio/audio_files.h"
+#include "game/game_audio.h"
 #include "test_support.h"
 #include "viewer_test_support.h"
 
@@ -26,9 +27,10 @@ TEST(ExportCommand, WritesTheAudioArchiveIntoItsFolder) {
     h.keys->Press(KEY_F4);
     ViewerIteration(h.state);
 
-    const auto archive = LoadAudioArchive(FindAudioFiles(h.state.Game.MapDir, ".KDR")).value();
+    const auto archive = LoadAudioArchive(FindGameAudioFiles(h.state.Game)).value();
     WriteReport report;
-    EXPECT_TRUE(ExportAudio(archive, FindAudioLayout(archive.ChunkCount()), direct.path() + "/", report).empty());
+    const auto layout = GameAudioLayout(h.state.Game, archive.ChunkCount());
+    EXPECT_TRUE(ExportAudio(archive, layout, direct.path() + "/", report).empty());
     const std::set<std::string> files = FilesIn(out / "audio");
     EXPECT_EQ(files, FilesIn(direct.path()));
     EXPECT_TRUE(files.count("CHUNK 0.WAV") && files.count("CHUNK 28.WAV") && files.count("CHUNK 55.BIN"));

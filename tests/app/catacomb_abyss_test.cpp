@@ -7,6 +7,7 @@
 
 #include "abyss_game.h"
 #include "game/found_game.h"
+#include "game/game_maps.h"
 #include "scene/level_scene.h"
 #include "scene/scene_graphics.h"
 #include "startup_test_support.h"
@@ -81,7 +82,7 @@ TEST(CatacombAbyss, EveryObjectOfTheTableHasItsNameAndPicture) {
     const TObjectSpriteInfo& table = *game.Sprites;
     TSceneGraphics graphics;
     ASSERT_TRUE(LoadSceneGraphics(game, graphics));
-    TGalaxyMapPtr map = DecodeLevel(game, 0).Map;
+    TLevelPtr map = DecodeLevel(GameMaps(game), 0).Map;
     ASSERT_TRUE(map);
     ASSERT_EQ(map->Planes[2], a.game.Objects);
     int named = 0, pictured = 0;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "game/game_maps.h"
 #include "platform/fs.h"
 #include "scene/level_layers.h"
 #include "scene/level_scene.h"
@@ -36,7 +37,7 @@ std::vector<std::vector<uint8_t>> Pictures(const TLoadedGame& game) {
     std::vector<std::vector<uint8_t>> out;
     TSceneGraphics graphics;
     EXPECT_TRUE(LoadSceneGraphics(game, graphics));
-    TGalaxyMapPtr level = DecodeLevel(game, 0).Map;
+    TLevelPtr level = DecodeLevel(GameMaps(game), 0).Map;
     EXPECT_TRUE(level);
     TLevelLayers layers = BuildLevelLayers(game, graphics, level.get());
     for (size_t l : {0, 1, 3})

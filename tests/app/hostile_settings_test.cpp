@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/viewer.h"
+#include "game/game_maps.h"
 #include "scene/level_layers.h"
 #include "scene/level_scene.h"
 #include "scene/scene_graphics.h"
@@ -71,7 +72,7 @@ TEST(HostileSpriteTable, OneSpriteForEveryObjectIsDecodedOnceAndOffsetsStayInRan
     }
 
     // The level images and the viewer's drawing with those offsets.
-    TGalaxyMapPtr level = DecodeLevel(run.state.Game, 0).Map;
+    TLevelPtr level = DecodeLevel(GameMaps(run.state.Game), 0).Map;
     ASSERT_TRUE(level);
     TLevelLayers layers = BuildLevelLayers(run.state.Game, graphics, level.get());
     EXPECT_TRUE(layers.Layers[4]);

@@ -9,6 +9,7 @@
 
 #include "app/startup.h"
 #include "app/viewer.h"
+#include "game/game_maps.h"
 #include "platform/dialogs.h"
 #include "platform/process.h"
 #include "platform/software_video.h"
@@ -74,7 +75,7 @@ TEST_P(KnownGameObjects, EveryTableObjectIsItsSprite) {
     for (int32_t n = 0; n < 100; ++n) {
         if (!UsableLevel(*game.Maphead, n)) continue;
         SCOPED_TRACE(n);
-        TGalaxyMapPtr map = DecodeLevel(game, n).Map;
+        TLevelPtr map = DecodeLevel(GameMaps(game), n).Map;
         ASSERT_TRUE(map);
         TLevelLayers layers = BuildLevelLayers(game, v.state.Graphics, map.get());
         ASSERT_TRUE(layers.Layers[2] && layers.Layers[4]);
@@ -126,7 +127,7 @@ TEST_P(KnownGameObjects, ViewerFrameIsTheComposedPicture) {
         s.LevelNumber = n;
         LoadLevel(s);
         ASSERT_TRUE(s.CurrentLevel);
-        const TGalaxyMap& map = *s.CurrentLevel;
+        const TLevel& map = *s.CurrentLevel;
         TLevelLayers layers = BuildLevelLayers(s.Game, s.Graphics, &map);
         TBitmap& picture = *layers.Layers[0];
         for (int layer : {1, 4})

@@ -3,7 +3,9 @@
 #include "game/executables.h"
 #include "game/kind_assembly.h"
 #include "app/startup.h"
+#include "game/game_audio.h"
 #include <filesystem>
+#include <map>
 
 #include "platform/fs.h"
 #include "graph_builders.h"
@@ -289,6 +291,35 @@ TEST(StartupRealData, Keen4FilesWithExternalHeaders) {
     EXPECT_EQ(run.state.Game.Title, "KESTREL Level Viewer v1.0");
     EXPECT_FALSE(run.state.Game.TileInfo);
     EXPECT_FALSE(run.state.Game.SpriteIni);
+}
+
+// A game that names its files otherwise needs its game section and nothing
+// else: Keen 4's files under the names of a made-up game load as Keen 4
+// (known by their files in the suffix's kind section), the sound included.
+TEST(StartupRealData, AGameSectionNamesItsOwnFiles) {
+    QUILL_NEEDS_DATA("keen4-files");
+    GameDir dir;
+    const std::map<std::string, std::string> names = {
+        {"GAMEMAPS.CK4", "Levels.ng"},    {"EGAGRAPH.CK4", "PICTURES.NG"},  {"AUDIO.CK4", "sounds.ng"},
+        {"EGAHEAD.CK4", "EGAHEAD.NGD"},   {"EGADICT.CK4", "EGADICT.NGD"},   {"MAPHEAD.CK4", "MAPHEAD.NGD"},
+        {"GFXINFOE.CK4", "GFXINFOE.NGD"}, {"AUDIOHHD.CK4", "AUDIOHHD.NGD"}, {"AUDIODCT.CK4", "AUDIODCT.NGD"}};
+    for (const auto& [from, to] : names) dir.CopyFrom("keen4-files", {from}, [&](const std::string&) { return to; });
+    const std::string config = ShippedConfig() +
+                               "\n[NEWGAME]\nmap_file = LEVELS.NG\nfile_suffix = .NGD\n"
+                               "EGAGRAPH_file = PICTURES.NG\nAUDIO_file = SOUNDS.NG\n"
+                               "[E.NGD]\nfiles_14256_520581_92C84510 = KEEN4E_V14\n";
+    StartupRun run = RunStartupIn(dir, {kProgram, dir / "Levels.ng"}, {"cancel"}, config);
+    ASSERT_TRUE(run.handedOver) << run.Report();
+    EXPECT_EQ(run.state.Game.Suffix, ".NGD");
+    EXPECT_EQ(run.state.Game.GameSection, "KEEN4E_V14");
+    EXPECT_TRUE(FindGameFile(run.state.Game, TCompanion::Graph));
+    auto audio = LoadGameAudio(run.state.Game);
+    ASSERT_TRUE(audio) << audio.error();
+    EXPECT_EQ(FileNameOf(audio->Files.ArchivePath), "sounds.ng");
+    ASSERT_TRUE(audio->Layout);
+    EXPECT_EQ(audio->Layout->Game, "Commander Keen 4");
+    // Without the section the map file's files are not found.
+    EXPECT_FALSE(RunStartupIn(dir, {kProgram, dir / "Levels.ng"}, {"cancel"}, ShippedConfig()).handedOver);
 }
 
 TEST(StartupRealData, CompanionFilesInLowerOrMixedCase) {

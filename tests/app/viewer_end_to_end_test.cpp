@@ -13,6 +13,7 @@
 #include "app/viewer.h"
 #include "config/log.h"
 #include "image/image_module.h"
+#include "map_files.h"
 #include "maps/level.h"
 #include "maps/maphead.h"
 #include "maps/map_writer.h"
@@ -131,14 +132,14 @@ TEST(ViewerEndToEnd, F3ShowsWhatTheScreenShowsForValuesPastTheTilesets) {
     CopyKeen4Files(game);
     const std::vector<uint8_t> maphead = ReadFileBytes(game / "MAPHEAD.CK4");
     const std::vector<uint8_t> gamemaps = ReadFileBytes(game / "GAMEMAPS.CK4");
-    TGalaxyMapPtr level;
+    TLevelPtr level;
     {
         LogCapture log;
-        level = LoadMap(Source(game / "GAMEMAPS.CK4"), LoadMaphead(Source(game / "MAPHEAD.CK4")), 1, true).Map;
+        level = DecodeMapBytes(gamemaps, LoadMaphead(Source(game / "MAPHEAD.CK4")), 1, MapEncoding::Carmack).Map;
     }
     ASSERT_TRUE(level);
     ASSERT_GE(level->Width, 8);
-    MapLevel changed{level->Width, level->Height, level->Name, level->Planes};
+    TLevel changed{level->Width, level->Height, level->Name, level->Planes};
     struct Cell {
         int x, y;
         uint16_t value;

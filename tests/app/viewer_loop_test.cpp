@@ -118,9 +118,9 @@ TEST(ViewerKeys, ASuspendedWindowSleepsAndRedrawsWhenBack) {
 class ViewerLevels : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::vector<std::optional<MapLevel>> levels(100);
+        std::vector<std::optional<TLevel>> levels(100);
         for (int n : {3, 7, 42}) {
-            MapLevel level;
+            TLevel level;
             level.Width = static_cast<uint16_t>(n);
             level.Height = 2;
             level.Name = n == 7 ? "  Seven\x01" : "Level " + std::to_string(n);

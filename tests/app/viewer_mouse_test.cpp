@@ -117,7 +117,7 @@ TEST(ViewerMouse, DragWheelAndResizeOverKeen4sWorldMap) {
 
 // The cell of the first object of value `value` in level 0 (-1, -1 for none).
 std::pair<int, int> FindObject(const TViewerState& state, uint16_t value) {
-    const TGalaxyMap& level = *state.CurrentLevel;
+    const TLevel& level = *state.CurrentLevel;
     for (int y = 0; y < level.Height; ++y)
         for (int x = 0; x < level.Width; ++x)
             if (RoleValue(level, state.Graphics.Roles, PlaneRole::Objects, static_cast<size_t>(y) * level.Width + x) ==

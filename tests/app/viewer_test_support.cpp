@@ -58,7 +58,7 @@ ViewerHarness::~ViewerHarness() {
 }
 
 void ViewerHarness::SetLevel(uint16_t w, uint16_t h, uint16_t background, uint16_t foreground, uint16_t object) {
-    auto level = std::make_shared<TGalaxyMap>();
+    auto level = std::make_shared<TLevel>();
     level->Width = w;
     level->Height = h;
     level->Name = "Test";

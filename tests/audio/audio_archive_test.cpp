@@ -103,7 +103,7 @@ TEST(AudioImport, EditedFilesReplaceTheirChunksAndTheRestKeepsItsBytes) {
         SmallGame g = MakeSmallGame(huffman);
         TempDir dir;
         WriteReport report;
-        EXPECT_TRUE(ExportAudio(g.archive, &g.layout, dir.path() + "/", report).empty());
+        EXPECT_TRUE(ExportAudio(g.archive, g.layout, dir.path() + "/", report).empty());
         // A longer PC sound and a song with one more event, as IMF.
         ByteWriter pc;
         pc.u32le(4).u16le(1).u8(30).u8(31).u8(32).u8(0);
@@ -111,7 +111,7 @@ TEST(AudioImport, EditedFilesReplaceTheirChunksAndTheRestKeepsItsBytes) {
         ByteWriter imf;
         imf.u16le(12).u8(0x20).u8(1).u16le(0).u8(0xB0).u8(0x31).u16le(100).u8(0xB0).u8(0x11).u16le(50);
         WriteFileBytes(dir / "CHUNK 2.IMF", imf.bytes());
-        auto edits = ReadAudioEdits(g.archive, &g.layout, dir.path() + "/");
+        auto edits = ReadAudioEdits(g.archive, g.layout, dir.path() + "/");
         ASSERT_TRUE(edits) << edits.error();
         ASSERT_EQ(edits->Changed.size(), 2u);
         auto rebuilt = RebuildAudioArchive(g.archive, edits->Chunks);
@@ -144,9 +144,9 @@ TEST(AudioImport, RefusalsNameTheFile) {
         SmallGame g = MakeSmallGame(true);
         TempDir dir;
         WriteReport report;
-        (void)ExportAudio(g.archive, &g.layout, dir.path() + "/", report);
+        (void)ExportAudio(g.archive, g.layout, dir.path() + "/", report);
         WriteFileBytes(dir / c.file, c.bytes);
-        auto edits = ReadAudioEdits(g.archive, &g.layout, dir.path() + "/");
+        auto edits = ReadAudioEdits(g.archive, g.layout, dir.path() + "/");
         ASSERT_FALSE(edits) << c.what;
         EXPECT_NE(edits.error().find(c.named), std::string::npos) << c.what << ": " << edits.error();
     }
@@ -154,10 +154,10 @@ TEST(AudioImport, RefusalsNameTheFile) {
     SmallGame g = MakeSmallGame(true);
     TempDir dir;
     WriteReport report;
-    (void)ExportAudio(g.archive, &g.layout, dir.path() + "/", report);
+    (void)ExportAudio(g.archive, g.layout, dir.path() + "/", report);
     WriteFileBytes(dir / "CHUNK 2.BIN", {4, 0, 0xB0, 0, 1, 0});
     WriteFileBytes(dir / "CHUNK 2.IMF", {4, 0, 0xB0, 0, 2, 0});
-    auto edits = ReadAudioEdits(g.archive, &g.layout, dir.path() + "/");
+    auto edits = ReadAudioEdits(g.archive, g.layout, dir.path() + "/");
     ASSERT_FALSE(edits);
     EXPECT_NE(edits.error().find("both changed"), std::string::npos) << edits.error();
 }

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 
 #include "audio/audio_export.h"
 #include "audio/audio_files.h"
 #include "audio/audio_import.h"
 #include "audio/music.h"
 #include "audio/sounds.h"
+#include "shipped_layout.h"
 #include "test_support.h"
 
 namespace {
@@ -20,17 +22,19 @@ struct GameCase {
     int32_t chunks;
     // Chunks with data: PC speaker, AdLib, digitised placeholders, music.
     std::array<int, 4> filled;
+    // The game's own names of its audio files (its game section's).
+    std::map<std::string, std::string> own = {};
 };
 
 const GameCase kGames[] = {
     {"keen4-files", ".CK4", 162, {52, 52, 0, 6}},
     // Wolfenstein 3-D stores a "!ID!" signature as its last digitised placeholder.
     {"wolf3d", ".WL1", 288, {87, 87, 1, 27}},
-    {"kdreams", ".KDR", 84, {28, 28, 0, 0}},
+    {"kdreams", ".KDR", 84, {28, 28, 0, 0}, {{"AUDIO", "KDREAMS.AUD"}}},
 };
 
 TAudioArchive LoadGame(const GameCase& g) {
-    const TAudioFiles files = FindAudioFiles(DataPath(g.dir) + "/", g.suffix);
+    const TAudioFiles files = FindAudioFiles(DataPath(g.dir) + "/", g.suffix, g.own);
     auto archive = LoadAudioArchive(files);
     EXPECT_TRUE(archive) << archive.error();
     return std::move(archive).value();
@@ -43,8 +47,8 @@ TEST_P(RealAudio, CountsPerKindAndEveryChunkPlays) {
     const GameCase& g = GetParam();
     const TAudioArchive archive = LoadGame(g);
     ASSERT_EQ(archive.ChunkCount(), g.chunks);
-    const TAudioLayout* layout = FindAudioLayout(archive.ChunkCount());
-    ASSERT_NE(layout, nullptr);
+    const std::optional<TAudioLayout> layout = ShippedLayout(archive.ChunkCount());
+    ASSERT_TRUE(layout);
     std::array<int, 4> filled{};
     for (int32_t c = 0; c < archive.ChunkCount(); ++c) {
         auto bytes = archive.Expand(c);
@@ -68,7 +72,7 @@ TEST_P(RealAudio, UntouchedExportImportsByteForByte) {
     QUILL_NEEDS_DATA("keen4-files", "kdreams", "wolf3d");
     const GameCase& g = GetParam();
     const TAudioArchive archive = LoadGame(g);
-    const TAudioLayout* layout = FindAudioLayout(archive.ChunkCount());
+    const std::optional<TAudioLayout> layout = ShippedLayout(archive.ChunkCount());
     TempDir dir;
     WriteReport report;
     const auto messages = ExportAudio(archive, layout, dir.path() + "/", report);
@@ -79,7 +83,7 @@ TEST_P(RealAudio, UntouchedExportImportsByteForByte) {
     EXPECT_TRUE(edits->Chunks.empty());
     auto rebuilt = RebuildAudioArchive(archive, edits->Chunks);
     ASSERT_TRUE(rebuilt) << rebuilt.error();
-    const TAudioFiles files = FindAudioFiles(DataPath(g.dir) + "/", g.suffix);
+    const TAudioFiles files = FindAudioFiles(DataPath(g.dir) + "/", g.suffix, g.own);
     EXPECT_TRUE(rebuilt->Data == ReadFileBytes(files.ArchivePath));
     EXPECT_TRUE(rebuilt->Head == ReadFileBytes(files.HeadPath));
 }

@@ -11,6 +11,7 @@
 #include "names/audio_names.h"
 #include "platform/fs.h"
 #include "streams/byte_writer.h"
+#include "shipped_layout.h"
 #include "test_support.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST(Imf, AdPlugsPlayerPlaysTheWrittenFilesAtTheGamesRate) {
     if (std::system("command -v adplay > /dev/null 2>&1") != 0) GTEST_SKIP() << "adplay is not installed";
     for (const SongCase& c : {SongCase{"keen4-files", ".CK4", 157, ".IMF"}, SongCase{"wolf3d", ".WL1", 261, ".WLF"}}) {
         const auto archive = LoadAudioArchive(FindAudioFiles(DataPath(c.dir) + "/", c.suffix)).value();
-        const TAudioLayout* layout = FindAudioLayout(archive.ChunkCount());
+        const std::optional<TAudioLayout> layout = ShippedLayout(archive.ChunkCount());
         TempDir dir;
         WriteReport report;
         ASSERT_EQ(ExportAudioChunk(archive, layout, c.chunk, dir.path() + "/", report), "");

@@ -10,9 +10,9 @@
 namespace {
 
 MapSetFiles TwoLevels(MapEncoding encoding) {
-    std::vector<std::optional<MapLevel>> levels(kLevelSlots);
+    std::vector<std::optional<TLevel>> levels(kLevelSlots);
     for (int n : {0, 1}) {
-        MapLevel level;
+        TLevel level;
         level.Width = 6;
         level.Height = 5;
         level.Name = "Level";

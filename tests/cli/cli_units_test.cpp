@@ -124,7 +124,7 @@ TEST(TextEscape, JsonAndXmlOfLatin1) {
 // tile of its number), a marker's label with the fields it encodes, and a
 // value nobody knows.
 TEST(TiledMap, GlobalIdsFollowTheTilesets) {
-    TGalaxyMap level;
+    TLevel level;
     level.Width = 3;
     level.Height = 2;
     level.Name = "A&B";
@@ -196,7 +196,7 @@ TEST(TiledMap, GlobalIdsFollowTheTilesets) {
 }
 
 TEST(TiledMap, TilesetsWithoutUnmaskedTilesStartMaskedAtOne) {
-    TGalaxyMap level;
+    TLevel level;
     level.Width = 2;
     level.Height = 1;
     level.Planes = {std::vector<uint16_t>{0, 1}, {1, 2}, {0, 0}};
@@ -254,7 +254,7 @@ TEST(TiledMap, TileInfoGoesWithTheMaskedTiles) {
     EXPECT_EQ(tsx.find("<tile id=\"3\">"), std::string::npos);
     EXPECT_EQ(TilesetTsx("masked", "masked.png", 4).find("<tile "), std::string::npos);
 
-    TGalaxyMap level;
+    TLevel level;
     level.Width = 2;
     level.Height = 1;
     level.Planes = {std::vector<uint16_t>{0, 0}, std::vector<uint16_t>{2, 0}, std::vector<uint16_t>{0, 0}};

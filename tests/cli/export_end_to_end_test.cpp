@@ -19,6 +19,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "config/ini.h"
+#include "map_files.h"
 #include "maps/level.h"
 #include "maps/maphead.h"
 #include "platform/dialogs.h"
@@ -354,7 +355,7 @@ TEST_P(ExportOnGame, JsonHoldsTheDecodedPlanes) {
         viewer.state.LevelNumber = n;
         viewer.state.CurrentLevel = nullptr;
         LoadLevel(viewer.state);
-        const TGalaxyMap& m = *viewer.state.CurrentLevel;
+        const TLevel& m = *viewer.state.CurrentLevel;
         expected += std::to_string(n) + " " + std::to_string(m.Width) + " " + std::to_string(m.Height) + " " + m.Name + "\n";
         for (const auto& plane : m.Planes) {
             for (size_t i = 0; i < plane.size(); ++i) expected += (i ? " " : "") + std::to_string(plane[i]);
@@ -405,7 +406,7 @@ TEST_P(ExportOnGame, TiledDrawsEachMapAsTheComposedPicture) {
         // picture and as nothing in Tiled (the demo game has such values).
         viewer.state.LevelNumber = n;
         LoadLevel(viewer.state);
-        const TGalaxyMap& map = *viewer.state.CurrentLevel;
+        const TLevel& map = *viewer.state.CurrentLevel;
         const TSceneGraphics& g = viewer.state.Graphics;
         auto numbered = [&](size_t i) {
             const size_t cell = static_cast<size_t>(i / tiled.Width / 16) * map.Width + (i % tiled.Width) / 16;
@@ -549,8 +550,8 @@ TEST(ExportWolf3d, TiledShowsTheLevelImagesAndKeepsEveryThing) {
                   std::string::npos);
         // The things of the decoded level, one object each: the markers in
         // cell order, then the sprites in cell order.
-        const TGalaxyMapPtr level = LoadMap(Source(map), LoadMaphead(Source(DataPath("wolf3d/MAPHEAD.WL1"))),
-                                            static_cast<uint8_t>(n), true)
+        const TLevelPtr level = DecodeMapFile(map, LoadMaphead(Source(DataPath("wolf3d/MAPHEAD.WL1"))),
+                                              static_cast<uint8_t>(n), MapEncoding::Carmack)
                                         .Map;
         ASSERT_TRUE(level);
         std::multiset<uint16_t> things, objects;

@@ -15,7 +15,7 @@
 #include "image/png_import.h"
 #include "libpng_writer.h"
 #include "pagefile/vswap.h"
-#include "pagefile/wav.h"
+#include "wav/wav.h"
 #include "platform/fs.h"
 #include "export_run.h"
 #include "test_support.h"

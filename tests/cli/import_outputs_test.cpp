@@ -9,6 +9,7 @@
 
 #include "cli/export_commands.h"
 #include "config/log.h"
+#include "map_files.h"
 #include "maps/level.h"
 #include "maps/map_writer.h"
 #include "export_run.h"
@@ -57,8 +58,8 @@ TEST(ImportOutputs, MaptempSetIsWrittenRlewOnly) {
     TempDir game;
     for (const char* name : {"EGADICT.DMO", "EGAGRAPH.DMO", "EGAHEAD.DMO", "GFXINFOE.DMO", "SPRITES.INI"})
         fs::copy_file(kDemo + "/" + name, game / name);
-    std::vector<std::optional<MapLevel>> levels(kLevelSlots);
-    MapLevel level;
+    std::vector<std::optional<TLevel>> levels(kLevelSlots);
+    TLevel level;
     level.Width = 8;
     level.Height = 4;
     level.Name = "Maptemp";
@@ -84,7 +85,7 @@ TEST(ImportOutputs, MaptempSetIsWrittenRlewOnly) {
     LogCapture log;
     auto head = LoadMaphead(out + "/MAPHEAD.DMO");
     ASSERT_TRUE(head);
-    const TLevelLoad load = LoadMap(out + "/MAPTEMP.DMO", head, 0, false);
+    const TLevelLoad load = DecodeMapFile(out + "/MAPTEMP.DMO", head, 0, MapEncoding::RlewOnly);
     ASSERT_TRUE(load.Map);
     EXPECT_TRUE(load.Messages.empty());
     std::vector<uint16_t> expected(28, 5);

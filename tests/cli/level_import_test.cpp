@@ -16,6 +16,7 @@
 
 #include "cli/export_commands.h"
 #include "config/log.h"
+#include "map_files.h"
 #include "maps/level.h"
 #include "maps/level_header.h"
 #include "platform/fs.h"
@@ -118,12 +119,12 @@ std::string RectangleObject(int x, int y, int value) {
 bool HaveTiled() { return std::system("command -v tiled > /dev/null 2>&1") == 0; }
 
 // Every level of a map set decoded by the product's loaders.
-std::vector<TGalaxyMapPtr> Decode(const std::string& map, const std::string& maphead) {
+std::vector<TLevelPtr> Decode(const std::string& map, const std::string& maphead) {
     LogCapture log;
     auto head = LoadMaphead(maphead);
-    std::vector<TGalaxyMapPtr> levels(100);
+    std::vector<TLevelPtr> levels(100);
     for (uint8_t l = 0; l < 100; ++l)
-        if (head && head->LevelOffsets[l] > 0) levels[l] = LoadMap(map, head, l, true).Map;
+        if (head && head->LevelOffsets[l] > 0) levels[l] = DecodeMapFile(map, head, l, MapEncoding::Carmack).Map;
     return levels;
 }
 
@@ -211,8 +212,8 @@ TEST(LevelImport, EditsShowInThePlanesAndTheLevelImage) {
     auto before = Decode(g.map, g.maphead);
     auto after = Decode(out + "/GAMEMAPS.CK4", out + "/MAPHEAD.CK4");
     ASSERT_TRUE(after[18]);
-    const TGalaxyMap& was = *before[18];
-    const TGalaxyMap& now = *after[18];
+    const TLevel& was = *before[18];
+    const TLevel& now = *after[18];
     const size_t w = now.Width;
     EXPECT_EQ(now.Planes[0][0], 4);
     EXPECT_EQ(now.Planes[2][12 * w + 2], 0);
@@ -301,7 +302,7 @@ TEST(LevelImport, EveryTilesetTileImports) {
     EXPECT_NE(r.out.find("Changed: Level 18\n"), std::string::npos) << r.out;
     auto after = Decode(out + "/GAMEMAPS.CK4", out + "/MAPHEAD.CK4");
     ASSERT_TRUE(after[18]);
-    const TGalaxyMap& now = *after[18];
+    const TLevel& now = *after[18];
     EXPECT_EQ(now.Planes[0][0], 1295);
     EXPECT_EQ(now.Planes[1][0], 2915);
     EXPECT_EQ(now.Planes[2][2 * now.Width + 4], 1);
@@ -312,7 +313,7 @@ TEST(LevelImport, EveryTilesetTileImports) {
 TEST(LevelImport, ARenamedLevelIsWritten) {
     QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     const Game g = Games()[1];
-    const TGalaxyMapPtr was = Decode(g.map, g.maphead)[18];
+    const TLevelPtr was = Decode(g.map, g.maphead)[18];
     ASSERT_TRUE(was);
     ASSERT_NE(was->Name, "Renamed");
     for (const char* form : {"tmx", "json"}) {
@@ -620,7 +621,7 @@ TEST(LevelImport, MarkedTilesImportAsTheObjectTheyShow) {
     ASSERT_EQ(r.status, 0) << r.err;
     auto after = Decode(dir / "out/GAMEMAPS.WL1", dir / "out/MAPHEAD.WL1");
     ASSERT_TRUE(after[0]);
-    const TGalaxyMap& now = *after[0];
+    const TLevel& now = *after[0];
     EXPECT_EQ(now.Planes[1][57 * now.Width + 29], 22);
     EXPECT_EQ(now.Planes[1][57 * now.Width + 30], 19);
 }
@@ -655,7 +656,7 @@ TEST(LevelImport, LongAndControlNamesAreQuotedSafely) {
 namespace {
 // Level 18 of Keen 4 exported to in and edited by edit, imported into out:
 // the decoded level, or null (the run's output in err).
-TGalaxyMapPtr ImportEdited(const TempDir& dir, const std::function<void(const fs::path&)>& edit, std::string& err) {
+TLevelPtr ImportEdited(const TempDir& dir, const std::function<void(const fs::path&)>& edit, std::string& err) {
     const Game g = Games()[1];
     const std::string in = dir / "in", out = dir / "game";
     EXPECT_EQ(Export({"tmx", g.map, in, "--levels", "18"}).status, 0);
@@ -715,7 +716,7 @@ TEST(LevelImport, ObjectsImportByTheirType) {
         TempDir dir;
         std::string err;
         int x = c.x, y = c.y;
-        const TGalaxyMapPtr level = ImportEdited(
+        const TLevelPtr level = ImportEdited(
             dir,
             [&](const fs::path& file) {
                 std::string tmx = Text(file);
@@ -724,7 +725,7 @@ TEST(LevelImport, ObjectsImportByTheirType) {
                     const std::string from = "type=\"Neural stunner (when low on shots)\"";
                     ASSERT_NE(tmx.find(from), std::string::npos);
                     tmx.replace(tmx.find(from), from.size(), "type=\"Jawbreaker (1000 points)\"");
-                    const TGalaxyMapPtr was = Decode(Games()[1].map, Games()[1].maphead)[18];
+                    const TLevelPtr was = Decode(Games()[1].map, Games()[1].maphead)[18];
                     ASSERT_TRUE(was);
                     const auto& plane = was->Planes[2];
                     const size_t at = std::find(plane.begin(), plane.end(), 34) - plane.begin();
@@ -758,7 +759,7 @@ TEST(LevelImport, ObjectsPlacedInTiledByTypeImport) {
     if (std::system("command -v tiled > /dev/null 2>&1") != 0) GTEST_SKIP() << "Tiled is not installed";
     TempDir dir;
     std::string err;
-    const TGalaxyMapPtr level = ImportEdited(
+    const TLevelPtr level = ImportEdited(
         dir,
         [&](const fs::path& file) {
             const std::string command = "python3 '" + std::string(QUILLMAP_TEST_DIR) + "/tiled_types.py' '" +

@@ -6,6 +6,9 @@
 #include "test_support.h"
 
 namespace {
+// Keen Dreams' naming, as the shipped configuration gives it.
+const TFileNaming* KeenDreams() { return NamingOfSuffix(ShippedFileNamings(), ".KDR"); }
+
 TEST(CompanionFiles, NamesByKindAndSuffix) {
     struct Case {
         TCompanion file;
@@ -24,9 +27,10 @@ TEST(CompanionFiles, NamesByKindAndSuffix) {
         {TCompanion::MapDict, GraphKind::EGA, ".KDR", "MAPDICT.KDR", ""},
         {TCompanion::Audio, GraphKind::EGA, ".CK4", "AUDIO.CK4", "KDREAMS.AUD"},
     };
+    ASSERT_TRUE(KeenDreams());
     for (const Case& c : cases) {
         EXPECT_EQ(CompanionName(c.file, c.kind, c.suffix), c.name);
-        EXPECT_EQ(KeenDreamsName(c.file, c.kind), c.keenDreams) << c.name;
+        EXPECT_EQ(OwnCompanionName(c.file, c.kind, KeenDreams()), c.keenDreams) << c.name;
     }
 }
 
@@ -35,13 +39,13 @@ TEST(CompanionFiles, FoundInAnyCaseAndUnderKeenDreamsName) {
     WriteFileBytes(dir / "egadict.kdr", {1});
     WriteFileBytes(dir / "KDreams.Ega", {1});
     const std::string d = dir.path() + "/";
-    EXPECT_EQ(FileNameOf(FindCompanion(d, TCompanion::Dict, GraphKind::EGA, ".KDR")), "egadict.kdr");
-    EXPECT_EQ(FileNameOf(FindCompanion(d, TCompanion::Graph, GraphKind::EGA, ".KDR")), "KDreams.Ega");
-    EXPECT_EQ(FindCompanion(d, TCompanion::Graph, GraphKind::CGA, ".KDR"), "");
-    EXPECT_EQ(FindCompanion(d, TCompanion::Head, GraphKind::EGA, ".KDR"), "");
+    EXPECT_EQ(FileNameOf(FindCompanion(d, TCompanion::Dict, GraphKind::EGA, ".KDR", KeenDreams())), "egadict.kdr");
+    EXPECT_EQ(FileNameOf(FindCompanion(d, TCompanion::Graph, GraphKind::EGA, ".KDR", KeenDreams())), "KDreams.Ega");
+    EXPECT_EQ(FindCompanion(d, TCompanion::Graph, GraphKind::CGA, ".KDR", KeenDreams()), "");
+    EXPECT_EQ(FindCompanion(d, TCompanion::Head, GraphKind::EGA, ".KDR", KeenDreams()), "");
     // The usual name comes first.
     WriteFileBytes(dir / "EGAGRAPH.KDR", {1});
-    EXPECT_EQ(FileNameOf(FindCompanion(d, TCompanion::Graph, GraphKind::EGA, ".KDR")), "EGAGRAPH.KDR");
+    EXPECT_EQ(FileNameOf(FindCompanion(d, TCompanion::Graph, GraphKind::EGA, ".KDR", KeenDreams())), "EGAGRAPH.KDR");
 }
 
 TEST(CompanionFiles, PageFileIsVswapElseGfxtiles) {

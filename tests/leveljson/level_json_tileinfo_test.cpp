@@ -9,8 +9,8 @@
 #include "leveljson/level_json_writer.h"
 
 namespace {
-TGalaxyMap Level() {
-    TGalaxyMap level;
+TLevel Level() {
+    TLevel level;
     level.Width = 3;
     level.Height = 1;
     level.Planes[0] = {1, 2, 0};

@@ -12,8 +12,8 @@ namespace {
 // A 3 x 2 level with a Latin-1 name that is trimmed when written, a
 // foreground tile with TileInfo sides and two objects, one with a sprite and
 // a name that needs escaping, the other drawn as an archive picture.
-TGalaxyMap Level() {
-    TGalaxyMap level;
+TLevel Level() {
+    TLevel level;
     level.Width = 3;
     level.Height = 2;
     level.Name = " Caf\xE9 \"A\" ";
@@ -37,7 +37,7 @@ TObjectSpriteInfo Table() {
 }  // namespace
 
 TEST(LevelJsonWriter, ReadsBackAsTheLevel) {
-    const TGalaxyMap level = Level();
+    const TLevel level = Level();
     const TObjectSpriteInfo table = Table();
     TTileInfo info;
     info.TopPlane = {0, 0, 3};
@@ -75,7 +75,7 @@ TEST(LevelJsonWriter, ReadsBackAsTheLevel) {
 }
 
 TEST(LevelJsonWriter, WithoutTableOrTileInfo) {
-    TGalaxyMap level = Level();
+    TLevel level = Level();
     level.Name = "Plain";
     TPlaneRoles wolf;
     wolf.Plane = {0, -1, 1};
@@ -93,7 +93,7 @@ TEST(LevelJsonWriter, WithoutTableOrTileInfo) {
 // objects' plane; one that disagrees with an edited plane is refused, as is
 // an entry the level cannot hold.
 TEST(LevelJsonWriter, ObjectsListEditsGiveTheObjectsPlane) {
-    const TGalaxyMap level = Level();
+    const TLevel level = Level();
     const std::string text = LevelJson(12, level);
     const std::string list = "\"objects\":[{\"x\":1,\"y\":0,\"object\":7,\"name\":\"\",\"sprite\":null},"
                              "{\"x\":2,\"y\":1,\"object\":9,\"name\":\"\",\"sprite\":null}]";

@@ -2,7 +2,10 @@
 
 #include "config/log.h"
 #include "reference_decoders.h"
-#include "maps/level.h"
+#include "map_files.h"
+#include "maps/huffman_encoder.h"
+#include "maps/level_encoders.h"
+#include "maps/map_writer.h"
 #include "platform/dialogs.h"
 #include "platform/process.h"
 #include "streams/memory_stream.h"
@@ -20,8 +23,8 @@ TMapheadPtr MapheadOf(const std::vector<uint8_t>& bytes) {
 
 // A level whose values tell their plane and cell apart, with runs and
 // repeated rows so every code path of the encoders is used.
-MapLevel MakeLevel(uint16_t w, uint16_t h, const std::string& name) {
-    MapLevel l{w, h, name, {}};
+TLevel MakeLevel(uint16_t w, uint16_t h, const std::string& name) {
+    TLevel l{w, h, name, {}};
     for (size_t p = 0; p < 3; ++p) {
         auto& plane = l.Planes[p];
         plane.resize(size_t{w} * h);
@@ -94,8 +97,8 @@ RawSet MakeRawSet(uint16_t w, uint16_t h, const std::array<std::vector<uint8_t>,
 std::vector<uint8_t> Bytes(const std::vector<uint16_t>& words) { return WordsToBytes(words); }
 }  // namespace
 
-TEST(LoadMap, RoundTripInEveryEncoding) {
-    std::vector<std::optional<MapLevel>> levels(6);
+TEST(DecodeLevel, RoundTripInEveryEncoding) {
+    std::vector<std::optional<TLevel>> levels(6);
     levels[0] = MakeLevel(13, 7, "First");
     levels[2] = MakeLevel(64, 64, "EXACTLY16CHARS!!");  // a name with no zero byte
     levels[3] = MakeLevel(1, 1, "");
@@ -108,15 +111,13 @@ TEST(LoadMap, RoundTripInEveryEncoding) {
         auto head = MapheadOf(files.Maphead);
         auto dict = enc == MapEncoding::Huffman ? LoadHuffTree(f.Write("MAPDICT.TST", files.Mapdict)) : nullptr;
         for (uint8_t l : {0, 2, 3, 5}) {
-            TLevelLoad load = enc == MapEncoding::Huffman ? LoadMapHuffman(path, head, dict, l)
-                                                          : LoadMap(path, head, l, enc == MapEncoding::Carmack);
+            TLevelLoad load = DecodeMapFile(path, head, l, enc, dict);
             auto map = load.Map;
             ASSERT_TRUE(map) << int(l);
             EXPECT_TRUE(load.Messages.empty());
             EXPECT_EQ(map->Width, levels[l]->Width);
             EXPECT_EQ(map->Height, levels[l]->Height);
             EXPECT_EQ(map->Name, levels[l]->Name);
-            EXPECT_EQ(map->Sig, "");
             for (size_t p = 0; p < 3; ++p) {
                 auto expected = levels[l]->Planes[p];
                 if (expected.empty()) expected.assign(size_t{map->Width} * map->Height, 0);
@@ -128,14 +129,14 @@ TEST(LoadMap, RoundTripInEveryEncoding) {
     }
 }
 
-TEST(LoadMap, LogsEveryStep) {
+TEST(DecodeLevel, LogsEveryStep) {
     Fixture f;
     // 2 x 2: plane 0 Carmack-coded, plane 1 offset -1, plane 2 absent.
     auto plane0 = CarmackCompress(RlewCompress(std::vector<uint16_t>{1, 2, 3, 4}, kTag).value()).value();
     RawSet s = MakeRawSet(2, 2, {plane0, {}, {}});
     s.SetU32(s.header + 4, 0xFFFFFFFF);
     std::string path = f.Write("GAMEMAPS.TST", s.map);
-    auto map = LoadMap(path, MapheadOf(s.maphead), 0, true).Map;
+    auto map = DecodeMapFile(path, MapheadOf(s.maphead), 0, MapEncoding::Carmack).Map;
     ASSERT_TRUE(map);
     EXPECT_EQ(map->Planes[0], (std::vector<uint16_t>{1, 2, 3, 4}));
     EXPECT_EQ(map->Planes[1], std::vector<uint16_t>(4, 0));
@@ -158,18 +159,18 @@ TEST(LoadMap, LogsEveryStep) {
               "Done. Map is loaded.\n");
 }
 
-TEST(LoadMap, ErrorsForWhatIsMissing) {
+TEST(DecodeLevel, ErrorsForWhatIsMissing) {
     Fixture f;
     MapSetFiles files = BuildMapSet({MakeLevel(4, 4, "x")}, kTag, MapEncoding::Huffman).value();
     std::string path = f.Write("KDREAMS.MAP", files.Gamemaps);
     auto head = MapheadOf(files.Maphead);
     auto dict = std::make_shared<THuffTree>(BuildHuffTree({}));
     const TLevelLoad loads[] = {
-        LoadMap(path, nullptr, 0, true),
-        LoadMapHuffman(path, nullptr, dict, 0),
-        LoadMapHuffman(path, head, nullptr, 0),
-        LoadMap(f.dir / "missing", head, 0, true),
-        LoadMapHuffman(f.dir / "missing", head, dict, 0),
+        DecodeMapFile(path, nullptr, 0, MapEncoding::Carmack),
+        DecodeMapFile(path, nullptr, 0, MapEncoding::Huffman, dict),
+        DecodeMapFile(path, head, 0, MapEncoding::Huffman, nullptr),
+        DecodeMapFile(f.dir / "missing", head, 0, MapEncoding::Carmack),
+        DecodeMapFile(f.dir / "missing", head, 0, MapEncoding::Huffman, dict),
     };
     std::vector<std::string> texts;
     for (const TLevelLoad& load : loads) {
@@ -185,13 +186,13 @@ TEST(LoadMap, ErrorsForWhatIsMissing) {
     EXPECT_EQ(f.Log(), "");
 }
 
-TEST(LoadMap, WrongRlewLengthIsReportedAndDecodingGoesOn) {
+TEST(DecodeLevel, WrongRlewLengthIsReportedAndDecodingGoesOn) {
     Fixture f;
     // 64 x 64 expects R = 8192; R = 8190 and 4095 values: the last entry stays 0.
     std::vector<uint16_t> rlew = {8190};
     for (uint16_t k = 0; k < 4095; ++k) rlew.push_back(static_cast<uint16_t>(k + 1));
     RawSet s = MakeRawSet(64, 64, {Bytes(rlew), {}, {}});
-    TLevelLoad load = LoadMap(f.Write("MAPTEMP.TST", s.map), MapheadOf(s.maphead), 0, false);
+    TLevelLoad load = DecodeMapFile(f.Write("MAPTEMP.TST", s.map), MapheadOf(s.maphead), 0, MapEncoding::RlewOnly);
     auto map = load.Map;
     ASSERT_TRUE(map);
     EXPECT_EQ(map->Planes[0][4094], 4095);
@@ -209,7 +210,7 @@ TEST(LoadMap, WrongRlewLengthIsReportedAndDecodingGoesOn) {
 }
 
 // Damaged planes decode as far as their data goes; the rest stays zero.
-TEST(LoadMap, DamagedPlanes) {
+TEST(DecodeLevel, DamagedPlanes) {
     const std::vector<uint16_t> four = {1, 2, 3, 4};
     struct Case {
         const char* what;
@@ -243,7 +244,8 @@ TEST(LoadMap, DamagedPlanes) {
         Fixture f;
         RawSet s = MakeRawSet(2, 2, {c.plane0, {}, {}});
         // The Carmack copies need a buffer of 5 words; lengths below are what the case holds.
-        TLevelLoad load = LoadMap(f.Write("GAMEMAPS.TST", s.map), MapheadOf(s.maphead), 0, c.carmack);
+        const MapEncoding enc = c.carmack ? MapEncoding::Carmack : MapEncoding::RlewOnly;
+        TLevelLoad load = DecodeMapFile(f.Write("GAMEMAPS.TST", s.map), MapheadOf(s.maphead), 0, enc);
         ASSERT_TRUE(load.Map) << c.what;
         EXPECT_EQ(load.Map->Planes[0], c.expected) << c.what;
         EXPECT_EQ(static_cast<int>(load.Messages.size()), c.warnings) << c.what << "\n" << f.Log();
@@ -252,13 +254,13 @@ TEST(LoadMap, DamagedPlanes) {
 
 // A Carmack copy that does not fit stops the plane there: said in the log
 // and in a warning, the level still decoded.
-TEST(LoadMap, CarmackPlaneCutShortWarns) {
+TEST(DecodeLevel, CarmackPlaneCutShortWarns) {
     Fixture f;
     // Expanded length 10 (5 words): R = 8, value 1, then a near copy of 4 words.
     std::vector<uint8_t> plane0 = WordsToBytes(std::vector<uint16_t>{10, 8, 1});
     plane0.insert(plane0.end(), {0x04, 0xA7, 0x01});
     RawSet s = MakeRawSet(2, 2, {plane0, {}, {}});
-    TLevelLoad load = LoadMap(f.Write("GAMEMAPS.TST", s.map), MapheadOf(s.maphead), 0, true);
+    TLevelLoad load = DecodeMapFile(f.Write("GAMEMAPS.TST", s.map), MapheadOf(s.maphead), 0, MapEncoding::Carmack);
     ASSERT_TRUE(load.Map);
     ASSERT_EQ(load.Messages.size(), 1u);
     EXPECT_EQ(load.Messages[0].Text, "Warning: Carmack data for plane 0 is damaged, the plane is cut short!");
@@ -271,7 +273,7 @@ TEST(LoadMap, CarmackPlaneCutShortWarns) {
 }
 
 // Plane data that is not there: the plane stays zero and its length counts as 0.
-TEST(LoadMap, PlanesBeyondTheFile) {
+TEST(DecodeLevel, PlanesBeyondTheFile) {
     for (MapEncoding enc : {MapEncoding::Carmack, MapEncoding::RlewOnly, MapEncoding::Huffman}) {
         Fixture f;
         MapSetFiles files = BuildMapSet({MakeLevel(3, 3, "Far")}, kTag, enc).value();
@@ -292,7 +294,7 @@ TEST(LoadMap, PlanesBeyondTheFile) {
         }
         std::string path = f.Write("GAMEMAPS", files.Gamemaps);
         auto head = MapheadOf(files.Maphead);
-        TLevelLoad load = dict ? LoadMapHuffman(path, head, dict, 0) : LoadMap(path, head, 0, enc == MapEncoding::Carmack);
+        TLevelLoad load = DecodeMapFile(path, head, 0, enc, dict);
         auto map = load.Map;
         ASSERT_TRUE(map);
         EXPECT_EQ(map->Planes[0], MakeLevel(3, 3, "").Planes[0]);
@@ -304,7 +306,7 @@ TEST(LoadMap, PlanesBeyondTheFile) {
     }
 }
 
-TEST(LoadMapHuffman, DamagedPlanes) {
+TEST(DecodeLevelHuffman, DamagedPlanes) {
     THuffTree tree = BuildHuffTree({});
     auto plane = [&](uint16_t h, std::vector<uint8_t> bytes) {
         auto stored = WordsToBytes(std::vector<uint16_t>{h});
@@ -331,8 +333,8 @@ TEST(LoadMapHuffman, DamagedPlanes) {
         std::vector<uint8_t> header(s.map.begin() + 8, s.map.begin() + 46);
         auto code = HuffCompress(header, tree).value();
         std::copy(code.begin(), code.end(), s.map.begin() + 8);
-        TLevelLoad load = LoadMapHuffman(f.Write("KDREAMS.MAP", s.map), MapheadOf(s.maphead),
-                                         std::make_shared<THuffTree>(tree), 0);
+        TLevelLoad load = DecodeMapFile(f.Write("KDREAMS.MAP", s.map), MapheadOf(s.maphead), 0,
+                                        MapEncoding::Huffman, std::make_shared<THuffTree>(tree));
         ASSERT_TRUE(load.Map) << c.what;
         EXPECT_EQ(load.Map->Planes[0], c.expected) << c.what;
         EXPECT_EQ(static_cast<int>(load.Messages.size()), c.warnings) << c.what << "\n" << f.Log();
@@ -340,7 +342,7 @@ TEST(LoadMapHuffman, DamagedPlanes) {
 }
 
 // Headers that cannot be a level's: refused with a log line, nothing shown.
-TEST(LoadMap, RefusesWhatCannotBeALevel) {
+TEST(DecodeLevel, RefusesWhatCannotBeALevel) {
     struct Case {
         const char* what;
         uint16_t w, h;
@@ -365,7 +367,7 @@ TEST(LoadMap, RefusesWhatCannotBeALevel) {
         if (c.keep) s.map.resize(c.keep);
         auto head = MapheadOf(s.maphead);
         if (c.levelOffset != -2) head->LevelOffsets[0] = c.levelOffset;
-        TLevelLoad load = LoadMap(f.Write("GAMEMAPS", s.map), head, 0, false);
+        TLevelLoad load = DecodeMapFile(f.Write("GAMEMAPS", s.map), head, 0, MapEncoding::RlewOnly);
         EXPECT_EQ(load.Map, nullptr) << c.what;
         EXPECT_TRUE(load.Messages.empty()) << c.what;
         std::string log = f.Log();
@@ -377,43 +379,32 @@ TEST(LoadMap, RefusesWhatCannotBeALevel) {
     Fixture f;
     RawSet s = MakeRawSet(2, 2, {Bytes({8, 1, 2, 3, 4}), {}, {}});
     s.map.resize(8 + 30);
-    auto map = LoadMap(f.Write("GAMEMAPS", s.map), MapheadOf(s.maphead), 0, false).Map;
+    auto map = DecodeMapFile(f.Write("GAMEMAPS", s.map), MapheadOf(s.maphead), 0, MapEncoding::RlewOnly).Map;
     ASSERT_TRUE(map);
     EXPECT_EQ(map->Name, "");
     EXPECT_EQ(map->Planes[0], std::vector<uint16_t>(4, 0));
 }
 
-TEST(LoadMap, FromAnOpenStream) {
+TEST(DecodeLevel, FromKeptBytesWithoutAName) {
     Fixture f;
-    MapSetFiles files = BuildMapSet({MakeLevel(5, 4, "Stream")}, kTag, MapEncoding::Carmack).value();
-    TMemoryStream s;
-    s.FBuffer = files.Gamemaps;
-    s.FSize = static_cast<int32_t>(files.Gamemaps.size());
-    auto map = LoadMap(Source(s), MapheadOf(files.Maphead), 0, true).Map;
+    MapSetFiles files = BuildMapSet({MakeLevel(5, 4, "Kept")}, kTag, MapEncoding::Carmack).value();
+    auto map = DecodeMapBytes(files.Gamemaps, MapheadOf(files.Maphead), 0, MapEncoding::Carmack, nullptr, "").Map;
     ASSERT_TRUE(map);
     EXPECT_EQ(map->Planes[1], MakeLevel(5, 4, "").Planes[1]);
-    EXPECT_EQ(s.FBuffer.size(), files.Gamemaps.size()) << "left open";
     EXPECT_NE(f.Log().find("Reading map entry 0 from \"\"...\n"), std::string::npos);
 }
 
 // Every bit of a small set flipped, and the file cut at every length: each
 // load ends with a level or null, inside the buffers (the sanitizers watch).
-TEST(LoadMap, SurvivesDamageAnywhere) {
-    std::vector<std::optional<MapLevel>> levels = {MakeLevel(6, 5, "Dmg")};
+TEST(DecodeLevel, SurvivesDamageAnywhere) {
+    std::vector<std::optional<TLevel>> levels = {MakeLevel(6, 5, "Dmg")};
     for (MapEncoding enc : {MapEncoding::Carmack, MapEncoding::RlewOnly, MapEncoding::Huffman}) {
         Fixture f;
         MapSetFiles files = BuildMapSet(levels, kTag, enc).value();
         auto head = MapheadOf(files.Maphead);
         auto dict = std::make_shared<THuffTree>();
         if (enc == MapEncoding::Huffman) *dict = *LoadHuffTree(f.Write("MAPDICT", files.Mapdict));
-        auto load = [&](const std::vector<uint8_t>& bytes) {
-            TMemoryStream s;
-            s.FBuffer = bytes;
-            s.FSize = static_cast<int32_t>(bytes.size());
-            return (enc == MapEncoding::Huffman ? LoadMapHuffman(Source(s), head, dict, 0)
-                                                : LoadMap(Source(s), head, 0, enc == MapEncoding::Carmack))
-                .Map;
-        };
+        auto load = [&](const std::vector<uint8_t>& bytes) { return DecodeMapBytes(bytes, head, 0, enc, dict).Map; };
         for (size_t bit = 0; bit < files.Gamemaps.size() * 8; ++bit) {
             auto bytes = files.Gamemaps;
             bytes[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));

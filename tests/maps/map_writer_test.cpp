@@ -7,6 +7,7 @@
 #include "maps/huffman_encoder.h"
 #include "maps/level.h"
 #include "maps/level_header.h"
+#include "maps/map_reader.h"
 #include "maps/map_writer.h"
 #include "reference_decoders.h"
 #include "streams/memory_stream.h"
@@ -39,36 +40,32 @@ std::vector<GameSet> RealSets() {
              DataPath("kdreams/MAPDICT.KDR"), MapEncoding::Huffman}};
 }
 
-// Every level of a set, decoded by the product loaders (null where absent),
-// with the loaders' messages counted and the log captured.
+// Every level of a set, read back by the map reader (null where absent),
+// with its warnings counted and the log captured.
 struct Decoded {
-    std::array<TGalaxyMapPtr, 100> levels;
+    std::array<TLevelPtr, 100> levels;
     int warnings = 0;
 };
 
 Decoded DecodeAll(const MapSetFiles& files, MapEncoding enc) {
     LogCapture log;
     Decoded d;
-    auto head = LoadMaphead(Source(*StreamOf(files.Maphead)));
-    THuffTreePtr dict = enc == MapEncoding::Huffman ? LoadHuffTree(Source(*StreamOf(files.Mapdict))) : nullptr;
-    auto map = StreamOf(files.Gamemaps);
-    for (uint8_t l = 0; l < 100; ++l) {
-        if (head->LevelOffsets[l] <= 0) continue;
-        TLevelLoad load = enc == MapEncoding::Huffman ? LoadMapHuffman(Source(*map), head, dict, l)
-                                                      : LoadMap(Source(*map), head, l, enc == MapEncoding::Carmack);
-        d.levels[l] = load.Map;
-        d.warnings += static_cast<int>(load.Messages.size());
-    }
+    std::optional<THuffTree> dict;
+    if (enc == MapEncoding::Huffman) dict = ParseHuffTree(files.Mapdict).value();
+    const TMapSetRead read = ReadMapSet({files.Gamemaps, files.Maphead, enc, dict ? &*dict : nullptr}).value();
+    for (size_t l = 0; l < read.Levels.size(); ++l)
+        if (read.Levels[l]) d.levels[l] = std::make_shared<TLevel>(*read.Levels[l]);
+    d.warnings = static_cast<int>(read.Warnings.size());
     return d;
 }
 
-MapLevel ToLevel(const TGalaxyMap& m) { return MapLevel{m.Width, m.Height, m.Name, m.Planes}; }
+TLevel ToLevel(const TLevel& m) { return TLevel{m.Width, m.Height, m.Name, m.Planes}; }
 
 struct Loaded {
     std::vector<uint8_t> gamemaps, maphead, mapdict;
     THuffTree tree;
-    MapSetOriginal original() const {
-        MapSetOriginal o;
+    TMapSetBytes original() const {
+        TMapSetBytes o;
         o.Gamemaps = gamemaps;
         o.Maphead = maphead;
         return o;
@@ -125,9 +122,9 @@ std::vector<uint8_t> StoredBytes(const std::vector<uint8_t>& file, const std::ve
 
 }  // namespace
 
-TEST(LevelProblem, RefusesWhatTheFormatCannotHold) {
+TEST(CheckStorable, RefusesWhatTheFormatCannotHold) {
     struct Case {
-        MapLevel level;
+        TLevel level;
         std::string problem;
     };
     const Case cases[] = {
@@ -139,9 +136,9 @@ TEST(LevelProblem, RefusesWhatTheFormatCannotHold) {
         {{4, 4, "", {std::vector<uint16_t>(15), {}, {}}}, "plane 0 holds 15 values for 4 x 4 tiles"},
         {{1, 1, "seventeen bytes!!", {}}, "the name \"seventeen bytes!!\" is longer than the 16 bytes a level header holds"},
     };
-    for (const Case& c : cases) EXPECT_EQ(LevelProblem(c.level), c.problem);
+    for (const Case& c : cases) EXPECT_EQ(CheckStorable(c.level).error(), c.problem);
 
-    std::vector<std::optional<MapLevel>> levels = {cases[2].level};
+    std::vector<std::optional<TLevel>> levels = {cases[2].level};
     auto refused = BuildMapSet(levels, kTag, MapEncoding::Carmack);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), "level 0: " + cases[2].problem);
@@ -152,7 +149,7 @@ TEST(MapWriter, RefusesPlanesWhoseStoredFormOutgrowsSixteenBits) {
     // every word equal to the tag costs 3 RLEW words, and words that look
     // like Carmack copies cost 3 bytes each.
     const uint16_t w = 181, h = 181;
-    MapLevel tags{w, h, "", {std::vector<uint16_t>(size_t{w} * h), {}, {}}};
+    TLevel tags{w, h, "", {std::vector<uint16_t>(size_t{w} * h), {}, {}}};
     for (size_t i = 0; i < tags.Planes[0].size(); ++i) tags.Planes[0][i] = i % 2 ? kTag : 1;
     auto rlew = BuildMapSet({tags}, kTag, MapEncoding::RlewOnly);
     ASSERT_FALSE(rlew);
@@ -161,7 +158,7 @@ TEST(MapWriter, RefusesPlanesWhoseStoredFormOutgrowsSixteenBits) {
     ASSERT_FALSE(huff);
     EXPECT_EQ(huff.error(), rlew.error());
 
-    MapLevel escapes = tags;
+    TLevel escapes = tags;
     std::mt19937 rng(3);
     for (auto& v : escapes.Planes[0]) v = static_cast<uint16_t>(0xA700 + (rng() % 2) * 0x100 + rng() % 256);
     auto carmack = BuildMapSet({escapes}, kTag, MapEncoding::Carmack);
@@ -177,11 +174,11 @@ TEST(UpdateMapSet, EveryLevelOfTheGamesReencodedDecodesTheSame) {
         Loaded l = Load(g);
         MapSetFiles before{l.maphead, l.gamemaps, l.mapdict};
         Decoded old = DecodeAll(before, g.encoding);
-        std::map<uint8_t, MapLevel> all;
+        std::map<uint8_t, TLevel> all;
         for (uint8_t n = 0; n < 100; ++n)
             if (old.levels[n]) all[n] = ToLevel(*old.levels[n]);
         ASSERT_GT(all.size(), 9u) << g.name;
-        MapSetOriginal o = l.original();
+        TMapSetBytes o = l.original();
         o.Encoding = g.encoding;
         o.Dictionary = g.encoding == MapEncoding::Huffman ? &l.tree : nullptr;
         auto update = UpdateMapSet(o, all);
@@ -223,7 +220,7 @@ TEST(UpdateMapSet, ChangedLevelsAndUntouchedBytes) {
         std::vector<uint8_t> present;
         for (uint8_t n = 0; n < 100; ++n)
             if (old.levels[n]) present.push_back(n);
-        MapSetOriginal o = l.original();
+        TMapSetBytes o = l.original();
         o.Encoding = g.encoding;
         o.Dictionary = g.encoding == MapEncoding::Huffman ? &l.tree : nullptr;
         const THuffTree* tree = o.Dictionary;
@@ -247,7 +244,7 @@ TEST(UpdateMapSet, ChangedLevelsAndUntouchedBytes) {
              huffman ? std::nullopt : std::optional<bool>(true)},
             {"last level grows", present.back(), true, false, false}};
         for (const Edit& e : edits) {
-            MapLevel changed = ToLevel(*old.levels[e.level]);
+            TLevel changed = ToLevel(*old.levels[e.level]);
             changed.Planes[1][5] = static_cast<uint16_t>(changed.Planes[1][5] + 1);
             if (e.noise) {
                 std::mt19937 rng(e.level);
@@ -297,12 +294,12 @@ TEST(UpdateMapSet, ChangedLevelsAndUntouchedBytes) {
 TEST(UpdateMapSet, NamesKeepTheirStoredBytesUnlessChanged) {
     QUILL_NEEDS_DATA("keen4-files", "kdreams", "wolf3d");
     Loaded l = Load(RealSets()[0]);
-    MapSetOriginal o = l.original();
+    TMapSetBytes o = l.original();
     Decoded old = DecodeAll({l.maphead, l.gamemaps, {}}, MapEncoding::Carmack);
     // Keen 4's level 2 is "Slug Village", stored with bytes after its zero.
-    MapLevel same = ToLevel(*old.levels[2]);
+    TLevel same = ToLevel(*old.levels[2]);
     ASSERT_EQ(same.Name, "Slug Village");
-    MapLevel renamed = same;
+    TLevel renamed = same;
     renamed.Name = "Slugs";
     auto update = UpdateMapSet(o, {{2, same}});
     ASSERT_TRUE(update);
@@ -330,19 +327,19 @@ TEST(UpdateMapSet, NewDictionaryWhenTheGamesCannotCodeTheNewLevel) {
     }
     ASSERT_FALSE(THuffEncoder(partial).HasCode(0xEE));
     auto square = [](uint16_t v) {
-        MapLevel m{6, 5, "Sq", {}};
+        TLevel m{6, 5, "Sq", {}};
         for (auto& p : m.Planes) p.assign(30, v);
         m.Planes[1][7] = 3;
         return m;
     };
     auto built = BuildMapSet({square(1), square(2), std::nullopt, square(4)}, kTag, MapEncoding::Huffman, &partial);
     ASSERT_TRUE(built) << built.error();
-    MapSetOriginal o;
+    TMapSetBytes o;
     o.Gamemaps = built->Gamemaps;
     o.Maphead = built->Maphead;
     o.Encoding = MapEncoding::Huffman;
     o.Dictionary = &partial;
-    MapLevel needs = square(0x11EE);
+    TLevel needs = square(0x11EE);
     auto update = UpdateMapSet(o, {{1, needs}});
     ASSERT_TRUE(update) << update.error();
     EXPECT_TRUE(update->NewDictionary);
@@ -362,15 +359,15 @@ TEST(UpdateMapSet, NewDictionaryWhenTheGamesCannotCodeTheNewLevel) {
 }
 
 TEST(UpdateMapSet, Refusals) {
-    MapLevel small{2, 2, "", {std::vector<uint16_t>(4, 1), std::vector<uint16_t>(4, 0), std::vector<uint16_t>(4, 9)}};
+    TLevel small{2, 2, "", {std::vector<uint16_t>(4, 1), std::vector<uint16_t>(4, 0), std::vector<uint16_t>(4, 9)}};
     auto built = BuildMapSet({small}, kTag, MapEncoding::Carmack).value();
-    MapSetOriginal o;
+    TMapSetBytes o;
     o.Gamemaps = built.Gamemaps;
     o.Maphead = built.Maphead;
     struct Case {
         const char* what;
         std::vector<uint8_t> maphead;
-        std::map<uint8_t, MapLevel> levels;
+        std::map<uint8_t, TLevel> levels;
         MapEncoding enc;
         std::string error;
     };
@@ -380,12 +377,12 @@ TEST(UpdateMapSet, Refusals) {
         {"no room", shortHead, {{5, small}}, MapEncoding::Carmack, "level 5: the map header has no room for its offset"},
         {"one byte", {0xCD}, {{0, small}}, MapEncoding::Carmack, "the map header is too short to hold the RLEW tag"},
         {"no dictionary", built.Maphead, {{0, small}}, MapEncoding::Huffman, "a Huffman-coded map file needs its dictionary"},
-        {"too large", built.Maphead, {{0, MapLevel{300, 300, "", {}}}}, MapEncoding::Carmack,
+        {"too large", built.Maphead, {{0, TLevel{300, 300, "", {}}}}, MapEncoding::Carmack,
          "level 0: 300 x 300 is 90000 tiles, more than the 32767 a level can hold (a plane's length in bytes is "
          "stored in 16 bits)"},
     };
     for (const Case& c : cases) {
-        MapSetOriginal oc = o;
+        TMapSetBytes oc = o;
         oc.Maphead = c.maphead;
         oc.Encoding = c.enc;
         auto r = UpdateMapSet(oc, c.levels);
@@ -408,13 +405,13 @@ TEST(UpdateMapSet, OneCellEditsMoveNoLevel) {
     for (const GameSet& g : RealSets()) {
         Loaded l = Load(g);
         Decoded old = DecodeAll({l.maphead, l.gamemaps, l.mapdict}, g.encoding);
-        MapSetOriginal o = l.original();
+        TMapSetBytes o = l.original();
         o.Encoding = g.encoding;
         o.Dictionary = g.encoding == MapEncoding::Huffman ? &l.tree : nullptr;
         int edits = 0;
         for (uint8_t level = 0; level < 100; ++level) {
             if (!old.levels[level]) continue;
-            const TGalaxyMap& before = *old.levels[level];
+            const TLevel& before = *old.levels[level];
             const TLevelHeader storedHeader = HeaderOf(l.gamemaps, l.maphead, level, g.encoding, o.Dictionary);
             for (size_t p = 0; p < 3; ++p) {
                 if (storedHeader.PlaneOffsets[p] <= 0) continue;
@@ -422,7 +419,7 @@ TEST(UpdateMapSet, OneCellEditsMoveNoLevel) {
                                          std::to_string(p);
                 // Cell (3, 3), given another value the plane holds (or the
                 // value next to it when the plane holds one value only).
-                MapLevel changed = ToLevel(before);
+                TLevel changed = ToLevel(before);
                 auto& plane = changed.Planes[p];
                 const size_t cell = std::min<size_t>(plane.size() - 1, 3 + 3 * size_t{changed.Width});
                 auto other = std::find_if(plane.begin(), plane.end(), [&](uint16_t v) { return v != plane[cell]; });
@@ -468,16 +465,16 @@ TEST(UpdateMapSet, HuffmanPlanesThatFitKeepTheirPlaces) {
     QUILL_NEEDS_DATA("keen4-files", "kdreams", "wolf3d");
     const GameSet g = RealSets()[2];
     Loaded l = Load(g);
-    MapSetOriginal o = l.original();
+    TMapSetBytes o = l.original();
     o.Encoding = g.encoding;
     o.Dictionary = &l.tree;
     Decoded old = DecodeAll({l.maphead, l.gamemaps, l.mapdict}, g.encoding);
     const TLevelHeader stored = HeaderOf(l.gamemaps, l.maphead, 2, g.encoding, &l.tree);
-    MapLevel oneCell = ToLevel(*old.levels[2]);
+    TLevel oneCell = ToLevel(*old.levels[2]);
     oneCell.Planes[1][3 + 3 * size_t{oneCell.Width}] ^= 1;
-    MapLevel cleared = ToLevel(*old.levels[2]);
+    TLevel cleared = ToLevel(*old.levels[2]);
     std::fill(cleared.Planes[1].begin(), cleared.Planes[1].end(), cleared.Planes[1][0]);
-    for (const MapLevel* changed : {&oneCell, &cleared}) {
+    for (const TLevel* changed : {&oneCell, &cleared}) {
         auto update = UpdateMapSet(o, {{2, *changed}});
         ASSERT_TRUE(update) << update.error();
         const MapSetFiles& files = update->Files;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "config/log.h"
-#include "maps/level.h"
+#include "map_files.h"
 #include "platform/dialogs.h"
 #include "platform/process.h"
 #include "test_support.h"
@@ -35,10 +35,10 @@ struct Quiet {
 };
 
 TLevelLoad LoadWithMessages(const RealSet& set, const TMapheadPtr& head, const THuffTreePtr& dict, uint8_t level) {
-    return dict ? LoadMapHuffman(set.map, head, dict, level) : LoadMap(set.map, head, level, true);
+    return DecodeMapFile(set.map, head, level, dict ? MapEncoding::Huffman : MapEncoding::Carmack, dict);
 }
 
-TGalaxyMapPtr Load(const RealSet& set, const TMapheadPtr& head, const THuffTreePtr& dict, uint8_t level) {
+TLevelPtr Load(const RealSet& set, const TMapheadPtr& head, const THuffTreePtr& dict, uint8_t level) {
     return LoadWithMessages(set, head, dict, level).Map;
 }
 
@@ -92,7 +92,7 @@ TEST(RealLevels, EveryLevelDecodes) {
 TEST(RealLevels, PinnedValues) {
     QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams");
     Quiet quiet;
-    auto k4 = LoadMap(kKeen4.map, LoadMaphead(kKeen4.maphead), 0, true).Map;
+    auto k4 = DecodeMapFile(kKeen4.map, LoadMaphead(kKeen4.maphead), 0, MapEncoding::Carmack).Map;
     ASSERT_TRUE(k4);
     EXPECT_EQ(k4->Name, "ShadowLands");
     EXPECT_EQ(k4->Width, 61);
@@ -103,7 +103,9 @@ TEST(RealLevels, PinnedValues) {
     const std::vector<uint16_t> row0(k4->Planes[0].begin() + 124, k4->Planes[0].begin() + 132);
     EXPECT_EQ(row0, (std::vector<uint16_t>{74, 73, 74, 73, 74, 73, 190, 191}));
 
-    auto kd = LoadMapHuffman(kDreams.map, LoadMaphead(kDreams.maphead), LoadHuffTree(kDreams.mapdict), 0).Map;
+    auto kd = DecodeMapFile(kDreams.map, LoadMaphead(kDreams.maphead), 0, MapEncoding::Huffman,
+                            LoadHuffTree(kDreams.mapdict))
+                  .Map;
     ASSERT_TRUE(kd);
     EXPECT_EQ(kd->Name, "LAND OF TUBERIA");
     EXPECT_EQ(kd->Width, 85);
@@ -112,7 +114,9 @@ TEST(RealLevels, PinnedValues) {
     EXPECT_EQ(kd->Planes[0][172], 3);
     EXPECT_EQ(kd->Planes[0][252], 3);
     EXPECT_EQ(kd->Planes[0][253], 0);
-    auto title = LoadMapHuffman(kDreams.map, LoadMaphead(kDreams.maphead), LoadHuffTree(kDreams.mapdict), 20).Map;
+    auto title = DecodeMapFile(kDreams.map, LoadMaphead(kDreams.maphead), 20, MapEncoding::Huffman,
+                               LoadHuffTree(kDreams.mapdict))
+                     .Map;
     ASSERT_TRUE(title);
     EXPECT_EQ(title->Name, "TITLE SCREEN");  // the bytes after its zero are not part of it
     EXPECT_EQ(title->Width, 37);

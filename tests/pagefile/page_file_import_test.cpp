@@ -10,7 +10,7 @@
 #include "libpng_writer.h"
 #include "pagefile/page_file_import.h"
 #include "pagefile/sprite_shape.h"
-#include "pagefile/wav.h"
+#include "wav/wav.h"
 #include "streams/memory_stream.h"
 #include "test_support.h"
 

@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "game/game_maps.h"
 #include "game/load_game.h"
 #include "scene/level_scene.h"
 #include "scene/scene_graphics.h"
@@ -88,7 +89,7 @@ TEST(CatacombPictures, ActorsOfEveryLevelShowTheGamesPictures) {
     int levels = 0;
     for (int32_t n = 0; n < 100; ++n) {
         if (!game.Maphead || !UsableLevel(*game.Maphead, n)) continue;
-        const TGalaxyMapPtr level = DecodeLevel(game, n).Map;
+        const TLevelPtr level = DecodeLevel(GameMaps(game), n).Map;
         ASSERT_TRUE(level) << n;
         ++levels;
         for (const TSceneObject& o : LevelObjects(*level, graphics)) ++values[o.Value];

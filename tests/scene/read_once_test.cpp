@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "game/game_maps.h"
 #include "game/load_game.h"
 #include "scene/level_scene.h"
 #include "scene/scene_graphics.h"
@@ -48,7 +49,7 @@ TEST(ReadOnce, LevelsAndGraphicsComeFromTheLoadedBytes) {
         int levels = 0;
         for (int32_t n = 0; n < kLevelSlots; ++n) {
             if (!UsableLevel(*game.Maphead, n)) continue;
-            const TLevelLoad load = DecodeLevel(game, n);
+            const TLevelLoad load = DecodeLevel(GameMaps(game), n);
             EXPECT_TRUE(load.Map) << n;
             ++levels;
         }

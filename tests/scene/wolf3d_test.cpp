@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "game/game_maps.h"
 #include "game/load_game.h"
 #include "image/png_reader.h"
 #include "scene/level_layers.h"
@@ -98,7 +99,7 @@ TEST(Wolf3d, APaletteSectionWinsAndKeepsEntry255) {
     EXPECT_EQ(TableOf(out / "wall0.png").at(255), 0xFF123456u);
     // The level images keep it too: their transparent index is the entry
     // nearest to another (254, one step from 253 here), not entry 255.
-    TGalaxyMapPtr level = DecodeLevel(run.Game, 0).Map;
+    TLevelPtr level = DecodeLevel(GameMaps(run.Game), 0).Map;
     ASSERT_TRUE(level);
     TLevelLayers layers = BuildLevelLayers(run.Game, graphics, level.get());
     ASSERT_TRUE(layers.Layers[0]);
@@ -126,7 +127,7 @@ TEST(Wolf3d, EveryPlaneValueOfEveryLevelIsDrawn) {
     std::set<uint16_t> numbered;
     for (int32_t n = 0; n < 100; ++n) {
         if (!UsableLevel(*game.Maphead, n)) continue;
-        TGalaxyMapPtr level = DecodeLevel(game, n).Map;
+        TLevelPtr level = DecodeLevel(GameMaps(game), n).Map;
         ASSERT_TRUE(level) << n;
         ++levels;
         const TLevelLayers layers = BuildLevelLayers(game, graphics, level.get());

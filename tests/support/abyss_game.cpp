@@ -138,7 +138,7 @@ AbyssGame BuildAbyssGame(const std::string& iniPath, const std::string& section,
     g.Width = 16;
     g.Height = 10;
     const size_t cells = size_t{g.Width} * g.Height;
-    MapLevel level;
+    TLevel level;
     level.Width = g.Width;
     level.Height = g.Height;
     level.Name = "Synthetic Crypt";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "demo_game.h"
+#include "map_files.h"
 #include "maps/level.h"
 #include "maps/maphead.h"
 #include "platform/dialogs.h"
@@ -52,12 +53,12 @@ TEST_F(DemoMaps, HeaderListsTheFourLevelsAndCarriesTheTileSides) {
 TEST_F(DemoMaps, EveryLevelDecodesToItsLayoutWithoutWarnings) {
     TMapheadPtr head = LoadMaphead(dir / "MAPHEAD.DMO");
     ASSERT_TRUE(head);
-    const std::vector<MapLevel> levels = DemoLevels();
+    const std::vector<TLevel> levels = DemoLevels();
     ASSERT_EQ(levels.size(), 4u);
     for (size_t n = 0; n < levels.size(); ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
         LogCapture log;
-        TGalaxyMapPtr map = LoadMap(dir / "GAMEMAPS.DMO", head, static_cast<uint8_t>(n), true).Map;
+        TLevelPtr map = DecodeMapFile(dir / "GAMEMAPS.DMO", head, static_cast<uint8_t>(n), MapEncoding::Carmack).Map;
         ASSERT_TRUE(map);
         EXPECT_EQ(map->Width, levels[n].Width);
         EXPECT_EQ(map->Height, levels[n].Height);

@@ -1,4 +1,4 @@
-#include "pagefile/wav.h"
+#include "wav/wav.h"
 
 #include <algorithm>
 #include <array>

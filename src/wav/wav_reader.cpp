@@ -1,4 +1,4 @@
-#include "pagefile/wav_reader.h"
+#include "wav/wav_reader.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // extensible format block, a wrong RIFF size; and the damaged ones refused.
 #include <gtest/gtest.h>
 
-#include "pagefile/wav_reader.h"
+#include "wav/wav_reader.h"
 #include "streams/byte_writer.h"
 
 namespace {
