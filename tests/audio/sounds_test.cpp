@@ -7,10 +7,10 @@
 
 #include "audio/audio_export.h"
 #include "audio/audio_files.h"
-#include "audio/audio_layouts.h"
 #include "audio/music.h"
 #include "audio/opl.h"
 #include "audio/sounds.h"
+#include "shipped_layout.h"
 #include "streams/byte_writer.h"
 #include "test_support.h"
 
@@ -108,7 +108,7 @@ TEST(AdLibAndMusic, RealSoundsAndSongsAreAudibleAndAsLongAsTheirSteps) {
     // The export's WAV file holds those samples after its 46-byte header.
     TempDir dir;
     WriteReport report;
-    EXPECT_EQ(ExportAudioChunk(archive, FindAudioLayout(archive.ChunkCount()), 156, dir.path() + "/", report), "");
+    EXPECT_EQ(ExportAudioChunk(archive, ShippedLayout(archive.ChunkCount()), 156, dir.path() + "/", report), "");
     const std::vector<uint8_t> wav = ReadFileBytes(dir / "CHUNK 156.WAV");
     ASSERT_EQ(wav.size(), 46 + 2 * song.size());
     ByteReader samples(std::span<const uint8_t>(wav).subspan(46));
