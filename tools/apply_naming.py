@@ -53,11 +53,15 @@ def plan_types(files):
     offenders = {n: fs for n, fs in defined.items()
                  if not naming.is_type_name(n) and n not in naming.FOREIGN_TYPES and n not in suites}
     identifiers = {path: {t.text for t in code if t.kind == "id"} for path, (_, _, code) in files.items()}
+    functions = {path: declared_functions(code) for path, (_, _, code) in files.items()}
     renames, collisions = {path: {} for path in files}, []
     for name, where in sorted(offenders.items()):
         new = naming.OVERRIDES.get(name, "T" + name)
         if name in nested or any(p.endswith(".h") for p in where):
-            scope = [p for p in files if name in identifiers[p]]
+            # Every file naming it, but those that define a function of that
+            # name and not the type (inline uint8_t Code(uint8_t v)): there
+            # the name is the function's.
+            scope = [p for p in files if name in identifiers[p] and (p in where or name not in functions[p])]
         else:
             scope = sorted(where)
         clash = [p for p in scope if new in identifiers[p]]
@@ -69,22 +73,14 @@ def plan_types(files):
     return renames, collisions
 
 
-def dual_use(code, names):
-    """The names that the file also uses for something else than the type:
-    a member access, or a declaration of a variable, member or function."""
+def declared_functions(code):
+    """The names the file declares functions of: 'TYPE NAME(' with a type
+    that is a plain name (uint8_t, TStatus) before it."""
     out = set()
-    for i, t in enumerate(code):
-        if t.kind != "id" or t.text not in names:
-            continue
-        prev = code[i - 1] if i else None
-        nxt = code[i + 1] if i + 1 < len(code) else None
-        if prev is not None and prev.text in (".", "->"):
-            out.add(t.text)
-        elif prev is not None and nxt is not None and nxt.text in DECLARATOR_NEXT and (
-                (prev.kind == "id" and prev.text not in naming.KEYWORDS) or prev.text in (">", "*", "&", "&&")):
-            out.add(t.text)
-        elif nxt is not None and nxt.text in (".", "->"):
-            out.add(t.text)
+    for i in range(1, len(code) - 1):
+        if code[i].kind == "id" and code[i + 1].text == "(" and code[i - 1].kind == "id" and \
+                code[i - 1].text not in naming.KEYWORDS and (i < 2 or code[i - 2].text not in (".", "->")):
+            out.add(code[i].text)
     return out
 
 
