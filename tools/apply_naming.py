@@ -74,10 +74,16 @@ def plan_types(files):
 
 
 def declared_functions(code):
-    """The names the file declares functions of: 'TYPE NAME(' with a type
-    that is a plain name (uint8_t, TStatus) before it."""
+    """The names the file declares free functions of: 'TYPE NAME(' outside
+    class bodies, with a type that is a plain name (uint8_t, TStatus)."""
     out = set()
+    in_class = [False] * len(code)
+    for _, _, start, end, _ in naming.class_bodies(code):
+        for k in range(start, end + 1):
+            in_class[k] = True
     for i in range(1, len(code) - 1):
+        if in_class[i]:
+            continue
         if code[i].kind == "id" and code[i + 1].text == "(" and code[i - 1].kind == "id" and \
                 code[i - 1].text not in naming.KEYWORDS and (i < 2 or code[i - 2].text not in (".", "->")):
             out.add(code[i].text)
