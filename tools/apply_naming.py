@@ -332,6 +332,24 @@ def main(argv):
             if not dry:
                 with open(os.path.join(root, path), "w", encoding="utf-8", errors="surrogateescape") as f:
                     f.write(new_text)
+    # The documents name the types in code spans (`TLoadedGame`, `Outcome<T>`):
+    # a type of a header is renamed there too, in README.md and docs/.
+    shared = {}
+    for path, r in renames.items():
+        if path.endswith(".h"):
+            shared.update(r)
+    docs = [d for d in ["README.md"] + sorted(os.path.join("docs", f) for f in os.listdir(os.path.join(root, "docs"))
+                                              if f.endswith(".md"))
+            if os.path.isfile(os.path.join(root, d))] if os.path.isdir(os.path.join(root, "docs")) else []
+    for doc in docs:
+        text = naming.read(root, doc)
+        new_text = re.sub(r"`[^`\n]+`", lambda m: re.sub(
+            r"(?<![\w.>:-])([A-Za-z_]\w*)\b", lambda w: shared.get(w.group(1), w.group(1)), m.group(0)), text)
+        if new_text != text:
+            changed += 1
+            if not dry:
+                with open(os.path.join(root, doc), "w", encoding="utf-8", errors="surrogateescape") as f:
+                    f.write(new_text)
     print("%d types and %d members renamed: %d edits in %d files%s" % (
         len(all_types), len(members), edits, changed, " (dry run: nothing written)" if dry else ""))
     return 0

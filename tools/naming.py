@@ -127,10 +127,10 @@ def type_definitions(code):
             j = i + 1
             while j < n and code[j].text in ("class", "struct", "alignas"):
                 j += 1
-            while j < n and code[j].text == "[" :  # attributes
-                while j < n and code[j].text != "]":
+            while j + 1 < n and code[j].text == "[" and code[j + 1].text == "[":  # [[nodiscard]] and the like
+                while j + 1 < n and not (code[j].text == "]" and code[j + 1].text == "]"):
                     j += 1
-                j += 1
+                j += 2
             while j + 2 < n and code[j].kind == "id" and code[j + 1].text == "::" and code[j + 2].kind == "id":
                 j += 2  # struct TOpl::Chip { ... }: the nested type of a class
             if j < n and code[j].kind == "id" and j + 1 < n:
