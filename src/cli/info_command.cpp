@@ -121,8 +121,8 @@ void PrintInfoText(const TLoadedGame& game, const std::vector<TLevelRow>& levels
     for (const auto& f : game.Files) out << "  " << f.Name << ": " << OriginText(game, f) << "\n";
     PrintAudioText(game, out);
     out << "Graphics layout:\n";
-    if (game.Reader && game.Reader->info)
-        for (const auto& l : kLayoutFields) out << "  " << l.name << " = " << (*game.Reader->info).*l.field << "\n";
+    if (game.Graphics && game.Graphics->Info())
+        for (const auto& l : kLayoutFields) out << "  " << l.name << " = " << (*game.Graphics->Info()).*l.field << "\n";
     out << "Levels:\n";
     for (const auto& l : levels) {
         out << "  " << l.Number << ": ";
@@ -153,10 +153,10 @@ void PrintInfoJson(const TLoadedGame& game, const std::vector<TLevelRow>& levels
     out << "],\n\"audio\":";
     PrintAudioJson(game, out);
     out << ",\n\"layout\":{";
-    if (game.Reader && game.Reader->info)
+    if (game.Graphics && game.Graphics->Info())
         for (size_t i = 0; i < std::size(kLayoutFields); ++i)
             out << (i ? "," : "") << JsonString(kLayoutFields[i].name) << ":"
-                << (*game.Reader->info).*kLayoutFields[i].field;
+                << (*game.Graphics->Info()).*kLayoutFields[i].field;
     out << "},\n\"levels\":[";
     for (size_t i = 0; i < levels.size(); ++i) {
         const TLevelRow& l = levels[i];
