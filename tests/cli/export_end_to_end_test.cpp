@@ -719,6 +719,7 @@ TEST(Export, VersionIsTheProjects) {
 // folder without one, a file that is no map file (without the viewer's
 // message box).
 TEST(Export, WhatStandsWhereTheMapFileBelongs) {
+    QUILL_NEEDS_DATA("keen4");
     TempDir game, empty, text;
     fs::copy_file(DataPath("keen4/GAMEMAPS.CK4"), game / "GAMEMAPS.CK4");
     fs::copy_file(DataPath("keen4/GAMEMAPS.CK4"), game / "maptemp.ck4");

@@ -301,6 +301,7 @@ TEST(ExportAll, DamageAndUnwritableDirectoriesAreReported) {
 
 // Every chunk of the real archives goes into a file or is a table.
 TEST(ExportAll, RealArchivesExportCleanly) {
+    QUILL_NEEDS_DATA("keen4-files", "kdreams", "wolf3d");
     OpenedArchive wolf(DataPath("wolf3d/VGAGRAPH.WL1"), DataPath("wolf3d/VGAHEAD.WL1"),
                        DataPath("wolf3d/VGADICT.WL1"), "", VideoLayout::VGA);
     auto keen = Keen4();
