@@ -198,14 +198,28 @@ def class_members(code):
 def plan_members(files):
     """Per class name: {old: new} of its members (bases merged), and the
     public renames by name with the callable ones."""
-    owners, bases, public, callable_ = {}, {}, {}, set()
+    owners, bases, public, callable_ = {}, {}, {}, {}
     targets = {}
+    # A member called as x.name(...) that no class or file declares a
+    # function of holds one (a function pointer of an alias's type).
+    functions, called = set(), set()
+    for path, (_, _, code) in files.items():
+        functions |= declared_functions(code)
+        for _, _, start, end, _ in naming.class_bodies(code):
+            functions |= naming.class_identifiers(code, start, end)
+        for i in range(1, len(code) - 1):
+            if code[i - 1].text in (".", "->") and code[i].kind == "id" and code[i + 1].text == "(":
+                called.add(code[i].text)
     for path, (_, _, code) in files.items():
         for name, _, _, b, own, calls in class_members(code):
+            calls = calls | {m for m in own if m in called and m not in functions}
+            # A callable member of a header is called anywhere; one of a
+            # .cpp file only there.
+            for c in calls:
+                callable_.setdefault(c, set()).add("*" if path.endswith(".h") else path)
             for old, new in own.items():
                 targets.setdefault(old, {}).setdefault(new, 0)
                 targets[old][new] += 1
-            callable_ |= calls
             if name:
                 owners.setdefault(name, {}).update(own)
                 bases.setdefault(name, set()).update(b)
@@ -246,7 +260,8 @@ def object_class(code, at, owners):
 
 
 def rename_members(text, code, owners, public, callable_, ambiguous):
-    """owners: class name -> {old: new} of its members (its bases' too)."""
+    """owners: class name -> {old: new} of its members (its bases' too);
+    callable_: the callable members' names that this file calls."""
     ranges = []
     for name, start, end, _, own, _ in class_members(code):
         ranges.append((start, end, owners.get(name, own) if name else own))
@@ -325,7 +340,8 @@ def main(argv):
     for path, (text, toks, code) in files.items():
         new_text, n1 = rename_types(text, toks, code, renames[path])
         code2 = naming.code_tokens(naming.tokens(new_text))
-        new_text, n2 = rename_members(new_text, code2, owners, public, callable_, ambiguous)
+        calls = {c for c, where in callable_.items() if "*" in where or path in where}
+        new_text, n2 = rename_members(new_text, code2, owners, public, calls, ambiguous)
         if new_text != text:
             changed += 1
             edits += n1 + n2

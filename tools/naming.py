@@ -35,6 +35,12 @@ FOREIGN_MEMBERS = {
     "state", "mod", "scancode", "clicks", "xrel", "yrel", "direction", "preciseX", "preciseY", "size", "name",
     "kind", "count", "end", "begin", "c_str", "length", "empty", "opaque", "version", "flags",
     "colormap_entries", "warning_or_error", "message", "index", "param",
+    # the standard library's member functions: a callable member of such a
+    # name (a function pointer called as c.get(...)) reads as their calls
+    "get", "reset", "release", "swap", "clear", "insert", "erase", "find", "push_back", "emplace_back", "front",
+    "back", "at", "str", "load", "store", "lock", "unlock", "wait", "join", "resize", "reserve", "assign",
+    # SDL_Color and png_color
+    "r", "g", "b", "a", "red", "green", "blue",
 }
 
 KEYWORDS = set("""
