@@ -39,6 +39,10 @@ def load(root):
     return files
 
 
+# Per file: type names whose calls NAME(...) there are a function's.
+called_functions = {}
+
+
 def plan_types(files):
     """{file: {old: new}} and the collisions."""
     suites = set()
@@ -55,6 +59,7 @@ def plan_types(files):
     identifiers = {path: {t.text for t in code if t.kind == "id"} for path, (_, _, code) in files.items()}
     functions = {path: declared_functions(code) for path, (_, _, code) in files.items()}
     renames, collisions = {path: {} for path in files}, []
+    called_functions.clear()
     for name, where in sorted(offenders.items()):
         new = naming.OVERRIDES.get(name, "T" + name)
         if name in nested or any(p.endswith(".h") for p in where):
@@ -62,6 +67,12 @@ def plan_types(files):
             # name and not the type (inline uint8_t Code(uint8_t v)): there
             # the name is the function's.
             scope = [p for p in files if name in identifiers[p] and (p in where or name not in functions[p])]
+            if any(name in functions[p] for p in files if p not in where):
+                # A free function of the name elsewhere (a builder in tools/):
+                # a call NAME(...) outside the type's own files is the function's.
+                for p in scope:
+                    if p not in where:
+                        called_functions.setdefault(p, set()).add(name)
         else:
             scope = sorted(where)
         clash = [p for p in scope if new in identifiers[p]]
@@ -84,8 +95,9 @@ def declared_functions(code):
     for i in range(1, len(code) - 1):
         if in_class[i]:
             continue
-        if code[i].kind == "id" and code[i + 1].text == "(" and code[i - 1].kind == "id" and \
-                code[i - 1].text not in naming.KEYWORDS and (i < 2 or code[i - 2].text not in (".", "->")):
+        if code[i].kind == "id" and code[i + 1].text == "(" and (
+                (code[i - 1].kind == "id" and code[i - 1].text not in naming.KEYWORDS) or code[i - 1].text == ">") and \
+                (i < 2 or code[i - 2].text not in (".", "->")):
             out.add(code[i].text)
     return out
 
@@ -145,13 +157,16 @@ def member_names_in_scope(code):
     return inside
 
 
-def rename_types(text, toks, code, renames):
+def rename_types(path, text, toks, code, renames):
     if not renames:
         return text, 0
     scope = member_names_in_scope(code)
     dual = [scope[i] & set(renames) for i in range(len(code))]
     edits = []
+    calls = called_functions.get(path, set())
     for i, t in enumerate(code):
+        if t.kind == "id" and t.text in calls and i + 1 < len(code) and code[i + 1].text == "(":
+            continue
         if t.kind == "id" and t.text in renames and type_use(code, i, dual[i]):
             edits.append((t.start, len(t.text), renames[t.text]))
     return apply(text, edits), len(edits)
@@ -195,24 +210,32 @@ def class_members(code):
     return out
 
 
+def callable_types(files):
+    """The aliases of function types (using TPixelDecoder = TBitmapPtr (*)(...),
+    or a std::function), whose members are called like functions."""
+    out = set()
+    for path, (_, _, code) in files.items():
+        for i in range(len(code) - 3):
+            if code[i].text == "using" and code[i + 1].kind == "id" and code[i + 2].text == "=":
+                j = i + 3
+                body = []
+                while j < len(code) and code[j].text != ";":
+                    body.append(code[j].text)
+                    j += 1
+                if "function" in body or any(body[k:k + 3] == ["(", "*", ")"] for k in range(len(body))):
+                    out.add(code[i + 1].text)
+                    out.add("T" + code[i + 1].text)
+    return out
+
+
 def plan_members(files):
     """Per class name: {old: new} of its members (bases merged), and the
     public renames by name with the callable ones."""
+    naming.CALLABLE_TYPES.update(callable_types(files))
     owners, bases, public, callable_ = {}, {}, {}, {}
     targets = {}
-    # A member called as x.name(...) that no class or file declares a
-    # function of holds one (a function pointer of an alias's type).
-    functions, called = set(), set()
-    for path, (_, _, code) in files.items():
-        functions |= declared_functions(code)
-        for _, _, start, end, _ in naming.class_bodies(code):
-            functions |= naming.class_identifiers(code, start, end)
-        for i in range(1, len(code) - 1):
-            if code[i - 1].text in (".", "->") and code[i].kind == "id" and code[i + 1].text == "(":
-                called.add(code[i].text)
     for path, (_, _, code) in files.items():
         for name, _, _, b, own, calls in class_members(code):
-            calls = calls | {m for m in own if m in called and m not in functions}
             # A callable member of a header is called anywhere; one of a
             # .cpp file only there.
             for c in calls:
@@ -338,7 +361,7 @@ def main(argv):
         print("member %s -> %s" % (old, new))
     changed = edits = 0
     for path, (text, toks, code) in files.items():
-        new_text, n1 = rename_types(text, toks, code, renames[path])
+        new_text, n1 = rename_types(path, text, toks, code, renames[path])
         code2 = naming.code_tokens(naming.tokens(new_text))
         calls = {c for c, where in callable_.items() if "*" in where or path in where}
         new_text, n2 = rename_members(new_text, code2, owners, public, calls, ambiguous)

@@ -43,6 +43,10 @@ FOREIGN_MEMBERS = {
     "r", "g", "b", "a", "red", "green", "blue",
 }
 
+# Aliases of function types, filled in by apply_naming.py: a data member of
+# such a type is called like a function (c.decode(...)).
+CALLABLE_TYPES = set()
+
 KEYWORDS = set("""
 alignas alignof and asm auto bool break case catch char char8_t char16_t char32_t class co_await co_return
 co_yield concept const consteval constexpr constinit const_cast continue decltype default delete do double
@@ -287,7 +291,7 @@ def record(statement, access, out):
             continue
         current.append((index, t))
     parts.append(current)
-    callable = any(t.text == "function" for _, t in parts[0])
+    callable = any(t.text == "function" or t.text in CALLABLE_TYPES for _, t in parts[0])
     for n, part in enumerate(parts):
         texts = [t.text for _, t in part]
         for stop in ("=", "{}", "[", ":"):  # an initialiser, an array's size, a bit field's width
