@@ -66,7 +66,8 @@ def plan_types(files):
             # Every file naming it, but those that define a function of that
             # name and not the type (inline uint8_t Code(uint8_t v)): there
             # the name is the function's.
-            scope = [p for p in files if name in identifiers[p] and (p in where or name not in functions[p])]
+            scope = [p for p in files if name in identifiers[p] and (p in where or name not in functions[p])
+                     and (name not in naming.SCOPES or p.startswith(naming.SCOPES[name]))]
             if any(name in functions[p] for p in files if p not in where):
                 # A free function of the name elsewhere (a builder in tools/):
                 # a call NAME(...) outside the type's own files is the function's.

@@ -24,6 +24,9 @@ SUFFIXES = (".h", ".cpp", ".inc")
 FOREIGN_TYPES = {"stat", "hash", "formatter", "tuple_size", "tuple_element", "numeric_limits"}
 # A name whose T form already exists as another type gets a name of its own.
 OVERRIDES = {"TileSides": "TDemoTileSides"}
+# Types of a header that only some folders include, where the same name is a
+# function elsewhere (the graphics tests' fixture has a method Archive()).
+SCOPES = {"Archive": ("fuzz/", "tests/graphics/archive_writer_test.cpp")}
 # Members of library types the code reads (std::pair, POSIX, libpng, SDL,
 # GTK, zlib): a project member of such a name cannot be told apart from
 # them by its spelling, so it keeps it; the check knows them too.
