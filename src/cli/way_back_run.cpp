@@ -19,6 +19,7 @@ int RunWayBackCommand(TBatchRun& run, const TWayBackCommand& command) {
     if (!folder) return refuse(folder.error());
 
     TWayBackRequest request{run.Game, run.Graphics, *folder, command.Label, run.Line.levels, run.Line.nearest, {}};
+    request.Strict = run.Line.strict;
     request.DecodeOriginals = [&run]() -> std::optional<std::vector<TOriginalLevel>> {
         bool failed = false;
         std::vector<TOriginalLevel> levels;
