@@ -75,7 +75,7 @@ def play_game(args, work, shots, name, data, maps, edit, test, key=None):
     edit_level_json(os.path.join(json_dir, "Level 1.json"), edit)
     xvfb = Xvfb()
     try:
-        box = Played(xvfb, [args.export, "play", os.path.join(args.data, data, maps), json_dir, "--level", "1"],
+        box = Played(xvfb, [os.path.abspath(args.export), "play", os.path.join(args.data, data, maps), json_dir, "--level", "1"],
                      shots, name)
         try:
             if key:
