@@ -76,7 +76,7 @@ std::string UsageLine(const TCommand& c) {
     if (c.takesNearest) line += " [--nearest]";
     if (c.takesJobs) line += " [--jobs N]";
     if (c.takesSkipUnreadable) line += " [--skip-unreadable]";
-    if (c.takesPlay) line += " [--level N] [--map FILE] [--dosbox PATH] [--detach]";
+    if (c.takesPlay) line += " [--level N|map] [--map FILE] [--dosbox PATH] [--detach]";
     if (c.takesStrict) line += " [--strict]";
     return line;
 }
@@ -149,14 +149,18 @@ Outcome<TCommandLine> ParseCommandLine(const std::vector<std::string>& args, std
         } else if (a == "--strict" && c.takesStrict) {
             line.strict = true;
         } else if (a == "--level" && c.takesPlay) {
-            if (!value(v)) return Result::Fail("--level needs a level number");
+            if (!value(v)) return Result::Fail("--level needs a level number (or 'map')");
+            if (v == "map") {
+                line.level = TCommandLine::kLevelOfMap;
+                continue;
+            }
             char* end = nullptr;
             const long n = std::strtol(v.c_str(), &end, 10);
             if (v.empty() || *end != '\0' || n < 0 || n >= kLevelSlots)
                 return Result::Fail("--level needs a level number from 0 to " + std::to_string(kLevelSlots - 1) + ": '" + v + "'");
             line.level = static_cast<int>(n);
         } else if (a == "--map" && c.takesPlay) {
-            if (!value(v)) return Result::Fail("--map needs the path of a level's map (Level n.tmx)");
+            if (!value(v)) return Result::Fail("--map needs the path of a map in the edit folder");
             line.map = v;
         } else if (a == "--dosbox" && c.takesPlay) {
             if (!value(v)) return Result::Fail("--dosbox needs the path of the DOSBox program");

@@ -43,8 +43,10 @@ struct TCommandLine {
     bool skipUnreadable = false;  // --skip-unreadable: folders that cannot be read are no failure
     unsigned jobs = 0;  // 0: one per core
     bool strict = false;  // --strict: an edited level past one of the game's limits is refused
-    // play: --level N (-1: none), --map FILE (a map whose name "Level n.tmx"
-    // gives the level and whose folder is the edit folder), --dosbox PATH, --detach.
+    // play: --level N (-1: none; kLevelOfMap for "--level map": the level of
+    // --map's name "Level n.tmx"), --map FILE (a map in the edit folder),
+    // --dosbox PATH, --detach.
+    static constexpr int kLevelOfMap = -2;
     int level = -1;
     std::string map, dosbox;
     bool detach = false;

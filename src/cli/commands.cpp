@@ -110,9 +110,10 @@ const TCommand kCommands[] = {
                 "has sound, the copy mounted as C:) and starts DOSBox on the game's program.\n"
                 "--level N starts straight in level N through the game's own parameter\n"
                 "(KEEN4E.EXE /TEDLEVEL N, WOLF3D.EXE -tedlevel N ...); without it the game starts\n"
-                "as shipped. Nothing is pressed for you. --map FILE: a level's map (\"Level n.tmx\"),\n"
-                "whose folder is EDITDIR and whose number the level unless they are given (Tiled's\n"
-                "project commands pass %mapfile). Waits for DOSBox to end unless --detach.\n"
+                "as shipped. Nothing is pressed for you. --map FILE: a map of the edit folder,\n"
+                "which is EDITDIR unless that is given; --level map: the level of its name\n"
+                "(\"Level n.tmx\"), as Tiled's project commands pass %mapfile. Waits for DOSBox\n"
+                "to end unless --detach.\n"
                 "--dosbox PATH: the DOSBox to run (default: dosbox in PATH). A level past one of\n"
                 "the game's limits is a warning as for import; --strict refuses it.\n",
      .run = RunPlayCommand},

@@ -35,10 +35,11 @@ int RunPlayCommand(TBatchRun& run) {
     const TCommandLine& line = run.Line;
     std::string editDir = line.positional.size() > 1 ? line.positional[1] : std::string();
     int level = line.level;
-    if (!line.map.empty()) {
-        // The map Tiled has open: its folder is the edit folder, its name the level.
-        if (editDir.empty()) editDir = SplitPath(line.map).dir;
-        if (level < 0) level = LevelOfMapName(line.map);
+    // The map Tiled has open: its folder is the edit folder, its name the level of --level map.
+    if (!line.map.empty() && editDir.empty()) editDir = SplitPath(line.map).dir;
+    if (level == TCommandLine::kLevelOfMap) {
+        if (line.map.empty()) return refuse("--level map needs --map FILE, the map whose level is played");
+        level = LevelOfMapName(line.map);
         if (level < 0) return refuse("--map " + line.map + ": not a level's map (named 'Level n.tmx')");
     }
     std::vector<TOutputFile> files;

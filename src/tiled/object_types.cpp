@@ -93,15 +93,14 @@ std::string Command(const std::string& name, const std::string& arguments) {
 
 }  // namespace
 
-std::string TiledProjectJson(const std::string& typesFile, const std::string& mapFile, const std::string& dir) {
+std::string TiledProjectJson(const std::string& typesFile, const std::string& mapFile) {
     std::string commands = "[]";
     if (!mapFile.empty()) {
         // Tiled splits the arguments as a shell would and puts %mapfile in quotes itself.
-        const std::string game = "play \"" + mapFile + "\"";
-        std::string folder = dir;
-        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-        commands = "[\n" + Command("Write into a playable copy", game + " \"" + folder + "\"") + ",\n" +
-                   Command("Play this level", game + " --map %mapfile") + "\n    ]";
+        // The open map names the edit folder, so the project holds no path of its own.
+        const std::string game = "play \"" + mapFile + "\" --map %mapfile";
+        commands = "[\n" + Command("Write into a playable copy", game) + ",\n" +
+                   Command("Play this level", game + " --level map") + "\n    ]";
     }
     return "{\n"
            "    \"automappingRulesFile\": \"\",\n"

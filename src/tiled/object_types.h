@@ -14,5 +14,5 @@ std::string ObjectTypesXml(const TObjectSpriteInfo& table);
 // A Tiled project (JSON) over the folder it lies in, its object types file
 // being typesFile beside it.
 // Its project commands run quillmap-export's play on mapFile (none when
-// "") for the folder `dir` (the edit folder) or the level of the open map.
-std::string TiledProjectJson(const std::string& typesFile, const std::string& mapFile = "", const std::string& dir = "");
+// "") for the open map's folder, from the game's start or the map's level.
+std::string TiledProjectJson(const std::string& typesFile, const std::string& mapFile = "");

@@ -93,12 +93,13 @@ TEST(Keen4Candidates, TheWorkingSetIsTheShippedSection) {
     for (const auto& [key, value] : FoundGameKeys(*r.Game, "KEEN4E.EXE")) found.SetString("S", key, value);
     // Every position, size and layout value of the shipped section; only
     // the name and the (empty) sprite section differ. The scan does not
-    // look for the audio header and dictionary.
+    // look for the audio header and dictionary, and cannot know how the game
+    // is played or its limits.
     const auto& keys = shipped.SectionMap->at("KEEN4E_V14");
     size_t audioKeys = 0;
     for (const auto& [key, value] : keys) {
         if (key == "NAME" || key == "SPRITE_SECTION") continue;
-        if (key.starts_with("AUDIO")) {
+        if (key.starts_with("AUDIO") || key.starts_with("PLAY_") || key.starts_with("LIMIT_") || key == "EXECUTABLE") {
             ++audioKeys;
             continue;
         }

@@ -148,9 +148,9 @@ if os.path.isfile(os.path.join(base, "objecttypes.xml")):
             commands = {c.get("name"): c for c in project.get("commands", [])}
             write, level = commands.get("Write into a playable copy"), commands.get("Play this level")
             if not write or not write.get("arguments", "").startswith("play ") or \
-                    os.path.abspath(base) not in write.get("arguments", ""):
+                    "--map %mapfile" not in write.get("arguments", ""):
                 problems.append("levels.tiled-project: no command writes this folder into a playable copy")
-            if not level or "--map %mapfile" not in level.get("arguments", "") or \
+            if not level or "--map %mapfile --level map" not in level.get("arguments", "") or \
                     not level.get("command", "").endswith("quillmap-export"):
                 problems.append("levels.tiled-project: no command plays the open map's level")
     except (ET.ParseError, OSError, ValueError) as e:

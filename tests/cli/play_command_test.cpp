@@ -54,7 +54,7 @@ TEST(PlayCommand, BuildsTheCopyWithTheEditsAndStartsTheLevel) {
     WriteFileBytes(tmx, {text.begin(), text.end()});
     ASSERT_EQ(Export({"import", map, dir / "edit", dir / "imported"}).status, 0);
 
-    ExportRun run = Export({"play", map, "--map", tmx, "--dosbox", "/bin/true"});
+    ExportRun run = Export({"play", map, "--map", tmx, "--level", "map", "--dosbox", "/bin/true"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string folder = dir / "cache/quillmap/play/keen4e_v14";
     EXPECT_NE(run.out.find("Changed: Level 1\n"), std::string::npos) << run.out;
@@ -69,7 +69,12 @@ TEST(PlayCommand, BuildsTheCopyWithTheEditsAndStartsTheLevel) {
         EXPECT_NE(conf.find(line), std::string::npos) << line << conf;
     EXPECT_NE(conf.find("mount c \"" + folder + "\"\n"), std::string::npos) << conf;
 
-    // Without --level (or a map) the game starts as shipped, on the copy as it now is.
+    // With the map but without --level the game starts as shipped, with the edit.
+    ASSERT_EQ(Export({"play", map, "--map", tmx, "--dosbox", "/bin/true"}).status, 0);
+    EXPECT_NE(ReadFileText(folder + ".conf").find("\nKEEN4E.EXE\n"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(folder + "/GAMEMAPS.CK4"), ReadFileBytes(dir / "imported/GAMEMAPS.CK4"));
+
+    // Without an edit folder the copy is the game as it is.
     ExportRun shipped = Export({"play", map, "--dosbox", "/bin/true"});
     ASSERT_EQ(shipped.status, 0) << shipped.err;
     EXPECT_NE(ReadFileText(folder + ".conf").find("\nKEEN4E.EXE\n"), std::string::npos);
@@ -92,7 +97,7 @@ TEST(PlayCommand, Refusals) {
          "holds no CAT3D.EXE, the program that starts Catacomb 3-D"},
         {"a level the map lacks", {"play", DataPath("keen4/GAMEMAPS.CK4"), "--level", "30", "--dosbox", "/bin/true"},
          nullptr, "the map file has no level 30"},
-        {"a map that is no level's", {"play", DataPath("keen4/GAMEMAPS.CK4"), "--map", dir / "notes.tmx"}, nullptr,
+        {"a map that is no level's", {"play", DataPath("keen4/GAMEMAPS.CK4"), "--map", dir / "notes.tmx", "--level", "map"}, nullptr,
          "not a level's map (named 'Level n.tmx')"},
     };
     for (const auto& c : cases) {
