@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "cli/commands.h"
-#include "cli/game_search.h"  // AbsolutePath
+#include "game/game_search.h"  // AbsolutePath
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "roundtrip/edit_folder.h"
