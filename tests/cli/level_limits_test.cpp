@@ -118,3 +118,41 @@ TEST(LevelLimits, EditsPastAGamesLimitWarnAndStrictRefuses) {
         EXPECT_FALSE(fs::exists(dir / "strict"));
     }
 }
+
+// Every shipped level is within its game's limits as they are counted (some
+// close to them: a Keen 4 level has 62 different animated tiles, one view 80
+// animated tiles): each changed in a plane no limit counts imports with
+// --strict and without a warning.
+TEST(LevelLimits, TheShippedLevelsKeepTheirGamesLimits) {
+    const struct {
+        const char* map;
+        size_t plane;            // the plane of the corner changed
+        uint16_t value, other;   // values of it that no limit counts (a marker, two walls)
+    } games[] = {{"keen4/GAMEMAPS.CK4", 2, 31, 0}, {"wolf3d/GAMEMAPS.WL1", 0, 1, 2}};
+    for (const auto& g : games) {
+        SCOPED_TRACE(g.map);
+        TempDir dir;
+        const std::string map = DataPath(g.map);
+        ASSERT_EQ(Export({"json", map, dir / "shipped"}).status, 0);
+        fs::create_directories(dir / "edit");
+        size_t levels = 0;
+        for (const auto& e : fs::directory_iterator(dir / "shipped")) {
+            if (e.path().extension() != ".json") continue;
+            TLevelJson doc = ReadDoc(e.path().string());
+            TLevel level{doc.Width, doc.Height, doc.Name, doc.Planes};
+            uint16_t& corner = level.Planes[g.plane][0];
+            corner = corner == g.value ? g.other : g.value;
+            const std::string text = LevelJson(doc.Level, level);
+            WriteFileBytes(dir / "edit/" + e.path().filename().string(), {text.begin(), text.end()});
+            ++levels;
+        }
+        ASSERT_GT(levels, 5u);
+        ExportRun run = Export({"import", map, dir / "edit", dir / "out", "--strict"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+        size_t changed = 0;
+        for (size_t at = run.out.find("Changed: Level "); at != std::string::npos; at = run.out.find("Changed: Level ", at + 1))
+            ++changed;
+        EXPECT_EQ(changed, levels) << run.out;  // every level was measured
+    }
+}
