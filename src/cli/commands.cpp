@@ -56,7 +56,9 @@ const TCommand kCommands[] = {
                 "levels.tiled-project naming it; Tiled 1.8 loads them only from the open\n"
                 "project: use Project > Open Project... and choose levels.tiled-project, then\n"
                 "open the maps (opening a map alone, or naming the project on Tiled's command\n"
-                "line, leaves the list of types empty).\n",
+                "line, leaves the list of types empty). The open project also brings two commands\n"
+                "(File > Commands): \"Write into a playable copy\" runs play on the open map's\n"
+                "folder, \"Play this level\" plays the open map's level.\n",
      .run = RunTmxCommand},
     {.name = "graphics-import",
      .operands = "MAPFILE EXPORTDIR OUTDIR",
