@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "cli/commands.h"
+#include "cli/way_back_run.h"
 #include "game/game_search.h"  // AbsolutePath
 #include "platform/fs.h"
 #include "platform/process.h"
@@ -46,19 +47,13 @@ int RunPlayCommand(TBatchRun& run) {
     TWayBackPlan plan;
     if (!editDir.empty()) {
         const std::string folderPath = AbsolutePath(editDir);
-        if (const std::string why = NotADirectoryReason(folderPath); !why.empty())
-            return refuse("EDITDIR '" + folderPath + "' " + why + " (it must be the directory of the level files)");
+        if (const Status dir = CheckDirectoryToRead(folderPath); !dir)
+            return refuse("EDITDIR '" + folderPath + "' " + dir.error() + "; it must be the directory of the level files");
         Outcome<TEditFolder> folder = ReadEditFolder(folderPath, TEditScope::Levels, "EDITDIR");
         if (!folder) return refuse(folder.error());
         TWayBackRequest request{run.Game, run.Graphics, *folder, "EDITDIR", line.levels, line.nearest, {}};
         request.Strict = line.strict;
-        request.DecodeOriginals = [&run]() -> std::optional<std::vector<TOriginalLevel>> {
-            bool failed = false;
-            std::vector<TOriginalLevel> levels;
-            for (TDecodedLevel& l : DecodeLevels(run, failed)) levels.push_back({l.Number, std::move(l.Map)});
-            if (failed) return std::nullopt;
-            return levels;
-        };
+        request.DecodeOriginals = [&run] { return DecodedOriginals(run); };
         Outcome<TWayBackPlan> planned = PlanWayBack(request);
         if (!planned) return refuse(planned.error());
         plan = std::move(*planned);
