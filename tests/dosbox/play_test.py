@@ -100,7 +100,8 @@ def run(args, work, shots):
 
 
 def main():
-    return scenario_main([], run, "play showed the edited level 1 from the command to the screen: %s (%.0f s); screenshots in %s")
+    return scenario_main([], run, "play showed the edited level 1 from the command to the screen: %s (%.0f s); screenshots in %s",
+                         ["keen4", "wolf3d"])
 
 
 if __name__ == "__main__":
