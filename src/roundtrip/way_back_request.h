@@ -33,4 +33,7 @@ struct TWayBackRequest {
     // The chosen levels that the map file has, decoded by the caller (which
     // tells the decoder's messages); none when one of them cannot be.
     std::function<std::optional<std::vector<TOriginalLevel>>()> DecodeOriginals;
+    // An edited level past one of the game's limits (roundtrip/level_limits.h)
+    // is refused instead of warned about.
+    bool Strict = false;
 };
