@@ -113,7 +113,13 @@ bool LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAnsw
 
     if (!AssembleKinds(game, answers)) return false;
     for (const std::string& w : HeaderDisagreements(game)) LogWriteLine("WARNING: " + w + ".");
-    game.Sprites = LoadObjectSprites(game.SpriteIni.get(), game.SpriteSection);
+    Outcome<TObjectSpriteInfoPtr> sprites = LoadObjectSprites(game.SpriteIni.get(), game.SpriteSection);
+    if (!sprites) {
+        const std::string from = game.SpriteIni == game.Config ? "the configuration" : spritesIni;
+        answers.Tell("The object table of " + from + " cannot be read: " + sprites.error() + ".", true);
+        return false;
+    }
+    game.Sprites = *sprites;
     game.Roles = LoadPlaneRoles(*game.Config, game.GameSection);
     LocatePageFile(game);
     return true;
