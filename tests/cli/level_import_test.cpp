@@ -691,7 +691,7 @@ TEST(LevelImport, ObjectsImportByTheirType) {
          "object 900: its object property 60 is no Red gem; the type's value 57 is taken"},
         {"door target by its fields", rect("Door target", 5, 2, prop("x", 12) + prop("y", 5)), 5, 2, 0x0C05, ""},
         {"door target, one field and the object property", rect("Door target", 5, 2, prop("object", 0x0C05) + prop("y", 7)),
-         5, 2, 0x0C07, "object 900: its object property 3077 is no Door target; the type's value 3079 is taken"},
+         5, 2, 0x0C07, ""},  // the property is a door target: the edited field gives the value, no warning
         {"entrance by its object property", rect("Level entrance", 5, 2, prop("object", 0xC005)), 5, 2, 0xC005, ""},
         {"entrance of no fields", rect("Level entrance", 5, 2, ""), 5, 2, 0xC001, ""},
         {"icon alone", "  <object id=\"900\" gid=\"" + std::to_string(1297 + 25) + "\" x=\"112\" y=\"64\"/>\n", 7, 3, 25, ""},

@@ -134,6 +134,19 @@ TEST(TileInfoEdits, ValuesAsDocumentsStateThem) {
     EXPECT_EQ(info->MaskedAnimation[3], 0xFD);
 }
 
+// A step is a signed byte: 127 tiles forward and 128 back, no further.
+TEST(TileInfoEdits, AnimationStepsStopAtASignedByte) {
+    TTileInfoPtr info = FromBytes(std::vector<uint8_t>(2 * 300 + 7 * 4, 0), 300, 4);
+    ASSERT_TRUE(info);
+    const TTileInfoPlane* next = FindTileInfoPlane(*info, TileInfoTiles::Unmasked, "animation_next");
+    ASSERT_TRUE(next);
+    for (const auto& [to, taken] : {std::pair{277, true}, {278, false}, {22, true}, {21, false}}) {
+        SCOPED_TRACE(to);
+        EXPECT_EQ(static_cast<bool>(SetTileInfoValue(*info, *next, 150, to)), taken);
+        if (taken) EXPECT_EQ(NextAnimationTile(150, info->UnmaskedAnimation[150]), to);
+    }
+}
+
 TEST(TileInfoEdits, TwoFilesThatDisagreeAreRefused) {
     TTileInfoPtr original = FromBytes(std::vector<uint8_t>(2 * 2 + 7 * 2, 0), 2, 2);
     ASSERT_TRUE(original);
