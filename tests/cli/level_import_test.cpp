@@ -765,3 +765,40 @@ TEST(LevelImport, ObjectsPlacedInTiledByTypeImport) {
     EXPECT_EQ(at(7, 3), 0xC001);
     EXPECT_EQ(at(9, 3), 22);
 }
+
+// A door target edited to a cell outside its level is refused by name and
+// nothing is written; the last column and row are taken.
+TEST(LevelImport, DoorTargetsOutsideTheLevelAreRefused) {
+    const TLevelPtr was = Decode(Games()[1].map, Games()[1].maphead)[18];
+    ASSERT_TRUE(was);
+    const int w = was->Width, h = was->Height;
+    auto door = [](int x, int y) {
+        return "  <object id=\"900\" type=\"Door target\" x=\"80\" y=\"32\" width=\"16\" height=\"16\">\n"
+               "   <properties>\n    <property name=\"x\" type=\"int\" value=\"" + std::to_string(x) +
+               "\"/>\n    <property name=\"y\" type=\"int\" value=\"" + std::to_string(y) +
+               "\"/>\n   </properties>\n  </object>\n";
+    };
+    const struct {
+        int x, y;
+        std::string error;  // "" when taken
+    } cases[] = {
+        {w - 1, h - 1, ""},
+        {w, 0, "Level 18.tmx: the Door target on cell (5, 2) has x " + std::to_string(w) + ", outside the level"},
+        {1, h, "Level 18.tmx: the Door target on cell (5, 2) has y " + std::to_string(h) + ", outside the level"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        TempDir dir;
+        std::string err;
+        const TLevelPtr level = ImportEdited(dir, [&](const fs::path& file) { Put(file, Appended(Text(file), door(c.x, c.y))); },
+                                             err);
+        if (c.error.empty()) {
+            ASSERT_TRUE(level) << err;
+            EXPECT_EQ(level->Planes[2][2 * static_cast<size_t>(level->Width) + 5], (c.x << 8) | c.y);
+        } else {
+            EXPECT_FALSE(level);
+            EXPECT_NE(err.find(c.error), std::string::npos) << err;
+            EXPECT_FALSE(fs::exists(dir / "game"));
+        }
+    }
+}
