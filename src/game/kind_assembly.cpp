@@ -9,6 +9,7 @@
 #include "game/found_game.h"
 #include "game/game_files_key.h"
 #include "game/kind_working_set.h"
+#include "game/plane_roles.h"
 #include "graphics/egahead.h"
 #include "graphics/graph_reader.h"
 #include "graphics/graphics_info.h"
@@ -78,10 +79,14 @@ void ChooseTileInfo(TLoadedGame& game, TKindWorkingSet& set, TGameAnswers& answe
                     bool offerFile) {
     const uint16_t U = layout.Tile16Count;
     const uint16_t M = layout.Tile16MCount;
+    // A game that places no masked tiles (the Catacomb games) keeps no
+    // TileInfo of them: what follows its walls' animation steps is other data.
+    const bool wallsOnly = !game.GameSection.empty() && game.Config &&
+                           LoadPlaneRoles(*game.Config, game.GameSection).PlaneOf(PlaneRole::Foreground) < 0;
     if (set.TileInfoSource && answers.Ask(TGameQuestion::UseBuiltInTileInfo, "Do you wish to use the built-in TileInfo data?")) {
         set.TileInfoSource->Seek(0);
         try {
-            game.TileInfo = LoadTileInfo(Source(*set.TileInfoSource), U, M);
+            game.TileInfo = LoadTileInfo(Source(*set.TileInfoSource), U, M, wallsOnly);
         } catch (const StreamReadError&) {
             game.TileInfo = nullptr;
         }
@@ -98,7 +103,7 @@ void ChooseTileInfo(TLoadedGame& game, TKindWorkingSet& set, TGameAnswers& answe
     if (bytes) chosen.Bytes = *bytes;
     game.TileInfo = nullptr;
     try {
-        if (StreamPtr in = OpenOrigin(chosen)) game.TileInfo = LoadTileInfo(Source(*in), U, M);
+        if (StreamPtr in = OpenOrigin(chosen)) game.TileInfo = LoadTileInfo(Source(*in), U, M, wallsOnly);
     } catch (const StreamReadError&) {
         // A file shorter than its four planes: no overlay rather than the end of the run.
         game.TileInfo = nullptr;

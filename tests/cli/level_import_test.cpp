@@ -145,6 +145,56 @@ TEST(LevelImport, UnchangedExportsGiveTheGamesOwnMapFile) {
     }
 }
 
+// Every game of the data, with its own object table and with a hand-written
+// one beside its map file (rows, two ranges of one type, a label of marks,
+// a field with a base), exports and imports untouched as the game's own
+// map file.
+TEST(LevelImport, UntouchedExportsWithAnyObjectTable) {
+    const std::string table = "[sprites]\nmax_object = 3\nobject1.name = Start\nobject1.sprite = 0\n"
+                              "object2.name = Thing\nobject2.label = TH|{x}\n"
+                              "range1.first = $0100\nrange1.last = $BFFF\nrange1.type = Door target\n"
+                              "range1.label = {x}|{y}\nrange1.field1.name = x\nrange1.field1.shift = 8\n"
+                              "range1.field1.mask = $FF\nrange1.field2.name = y\nrange1.field2.mask = $FF\n"
+                              "range2.first = $C000\nrange2.last = $C0FF\nrange2.type = Door target\n"
+                              "range2.field1.name = y\nrange2.field1.mask = $FF\n"
+                              "range3.first = $D000\nrange3.last = $D0FF\nrange3.type = Level code\n"
+                              "range3.label = LV|{level}\nrange3.field1.name = level\nrange3.field1.mask = $FF\n"
+                              "range3.field1.base = 1\n";
+    struct Case {
+        const char* name;
+        std::string dir, map;
+        std::vector<std::string> written;  // the map files compared with the game's
+    };
+    const Case cases[] = {
+        {"Keen 4 as shipped", "keen4", "GAMEMAPS.CK4", {"GAMEMAPS.CK4"}},
+        {"Keen 4 with files", "keen4-files", "GAMEMAPS.CK4", {"GAMEMAPS.CK4", "MAPHEAD.CK4"}},
+        {"Keen Dreams", "kdreams", "KDREAMS.MAP", {"KDREAMS.MAP", "MAPHEAD.KDR", "MAPDICT.KDR"}},
+        {"Wolfenstein 3-D", "wolf3d", "GAMEMAPS.WL1", {"GAMEMAPS.WL1", "MAPHEAD.WL1"}},
+        {"Catacomb 3-D", "cat3d", "GAMEMAPS.C3D", {"GAMEMAPS.C3D", "MAPHEAD.C3D"}},
+    };
+    for (const Case& c : cases) {
+        for (const bool handWritten : {false, true}) {
+            TempDir dir;
+            const fs::path game = dir / "game";
+            fs::create_directories(game);
+            for (const auto& e : fs::directory_iterator(DataPath(c.dir)))
+                fs::copy_file(e.path(), game / e.path().filename());
+            if (handWritten) Put(game / "SPRITES.INI", table);
+            const std::string map = (game / c.map).string();
+            for (const char* form : {"tmx", "json"}) {
+                SCOPED_TRACE(std::string(c.name) + (handWritten ? ", hand-written table, " : ", ") + form);
+                const std::string in = dir / (std::string(form) + "-in"), out = dir / (std::string(form) + "-out");
+                ASSERT_EQ(Export({form, map, in}).status, 0);
+                ImportRun r = Export({"import", map, in, out});
+                ASSERT_EQ(r.status, 0) << r.err;
+                EXPECT_NE(r.out.find("No level changed"), std::string::npos) << r.out;
+                for (const std::string& f : c.written)
+                    EXPECT_EQ(ReadFileBytes(out + "/" + f), ReadFileBytes((game / f).string())) << f;
+            }
+        }
+    }
+}
+
 TEST(LevelImport, FilesSavedAgainByTiledInEachLayerFormat) {
     if (!HaveTiled()) GTEST_SKIP() << "tiled is not installed (scripts/setup-debian.sh installs it): skipped";
     const Game g = Games()[1];

@@ -104,6 +104,24 @@ TEST(TileInfoRealData, CatacombKeepsTheAnimationOfItsWalls) {
     EXPECT_TRUE(info->TopPlane.empty());
 }
 
+// A game without masked tiles keeps only its walls' steps, whatever follows
+// them in the data found: a Keen-sized run of bytes after Catacomb 3-D's
+// steps is no masked planes, and it is written back as it was.
+TEST(TileInfoRealData, WallsOnlyDataLongerThanItsSteps) {
+    std::vector<uint8_t> data = MapheadTail("cat3d/MAPHEAD.C3D");
+    ASSERT_EQ(data.size(), 216u);
+    for (size_t k = 0; k < 216 + 7 * 72; ++k) data.push_back(static_cast<uint8_t>(0xDF - k));
+    TMemoryStream s;
+    s.FBuffer = data;
+    s.FSize = static_cast<int32_t>(data.size());
+    TTileInfoPtr info = LoadTileInfo(Source(s), 216, 72, true);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->Layout, TileInfoLayout::AnimationOnly);
+    EXPECT_FALSE(HasTileInfoPlanes(*info, TileInfoTiles::Masked));
+    EXPECT_EQ(NextAnimationTile(18, info->UnmaskedAnimation[18]), 19);
+    EXPECT_EQ(TileInfoBytes(*info).value(), data);
+}
+
 TEST(TileInfoEdits, ValuesAsDocumentsStateThem) {
     TTileInfoPtr info = FromBytes(std::vector<uint8_t>(2 * 4 + 7 * 4, 0), 4, 4);
     ASSERT_TRUE(info);
