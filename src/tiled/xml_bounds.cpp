@@ -12,15 +12,11 @@ size_t After(std::string_view text, size_t from, std::string_view end) {
     return at == std::string_view::npos ? text.size() : at + end.size();
 }
 
-// Whether XML lets a document hold the character c (its Char production).
-bool XmlAllows(uint32_t c) {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-// The first character reference in text[from, to) that names a character
-// XML does not allow ("&#0;"): the parser would take it into a name or a
-// value as a character that ends the game's strings. npos for none.
+// The first character reference in text[from, to) to U+0000 ("&#0;",
+// "&#x00;"), or past the last character there is: the parser would take it
+// into a name or a value, where U+0000 ends the game's strings and cuts
+// what follows off without a word. (Other control characters reach the
+// checks of the values that hold them.) npos for none.
 size_t ForbiddenReference(std::string_view text, size_t from, size_t to) {
     for (size_t at = text.find("&#", from); at != std::string_view::npos && at < to; at = text.find("&#", at + 2)) {
         size_t k = at + 2;
@@ -39,7 +35,7 @@ size_t ForbiddenReference(std::string_view text, size_t from, size_t to) {
             c = c * (hex ? 16 : 10) + static_cast<uint32_t>(v);
             if (c > 0x10FFFF) big = true, c = 0x110000;
         }
-        if (digits && k < to && text[k] == ';' && (big || !XmlAllows(c))) return at;
+        if (digits && k < to && text[k] == ';' && (big || c == 0)) return at;
     }
     return std::string_view::npos;
 }
@@ -59,7 +55,7 @@ Status CheckXmlBounds(std::span<const uint8_t> bytes, const std::string& name, c
         if (at == std::string_view::npos) return Status::Ok();
         const std::string_view ref = text.substr(at, std::min<size_t>(text.find(';', at) - at + 1, 16));
         return Status::Fail(name + ": line " + std::to_string(lineAt(at)) + ": the character reference " +
-                            std::string(ref) + " names a character no XML document holds");
+                            std::string(ref) + " names no character a level text holds");
     };
     size_t i = 0;
     while (i < text.size()) {

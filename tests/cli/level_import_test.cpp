@@ -14,6 +14,7 @@
 #include <functional>
 #include <sstream>
 
+#include "abyss_game.h"
 #include "cli/export_commands.h"
 #include "config/log.h"
 #include "map_files.h"
@@ -192,6 +193,26 @@ TEST(LevelImport, UntouchedExportsWithAnyObjectTable) {
                     EXPECT_EQ(ReadFileBytes(out + "/" + f), ReadFileBytes((game / f).string())) << f;
             }
         }
+    }
+}
+
+// A Catacomb Abyss-like game, whose headers the scan finds in its
+// executable: its walls' TileInfo reads back, so the untouched export
+// imports as the game's own map file.
+TEST(LevelImport, UntouchedExportOfTheAbyssGame) {
+    TempDir dir;
+    const AbyssGame game = BuildAbyssGame(QUILLMAP_CONFIG_FILE);
+    ASSERT_TRUE(WriteAbyssGame(game, (dir / "game")));
+    const std::string map = (fs::path(dir / "game") / "GAMEMAPS.ABS").string();
+    for (const char* form : {"tmx", "json"}) {
+        SCOPED_TRACE(form);
+        const std::string in = dir / (std::string(form) + "-in"), out = dir / (std::string(form) + "-out");
+        ImportRun e = Export({form, map, in});
+        ASSERT_EQ(e.status, 0) << e.err;
+        ImportRun r = Export({"import", map, in, out});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("No level changed"), std::string::npos) << r.out;
+        EXPECT_EQ(ReadFileBytes(out + "/GAMEMAPS.ABS"), ReadFileBytes(map));
     }
 }
 
