@@ -1,6 +1,7 @@
 #include "audio/audio_export.h"
 
 #include "audio/music.h"
+#include "audio/opl_rendering.h"
 #include "audio/sounds.h"
 #include "names/audio_names.h"
 #include "wav/wav.h"
@@ -15,6 +16,35 @@ Status SaveRenderingWAV(const std::vector<int16_t>& samples, const std::string& 
     return SaveAudioSampleWAVFile(sample, path);
 }
 
+Outcome<std::optional<std::vector<int16_t>>> ChunkRendering(const std::optional<TAudioLayout>& layout, int32_t chunk,
+                                                            std::span<const uint8_t> bytes) {
+    using R = Outcome<std::optional<std::vector<int16_t>>>;
+    switch (ChunkKind(layout, chunk)) {
+        case TAudioKind::PcSpeaker: {
+            auto sound = ParsePcSound(bytes);
+            if (!sound) return R::Fail(sound.error());
+            // A sound of one step is stopped in the tick it starts: nothing to hear.
+            if (sound->Steps.size() <= 1) break;
+            return std::optional<std::vector<int16_t>>(RenderPcSound(*sound));
+        }
+        case TAudioKind::AdLib: {
+            auto sound = ParseAdLibSound(bytes);
+            if (!sound) return R::Fail(sound.error());
+            if (sound->Steps.empty()) break;
+            return std::optional<std::vector<int16_t>>(RenderAdLibSound(*sound));
+        }
+        case TAudioKind::Music: {
+            auto music = ParseMusic(bytes, layout->MusicHz);
+            if (!music) return R::Fail(music.error());
+            if (music->Events.empty()) break;  // the shareware's placeholders of the full game's songs
+            return std::optional<std::vector<int16_t>>(RenderMusic(*music, layout->MusicHz));
+        }
+        case TAudioKind::Digitised:
+        case TAudioKind::Unknown: break;
+    }
+    return std::optional<std::vector<int16_t>>{};
+}
+
 std::string ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
                              const std::string& dir, WriteReport& report) {
     if (archive.Stored(chunk).empty()) return "";
@@ -24,33 +54,19 @@ std::string ExportAudioChunk(const TAudioArchive& archive, const std::optional<T
         return bytes.error();
     }
     report.Add(WriteFileAtomic(dir + AudioChunkFileName(chunk, ".BIN"), *bytes));
-    const std::string wav = dir + AudioChunkFileName(chunk, ".WAV");
     const std::string prefix = "chunk " + std::to_string(chunk) + ": ";
-    switch (ChunkKind(layout, chunk)) {
-        case TAudioKind::PcSpeaker: {
-            auto sound = ParsePcSound(*bytes);
-            if (!sound) return prefix + sound.error();
-            if (!sound->Steps.empty()) report.Add(SaveRenderingWAV(RenderPcSound(*sound), wav));
-            break;
-        }
-        case TAudioKind::AdLib: {
-            auto sound = ParseAdLibSound(*bytes);
-            if (!sound) return prefix + sound.error();
-            if (!sound->Steps.empty()) report.Add(SaveRenderingWAV(RenderAdLibSound(*sound), wav));
-            break;
-        }
-        case TAudioKind::Music: {
-            auto music = ParseMusic(*bytes, layout->MusicHz);
-            if (!music) return prefix + music.error();
-            if (music->Events.empty()) break;  // the shareware's placeholders of the full game's songs
-            report.Add(WriteFileAtomic(dir + AudioChunkFileName(chunk, ImfExtension(layout->MusicHz)), ImfFileBytes(*music, AudioChunkFileName(chunk, ""),
-                                                   std::string(layout->Game) + ", " + std::to_string(layout->MusicHz) + " Hz")));
-            report.Add(SaveRenderingWAV(RenderMusic(*music, layout->MusicHz), wav));
-            break;
-        }
-        case TAudioKind::Digitised:
-        case TAudioKind::Unknown: break;
+    if (ChunkKind(layout, chunk) == TAudioKind::Music) {
+        auto music = ParseMusic(*bytes, layout->MusicHz);
+        if (!music) return prefix + music.error();
+        if (!music->Events.empty())
+            report.Add(WriteFileAtomic(dir + AudioChunkFileName(chunk, ImfExtension(layout->MusicHz)),
+                                       ImfFileBytes(*music, AudioChunkFileName(chunk, ""),
+                                                    std::string(layout->Game) + ", " + std::to_string(layout->MusicHz) +
+                                                        " Hz")));
     }
+    auto rendering = ChunkRendering(layout, chunk, *bytes);
+    if (!rendering) return prefix + rendering.error();
+    if (*rendering) report.Add(SaveRenderingWAV(**rendering, dir + AudioChunkFileName(chunk, ".WAV")));
     return "";
 }
 
@@ -60,14 +76,14 @@ uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const std::optional
     uint64_t samples = 0;
     switch (ChunkKind(layout, chunk)) {
         case TAudioKind::PcSpeaker:
-            if (auto s = ParsePcSound(*bytes)) samples = s->Steps.size() * uint64_t(SamplesPerSoundStep());
+            if (auto s = ParsePcSound(*bytes)) samples = uint64_t(SoundTickSample(int64_t(s->Steps.size())));
             break;
         case TAudioKind::AdLib:
-            if (auto s = ParseAdLibSound(*bytes)) samples = s->Steps.size() * uint64_t(SamplesPerSoundStep());
+            if (auto s = ParseAdLibSound(*bytes)) samples = MaxAdLibSoundSamples(s->Steps.size());
             break;
         case TAudioKind::Music:
             if (auto m = ParseMusic(*bytes, layout->MusicHz))
-                samples = m->Ticks() * kAudioRenderHz / uint64_t(layout->MusicHz);
+                samples = WithRelease(m->Ticks() * kAudioRenderHz / uint64_t(layout->MusicHz));
             break;
         case TAudioKind::Digitised:
         case TAudioKind::Unknown: break;

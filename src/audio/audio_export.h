@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,12 @@
 // (its BIN file is still written).
 std::string ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
                              const std::string& dir, WriteReport& report);
+
+// The samples the export writes as the chunk's "CHUNK n.WAV": none for a
+// chunk it writes no WAV of; fails with the reason for a sound or song that
+// cannot be played. bytes: the chunk's content.
+Outcome<std::optional<std::vector<int16_t>>> ChunkRendering(const std::optional<TAudioLayout>& layout, int32_t chunk,
+                                                            std::span<const uint8_t> bytes);
 
 // What exporting the chunk holds in memory at most: its content and its
 // rendering (for a pool that bounds the work in flight).

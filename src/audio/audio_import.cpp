@@ -34,12 +34,28 @@ Status CheckContent(const std::optional<TAudioLayout>& layout, int32_t chunk, co
         case TAudioKind::PcSpeaker:
             if (auto s = ParsePcSound(bytes); !s) return Status::FailFrom(s);
             break;
-        case TAudioKind::AdLib:
-            if (auto s = ParseAdLibSound(bytes); !s) return Status::FailFrom(s);
+        case TAudioKind::AdLib: {
+            auto s = ParseAdLibSound(bytes);
+            if (!s) return Status::FailFrom(s);
+            // The instrument's sustain bytes, modulator's and carrier's.
+            if (s->Instrument[6] == 0 && s->Instrument[7] == 0)
+                return Status::Fail("the sound's instrument has both sustain bytes 0, and the game quits with "
+                                    "\"Bad instrument\" when it plays such a sound (SDL_ALPlaySound in ID_SD.C of the "
+                                    "Catacomb 3-D and Wolfenstein 3-D sources); give the modulator or the carrier a "
+                                    "sustain");
             break;
-        case TAudioKind::Music:
-            if (auto m = ParseMusic(bytes, layout->MusicHz); !m) return Status::FailFrom(m);
+        }
+        case TAudioKind::Music: {
+            auto m = ParseMusic(bytes, layout->MusicHz);
+            if (!m) return Status::FailFrom(m);
+            if (m->EventBytes.size() % 4 != 0)
+                return Status::Fail("the song's length of " + std::to_string(m->EventBytes.size()) +
+                                    " bytes is no multiple of 4, and the game's sequencer counts a song's length down "
+                                    "by 4 bytes an event until it is exactly 0 (sqHackLen -= 4 in ID_SD.C of the "
+                                    "Catacomb 3-D and Wolfenstein 3-D sources), so it would play on past the song's "
+                                    "end; a song is whole 4-byte events");
             break;
+        }
         case TAudioKind::Digitised:
         case TAudioKind::Unknown: break;
     }
@@ -47,6 +63,8 @@ Status CheckContent(const std::optional<TAudioLayout>& layout, int32_t chunk, co
 }
 
 }  // namespace
+
+bool AudioImportReadsWav(TAudioKind) { return false; }
 
 Outcome<TAudioEdits> ReadAudioEdits(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
                                     const std::string& dir) {

@@ -57,7 +57,8 @@ TAudioKind ChunkKind(const std::optional<TAudioLayout>& layout, int32_t chunk);
 // "pc", "adlib", "digitised", "music", "unknown".
 const char* AudioKindName(TAudioKind kind);
 
-// Sound effects (PC speaker and AdLib) advance one step each 1/140 s.
+// Sound effects (PC speaker and AdLib) advance about 140 steps a second
+// (the exact timing is sounds.h's SoundTickSample).
 constexpr int32_t kSoundTickHz = 140;
 // Every rendering is 16-bit mono at this rate.
 constexpr int32_t kAudioRenderHz = 44100;

@@ -22,6 +22,7 @@
 #include "cli/batch_run.h"
 #include "cli/commands.h"
 #include "cli/game_search.h"
+#include "cli/summary_line.h"
 #include "game/game_audio.h"
 #include "game/loaded_game.h"
 #include "jobs/job_pool.h"
@@ -182,7 +183,7 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
     std::vector<std::string> folders{"levels", kGraphicsEditFolder};
     for (const TLevelFormat& format : LevelFormats()) folders.push_back(format.Folder);
     for (const std::string& sub : folders)
-        if (!CreateDirectories(dir + sub)) return Status::Fail("cannot create the directory '" + dir + sub + "'");
+        if (const std::string failed = CreateDirectoriesFailure(dir + sub); !failed.empty()) return Status::Fail(failed);
     // The level items as sets, so that they run largest first among
     // everything queued; each holds the game until it ends. The images and
     // the JSON first, so that the workers start while the tilesets, the
@@ -259,8 +260,8 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
         if (!audio) {
             work.Err << "audio: " << audio.error() << "\n";
             failed = true;
-        } else if (!CreateDirectories(audioDir)) {
-            work.Err << "cannot create the directory '" << audioDir << "'\n";
+        } else if (const std::string notMade = CreateDirectoriesFailure(audioDir); !notMade.empty()) {
+            work.Err << notMade << "\n";
             failed = true;
         } else {
             work.Audio = std::move(*audio);
@@ -326,21 +327,11 @@ struct TAllCounts {
     }
 };
 
-std::string Counted(size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 // "Converted 4 games: 2454 files written, 0 failures, 1.3 s", or "Converted
 // 3 of 4 games: ..." when games were skipped.
 std::string SummaryLine(const TAllCounts& c, double seconds) {
-    std::ostringstream line;
-    line << "Converted " << (c.Converted == c.Games ? "" : std::to_string(c.Converted) + " of ")
-         << Counted(c.Games, "game", "games") << ": " << Counted(c.Written, "file", "files") << " written, "
-         << Counted(c.Failures, "failure", "failures") << ", ";
-    line.setf(std::ios::fixed);
-    line.precision(1);
-    line << seconds << " s\n";
-    return line.str();
+    return "Converted " + (c.Converted == c.Games ? "" : std::to_string(c.Converted) + " of ") +
+           Counted(c.Games, "game", "games") + WrittenFailuresSeconds(c.Written, c.Failures, seconds);
 }
 
 // The library's message boxes of one game go to its lines while it is
@@ -383,8 +374,8 @@ int RunAllCommand(TBatchRun& top) {
 #endif
     const std::vector<std::string>& args = top.Line.positional;
     std::string outDir = AbsolutePath(args.back());
-    if (!CreateDirectories(outDir)) {
-        top.Err << kProgram << ": cannot create the directory '" << outDir << "'\n";
+    if (const std::string failed = CreateDirectoriesFailure(outDir); !failed.empty()) {
+        top.Err << kProgram << ": " << failed << "\n";
         return 1;
     }
     outDir += "/";
@@ -401,9 +392,11 @@ int RunAllCommand(TBatchRun& top) {
                 continue;
             }
             const std::vector<std::string>& found = *search;
-            for (const std::string& folder : unreadable) {
-                top.Err << kProgram << ": cannot read the folder " << folder
-                        << (top.Line.skipUnreadable ? "; skipped (--skip-unreadable)" : "; the games in it are left out")
+            for (const std::string& what : unreadable) {
+                const bool folder = what.starts_with("the folder ");
+                top.Err << kProgram << ": cannot read " << what
+                        << (top.Line.skipUnreadable ? "; skipped (--skip-unreadable)"
+                                                    : folder ? "; the games in it are left out" : "; the game is left out")
                         << "\n";
                 if (!top.Line.skipUnreadable) ++counts.Failures;
             }

@@ -28,7 +28,7 @@ Outcome<std::vector<std::string>> FindMapFiles(const std::string& dir, const TSe
         waiting.pop_back();
         DIR* d = ::opendir(folder.c_str());
         if (!d) {  // a folder that cannot be read is passed over, and named
-            if (unreadable) unreadable->push_back(folder + " (" + std::strerror(errno) + ")");
+            if (unreadable) unreadable->push_back("the folder " + folder + " (" + std::strerror(errno) + ")");
             continue;
         }
         const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
@@ -49,15 +49,26 @@ Outcome<std::vector<std::string>> FindMapFiles(const std::string& dir, const TSe
             }
             // Symbolic links are not followed: no loops, no folder twice.
             if (type == DT_DIR) {
+                // A folder past the depth is not searched, and named with
+                // the folders that cannot be read: the games above it are
+                // still found.
                 if (depth + 1 > limits.Depth) {
-                    ::closedir(d);
-                    return Found::Fail("'" + dir + "' has folders nested more than " +
-                                       std::to_string(limits.Depth) + " deep (" + path +
-                                       "); name the game folders themselves");
+                    if (unreadable)
+                        unreadable->push_back("the folder " + path + " (more than " + std::to_string(limits.Depth) +
+                                              " folders deep, so it is not searched; name the game folder itself)");
+                    continue;
                 }
                 waiting.emplace_back(path, depth + 1);
-            } else if (type == DT_REG && IsMapFileName(name)) {
-                found.push_back(path);
+            } else if (IsMapFileName(name)) {
+                // A map file's name on anything but a file (a pipe, a
+                // dangling link) is a game that cannot be read: named, not
+                // passed over.
+                if (type == DT_REG)
+                    found.push_back(path);
+                else if (const std::string why = NotAFileReason(path); why.empty())
+                    found.push_back(path);  // a link to a map file
+                else if (unreadable)
+                    unreadable->push_back("the map file " + path + " (" + why + ")");
             }
         }
         ::closedir(d);

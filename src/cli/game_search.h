@@ -13,10 +13,13 @@
 // GAMEMAPS.*, MAPTEMP.* and the map_file names of the shipped game sections
 // (KDREAMS.MAP) in any case, sorted by path.
 // Symbolic links to folders are not followed (no loops). A folder that
-// cannot be read is passed over and, with `unreadable`, listed there (its
-// path and the reason, sorted). The walk reads each entry once and stops
-// with a reason at a folder deeper than the limits allow or after as many
-// entries (game collections are a few levels deep and a few thousand files).
+// cannot be read is passed over and, with `unreadable`, listed there ("the
+// folder PATH (reason)", sorted), and so is a folder deeper than the limit
+// (a game at the limit's depth is found) and a map file's name on anything
+// but a file or a link to one ("the map file PATH (reason)": a pipe, a
+// dangling link). The walk reads each entry once and
+// stops with a reason after as many entries as the limit (game collections
+// are a few levels deep and a few thousand files).
 struct TSearchLimits {
     int Depth = 32;
     size_t Entries = 1000000;

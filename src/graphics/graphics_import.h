@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "graphics/archive_writer.h"
-#include "graphics/graph_reader.h"
+#include "base/outcome.h"
+#include "graphics/graphics.h"
 
 struct TGraphicsImportOptions {
     // Colours not in the game's palette are moved to the nearest one and
@@ -38,14 +39,12 @@ struct TGraphicsImport {
     // Every export name looked for, there or not: the files of the
     // directory it does not name are none of this archive's.
     std::vector<std::string> Looked;
-    // Why the import is refused, naming the file; empty when it is not.
-    std::string Error;
 };
 
-// The reader must have been initialised (Init). Every file the export
-// writes for this archive must be present in `directory` (any case) unless
-// the options say otherwise; a missing one, an image that cannot be read or mapped onto the palette, a
-// tile sheet of another size or a picture whose new size the archive cannot
-// store refuses the whole import.
-TGraphicsImport CollectGraphicsImport(TEGAGraphReader& reader, const std::string& directory,
-                                      const TGraphicsImportOptions& options);
+// Every file the export writes for this archive must be present in
+// `directory` (any case) unless the options say otherwise; a missing one, an
+// image that cannot be read or mapped onto the palette, a tile sheet of
+// another size or a picture whose new size the archive cannot store refuses
+// the whole import, naming the file.
+Outcome<TGraphicsImport> CollectGraphicsImport(const TGraphics& graphics, const std::string& directory,
+                                               const TGraphicsImportOptions& options);

@@ -74,10 +74,10 @@ private:
         match.Nearest = nearest_;
         match.Masked = sprite;
         match.TransparentIndex = kSpriteTransparent;
-        TPaletteMatch m = MatchToPalette(image, table, reference, match);
-        if (!m.Error.empty()) return Refuse(name, m.Error);
-        result_.NearestPixels += m.Changed;
-        pixels = std::move(m.Pixels);
+        Outcome<TPaletteMatch> m = MatchToPalette(image, table, reference, match);
+        if (!m) return Refuse(name, m.error());
+        result_.NearestPixels += m->Changed;
+        pixels = std::move(m->Pixels);
         return true;
     }
 

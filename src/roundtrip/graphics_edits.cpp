@@ -35,7 +35,7 @@ void AddLooked(TGraphicsChanges& changes, const std::vector<std::string>& names)
 // archive, header and dictionary added to pending.Encode's work.
 Status ReadArchive(const TLoadedGame& game, const std::string& dir, const TGraphicsImportOptions& options,
                    std::vector<std::function<Status(TPlannedPart&)>>& encode, TGraphicsChanges& changes) {
-    TEGAGraphReader& reader = *game.Reader;
+    const TGraphics& graphics = *game.Graphics;
     const TFileOrigin* graph = FindGameFile(game, TCompanion::Graph);
     const TFileOrigin* dict = FindGameFile(game, TCompanion::Dict);
     const TFileOrigin* head = FindGameFile(game, TCompanion::Head);
@@ -47,22 +47,21 @@ Status ReadArchive(const TLoadedGame& game, const std::string& dir, const TGraph
     if (layout && layout->From == TOrigin::Directory && !layout->Bytes)
         return Status::Fail("the game's layout file '" + layout->Path + "' was not kept while loading");
 
-    auto import = std::make_shared<TGraphicsImport>(CollectGraphicsImport(reader, dir, options));
-    if (!import->Error.empty()) return Status::Fail(import->Error);
+    auto import = std::make_shared<TGraphicsImport>(QUILL_TRY(CollectGraphicsImport(graphics, dir, options)));
     changes.Changed = import->ChangedFiles;
     changes.NearestPixels = import->NearestPixels;
     AddLooked(changes, import->Looked);
 
     encode.push_back([&game, graph, dict, head, layout, import](TPlannedPart& part) -> Status {
-        const TEGAGraphReader& reader = *game.Reader;
+        const TGraphArchive& archive = game.Graphics->Archive();
         const std::vector<uint8_t>& headBytes = *head->Bytes;
         TArchiveSource source;
         source.Graph = *graph->Bytes;
-        source.Head = reader.head.get();
-        source.EntryWidth = HeadEntryWidth(static_cast<int64_t>(headBytes.size()), reader.head->EntryCount);
-        const size_t whole = static_cast<size_t>(reader.head->EntryCount) * static_cast<size_t>(source.EntryWidth);
+        source.Head = archive.Head();
+        source.EntryWidth = HeadEntryWidth(static_cast<int64_t>(headBytes.size()), source.Head->EntryCount);
+        const size_t whole = static_cast<size_t>(source.Head->EntryCount) * static_cast<size_t>(source.EntryWidth);
         source.HeadTrailer = std::span<const uint8_t>(headBytes).subspan(std::min(whole, headBytes.size()));
-        source.Dict = reader.dict.get();
+        source.Dict = archive.Dict();
         TRebuiltArchive rebuilt = QUILL_TRY(RebuildArchive(source, import->Chunks));
 
         // The game itself reads the copies inside its executable: they are written too.
@@ -110,8 +109,7 @@ Status ReadPageFile(const TLoadedGame& game, const std::string& dir, const TGrap
 Outcome<TReadPart> ReadGraphicsPart(const TLoadedGame& game, const TEditFolder& folder, bool nearest,
                                      bool everyFileNeeded, const std::string& prefix) {
     using R = Outcome<TReadPart>;
-    const TEGAGraphReaderPtr& reader = game.Reader;
-    const bool archive = reader && reader->head && reader->dict && reader->in;
+    const bool archive = game.Graphics && game.Graphics->Archive().Complete();
     const bool pageFile = static_cast<bool>(game.PageFile.Bytes);
     if (!archive && !pageFile) return R::Fail("the game has no graphics archive");
 

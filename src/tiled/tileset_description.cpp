@@ -32,9 +32,9 @@ TTilesetDescription DescribeTilesets(const TLoadedGame& game, const TSceneGraphi
             at->second = {picture->Bitmap, ObjectImageName(picture->Sprite, picture->Picture, picture->Mark), {}};
         at->second.Users.push_back(static_cast<uint16_t>(o));
     }
-    if (game.Reader)
-        for (int32_t i = 0; i < game.Reader->SpriteCount; ++i)
-            if (!tiles.count(i)) tiles.try_emplace(i, Tile{game.Reader->GetSpriteBitmap(i), SpriteImageName(i), {}});
+    if (game.Graphics)
+        for (int32_t i = 0; i < game.Graphics->Layout().Sprites.Count; ++i)
+            if (!tiles.count(i)) tiles.try_emplace(i, Tile{SpriteBitmap(*game.Graphics, i), SpriteImageName(i), {}});
 
     for (const auto& [id, tile] : tiles) {
         if (!tile.Picture || tile.Picture->fWidth <= 0 || tile.Picture->fHeight <= 0) continue;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "graphics/export_all.h"
 #include "app/level_grab.h"
 #include "app/viewer.h"
 #include "app/virtual_draw.h"
@@ -187,7 +188,7 @@ TEST(ExportCommand, CancelledRequesterWritesNothingAndShowsNoNotice) {
     InTempDir cwd;
     ViewerHarness h;
     h.SetLevel(2, 2, 1);
-    h.state.Game.Reader = std::make_shared<TEGAGraphReader>();
+    h.state.Game.Graphics = std::make_shared<const TGraphics>();
     ViewerIteration(h.state);
     const int flips = h.video->Flips();
     h.keys->Press(KEY_F4);
@@ -219,7 +220,7 @@ TEST(ExportCommand, IntoADirectoryWritesTheArchiveAndThePageFile) {
     LogCapture log;
     ViewerHarness h;
     h.SetLevel(2, 2, 1);
-    h.state.Game.Reader = std::make_shared<TEGAGraphReader>();
+    h.state.Game.Graphics = std::make_shared<const TGraphics>();
     WriteFileBytes(cwd / "VSWAP.TST", SmallPageFile());
     h.state.Graphics.VSwap = LoadVSwap(Source(cwd / "VSWAP.TST"));
     ASSERT_TRUE(h.state.Graphics.VSwap);
@@ -227,7 +228,7 @@ TEST(ExportCommand, IntoADirectoryWritesTheArchiveAndThePageFile) {
     h.keys->Press(KEY_F4);
     ViewerIteration(h.state);
 
-    EXPECT_TRUE(h.state.Game.Reader->ExportAll(direct.path()));
+    EXPECT_TRUE(ExportAllGraphics(*h.state.Game.Graphics, direct.path()));
     ASSERT_TRUE(h.state.Graphics.VSwap->Export(direct.path(), ReaderColors(h.state.Game)).ok());
     const std::set<std::string> files = FilesIn(out.path());
     EXPECT_EQ(files, FilesIn(direct.path()));
@@ -257,7 +258,7 @@ TEST(ExportCommand, UnwritableDirectoryGivesOneNotice) {
         ViewerHarness h;
         MakeRichLevel(h);
         WriteFileBytes(cwd / "VSWAP.TST", SmallPageFile());
-        h.state.Game.Reader = std::make_shared<TEGAGraphReader>();
+        h.state.Game.Graphics = std::make_shared<const TGraphics>();
         h.state.Graphics.VSwap = LoadVSwap(Source(cwd / "VSWAP.TST"));
         h.dialogs->answers = {target};
         WriteFaultScope fault([&](const std::string&, FileWriteStep step) {
@@ -320,7 +321,7 @@ TEST(PageFileFallback, WallsStandInForMissingTilesets) {
         LogCapture log;
         ViewerHarness h;
         h.SetLevel(2, 2, 1);
-        h.state.Game.Reader = std::make_shared<TEGAGraphReader>();  // no layout: no tilesets
+        h.state.Game.Graphics = std::make_shared<const TGraphics>();  // no layout: no tilesets
         h.state.Graphics.UnmaskedTiles = h.state.Graphics.MaskedTiles = nullptr;
         h.state.TileImage = h.state.MaskedImage = nullptr;
         h.state.Game.MapDir = game.path() + "/";

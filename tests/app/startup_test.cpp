@@ -349,8 +349,8 @@ TEST(StartupRealData, KeenDreamsUsesTheKdrSuffixAndTheMapDictionary) {
     ExpectReport(run, "kdreams.txt");
     EXPECT_EQ(run.state.Game.Suffix, ".KDR");
     EXPECT_TRUE(run.state.Game.MapDict);
-    ASSERT_TRUE(run.state.Game.Reader);
-    EXPECT_TRUE(run.state.Game.Reader->in);
+    ASSERT_TRUE(run.state.Game.Graphics);
+    EXPECT_TRUE(run.state.Game.Graphics->Archive().HasBytes());
     // No GFXINFO: the TileInfo of the map header is read by the layout found in the archive.
     ASSERT_TRUE(run.state.Game.TileInfo);
     EXPECT_EQ(run.state.Game.TileInfo->Lead, 100);
@@ -575,7 +575,7 @@ TEST(StartupKinds, CompleteVgaFilesAreTakenBeforeEga) {
     ASSERT_TRUE(run.handedOver) << run.log;
     EXPECT_NE(run.log.find("Trying EGA Graphics..."), std::string::npos) << run.log;
     EXPECT_EQ(run.state.Game.Kind, GraphKind::VGA);
-    EXPECT_TRUE(run.state.Game.Reader);
+    EXPECT_TRUE(run.state.Game.Graphics);
     EXPECT_FALSE(run.state.Game.GfxInfo);
     EXPECT_EQ(run.dialogs, "");
 }

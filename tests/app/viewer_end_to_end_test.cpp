@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 
+#include "graphics/export_all.h"
 #include "app/startup.h"
 #include "app/viewer.h"
 #include "config/log.h"
@@ -213,7 +214,7 @@ TEST(ViewerEndToEnd, DemoGame) {
                                      "Level 1 Plane 3.png", "Level 1 Plane 4.png"}));
     // F4 wrote what the archive's export writes.
     LogCapture log;
-    EXPECT_TRUE(run.state.Game.Reader->ExportAll(direct.path()));
+    EXPECT_TRUE(ExportAllGraphics(*run.state.Game.Graphics, direct.path()));
     const std::set<std::string> files = FilesIn(exported.path());
     EXPECT_EQ(files, FilesIn(direct.path()));
     EXPECT_FALSE(files.empty());

@@ -77,6 +77,39 @@ TEST(AudioCommands, ShippedKeen4RoundTripsWithItsHeaderAndDictionaryAsFiles) {
     EXPECT_NE(run.out.find("  AUDIOHHD.CK4: " + game / "AUDIOHHD.CK4\n"), std::string::npos) << run.out;
 }
 
+TEST(AudioCommands, InfoCountsWhatIsPlayableAndAudioSaysWhatItWrote) {
+    // Keen Dreams' PC speaker sounds 26 and 27 have no steps; Wolfenstein
+    // 3-D's shareware keeps 16 stand-ins of the full game's songs (a name
+    // each, no events) and the "!ID!" marker in a digitised sound's place.
+    struct Case {
+        std::string map, info, notes, summary;
+        size_t files;  // the summary's count, the files in the directory
+    };
+    const Case cases[] = {
+        {DataPath("kdreams") + "/KDREAMS.MAP",
+         "  pc: 28 (26 with data, 2 of no length)\n  adlib: 28 (28 with data)\n  digitised: 28 (0 with data)\n",
+         "Chunks 26 and 27: PC speaker sounds of no length, their BIN files alone\n",
+         "Exported 54 sounds and 0 songs: 110 files written, 0 failures, ", 110},
+        {DataPath("wolf3d") + "/GAMEMAPS.WL1",
+         "  digitised: 87 (0 with data, 1 holding only the \"!ID!\" marker)\n"
+         "  music: 27 (11 with data, 16 stand-ins without events)\n",
+         "Chunks 262, 265, 266, 267, 269, 271, 274, 276, 278, 279, 280, 281, 282, 283, 286 and 287: "
+         "stand-ins of songs, without events, their BIN files alone\n",
+         "Exported 174 sounds and 11 songs: 398 files written, 0 failures, ", 398},
+    };
+    for (const Case& c : cases) {
+        ExportRun run = Export({"info", c.map});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(c.info), std::string::npos) << run.out;
+        TempDir dir;
+        run = Export({"audio", c.map, dir.path()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(run.out.starts_with(c.notes + c.summary)) << run.out;
+        EXPECT_TRUE(run.out.ends_with(" s\n")) << run.out;
+        EXPECT_EQ(Files(dir.path()).size(), c.files) << c.map;
+    }
+}
+
 TEST(AudioCommands, EditedSoundAndSongComeBackAsExactlyThoseChanges) {
     const std::string game = DataPath("wolf3d");
     TempDir exported, out, copy, again;
