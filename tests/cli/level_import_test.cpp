@@ -873,3 +873,19 @@ TEST(LevelImport, DoorTargetsOutsideTheLevelAreRefused) {
         }
     }
 }
+
+// Two objects on one cell: the plane holds one value a cell, so the second
+// is refused, naming both, rather than one of them lost.
+TEST(LevelImport, TwoObjectsOnOneCellAreRefused) {
+    TempDir dir;
+    std::string err;
+    auto gem = [](int id) {
+        return "  <object id=\"" + std::to_string(id) +
+               "\" type=\"Red gem\" x=\"32\" y=\"32\" width=\"16\" height=\"16\"/>\n";
+    };
+    const TLevelPtr level =
+        ImportEdited(dir, [&](const fs::path& file) { Put(file, Appended(Text(file), gem(900) + gem(901))); }, err);
+    EXPECT_FALSE(level);
+    EXPECT_NE(err.find("objects 900 and 901 both stand on cell (2, 2)"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir / "game"));
+}
