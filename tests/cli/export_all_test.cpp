@@ -156,6 +156,22 @@ TEST(ExportAll, TwoAndManyJobsWriteWhatOneWritesWithinTheMemoryBound) {
     EXPECT_LE(tally.PeakInFlight, tally.BoundInFlight);
 }
 
+// Messages under the progress line: each on a line of its own, the
+// progress line ended once before it, never a blank line.
+TEST(ExportAll, ProgressLeavesNoBlankLines) {
+    TempDir tree, out;
+    CopyGame("keen4-files", fs::path(tree.path()) / "a-damaged", false);
+    fs::remove(fs::path(tree.path()) / "a-damaged" / "EGAGRAPH.CK4");
+    CopyGame("kdreams", fs::path(tree.path()) / "b-kdreams", false);
+    const ExportRun run = Export({"all", tree.path(), out.path(), "--jobs", "1"}, {.progress = true});
+    EXPECT_EQ(run.status, 1) << run.err;
+    const size_t message = run.err.find("a-damaged");
+    ASSERT_NE(message, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("\n\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.substr(0, 1), "\n") << run.err;
+    EXPECT_FALSE(ProgressCounts(run.err).empty()) << run.err;
+}
+
 // The progress line counts items done of the items known so far, which grow
 // as each game is opened; the run ends with one summary line, and every
 // level is decoded once although four files are made of it.
@@ -187,6 +203,10 @@ TEST(ExportAll, ProgressCountsExactlyAndTheRunEndsWithItsSummary) {
     EXPECT_EQ(counts.back().done, counts.back().total);
     EXPECT_GT(counts.back().total, firstGameTotal);
     EXPECT_EQ(run.err.back(), '\n');
+    // The progress line ends once before each message and at the end: never
+    // a blank line.
+    EXPECT_EQ(run.err.find("\n\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.substr(0, 1), "\n");
 
     for (const char* game : {"a-kdreams", "b-keen4"}) {
         const fs::path levels = fs::path(out.path()) / game / "levels";
