@@ -156,6 +156,22 @@ TEST(ExportAll, TwoAndManyJobsWriteWhatOneWritesWithinTheMemoryBound) {
     EXPECT_LE(tally.PeakInFlight, tally.BoundInFlight);
 }
 
+// A level the map header places beyond the map file is named, left out and
+// counted among the failures: the run ends with status 1.
+TEST(ExportAll, ALevelLeftOutIsAFailure) {
+    TempDir tree, out;
+    const fs::path game = fs::path(tree.path()) / "keen4";
+    CopyGame("keen4-files", game, false);
+    auto head = ReadFileBytes((game / "MAPHEAD.CK4").string());
+    for (size_t i = 0; i < 4; ++i) head[2 + 4 * 2 + i] = i < 3 ? 0x7F : 0;  // level 2's offset
+    WriteFileBytes((game / "MAPHEAD.CK4").string(), head);
+    const ExportRun run = Export({"all", tree.path(), out.path(), "--jobs", "2"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("Level 2: damaged, skipped"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find(" files written, 1 failure, "), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(fs::path(out.path()) / "keen4" / "levels" / "Level 2.png"));
+}
+
 // Messages under the progress line: each on a line of its own, the
 // progress line ended once before it, never a blank line.
 TEST(ExportAll, ProgressLeavesNoBlankLines) {
