@@ -289,6 +289,38 @@ TEST(UpdateMapSet, ChangedLevelsAndUntouchedBytes) {
     }
 }
 
+// A Keen Dreams level placed after the end (a new one in a free slot, a
+// grown one that no longer fits): the map header's size byte is the length
+// of its coded header, which the game reads whole, not of all it placed.
+TEST(UpdateMapSet, MovedHuffmanLevelsGiveTheirCodedHeaderSize) {
+    const GameSet g = RealSets()[2];
+    Loaded l = Load(g);
+    TMapSetBytes o = l.original();
+    o.Encoding = g.encoding;
+    o.Dictionary = &l.tree;
+    Decoded old = DecodeAll({l.maphead, l.gamemaps, l.mapdict}, g.encoding);
+    uint8_t free = 99;
+    while (free > 0 && OffsetOf(l.maphead, free) != 0) --free;
+    ASSERT_GT(free, 0);
+    TLevel added = ToLevel(*old.levels[0]);
+    added.Name = "Added";
+    std::mt19937 rng(7);
+    for (auto& v : added.Planes[0]) v = static_cast<uint16_t>(rng() % 300);
+    auto update = UpdateMapSet(o, {{free, added}});
+    ASSERT_TRUE(update) << update.error();
+    ASSERT_EQ(update->Moved, std::vector<uint8_t>{free});
+    const MapSetFiles& files = update->Files;
+    const size_t at = static_cast<size_t>(OffsetOf(files.Maphead, free));
+    const size_t size = files.Maphead[402 + free];
+    ASSERT_GT(size, 0u);
+    std::vector<uint8_t> header(38);
+    EXPECT_EQ(HuffExpand(std::span(files.Gamemaps).subspan(at, size), header, l.tree), 38u);
+    EXPECT_LT(HuffExpand(std::span(files.Gamemaps).subspan(at, size - 1), header, l.tree), 38u) << size;
+    Decoded now = DecodeAll(files, g.encoding);
+    ASSERT_TRUE(now.levels[free]);
+    EXPECT_EQ(now.levels[free]->Planes, added.Planes);
+}
+
 TEST(UpdateMapSet, NamesKeepTheirStoredBytesUnlessChanged) {
     Loaded l = Load(RealSets()[0]);
     TMapSetBytes o = l.original();
