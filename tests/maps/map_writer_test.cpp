@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <random>
 
 #include "config/log.h"
@@ -319,6 +320,39 @@ TEST(UpdateMapSet, MovedHuffmanLevelsGiveTheirCodedHeaderSize) {
     Decoded now = DecodeAll(files, g.encoding);
     ASSERT_TRUE(now.levels[free]);
     EXPECT_EQ(now.levels[free]->Planes, added.Planes);
+}
+
+// The level that ends the file and an earlier one both grow in one update:
+// the last is placed first, while nothing follows it, and grows where it
+// stands; the earlier one's planes go after it.
+TEST(UpdateMapSet, TheLastLevelGrowsInPlaceBeforeTheOthersMove) {
+    for (const GameSet& g : RealSets()) {
+        SCOPED_TRACE(g.name);
+        Loaded l = Load(g);
+        TMapSetBytes o = l.original();
+        o.Encoding = g.encoding;
+        o.Dictionary = g.encoding == MapEncoding::Huffman ? &l.tree : nullptr;
+        Decoded old = DecodeAll({l.maphead, l.gamemaps, l.mapdict}, g.encoding);
+        std::vector<uint8_t> present;
+        for (uint8_t n = 0; n < 100; ++n)
+            if (old.levels[n]) present.push_back(n);
+        std::map<uint8_t, TLevel> edits;
+        for (uint8_t n : {present[1], present.back()}) {
+            TLevel grown = ToLevel(*old.levels[n]);
+            std::mt19937 rng(n);
+            for (auto& v : grown.Planes[0]) v = static_cast<uint16_t>(rng() % 500);
+            edits[n] = grown;
+        }
+        auto update = UpdateMapSet(o, edits);
+        ASSERT_TRUE(update) << update.error();
+        EXPECT_EQ(std::count(update->Moved.begin(), update->Moved.end(), present.back()), 0);
+        EXPECT_EQ(OffsetOf(update->Files.Maphead, present.back()), OffsetOf(l.maphead, present.back()));
+        Decoded now = DecodeAll(update->Files, g.encoding);
+        for (const auto& [n, level] : edits) {
+            ASSERT_TRUE(now.levels[n]);
+            EXPECT_EQ(now.levels[n]->Planes, level.Planes);
+        }
+    }
 }
 
 TEST(UpdateMapSet, NamesKeepTheirStoredBytesUnlessChanged) {
