@@ -45,19 +45,19 @@ Outcome<std::optional<std::vector<int16_t>>> ChunkRendering(const std::optional<
     return std::optional<std::vector<int16_t>>{};
 }
 
-std::string ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
-                             const std::string& dir, WriteReport& report) {
-    if (archive.Stored(chunk).empty()) return "";
+Status ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
+                        const std::string& dir, WriteReport& report) {
+    if (archive.Stored(chunk).empty()) return Status::Ok();
     auto bytes = archive.Expand(chunk);
     if (!bytes) {
         report.Skipped(chunk);
-        return bytes.error();
+        return Status::Fail(bytes.error());
     }
     report.Add(WriteFileAtomic(dir + AudioChunkFileName(chunk, ".BIN"), *bytes));
     const std::string prefix = "chunk " + std::to_string(chunk) + ": ";
     if (ChunkKind(layout, chunk) == TAudioKind::Music) {
         auto music = ParseMusic(*bytes, layout->MusicHz);
-        if (!music) return prefix + music.error();
+        if (!music) return Status::Fail(prefix + music.error());
         if (!music->Events.empty())
             report.Add(WriteFileAtomic(dir + AudioChunkFileName(chunk, ImfExtension(layout->MusicHz)),
                                        ImfFileBytes(*music, AudioChunkFileName(chunk, ""),
@@ -65,9 +65,9 @@ std::string ExportAudioChunk(const TAudioArchive& archive, const std::optional<T
                                                         " Hz")));
     }
     auto rendering = ChunkRendering(layout, chunk, *bytes);
-    if (!rendering) return prefix + rendering.error();
+    if (!rendering) return Status::Fail(prefix + rendering.error());
     if (*rendering) report.Add(SaveRenderingWAV(**rendering, dir + AudioChunkFileName(chunk, ".WAV")));
-    return "";
+    return Status::Ok();
 }
 
 uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk) {
@@ -96,6 +96,7 @@ std::vector<std::string> ExportAudio(const TAudioArchive& archive, const std::op
                                      const std::string& dir, WriteReport& report) {
     std::vector<std::string> messages;
     for (int32_t chunk = 0; chunk < archive.ChunkCount(); ++chunk)
-        if (std::string m = ExportAudioChunk(archive, layout, chunk, dir, report); !m.empty()) messages.push_back(m);
+        if (const Status exported = ExportAudioChunk(archive, layout, chunk, dir, report); !exported)
+            messages.push_back(exported.error());
     return messages;
 }

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "child_process.h"
-#include "cli/game_search.h"
+#include "game/game_search.h"
 #include "platform/fs.h"
 #include "export_run.h"
 #include "test_support.h"
