@@ -154,6 +154,10 @@ TEST(ExportAll, TwoAndManyJobsWriteWhatOneWritesWithinTheMemoryBound) {
     EXPECT_GT(tally.BoundInFlight, 0u);
     EXPECT_GT(tally.PeakInFlight, 0u);
     EXPECT_LE(tally.PeakInFlight, tally.BoundInFlight);
+    // The bound itself is the run's promise, 40 MiB of items in flight
+    // (under 64 MB for the whole run), not whatever the pool was given.
+    EXPECT_LE(tally.BoundInFlight, uint64_t{40} << 20);
+    EXPECT_LE(tally.PeakInFlight, uint64_t{40} << 20);
 }
 
 // A level the map header places beyond the map file is named, left out and
