@@ -132,6 +132,7 @@ std::vector<TLevelPtr> Decode(const std::string& map, const std::string& maphead
 }  // namespace
 
 TEST(LevelImport, UnchangedExportsGiveTheGamesOwnMapFile) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     for (const Game& g : Games()) {
         for (const char* form : {"tmx", "json"}) {
             TempDir dir;
@@ -217,6 +218,7 @@ TEST(LevelImport, UntouchedExportOfTheAbyssGame) {
 }
 
 TEST(LevelImport, FilesSavedAgainByTiledInEachLayerFormat) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     if (!HaveTiled()) GTEST_SKIP() << "tiled is not installed (scripts/setup-debian.sh installs it): skipped";
     const Game g = Games()[1];
     TempDir dir;
@@ -250,6 +252,7 @@ TEST(LevelImport, FilesSavedAgainByTiledInEachLayerFormat) {
 }
 
 TEST(LevelImport, EditsShowInThePlanesAndTheLevelImage) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     const Game g = Games()[1];
     TempDir dir;
     const std::string in = dir / "in", out = dir / "game";
@@ -327,6 +330,7 @@ TEST(LevelImport, EditsShowInThePlanesAndTheLevelImage) {
 // entry shows (sprites.tsx holds every sprite of the game) as objects that
 // say their number.
 TEST(LevelImport, EveryTilesetTileImports) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     const Game g = Games()[1];
     TempDir dir;
     const std::string in = dir / "in", out = dir / "game";
@@ -378,6 +382,7 @@ TEST(LevelImport, EveryTilesetTileImports) {
 
 // A level whose only edit is its name is a changed level, in either form.
 TEST(LevelImport, ARenamedLevelIsWritten) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     const Game g = Games()[1];
     const TLevelPtr was = Decode(g.map, g.maphead)[18];
     ASSERT_TRUE(was);
@@ -407,6 +412,7 @@ TEST(LevelImport, ARenamedLevelIsWritten) {
 }
 
 TEST(LevelImport, RefusalsNameTheirPlaceAndWriteNothing) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     const Game g = Games()[1];
     TempDir dir;
     const std::string base = dir / "tmx";
@@ -518,6 +524,7 @@ TEST(LevelImport, RefusalsNameTheirPlaceAndWriteNothing) {
 // Every file of INDIR that looks like a level file is read or named with
 // the reason it is not; an INDIR that gives nothing to read is an error.
 TEST(LevelImport, NothingInIndirIsPassedOverInSilence) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     const Game g = Games()[1];
     TempDir dir;
     const std::string base = dir / "tmx";
@@ -586,6 +593,7 @@ TEST(LevelImport, NothingInIndirIsPassedOverInSilence) {
 // encoding it declares, an object inside the last column, edits of the JSON
 // objects list.
 TEST(LevelImport, EditsAreReadAsMeant) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     const Game g = Games()[1];
     TempDir dir;
     const std::string in = dir / "in";
@@ -640,6 +648,7 @@ TEST(LevelImport, EditsAreReadAsMeant) {
 // arrows: each facing is a tile of its own, and a tile placed without an
 // object property imports as the start it shows.
 TEST(LevelImport, MarkedTilesImportAsTheObjectTheyShow) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     const Game g = Games()[3];
     TempDir dir;
     const std::string in = dir / "in";
@@ -690,6 +699,7 @@ TEST(LevelImport, MarkedTilesImportAsTheObjectTheyShow) {
 // A level file that would give a name the level cannot hold says so with the
 // name made safe for a terminal: control characters escaped, cut short.
 TEST(LevelImport, LongAndControlNamesAreQuotedSafely) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     const Game g = Games()[1];
     for (const char* form : {"tmx", "json"}) {
         SCOPED_TRACE(form);
@@ -739,6 +749,7 @@ std::string Appended(std::string tmx, const std::string& objects) {
 // property is the number of its masked tile; a point stands on the cell
 // under it. A retyped object whose tile shows another object is also named.
 TEST(LevelImport, ObjectsImportByTheirType) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     struct Case {
         const char* what;
         std::string object;  // appended to the object group, or "" to retype the stunner
@@ -816,6 +827,7 @@ TEST(LevelImport, ObjectsImportByTheirType) {
 // (the tile by its type), no object of the map shows a property of its
 // sprite tile beside its own, and the import gives the same values.
 TEST(LevelImport, ObjectsPlacedInTiledByTypeImport) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     if (std::system("command -v tiled > /dev/null 2>&1") != 0) GTEST_SKIP() << "Tiled is not installed";
     TempDir dir;
     std::string err;
