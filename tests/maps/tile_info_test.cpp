@@ -163,7 +163,9 @@ TEST(TileInfoEdits, AnimationStepsStopAtASignedByte) {
     for (const auto& [to, taken] : {std::pair{277, true}, {278, false}, {22, true}, {21, false}}) {
         SCOPED_TRACE(to);
         EXPECT_EQ(static_cast<bool>(SetTileInfoValue(*info, *next, 150, to)), taken);
-        if (taken) EXPECT_EQ(NextAnimationTile(150, info->UnmaskedAnimation[150]), to);
+        if (taken) {
+            EXPECT_EQ(NextAnimationTile(150, info->UnmaskedAnimation[150]), to);
+        }
     }
 }
 
