@@ -28,7 +28,8 @@ TEST(ObjectTypes, ColoursAndProperties) {
     EXPECT_NE(keen.find("color=\"#"), std::string::npos);
     EXPECT_NE(keen.substr(keen.find("color=")), orc.substr(orc.find("color=")));
     EXPECT_NE(keen.find("<property name=\"object\" type=\"int\" default=\"1\"/>"), std::string::npos) << keen;
-    for (const char* p : {"<property name=\"object\" type=\"int\" default=\"256\"/>",
-                          "<property name=\"x\" type=\"int\" default=\"1\"/>", "<property name=\"y\" type=\"int\" default=\"0\"/>"})
+    for (const char* p :
+         {"<property name=\"object\" type=\"int\" default=\"256\"/>",
+          "<property name=\"x\" type=\"int\" default=\"1\"/>", "<property name=\"y\" type=\"int\" default=\"0\"/>"})
         EXPECT_NE(door.find(p), std::string::npos) << p << "\n" << door;
 }
