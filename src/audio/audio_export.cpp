@@ -1,5 +1,6 @@
 #include "audio/audio_export.h"
 
+#include "audio/audio_manifest.h"
 #include "audio/music.h"
 #include "audio/sounds.h"
 #include "names/audio_names.h"
@@ -17,41 +18,47 @@ Status SaveRenderingWAV(const std::vector<int16_t>& samples, const std::string& 
 
 std::string ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
                              const std::string& dir, WriteReport& report) {
-    if (archive.Stored(chunk).empty()) return "";
-    auto bytes = archive.Expand(chunk);
-    if (!bytes) {
+    const TAudioChunkPlan plan = PlanAudioChunk(archive, layout, chunk);
+    if (!plan.Expanded) {
         report.Skipped(chunk);
-        return bytes.error();
+        return plan.Problem;
     }
-    report.Add(WriteFileAtomic(dir + AudioChunkFileName(chunk, ".BIN"), *bytes));
-    const std::string wav = dir + AudioChunkFileName(chunk, ".WAV");
-    const std::string prefix = "chunk " + std::to_string(chunk) + ": ";
-    switch (ChunkKind(layout, chunk)) {
-        case TAudioKind::PcSpeaker: {
-            auto sound = ParsePcSound(*bytes);
-            if (!sound) return prefix + sound.error();
-            if (!sound->Steps.empty()) report.Add(SaveRenderingWAV(RenderPcSound(*sound), wav));
-            break;
+    if (plan.Files.empty()) return plan.Problem;
+    const auto bytes = archive.Expand(chunk);
+    for (TAudioFileKind file : plan.Files) {
+        const std::string path = dir + plan.FileName(file);
+        switch (file) {
+            case TAudioFileKind::Bin: report.Add(WriteFileAtomic(path, *bytes)); break;
+            case TAudioFileKind::Imf:
+            case TAudioFileKind::Wlf: {
+                const std::string title = plan.Name.empty() ? AudioChunkFileName(chunk, "") : plan.Name;
+                report.Add(WriteFileAtomic(path, ImfFileBytes(*ParseMusic(*bytes, layout->MusicHz), title,
+                                                              std::string(layout->Game) + ", " +
+                                                                  std::to_string(layout->MusicHz) + " Hz")));
+                break;
+            }
+            case TAudioFileKind::Wav: report.Add(SaveRenderingWAV(RenderAudioChunk(plan.Kind, *bytes, layout), path)); break;
         }
-        case TAudioKind::AdLib: {
-            auto sound = ParseAdLibSound(*bytes);
-            if (!sound) return prefix + sound.error();
-            if (!sound->Steps.empty()) report.Add(SaveRenderingWAV(RenderAdLibSound(*sound), wav));
+    }
+    return plan.Problem;
+}
+
+std::vector<int16_t> RenderAudioChunk(TAudioKind kind, std::span<const uint8_t> bytes,
+                                      const std::optional<TAudioLayout>& layout) {
+    switch (kind) {
+        case TAudioKind::PcSpeaker:
+            if (auto sound = ParsePcSound(bytes)) return RenderPcSound(*sound);
             break;
-        }
-        case TAudioKind::Music: {
-            auto music = ParseMusic(*bytes, layout->MusicHz);
-            if (!music) return prefix + music.error();
-            if (music->Events.empty()) break;  // the shareware's placeholders of the full game's songs
-            report.Add(WriteFileAtomic(dir + AudioChunkFileName(chunk, ImfExtension(layout->MusicHz)), ImfFileBytes(*music, AudioChunkFileName(chunk, ""),
-                                                   std::string(layout->Game) + ", " + std::to_string(layout->MusicHz) + " Hz")));
-            report.Add(SaveRenderingWAV(RenderMusic(*music, layout->MusicHz), wav));
+        case TAudioKind::AdLib:
+            if (auto sound = ParseAdLibSound(bytes)) return RenderAdLibSound(*sound);
             break;
-        }
+        case TAudioKind::Music:
+            if (auto music = ParseMusic(bytes, layout->MusicHz)) return RenderMusic(*music, layout->MusicHz);
+            break;
         case TAudioKind::Digitised:
         case TAudioKind::Unknown: break;
     }
-    return "";
+    return {};
 }
 
 uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk) {
@@ -81,5 +88,6 @@ std::vector<std::string> ExportAudio(const TAudioArchive& archive, const std::op
     std::vector<std::string> messages;
     for (int32_t chunk = 0; chunk < archive.ChunkCount(); ++chunk)
         if (std::string m = ExportAudioChunk(archive, layout, chunk, dir, report); !m.empty()) messages.push_back(m);
+    report.Add(WriteAudioManifest(archive, layout, dir));
     return messages;
 }

@@ -75,7 +75,7 @@ TEST(AudioArchive, HuffmanChunksOfDamagedLengthsAreRefused) {
 // in a layout of its own.
 struct SmallGame {
     TAudioArchive archive;
-    TAudioLayout layout{"Test", 3, 0, 1, 3, 2, 1, 1, 560, "test"};
+    TAudioLayout layout{"Test", 3, 0, 1, 3, 2, 1, 1, 560, "test", {}, {}};
 };
 
 SmallGame MakeSmallGame(bool huffman) {
