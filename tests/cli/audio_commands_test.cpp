@@ -82,19 +82,19 @@ TEST(AudioCommands, EditedSoundAndSongComeBackAsExactlyThoseChanges) {
     TempDir exported, out, copy, again;
     ASSERT_EQ(Export({"audio", game + "/GAMEMAPS.WL1", exported.path()}).status, 0);
     // PC speaker sound 3 one octave higher (its divisors halved).
-    std::vector<uint8_t> pc = ReadFileBytes(exported / "CHUNK 3.BIN");
+    std::vector<uint8_t> pc = ReadFileBytes(exported / "CHUNK 3 HEARTBEATSND.BIN");
     for (size_t i = 6; i < pc.size(); ++i) pc[i] = uint8_t(pc[i] / 2);
-    WriteFileBytes(exported / "CHUNK 3.BIN", pc);
+    WriteFileBytes(exported / "CHUNK 3 HEARTBEATSND.BIN", pc);
     // The first song cut to its first 100 events, as a type-0 IMF file.
-    const std::vector<uint8_t> song = ReadFileBytes(exported / "CHUNK 261.WLF");
+    const std::vector<uint8_t> song = ReadFileBytes(exported / "CHUNK 261 CORNER.WLF");
     ASSERT_GE(song.size(), 402u);
     std::vector<uint8_t> cut(404, 0);
     std::copy_n(song.begin() + 2, 400, cut.begin() + 4);
-    WriteFileBytes(exported / "CHUNK 261.WLF", cut);
+    WriteFileBytes(exported / "CHUNK 261 CORNER.WLF", cut);
     ExportRun run = Export({"audio-import", game + "/GAMEMAPS.WL1", exported.path(), out.path()});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("Changed: " + exported / "CHUNK 3.BIN"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Changed: " + exported / "CHUNK 261.WLF"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Changed: " + exported / "CHUNK 3 HEARTBEATSND.BIN"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Changed: " + exported / "CHUNK 261 CORNER.WLF"), std::string::npos) << run.out;
 
     for (const auto& e : fs::directory_iterator(game)) fs::copy_file(e.path(), fs::path(copy.path()) / e.path().filename());
     for (const auto& e : fs::directory_iterator(out.path()))
@@ -102,18 +102,19 @@ TEST(AudioCommands, EditedSoundAndSongComeBackAsExactlyThoseChanges) {
     ASSERT_EQ(Export({"audio", copy / "GAMEMAPS.WL1", again.path()}).status, 0);
     const auto before = Files(exported.path()), after = Files(again.path());
     for (const auto& [name, bytes] : after) {
-        if (name.starts_with("CHUNK 3.") || name.starts_with("CHUNK 261.")) continue;
+        // The list of chunks follows the song's new count of events.
+        if (name.starts_with("CHUNK 3 ") || name.starts_with("CHUNK 261 ") || name == "audio.json") continue;
         EXPECT_TRUE(before.count(name) && bytes == before.at(name)) << name;
     }
-    EXPECT_TRUE(after.at("CHUNK 3.BIN") == pc);
+    EXPECT_TRUE(after.at("CHUNK 3 HEARTBEATSND.BIN") == pc);
     // The song's events are those of the type-0 file (its first word an
     // event that writes 0 to register 0); the chunk keeps its trailer.
-    const std::vector<uint8_t> songBin = after.at("CHUNK 261.BIN");
+    const std::vector<uint8_t> songBin = after.at("CHUNK 261 CORNER.BIN");
     ASSERT_GE(songBin.size(), 406u);
     EXPECT_EQ(songBin[0] | songBin[1] << 8, 404);
     EXPECT_TRUE(std::equal(songBin.begin() + 2, songBin.begin() + 406, cut.begin()));
-    EXPECT_EQ(songBin.size() - 406, before.at("CHUNK 261.BIN").size() - 2 - (song[0] | song[1] << 8));
-    EXPECT_LT(after.at("CHUNK 261.WAV").size(), before.at("CHUNK 261.WAV").size());
+    EXPECT_EQ(songBin.size() - 406, before.at("CHUNK 261 CORNER.BIN").size() - 2 - (song[0] | song[1] << 8));
+    EXPECT_LT(after.at("CHUNK 261 CORNER.WAV").size(), before.at("CHUNK 261 CORNER.WAV").size());
 }
 
 TEST(AudioCommands, RefusalsWriteNothing) {
