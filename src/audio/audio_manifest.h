@@ -2,8 +2,8 @@
 // and its list of chunks: the export's "audio.json" (names/audio_names.h),
 // one record a line per chunk of the archive:
 //
-//   {"chunk": 2, "kind": "pc speaker sound", "name": "JUMPSND", "steps": 9,
-//    "seconds": 0.064, "files": ["CHUNK 2 JUMPSND.BIN", "CHUNK 2 JUMPSND.WAV"]}
+//   {"chunk": 2, "kind": "pc speaker sound", "name": "JUMPSND", "steps": 18,
+//    "seconds": 0.129, "files": ["CHUNK 2 JUMPSND.BIN", "CHUNK 2 JUMPSND.WAV"]}
 //
 // kind: "pc speaker sound", "adlib sound", "digitised stand-in", "song" or
 // "unknown" (a chunk outside the layout's runs, every chunk without one);

@@ -30,7 +30,13 @@ std::vector<float> MonoSamples(const TWavSound& wav) {
 struct Path {
     double Phase = 0;
     uint64_t Misses = 0;  // samples whose sign the path's square wave does not have
-    std::vector<uint8_t> Values;
+    size_t Last = 0;      // its last value's entry in the history
+};
+
+// The values of every path, each entry its value and the entry before it.
+struct Entry {
+    size_t Before;
+    uint8_t Value;
 };
 
 // The square wave of value v from `phase` over the samples' signs, as the
@@ -113,12 +119,16 @@ Outcome<std::vector<uint8_t>> PcSoundStepsFromWav(const TWavSound& wav) {
     std::vector<int8_t> sign(samples.size());
     for (size_t i = 0; i < samples.size(); ++i) sign[i] = samples[i] > 0 ? 1 : samples[i] < 0 ? -1 : 0;
 
+    std::vector<Entry> history;
     std::vector<Path> paths(1);
     for (size_t k = 0; k < steps; ++k) {
         const size_t from = stepStart(k), to = stepStart(k + 1);
         std::vector<Path> next;
         if (level[k] < quiet) {
-            for (Path& p : paths) p.Values.push_back(0);
+            for (Path& p : paths) {
+                history.push_back({p.Last, 0});
+                p.Last = history.size() - 1;
+            }
             continue;
         }
         // Which values can give the step's count of sign changes (one
@@ -138,8 +148,8 @@ Outcome<std::vector<uint8_t>> PcSoundStepsFromWav(const TWavSound& wav) {
                 double phase = p.Phase;
                 const uint64_t misses = Follow(sign, from, to, hz / wav.Rate, phase, limit);
                 if (misses > limit) continue;
-                Path q{phase, p.Misses + misses, p.Values};
-                q.Values.push_back(static_cast<uint8_t>(v));
+                history.push_back({p.Last, static_cast<uint8_t>(v)});
+                Path q{phase, p.Misses + misses, history.size() - 1};
                 const auto at = std::upper_bound(next.begin(), next.end(), q.Misses,
                                                  [](uint64_t m, const Path& e) { return m < e.Misses; });
                 next.insert(at, std::move(q));
@@ -151,7 +161,8 @@ Outcome<std::vector<uint8_t>> PcSoundStepsFromWav(const TWavSound& wav) {
             // above the speaker's range): no path follows the recording,
             // whose steps then take the pitch measured about them.
             for (Path& p : paths) {
-                p.Values.push_back(255);
+                history.push_back({p.Last, 255});
+                p.Last = history.size() - 1;
                 p.Misses += to - from;
             }
             continue;
@@ -182,7 +193,9 @@ Outcome<std::vector<uint8_t>> PcSoundStepsFromWav(const TWavSound& wav) {
     // phase): the middle one of them is the value nearest the tone's pitch.
     size_t tied = 1;
     while (tied < paths.size() && paths[tied].Misses == paths.front().Misses) ++tied;
-    return std::move(paths[(tied - 1) / 2].Values);
+    std::vector<uint8_t> values(steps);
+    for (size_t k = steps, at = paths[(tied - 1) / 2].Last; k-- > 0; at = history[at].Before) values[k] = history[at].Value;
+    return values;
 }
 
 std::vector<uint8_t> PcSoundChunk(uint16_t priority, const std::vector<uint8_t>& steps,
