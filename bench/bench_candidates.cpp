@@ -7,7 +7,7 @@
 #include "candidates/working_set.h"
 #include "config/log.h"
 #include "exe/lzexe.h"
-#include "graphics/graph_reader.h"
+#include "graphics/layout_detection.h"
 #include "maps/huffman.h"
 #include "streams/memory_stream.h"
 #include "test_support.h"
@@ -40,7 +40,7 @@ void BM_ValidateKeen4Candidates(benchmark::State& state) {
     in.Candidates.GraphHeads = {{147072, 14256, 3}};
     in.Candidates.Mapheads = {161328};
     in.Candidates.Dictionaries = {230134, 231158};
-    in.NewReader = [] { return std::make_shared<TEGAGraphReader>(); };
+    in.Layout = VideoLayout::EGA;
     for (auto _ : state) benchmark::DoNotOptimize(FindWorkingSet(in).Game.has_value());
 }
 BENCHMARK(BM_ValidateKeen4Candidates)->Unit(benchmark::kMillisecond);
@@ -58,17 +58,13 @@ void BM_InitKeen4Configured(benchmark::State& state) {
     };
     head = LoadEGAHead(Source(*bytesAt(147072, 14256)), kEgaHeadThreeBytes);
     THuffTreePtr dict = LoadHuffTree(Source(*bytesAt(231158, 1024)));
-    StreamPtr in = FileStream::Open(DataPath("keen4/EGAGRAPH.CK4"), OpenMode::Read);
+    const TGraphArchive archive(head, dict,
+                                ReadArchiveBytes(Source(DataPath("keen4/EGAGRAPH.CK4")), "EGAGRAPH.CK4").value());
     for (auto _ : state) {
-        TEGAGraphReader r;
-        r.head = head;
-        r.dict = dict;
-        r.in = in;
-        auto info = std::make_shared<TGraphicsInfo>();
+        TGraphicsInfo info;
         const uint16_t tiles[12] = {104, 20, 1296, 2916, 0, 0, 521, 522, 523, 1819, 4735, 4735};
-        for (size_t i = 0; i < 12; ++i) (*info).*GraphicsInfoFields()[i] = tiles[i];
-        r.info = info;
-        benchmark::DoNotOptimize(r.Init(0, 1, 2));
+        for (size_t i = 0; i < 12; ++i) info.*GraphicsInfoFields()[i] = tiles[i];
+        benchmark::DoNotOptimize(DetectLayout(archive, VideoKindOf(VideoLayout::EGA), &info, {}).usable);
     }
 }
 BENCHMARK(BM_InitKeen4Configured)->Unit(benchmark::kMillisecond);

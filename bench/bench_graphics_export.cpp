@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "graphics/font.h"
-#include "graphics/graph_reader.h"
+#include "graphics/tile_kinds.h"
 #include "platform/dialogs.h"
 #include "streams/memory_stream.h"
 #include "keen4_graphics.h"
@@ -25,20 +25,21 @@ const std::vector<std::vector<uint8_t>>& ExportedImages() {
         auto add = [&](const TBitmapPtr& b) {
             if (b) out.push_back(RawImage(*b));
         };
-        for (int i = 0; i < r->UnmaskCount; ++i) add(r->GetUnMaskedBitmap(i));
-        for (int i = 0; i < r->MaskedCount; ++i) add(r->GetMaskedBitmap(i));
-        for (int i = 0; i < r->SpriteCount; ++i) add(r->GetSpriteBitmap(i));
-        const TColorTable palette(r->Palette.begin(), r->Palette.end());
-        for (int i = 0; i < r->FontCount; ++i) {
-            TDynamicMemoryStream chunk;
-            r->ReadNormalChunk(Source(chunk), r->FontStart + i);
-            chunk.Seek(0);
+        const TGraphicsLayout& layout = r->Layout();
+        for (int i = 0; i < layout.Unmasked.Count; ++i) add(UnmaskedBitmap(*r, i));
+        for (int i = 0; i < layout.Masked.Count; ++i) add(MaskedBitmap(*r, i));
+        for (int i = 0; i < layout.Sprites.Count; ++i) add(SpriteBitmap(*r, i));
+        const TColorTable palette(r->Palette().begin(), r->Palette().end());
+        for (int i = 0; i < layout.FontCount; ++i) {
+            TMemoryStream chunk;
+            chunk.FBuffer = r->Archive().ChunkPrefix(layout.FontStart + i);
+            chunk.FSize = static_cast<int32_t>(chunk.FBuffer.size());
             TxGAFont font;
-            font.LoadHeader(Source(chunk));
+            (void)font.LoadHeader(Source(chunk));
             if (auto sheet = font.GetFont()) add(PixmapToMaskedBitmap(*sheet, palette));
         }
         for (uint8_t kind = 0; kind < 6; ++kind) {
-            auto t = r->GetTilesetBitmap(kind);
+            auto t = TilesetBitmap(*r, kind);
             if (t && (kind == Tile16 || kind == Tile16M)) t->RearrangeTiles(16, 16, 18);
             add(t);
         }
@@ -108,26 +109,24 @@ BENCHMARK(BM_CompressExportedImages)->Unit(benchmark::kMillisecond)->UseRealTime
 void BM_Tilesets16(benchmark::State& state) {
     auto r = OpenKeen4Graphics();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(r->GetTilesetBitmap(Tile16));
-        benchmark::DoNotOptimize(r->GetTilesetBitmap(Tile16M));
+        benchmark::DoNotOptimize(TilesetBitmap(*r, Tile16));
+        benchmark::DoNotOptimize(TilesetBitmap(*r, Tile16M));
     }
 }
 BENCHMARK(BM_Tilesets16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Each chunk of both 16x16 kinds Huffman-expanded once into a reused stream.
+// Each chunk of both 16x16 kinds Huffman-expanded once.
 void BM_ExpandTileChunks16(benchmark::State& state) {
     auto r = OpenKeen4Graphics();
-    auto stream = CreateMemoryStream(r->T16MS);
+    const TGraphicsInfo& info = *r->Info();
     for (auto _ : state) {
+        size_t total = 0;
         for (uint8_t kind : {Tile16, Tile16M}) {
-            const int count = kind == Tile16 ? r->info->Tile16Count : r->info->Tile16MCount;
-            const int start = kind == Tile16 ? r->info->Tile16Start : r->info->Tile16MStart;
-            for (int i = 0; i < count; ++i) {
-                stream->Clear();
-                r->ReadTileChunk(Source(*stream), start + i, kind);
-            }
+            const int count = kind == Tile16 ? info.Tile16Count : info.Tile16MCount;
+            const int start = kind == Tile16 ? info.Tile16Start : info.Tile16MStart;
+            for (int i = 0; i < count; ++i) total += r->Archive().TileChunk(start + i, TileBytes(r->Kind(), kind)).size();
         }
-        benchmark::DoNotOptimize(stream->FBuffer.data());
+        benchmark::DoNotOptimize(total);
     }
 }
 BENCHMARK(BM_ExpandTileChunks16)->Unit(benchmark::kMillisecond)->UseRealTime();

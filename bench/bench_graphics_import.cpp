@@ -5,7 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include "graphics/archive_writer.h"
-#include "graphics/graph_reader.h"
+#include "graphics/export_all.h"
+#include "graphics/graphics.h"
 #include "graphics/graphics_import.h"
 #include "image/png_import.h"
 #include "libpng_writer.h"
@@ -22,8 +23,8 @@ const TempDir& EditedExport() {
     static TempDir dir;
     static const bool made = [] {
         auto r = OpenKeen4Graphics();
-        if (!r->ExportAll(dir.path())) return false;
-        for (int i = 0; i < r->UnmaskCount; ++i) {
+        if (!ExportAllGraphics(*r, dir.path())) return false;
+        for (int i = 0; i < r->Layout().Unmasked.Count; ++i) {
             const std::string path = dir / ("UNMASKED " + std::to_string(i) + ".PNG");
             const Outcome<TImportedPng> loaded = LoadImportedPng(path);
             if (!loaded) continue;
@@ -52,11 +53,11 @@ void BM_ImportAllPicturesChanged(benchmark::State& state) {
         {
             TempDir out;
             state.ResumeTiming();
-            const TGraphicsImport import = CollectGraphicsImport(*r, edited.path(), {});
+            const TGraphicsImport import = CollectGraphicsImport(*r, edited.path(), {}).value();
             TArchiveSource source;
             source.Graph = graph;
-            source.Head = r->head.get();
-            source.Dict = r->dict.get();
+            source.Head = r->Archive().Head();
+            source.Dict = r->Archive().Dict();
             TRebuiltArchive rebuilt = RebuildArchive(source, import.Chunks).value();
             WriteFileAtomic(out / "EGAGRAPH.CK4", rebuilt.Graph).value();
             WriteFileAtomic(out / "EGAHEAD.CK4", rebuilt.Head).value();

@@ -4,7 +4,7 @@
 
 #include "config/log.h"
 #include "graphics/chunk_survey.h"
-#include "graphics/graph_reader.h"
+#include "graphics/layout_detection.h"
 #include "maps/huffman.h"
 #include "streams/byte_reader.h"
 #include "test_support.h"
@@ -14,7 +14,7 @@ namespace {
 struct Keen4Files {
     TEGAHEADPtr head = LoadEGAHead(DataPath("keen4-files/EGAHEAD.CK4"), 0);
     THuffTreePtr dict = LoadHuffTree(DataPath("keen4-files/EGADICT.CK4"));
-    TGraphicsInfoPtr info = LoadGraphicsInfo(DataPath("keen4-files/GFXINFOE.CK4"));
+    TGraphicsInfoPtr info = LoadGraphicsInfo(DataPath("keen4-files/GFXINFOE.CK4")).value();
     std::vector<uint8_t> graph = ReadFileBytes(DataPath("keen4-files/EGAGRAPH.CK4"));
 };
 
@@ -55,26 +55,23 @@ BENCHMARK(BM_ExpandEveryChunk)->Unit(benchmark::kMillisecond);
 
 void RunInit(benchmark::State& state, bool withInfo, bool survey) {
     const Keen4Files& f = Files();
-    StreamPtr in = FileStream::Open(DataPath("keen4-files/EGAGRAPH.CK4"), OpenMode::Read);
+    const TGraphArchive archive(f.head, f.dict, std::make_shared<const std::vector<uint8_t>>(f.graph));
+    const TVideoKind& ega = VideoKindOf(VideoLayout::EGA);
     for (auto _ : state) {
-        TEGAGraphReader r;
-        r.head = f.head;
-        r.dict = f.dict;
-        r.in = in;
-        if (withInfo) r.info = std::make_shared<TGraphicsInfo>(*f.info);
-        bool ok;
+        const TGraphicsInfo* info = withInfo ? f.info.get() : nullptr;
+        TDetectedLayout d;
         if (survey) {
-            ok = r.Init(0, 1, 2);
+            d = DetectLayout(archive, ega, info, {});
         } else {
-            TReaderChunkQuestions direct(r);
-            ok = InitReaderWith(r, 0, 1, 2, direct);
+            TArchiveChunkQuestions direct(archive);
+            d = DetectLayoutWith(archive, ega, info, {}, direct);
         }
-        if (!ok || r.SpriteCount != 397) state.SkipWithError("layout not found");
+        if (!d.usable || d.layout.Sprites.Count != 397) state.SkipWithError("layout not found");
     }
 }
 void BM_InitWithGfxInfo(benchmark::State& state) { RunInit(state, true, true); }
 void BM_InitWithoutGfxInfo(benchmark::State& state) { RunInit(state, false, true); }
-// The same detection asking the reader for every answer (one decode each).
+// The same detection asking the archive for every answer (one decode each).
 void BM_InitWithoutGfxInfoNoSurvey(benchmark::State& state) { RunInit(state, false, false); }
 BENCHMARK(BM_InitWithGfxInfo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InitWithoutGfxInfo)->Unit(benchmark::kMillisecond);

@@ -92,7 +92,7 @@ void BM_UnpackAndExpandAllChunks(benchmark::State& st) {
     const std::vector<uint8_t> archive = ReadFileBytes(kData + "/keen4/EGAGRAPH.CK4");
     THuffTreePtr dict = LoadHuffTree(Source(kData + "/keen4-files/EGADICT.CK4"));
     TEGAHEADPtr head = LoadEGAHead(Source(kData + "/keen4-files/EGAHEAD.CK4"), 2);
-    TGraphicsInfoPtr info = LoadGraphicsInfo(Source(kData + "/keen4-files/GFXINFOE.CK4"));
+    TGraphicsInfoPtr info = LoadGraphicsInfo(Source(kData + "/keen4-files/GFXINFOE.CK4")).value();
     if (!dict || !head || !info) {
         st.SkipWithError("Keen 4 header files missing");
         return;

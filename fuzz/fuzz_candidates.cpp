@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in.Archive = r.bytes(std::min<size_t>(archiveLen, r.remaining()));
     in.MapFile = r.bytes(std::min<size_t>(mapLen, r.remaining()));
     in.Exe = r.bytes(r.remaining());
-    in.NewReader = [] { return std::make_shared<TEGAGraphReader>(); };
+    in.Layout = VideoLayout::EGA;
     FindWorkingSet(in);
     return 0;
 }

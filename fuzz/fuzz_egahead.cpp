@@ -1,5 +1,5 @@
 // An arbitrary header file, in each entry width, then layout detection over
-// the fixture archive through it.
+// the fixture archive through it and the decoding of what it finds.
 #include <cstddef>
 #include <cstdint>
 
@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto headStream = fuzzfixture::StreamOf(data, size);
         TEGAHEADPtr head = LoadEGAHead(Source(headStream), width);
         if (!head) continue;
-        fuzzfixture::InitBothWays(head, fuzzfixture::StreamOf(kFixture.graph.data(), kFixture.graph.size()),
-                                  size % 2 == 0, false);
+        fuzzfixture::InitBothWays(head, kFixture.graph.data(), kFixture.graph.size(), size % 2 == 0, false, true);
     }
     return 0;
 }

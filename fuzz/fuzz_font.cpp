@@ -11,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in.FBuffer.assign(data, data + size);
     in.FSize = static_cast<int32_t>(size);
     TxGAFont font;
-    font.LoadHeader(Source(in));
-    (void)font.Problem();
+    (void)font.LoadHeader(Source(in));
+    (void)font.Check();
     font.GetFont();
     font.GetGlyph(65);
     font.GetGlyphCGA(255);

@@ -13,6 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)once;
     auto headStream = fuzzfixture::StreamOf(kHeader.data(), kHeader.size());
     TEGAHEADPtr head = LoadEGAHead(Source(headStream), 0);
-    fuzzfixture::InitBothWays(head, fuzzfixture::StreamOf(data, size), size % 2 == 0, size % 8 < 2);
+    fuzzfixture::InitBothWays(head, data, size, size % 2 == 0, size % 8 < 2, size % 3 == 0, size % 5);
     return 0;
 }

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "graphics/chunk_survey.h"
-#include "graphics/graph_reader.h"
+#include "graphics/graphics.h"
+#include "graphics/layout_detection.h"
+#include "graphics/tile_kinds.h"
 #include "streams/memory_stream.h"
 
 namespace fuzzfixture {
@@ -98,28 +100,40 @@ inline StreamPtr StreamOf(const uint8_t* data, size_t size) {
     return s;
 }
 
-// Init over the archive through the chunk survey and, with `compare`, again
-// asking the reader itself (one full decode per question, so only for
-// inputs whose chunks are small); the two must find the same layout.
-inline void InitBothWays(const TEGAHEADPtr& head, const StreamPtr& graph, bool withInfo, bool compare) {
-    auto tree = CompleteTree();
-    TEGAGraphReader fast, direct;
-    for (TEGAGraphReader* r : {&fast, &direct}) {
-        r->head = head;
-        r->dict = tree;
-        r->in = graph;
-        r->info = withInfo ? ExactInfo() : nullptr;
-    }
-    bool a = fast.Init(0, 1, 2);
+// Every picture, sprite and tile set the layout names, decoded (each
+// bounded by the chunk lengths its table entry had to match).
+inline void DecodeEverything(const TGraphics& g) {
+    const TGraphicsLayout& l = g.Layout();
+    for (int32_t i = 0; i < l.Unmasked.Count; ++i) (void)UnmaskedBitmap(g, i);
+    for (int32_t i = 0; i < l.Masked.Count; ++i) (void)MaskedBitmap(g, i);
+    for (int32_t i = 0; i < l.Sprites.Count; ++i) (void)SpriteBitmap(g, i);
+    for (uint8_t kind = 0; kind < 6; ++kind) (void)TilesetBitmap(g, kind);
+    for (int32_t c = 0; c < g.Archive().Entries(); ++c) (void)g.Archive().Chunk(c);
+}
+
+// Layout detection over the archive through the chunk survey and, with
+// `compare`, again asking the archive itself (one full decode per question,
+// so only for inputs whose chunks are small); the two must find the same
+// layout. With `decode`, every graphic of the layout is decoded in the
+// video kind `kind` (0 EGA, 1 CGA, 2 VGA).
+inline void InitBothWays(const TEGAHEADPtr& head, const uint8_t* data, size_t size, bool withInfo, bool compare,
+                         bool decode = false, unsigned kind = 0) {
+    const TGraphArchive archive(head, CompleteTree(), std::make_shared<const std::vector<uint8_t>>(data, data + size));
+    const TGraphicsInfoPtr info = withInfo ? ExactInfo() : nullptr;
+    const TVideoKind& video = VideoKinds()[kind % 3];
+    TDetectedLayout fast = DetectLayout(archive, video, info.get(), {});
+    if (decode) DecodeEverything(TGraphics(archive, fast.layout, video, video.defaultPalette()));
     if (!compare) return;
-    TReaderChunkQuestions questions(direct);
-    bool b = InitReaderWith(direct, 0, 1, 2, questions);
+    TArchiveChunkQuestions questions(archive);
+    TDetectedLayout direct = DetectLayoutWith(archive, video, info.get(), {}, questions);
     auto fields = GraphicsInfoFields();
     for (int i = 0; i < kGraphicsInfoValues; ++i)
-        if ((*fast.info).*fields[i] != (*direct.info).*fields[i]) __builtin_trap();
-    if (a != b || fast.FontStart != direct.FontStart || fast.FontCount != direct.FontCount ||
-        fast.UnmaskCount != direct.UnmaskCount || fast.MaskedCount != direct.MaskedCount ||
-        fast.SpriteCount != direct.SpriteCount || fast.SpriteInfo.size() != direct.SpriteInfo.size())
+        if ((*fast.layout.Info).*fields[i] != (*direct.layout.Info).*fields[i]) __builtin_trap();
+    const TGraphicsLayout& a = fast.layout;
+    const TGraphicsLayout& b = direct.layout;
+    if (fast.usable != direct.usable || a.FontStart != b.FontStart || a.FontCount != b.FontCount ||
+        a.Unmasked.Count != b.Unmasked.Count || a.Masked.Count != b.Masked.Count ||
+        a.Sprites.Count != b.Sprites.Count || a.Sprites.Entries.size() != b.Sprites.Entries.size())
         __builtin_trap();
 }
 

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TPaletteMatchOptions options;
     options.Masked = true;
     options.TransparentIndex = 16;
-    MatchToPalette(image, table, {}, options);
+    (void)MatchToPalette(image, table, {}, options);
     options.Nearest = true;
-    MatchToPalette(image, table, {}, options);
+    (void)MatchToPalette(image, table, {}, options);
     return 0;
 }

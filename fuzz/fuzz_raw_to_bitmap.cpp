@@ -1,9 +1,11 @@
-// Planar decoding of every reader class over arbitrary data and sizes: the
-// first 8 bytes choose the class, the flags, R, H and the offset.
+// Pixel decoding of every video kind over arbitrary data and sizes: the
+// first 8 bytes choose the kind, the flags, R, H and the offset. Both the
+// kind's own decoder over the bytes and the stream form are run.
 #include <cstddef>
 #include <cstdint>
 
-#include "graphics/graph_reader.h"
+#include "graphics/raw_bitmap.h"
+#include "graphics/video_kinds.h"
 #include "streams/byte_reader.h"
 #include "streams/memory_stream.h"
 
@@ -18,14 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TMemoryStream in;
     in.FBuffer.assign(data + r.pos(), data + size);
     in.FSize = static_cast<int32_t>(in.FBuffer.size());
-    TEGAGraphReader ega;
-    TCGAGraphReader cga;
-    TVGAGraphReader vga;
-    TEGAGraphReader* readers[3] = {&ega, &cga, &vga};
-    TEGAGraphReader* reader = readers[kind % 3];
-    if (kind & 0x80) reader->Palette.resize(kind & 7);
-    TBitmapPtr b = reader->RawToBitmap(&in, flags, R, H, offset);
+    const TVideoKind& video = VideoKinds()[kind % 3];
+    TPalette palette = video.defaultPalette();
+    if (kind & 0x80) palette.resize(kind & 7);
+    TBitmapPtr b = DecodeRawBitmap(video.layout, &in, flags, R, H, offset, palette);
     // Converting the largest accepted sizes would only slow the search down.
     if (b && int64_t{b->fWidth} * b->fHeight <= (1 << 16)) b->ToPixmap(true);
+    size_t used = 0;
+    TBitmapPtr direct = video.decode(in.Bytes(), flags, R, H, palette, &used);
+    if (direct && used > in.Bytes().size()) __builtin_trap();
     return 0;
 }

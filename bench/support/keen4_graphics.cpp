@@ -1,20 +1,22 @@
 #include "keen4_graphics.h"
 
+#include "graphics/export_all.h"
+#include "graphics/layout_detection.h"
 #include "platform/dialogs.h"
 #include "test_support.h"
 
-std::shared_ptr<TEGAGraphReader> OpenKeen4Graphics() {
-    static std::shared_ptr<TEGAGraphReader> reader = [] {
-        auto r = std::make_shared<TEGAGraphReader>();
-        r->head = LoadEGAHead(Source(DataPath("keen4-files/EGAHEAD.CK4")), 0);
-        r->dict = LoadHuffTree(Source(DataPath("keen4-files/EGADICT.CK4")));
-        r->info = LoadGraphicsInfo(Source(DataPath("keen4-files/GFXINFOE.CK4")));
-        r->in = FileStream::Open(DataPath("keen4-files/EGAGRAPH.CK4"), OpenMode::Read);
+TGraphicsPtr OpenKeen4Graphics() {
+    static TGraphicsPtr graphics = [] {
+        const TGraphArchive archive(LoadEGAHead(Source(DataPath("keen4-files/EGAHEAD.CK4")), 0),
+                                    LoadHuffTree(Source(DataPath("keen4-files/EGADICT.CK4"))),
+                                    ReadArchiveBytes(Source(DataPath("keen4-files/EGAGRAPH.CK4")), "EGAGRAPH.CK4").value());
+        const TGraphicsInfoPtr info = LoadGraphicsInfo(Source(DataPath("keen4-files/GFXINFOE.CK4"))).value();
+        const TVideoKind& ega = VideoKindOf(VideoLayout::EGA);
         LogCapture log;
-        r->Init(0, 1, 2);
-        return r;
+        TDetectedLayout d = DetectLayout(archive, ega, info.get(), {});
+        return std::make_shared<const TGraphics>(archive, std::move(d.layout), ega, ega.defaultPalette());
     }();
-    return reader;
+    return graphics;
 }
 
 void TimeKeen4ExportAll(benchmark::State& state) {
@@ -25,7 +27,7 @@ void TimeKeen4ExportAll(benchmark::State& state) {
         {
             TempDir dir;
             state.ResumeTiming();
-            benchmark::DoNotOptimize(r->ExportAll(dir.path()));
+            benchmark::DoNotOptimize(ExportAllGraphics(*r, dir.path()));
             state.PauseTiming();
         }
         state.ResumeTiming();

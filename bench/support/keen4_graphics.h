@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "graphics/graph_reader.h"
+#include "graphics/graphics.h"
 
-std::shared_ptr<TEGAGraphReader> OpenKeen4Graphics();
+TGraphicsPtr OpenKeen4Graphics();
 
 // One run of the whole graphics export of that archive into a fresh
 // directory per iteration (its creation and removal not timed).

@@ -8,6 +8,7 @@
 #include "audio/audio_export.h"
 #include "game/game_audio.h"
 #include "platform/fs.h"
+#include "platform/user_dirs.h"
 #include "platform/dialogs.h"
 #include "platform/video.h"
 #include "scene/level_layers.h"
@@ -40,7 +41,7 @@ void NotifyReport(const WriteReport& report) {
 
 size_t Meant(const WriteReport& report) { return report.Written() + report.Unwritten().size(); }
 
-// Where the level images go: the current directory, as an absolute path.
+// The current directory, as an absolute path.
 std::string CurrentDirectory() {
     std::error_code error;
     const std::filesystem::path here = std::filesystem::current_path(error);
@@ -48,14 +49,28 @@ std::string CurrentDirectory() {
 }
 }  // namespace
 
+TLevelImageDir ChooseLevelImageDir() {
+    const std::string here = CurrentDirectory();
+    if (IsWritableDir(here)) return {here, ""};
+    // An installed copy's folder is the system's: the user's pictures take
+    // the images then.
+    const std::string pictures = WritableUserPicturesDir();
+    if (pictures.empty()) return {here, ""};
+    return {pictures, "the program's folder " + here + " cannot be written"};
+}
+
 void GrabLevel(TViewerState& state, bool composed) {
     ShowNotice(state, "Grabbing Level and saving to PNG. This may take a few seconds...");
+    const TLevelImageDir out = ChooseLevelImageDir();
     WriteReport report;
-    SaveLevelImages(state.Game, state.Graphics, state.CurrentLevel.get(), state.LevelNumber, composed, "", report);
+    SaveLevelImages(state.Game, state.Graphics, state.CurrentLevel.get(), state.LevelNumber,
+                    composed ? LevelImages::Composed : LevelImages::Layers, out.Dir + "/", report);
     NotifyReport(report);
-    if (report.Written() > 0)
-        PostNotice(state, GrabNoticeText(state.LevelNumber, composed, report.Written(), Meant(report),
-                                         CurrentDirectory()));
+    if (report.Written() > 0) {
+        std::string text = GrabNoticeText(state.LevelNumber, composed, report.Written(), Meant(report), out.Dir);
+        if (!out.Why.empty()) text += " (" + out.Why + ")";
+        PostNotice(state, text);
+    }
 }
 
 void ExportGraphics(TViewerState& state) {

@@ -10,8 +10,17 @@
 #include "platform/write_report.h"
 
 // F2 (composed false): every used layer as "Level n Plane l.png"; F3
-// (composed true): background, foreground and sprites as "Level n.png".
+// (composed true): background, foreground and sprites as "Level n.png";
+// both into ChooseLevelImageDir's folder, which the notice names.
 void GrabLevel(TViewerState& state, bool composed);
+
+// Where F2 and F3 write: the current directory (the program's), or, when
+// it cannot be written, the user's pictures folder (platform/user_dirs.h).
+struct TLevelImageDir {
+    std::string Dir;  // absolute, without a trailing "/"
+    std::string Why;  // "" for the current directory; else why not it
+};
+TLevelImageDir ChooseLevelImageDir();
 // F4: asks for a directory and exports the archive's graphics there, and
 // the page file's walls, sprites and sounds when one is loaded; the audio
 // archive's chunks, their WAV renderings and the songs' IMF files go to its

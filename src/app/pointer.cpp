@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/drawn_sprites.h"
 #include "app/view.h"
 #include "app/virtual_draw.h"
 #include "platform/video.h"
@@ -37,33 +38,22 @@ bool Drag(TViewerState& state, int32_t x, int32_t y) {
     return h || v;
 }
 
-// A click on an object selects it; any other click (the selected one
-// again, a cell without an object, past the level) ends the selection.
+// A click on an object (its drawn sprite, or its cell) selects it; any
+// other click (the selected one again, nothing there, past the level) ends
+// the selection.
 void Click(TViewerState& state, int32_t x, int32_t y) {
-    const TCellAt cell = CellAtPixel(state, x, y);
-    const bool again = state.Selected && cell.X == state.SelectedX && cell.Y == state.SelectedY;
+    const TObjectAt object = ObjectAtPixel(state, x, y);
+    const bool again = state.Selected && object.X == state.SelectedX && object.Y == state.SelectedY;
     state.Selected = false;
-    if (!cell.Inside || again || !state.CurrentLevel || !HasWholePlanes(*state.CurrentLevel)) return;
-    const size_t at = static_cast<size_t>(cell.Y) * state.CurrentLevel->Width + cell.X;
-    if (RoleValue(*state.CurrentLevel, state.Graphics.Roles, PlaneRole::Objects, at) == 0) return;
+    if (!object.Found || again) return;
     state.Selected = true;
-    state.SelectedX = cell.X;
-    state.SelectedY = cell.Y;
+    state.SelectedX = object.X;
+    state.SelectedY = object.Y;
 }
 
-// The scale steps by the wheel's notches; the level point under the
-// pointer stays under it as far as the level's edges allow.
+// The scale steps by the wheel's notches around the pointer.
 bool Zoom(TViewerState& state, int32_t x, int32_t y, int steps) {
-    const int scale = std::clamp(state.Scale + steps, 1, 4);
-    if (scale == state.Scale) return false;
-    const double fx = state.ScrollX + x / CellPixels(false);
-    const double fy = state.ScrollY + y / CellPixels(true);
-    SetDrawScale(state, scale);
-    state.ScrollX = std::clamp(static_cast<int32_t>(std::lround(fx - x / CellPixels(false))), 0,
-                               state.MaxScrollX);
-    state.ScrollY = std::clamp(static_cast<int32_t>(std::lround(fy - y / CellPixels(true))), 0,
-                               state.MaxScrollY);
-    return true;
+    return ZoomAround(state, x, y, state.Scale + steps);
 }
 
 void Resize(TViewerState& state, int32_t width, int32_t height) {
@@ -87,7 +77,9 @@ TCellAt CellAtPixel(const TViewerState& state, int32_t x, int32_t y) {
     TCellAt cell;
     cell.X = state.ScrollX + static_cast<int32_t>(std::floor(x / CellPixels(false)));
     cell.Y = state.ScrollY + static_cast<int32_t>(std::floor(y / CellPixels(true)));
-    cell.Inside = state.CurrentLevel && x >= 0 && y >= 0 && cell.X >= 0 && cell.Y >= 0 &&
+    // Only the whole cells of the view are drawn: the strip past them and
+    // the status line's band show no cell.
+    cell.Inside = state.CurrentLevel && InView(state, x, y) && cell.X >= 0 && cell.Y >= 0 &&
                   cell.X < state.CurrentLevel->Width && cell.Y < state.CurrentLevel->Height;
     return cell;
 }
@@ -104,6 +96,7 @@ bool HandleInputEvent(TViewerState& state, const InputEvent& e) {
         return true;
     }
     const TCellAt before = CellUnderPointer(state);
+    const TObjectAt shownBefore = ObjectAtPixel(state, state.PointerX, state.PointerY);
     const bool known = state.PointerKnown;
     state.PointerKnown = true;
     state.PointerX = e.x;
@@ -133,8 +126,13 @@ bool HandleInputEvent(TViewerState& state, const InputEvent& e) {
         case Kind::Resize: break;
     }
     const TCellAt after = CellUnderPointer(state);
-    // The status line names the cell under the pointer: a new cell is a new frame.
-    if (state.ShowStatus && (!known || after.X != before.X || after.Y != before.Y || after.Inside != before.Inside))
+    // The status line names the cell under the pointer and the object it
+    // shows: a new cell or another object's sprite is a new frame.
+    const TObjectAt shownAfter = ObjectAtPixel(state, state.PointerX, state.PointerY);
+    const bool otherObject = shownAfter.Found != shownBefore.Found || shownAfter.X != shownBefore.X ||
+                             shownAfter.Y != shownBefore.Y;
+    if (state.ShowStatus &&
+        (!known || after.X != before.X || after.Y != before.Y || after.Inside != before.Inside || otherObject))
         changed = true;
     return changed;
 }

@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <string>
 
 #include "app/dialog_answers.h"
@@ -27,7 +29,14 @@ int32_t ScreenRate(int32_t hz) {
 
 std::string ChooseMapFile(const std::vector<std::string>& args) {
     if (args.size() == 2 && IsRegularFile(args[1])) return args[1];
-    return Dialogs().RequestFile("Open a GAMEMAPS or MAPTEMP file ...", "", "", false);
+    std::string title = kMapRequesterTitle;
+    // An argument that names no file is said where the user looks, the
+    // requester's title, and in the log.
+    if (args.size() == 2) {
+        LogWriteLine("The map file \"" + args[1] + "\" was found neither where it was typed nor beside the program.");
+        title += " (" + args[1] + " was not found)";
+    }
+    return Dialogs().RequestFile(title, kMapFileFilter, "", false);
 }
 }  // namespace
 
@@ -52,7 +61,25 @@ const char* const kNoDisplayMessage =
     "ERROR: No display is available (neither X nor Wayland), so the viewer can't open its window.\n"
     "quillmap-export writes the levels, graphics and game information without one.";
 
+const char* const kMapRequesterTitle = "Open a GAMEMAPS or MAPTEMP file ...";
+const char* const kMapFileFilter = "Map files:GAMEMAPS.*,MAPTEMP.*,*.MAP";
+
+std::string TypedMapPath(const std::string& arg, const std::string& startDir) {
+    if (arg.empty() || arg[0] == '/' || startDir.empty()) return arg;
+    const std::string here = startDir + (startDir.ends_with("/") ? "" : "/") + arg;
+    return IsRegularFile(here) ? here : arg;
+}
+
 int RunQuillmap(const std::vector<std::string>& args, std::ostream& err) {
+    // A map file named relative to where the program was started is taken
+    // from there; only a path that names no file there is tried in the
+    // program's own directory, which then becomes the current one.
+    std::vector<std::string> typed = args;
+    if (typed.size() == 2) {
+        std::error_code error;
+        const std::filesystem::path start = std::filesystem::current_path(error);
+        if (!error) typed[1] = TypedMapPath(typed[1], start.string());
+    }
     SetCurrentDirectory(ProgramDirectory());
     RegisterEmbeddedImages();
     InitImageModule();
@@ -68,6 +95,8 @@ int RunQuillmap(const std::vector<std::string>& args, std::ostream& err) {
         return 1;
     }
     TViewerState state;
-    if (!RunStartup(args, state)) return 0;
+    // A start that ends before the viewer (no map file chosen, a file that
+    // is no game, a refusal) is a failure to the caller.
+    if (!RunStartup(typed, state)) return 1;
     return RunViewer(state);
 }

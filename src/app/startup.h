@@ -17,10 +17,23 @@
 bool RunStartup(const std::vector<std::string>& args, TViewerState& state,
                 const std::string& configPath = "Quillmap.INI");
 
+// The map file requester's title and its filter (the map files first, in
+// any case: GAMEMAPS.*, MAPTEMP.*, Keen Dreams' *.MAP).
+extern const char* const kMapRequesterTitle;
+extern const char* const kMapFileFilter;
+
+// The map file argument as the viewer opens it: a relative path that names
+// a file under startDir (where the program was started) becomes that
+// file's path; anything else is left as typed (and is then looked for in
+// the program's directory).
+std::string TypedMapPath(const std::string& arg, const std::string& startDir);
+
 // What the viewer says on standard error (and in the log) when there is no
 // display to show its window on.
 extern const char* const kNoDisplayMessage;
 
-// The whole run, as the program's main calls it; returns the exit status
-// (1 without a display).
+// The whole run, as the program's main calls it; returns the exit status:
+// 0 after the viewer's window was closed, 1 for every start that failed
+// (no display, no map file chosen, a file that is no game, a refusal, no
+// window, no tile graphics).
 int RunQuillmap(const std::vector<std::string>& args, std::ostream& err);

@@ -1,7 +1,9 @@
 #include "app/status_line.h"
 
+#include <algorithm>
 #include <map>
 
+#include "app/drawn_sprites.h"
 #include "app/pointer.h"
 #include "app/window_draw.h"
 #include "maps/maphead.h"
@@ -11,23 +13,36 @@
 #include "streams/hex.h"
 
 namespace {
-constexpr uint32_t kBandColor = 0xE0101018;  // nearly opaque dark blue-grey
+constexpr uint32_t kBandColor = 0xFF101018;  // dark blue-grey
 constexpr int32_t kBandPadding = 3;
-// The F1 box names this many kinds, then counts the rest.
-constexpr size_t kListedKinds = 24;
 
+// The sides in their short form, so that the line of a cell with every
+// TileInfo value still fits a 640-pixel window.
 std::string SidesText(const TViewerState& state, uint16_t foreground) {
     if (!state.Game.TileInfo) return "Sides: no TileInfo";
     const TTileSides sides = SidesOf(*state.Game.TileInfo, foreground);
     if (!sides.present) return "Sides: beyond TileInfo";
-    std::string text = "Sides: top " + std::to_string(sides.top) + ", right " + std::to_string(sides.right) +
-                       ", bottom " + std::to_string(sides.bottom) + ", left " + std::to_string(sides.left);
+    std::string text = "Sides t" + std::to_string(sides.top) + " r" + std::to_string(sides.right) + " b" +
+                       std::to_string(sides.bottom) + " l" + std::to_string(sides.left);
     // The tile's other TileInfo values, when it has them.
     const TTileInfo& info = *state.Game.TileInfo;
     if (foreground < info.Behaviour.size() && info.Behaviour[foreground] != 0)
         text += "; behaviour " + std::to_string(info.Behaviour[foreground]);
     if (foreground < info.MaskedAnimation.size() && info.MaskedAnimation[foreground] != 0)
         text += "; next frame " + std::to_string(NextAnimationTile(foreground, info.MaskedAnimation[foreground]));
+    return text;
+}
+
+std::string BackgroundText(const TViewerState& state, uint16_t b) {
+    std::string text = "Background " + ValueText(b);
+    const std::string name = BackgroundValueName(state.Graphics.Roles, b);
+    if (!name.empty()) text += ": " + name;
+    // The animation the TileInfo gives the background tiles (all that
+    // Catacomb 3-D's holds: its doors' two frames), for the tiles that
+    // animate only.
+    if (const TTileInfo* info = state.Game.TileInfo.get();
+        info && b < info->UnmaskedAnimation.size() && info->UnmaskedAnimation[b] != 0)
+        text += "; animated, next frame " + std::to_string(NextAnimationTile(b, info->UnmaskedAnimation[b]));
     return text;
 }
 
@@ -64,59 +79,54 @@ std::vector<std::string> StatusLines(const TViewerState& state) {
     const TPlaneRoles& roles = state.Graphics.Roles;
     const uint16_t b = RoleValue(*level, roles, PlaneRole::Background, at);
     const uint16_t f = RoleValue(*level, roles, PlaneRole::Foreground, at);
-    const uint16_t o = RoleValue(*level, roles, PlaneRole::Objects, at);
-    std::string values = "Background " + ValueText(b);
+    std::string values = BackgroundText(state, b);
     // A game without a foreground plane (Wolfenstein 3-D) has no foreground tile nor its sides.
     if (RolePlane(*level, roles, PlaneRole::Foreground))
         values += "   Foreground " + ValueText(f) + "   " + SidesText(state, f);
-    return {head, values, ObjectText(state, o)};
+    // The object the pointer shows: a sprite drawn over the cell names its
+    // own object and cell, else the cell's object.
+    const TObjectAt object = ObjectAtPixel(state, state.PointerX, state.PointerY);
+    std::string objectLine = ObjectText(state, object.Found ? object.Value : 0);
+    if (object.Found && (object.X != cell.X || object.Y != cell.Y))
+        objectLine += "   (its sprite; cell x " + std::to_string(object.X) + ", y " + std::to_string(object.Y) + ")";
+    return {head, values, objectLine};
 }
 
-int32_t StatusBandHeight(size_t lines) {
-    return static_cast<int32_t>(lines) * kFontCellHeight + 2 * kBandPadding;
+std::string ViewText(const TViewerState& state) {
+    std::string layers = "Layers";
+    for (size_t layer = 0; layer < state.HiddenLayers.size(); ++layer)
+        layers += state.HiddenLayers[layer] ? " -" : " " + std::to_string(layer + 1);
+    static const char* const kModes[] = {"sprites", "icons", "numbers"};
+    const int32_t mode = state.ObjectMode >= 0 && state.ObjectMode < 3 ? state.ObjectMode : 0;
+    return layers + "   Tab: " + kModes[mode] + "   Scale " + std::to_string(state.Scale) + " (F" +
+           std::to_string(state.Scale + 4) + ")";
 }
+
+std::string FitText(const std::string& text, int32_t pixels) {
+    const size_t chars = static_cast<size_t>(std::max(pixels, 0) / kFontCellWidth);
+    if (text.size() <= chars) return text;
+    if (chars <= 3) return text.substr(0, chars);
+    return text.substr(0, chars - 3) + "...";
+}
+
+int32_t StatusBandHeight() { return kStatusLines * kFontCellHeight + 2 * kBandPadding; }
 
 void DrawStatusLine(const TViewerState& state) {
     if (!state.ShowStatus) return;
     const std::vector<std::string> lines = StatusLines(state);
-    const int32_t height = StatusBandHeight(lines.size());
+    const int32_t height = StatusBandHeight();
+    const int32_t width = Video().Width();
     const int32_t top = Video().Height() - height;
-    FillWindowRect(0, top, Video().Width(), height, kBandColor);
-    for (size_t i = 0; i < lines.size(); ++i)
-        DrawWindowText(lines[i], 2 * kBandPadding, top + kBandPadding + static_cast<int32_t>(i) * kFontCellHeight,
-                       230, 230, 230);
-}
-
-std::string LevelObjectsText(const TViewerState& state) {
-    std::string text;
-    if (!state.Game.GameName.empty()) text += "\n\nGame:\t" + state.Game.GameName;
-    const TLevel* level = state.CurrentLevel.get();
-    const std::vector<uint16_t>* objects =
-        level ? RolePlane(*level, state.Graphics.Roles, PlaneRole::Objects) : nullptr;
-    if (!objects) return text;
-    // Kinds by their first value, so the list keeps the table's order.
-    std::map<std::string, std::pair<uint16_t, int64_t>> kinds;
-    int64_t total = 0;
-    for (uint16_t o : *objects) {
-        if (o == 0) continue;
-        ++total;
-        std::string name = ObjectName(state, o);
-        if (name.empty()) name = std::to_string(o);
-        auto [at, fresh] = kinds.try_emplace(name, o, 0);
-        if (!fresh && o < at->second.first) at->second.first = o;
-        ++at->second.second;
+    FillWindowRect(0, top, width, height, kBandColor);
+    const int32_t room = width - 4 * kBandPadding;
+    // The view's settings at the right of the first line, the level and
+    // cell before them in what room is left.
+    const std::string view = FitText(ViewText(state), room);
+    const int32_t viewWidth = static_cast<int32_t>(view.size()) * kFontCellWidth;
+    for (size_t i = 0; i < lines.size() && i < kStatusLines; ++i) {
+        const int32_t lineRoom = i == 0 ? room - viewWidth - 3 * kFontCellWidth : room;
+        DrawWindowText(FitText(lines[i], lineRoom), 2 * kBandPadding,
+                       top + kBandPadding + static_cast<int32_t>(i) * kFontCellHeight, 230, 230, 230);
     }
-    if (total == 0) return text;
-    std::multimap<uint16_t, std::pair<std::string, int64_t>> ordered;
-    for (const auto& [name, first] : kinds) ordered.emplace(first.first, std::make_pair(name, first.second));
-    text += "\n\nObjects:\t" + std::to_string(total);
-    size_t listed = 0;
-    for (const auto& [value, kind] : ordered) {
-        if (listed++ == kListedKinds) {
-            text += "\n\t... and " + std::to_string(ordered.size() - kListedKinds) + " more kinds";
-            break;
-        }
-        text += "\n\t" + kind.first + ":\t" + std::to_string(kind.second);
-    }
-    return text;
+    DrawWindowText(view, width - 2 * kBandPadding - viewWidth, top + kBandPadding, 160, 200, 255);
 }

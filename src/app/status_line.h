@@ -1,8 +1,10 @@
 // The status line at the foot of the window: the level, the cell under the
 // pointer and what each plane holds there, the object's name from the
 // game's table and its sprite, and the TileInfo sides of the foreground
-// tile. Drawn in window pixels over a dark band, the same size at every
-// drawing scale; key S shows and hides it.
+// tile, and at its right which layers are shown, the object display (Tab)
+// and the scale. Drawn in window pixels over a dark band of three lines
+// that the map area ends above, the same size at every drawing scale; a
+// line too long for the window is cut. Key S shows and hides it.
 #pragma once
 
 #include <cstdint>
@@ -17,15 +19,19 @@ std::string ObjectName(const TViewerState& state, uint16_t o);
 std::string ValueText(uint16_t value);
 
 // The lines of the status line, top first: the level and the cell, then the
-// cell's background, foreground and sides, then its object (the last two
-// only while the pointer is over the level).
+// cell's background (with the name the game's table gives its value),
+// foreground and sides, then the object the pointer shows (its drawn
+// sprite's, else the cell's; the last two only while the pointer is over
+// the level).
 std::vector<std::string> StatusLines(const TViewerState& state);
-// Height in window pixels of the band the lines take.
-int32_t StatusBandHeight(size_t lines);
+// The lines the band holds.
+constexpr size_t kStatusLines = 3;
+// Height in window pixels of the band.
+int32_t StatusBandHeight();
+// "Layers 1 - 3 4   Tab: sprites   Scale 2 (F6)": the layers shown (a
+// hidden one as "-"), the object display and the scale with its key.
+std::string ViewText(const TViewerState& state);
+// The text as it fits the pixels in the program's font, cut with "...".
+std::string FitText(const std::string& text, int32_t pixels);
 // Draws the band and its lines at the window's foot when ShowStatus is set.
 void DrawStatusLine(const TViewerState& state);
-
-// The F1 box's lines after the level's size: the game's name (when the
-// configuration names it) and the objects of the level counted by kind
-// (their name, or the value where the table has none); "" for neither.
-std::string LevelObjectsText(const TViewerState& state);

@@ -7,11 +7,14 @@
 #include <map>
 #include <typeinfo>
 
+#include "app/drawn_sprites.h"
+#include "app/info_box.h"
 #include "app/key_repeat.h"
 #include "app/level_grab.h"
 #include "app/notice.h"
 #include "app/pointer.h"
 #include "app/status_line.h"
+#include "app/view.h"
 #include "app/virtual_draw.h"
 #include "app/window_draw.h"
 #include "config/log.h"
@@ -102,16 +105,6 @@ void DrawCell(const TViewerState& state, const TLevel& level, size_t at, float p
 int32_t WindowX(double virtualX) { return static_cast<int32_t>(std::lround(virtualX * VirtualScaleX())); }
 int32_t WindowY(double virtualY) { return static_cast<int32_t>(std::lround(virtualY * VirtualScaleY())); }
 
-// The window past the level's right and bottom edges, in a neutral dark
-// colour: the clear colour shows only where the level's own cells are empty.
-void DrawPastTheEdge(const TViewerState& state, const TLevel& level) {
-    const int32_t right = WindowX(16.0 * (level.Width - state.ScrollX));
-    const int32_t bottom = WindowY(16.0 * (level.Height - state.ScrollY));
-    const int32_t w = Video().Width(), h = Video().Height();
-    if (right < w) FillWindowRect(right, 0, w - right, std::min(bottom, h), kPastEdgeColor);
-    if (bottom < h) FillWindowRect(0, bottom, w, h - bottom, kPastEdgeColor);
-}
-
 // The selected object's outline: its sprite's box where the sprite is
 // drawn, else its cell; yellow around black so it shows on any tiles.
 void DrawSelection(const TViewerState& state) {
@@ -157,7 +150,7 @@ void BuildMarkerImages(TViewerState& state) {
 }
 }  // namespace
 
-void LoadLevel(TViewerState& state) {
+bool LoadLevel(TViewerState& state) {
     TLevelLoad load = DecodeLevel(GameMaps(state.Game), state.LevelNumber);
     for (const TLevelMessage& message : load.Messages) Notify(message.Text, message.Serious);
     if (load.Map) {
@@ -168,6 +161,7 @@ void LoadLevel(TViewerState& state) {
         FlushAllKeys();
     }
     SetDrawScale(state, state.Scale);
+    return load.Map != nullptr;
 }
 
 void DrawHexNumber(const Image* image, float x, float y, uint16_t value) {
@@ -216,28 +210,19 @@ void DrawViewerFrame(const TViewerState& state) {
     if (!state.CurrentLevel) return;
     const TLevel& level = *state.CurrentLevel;
     if (!HasWholePlanes(level)) return;
-    DrawPastTheEdge(state, level);
-    // The whole cells of the view and the part of one more that a window
-    // of any size leaves at its right and bottom edges.
-    const int32_t x1 = std::min<int32_t>(state.ScrollX + state.ViewTilesW + 1, level.Width);
-    const int32_t y1 = std::min<int32_t>(state.ScrollY + state.ViewTilesH + 1, level.Height);
+    // Whole cells only: past the level's edges, in the strip that a scale
+    // which does not divide the window leaves and above the status line the
+    // clear colour shows, and the sprites end at the view's edges too.
+    ClipToView(state);
+    const int32_t x1 = std::min<int32_t>(state.ScrollX + state.ViewTilesW, level.Width);
+    const int32_t y1 = std::min<int32_t>(state.ScrollY + state.ViewTilesH, level.Height);
     for (int32_t y = std::max(state.ScrollY, 0); y < y1; ++y)
         for (int32_t x = std::max(state.ScrollX, 0); x < x1; ++x)
             DrawCell(state, level, static_cast<size_t>(y) * level.Width + x, 16.0f * (x - state.ScrollX),
                      16.0f * (y - state.ScrollY));
-    if (state.ObjectMode != 0) return;
-    const int32_t sy1 = std::min<int32_t>(state.ScrollY + state.ViewTilesH + 8, level.Height);
-    const int32_t sx1 = std::min<int32_t>(state.ScrollX + state.ViewTilesW + 8, level.Width);
-    for (int32_t y = std::max(0, state.ScrollY - 8); y < sy1; ++y)
-        for (int32_t x = std::max(0, state.ScrollX - 8); x < sx1; ++x) {
-            const uint16_t o =
-                RoleValue(level, state.Graphics.Roles, PlaneRole::Objects, static_cast<size_t>(y) * level.Width + x);
-            if (const Image* sprite = ObjectSprite(state, o)) {
-                const TObjectSprite& at = *state.Graphics.SpriteFor(o);
-                DrawImageVirtual(*sprite, static_cast<float>(16 * (x - state.ScrollX) + at.DX),
-                                 static_cast<float>(16 * (y - state.ScrollY) + at.DY));
-            }
-        }
+    for (const TDrawnSprite& sprite : DrawnSprites(state))
+        DrawImageVirtual(*sprite.Picture, static_cast<float>(sprite.X), static_cast<float>(sprite.Y));
+    ResetVirtualViewport();
 }
 
 void ChangeLevel(TViewerState& state, int step) {
@@ -248,24 +233,17 @@ void ChangeLevel(TViewerState& state, int step) {
         level = (level + (step < 0 ? kLevelSlots - 1 : 1)) % kLevelSlots;
         if (UsableLevel(*state.Game.Maphead, level)) {
             state.LevelNumber = level;
-            LoadLevel(state);
+            // Another level is another map: it starts at its top-left corner.
+            if (LoadLevel(state)) state.ScrollX = state.ScrollY = 0;
             return;
         }
     }
 }
 
-std::string LevelInfoText(const TViewerState& state) {
-    std::string text = "Map " + std::to_string(state.LevelNumber);
-    if (state.CurrentLevel) {
-        text += ":\t" + ShownLevelName(state.CurrentLevel->Name) + "\n\nMap size:\t" +
-                std::to_string(state.CurrentLevel->Width) + " x " + std::to_string(state.CurrentLevel->Height);
-    }
-    return text + LevelObjectsText(state);
-}
-
 void DrawViewerOverlays(const TViewerState& state) {
     DrawSelection(state);
     DrawStatusLine(state);
+    DrawInfoBox(state);
     DrawNotice(state);
 }
 
@@ -298,17 +276,19 @@ bool ViewerIteration(TViewerState& state) {
         effect(KeyHit(KEY_1 + layer), [&] { state.HiddenLayers[layer] = !state.HiddenLayers[layer]; });
     effect(KeyHitTimed(KEY_PAGEUP, kKeyHoldMs), [&] { ChangeLevel(state, -1); });
     effect(KeyHitTimed(KEY_PAGEDOWN, kKeyHoldMs), [&] { ChangeLevel(state, +1); });
-    effect(KeyHit(KEY_F1), [&] {
-        Notify(LevelInfoText(state), false);
-        FlushAllKeys();
-    });
+    effect(KeyHit(KEY_F1), [&] { StepInfoBox(state); });
     if (KeyHit(KEY_F2)) effect(true, [&] { GrabLevel(state, false); });
     else effect(KeyHit(KEY_F3), [&] { GrabLevel(state, true); });
     effect(KeyHit(KEY_F4), [&] { ExportGraphics(state); });
+    // The keys zoom around the map area's centre (the wheel around the pointer).
     for (int scale = 1; scale <= 4; ++scale)
-        effect(KeyHit(KEY_F5 + scale - 1), [&] { SetDrawScale(state, scale); });
+        effect(KeyHit(KEY_F5 + scale - 1),
+               [&] { ZoomAround(state, state.ScreenWidth / 2, MapAreaHeight(state) / 2, scale); });
     effect(KeyHit(KEY_TAB), [&] { state.ObjectMode = (state.ObjectMode + 1) % 3; });
-    effect(KeyHit(KEY_STATUS_LINE), [&] { state.ShowStatus = !state.ShowStatus; });
+    effect(KeyHit(KEY_STATUS_LINE), [&] {
+        state.ShowStatus = !state.ShowStatus;
+        SetDrawScale(state, state.Scale);  // the map area grows or shrinks
+    });
     effect(HandleInputEvents(state), [] {});
     effect(ExpireNotice(state), [] {});
     if (changed) state.Redraw = true;
@@ -319,7 +299,12 @@ bool ViewerIteration(TViewerState& state) {
     state.ScrollY = std::min(state.ScrollY, state.MaxScrollY);
 
     if (AppCloseRequested()) return false;
-    return !KeyHit(KEY_ESCAPE);
+    if (!KeyHit(KEY_ESCAPE)) return true;
+    // Escape closes the F1 box first; only without it does it quit.
+    if (state.InfoPage < 0) return false;
+    state.InfoPage = -1;
+    state.Redraw = true;
+    return true;
 }
 
 int RunViewer(TViewerState& state) {
@@ -329,7 +314,7 @@ int RunViewer(TViewerState& state) {
         return 1;
     }
     LoadLevel(state);
-    if (!BuildViewerImages(state)) return 0;
+    if (!BuildViewerImages(state)) return 1;
     while (ViewerIteration(state)) {
     }
     return 0;

@@ -19,8 +19,9 @@
 int RunViewer(TViewerState& state);
 
 // Decodes level LevelNumber into CurrentLevel; a level that cannot be
-// decoded keeps the previous one (and forgets pending keys). Recomputes the view.
-void LoadLevel(TViewerState& state);
+// decoded keeps the previous one (and forgets pending keys). Recomputes the
+// view. False when the level could not be decoded.
+bool LoadLevel(TViewerState& state);
 // Four hexadecimal digits in the 16x16 cell whose top-left corner is at the
 // virtual position: bits 12-15 top-left, 8-11 top-right, 4-7 bottom-left,
 // 0-3 bottom-right. Nothing without an image.
@@ -35,20 +36,16 @@ bool BuildViewerImages(TViewerState& state);
 void BuildSpriteImages(TViewerState& state);
 // The key that shows and hides the status line (S).
 constexpr int KEY_STATUS_LINE = KEY_A + ('S' - 'A');
-// The colour of the window past the level's right and bottom edges.
-constexpr uint32_t kPastEdgeColor = 0xFF24262A;
-
-// Clears the window and draws the visible cells and the sprites near them;
-// past the level's edges the window is kPastEdgeColor.
+// Clears the window to the clear colour and draws the whole cells of the
+// view and the sprites near them.
 void DrawViewerFrame(const TViewerState& state);
 // What is drawn over the level in window pixels: the selected object's
-// outline, the status line and the notice.
+// outline, the status line, the F1 box and the notice.
 void DrawViewerOverlays(const TViewerState& state);
 // One iteration of the loop: draw or sleep, the keys, the scroll clamp.
 // False when the loop ends (Escape or a close request).
 bool ViewerIteration(TViewerState& state);
 // Steps to the previous (-1) or next (+1) level with a usable offset,
-// wrapping at 0 and 99, and loads it.
+// wrapping at 0 and 99, and loads it, scrolled to its top-left corner.
 void ChangeLevel(TViewerState& state, int step);
-// The text of the level information box.
-std::string LevelInfoText(const TViewerState& state);
+

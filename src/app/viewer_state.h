@@ -47,6 +47,7 @@ struct TViewerState {
     bool Selected = false;
     int32_t SelectedX = 0, SelectedY = 0;
     bool ShowStatus = true;     // the status line at the window's foot (key S)
+    int32_t InfoPage = -1;      // the page of the F1 box shown (app/info_box.h); -1: closed
     // The notice after a write (app/notice.h), shown until NoticeUntil.
     std::string Notice;
     uint32_t NoticeUntil = 0;

@@ -2,6 +2,7 @@
 
 #include "audio/audio_manifest.h"
 #include "audio/music.h"
+#include "audio/opl_rendering.h"
 #include "audio/sounds.h"
 #include "names/audio_names.h"
 #include "wav/wav.h"
@@ -67,14 +68,14 @@ uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const std::optional
     uint64_t samples = 0;
     switch (ChunkKind(layout, chunk)) {
         case TAudioKind::PcSpeaker:
-            if (auto s = ParsePcSound(*bytes)) samples = s->Steps.size() * uint64_t(SamplesPerSoundStep());
+            if (auto s = ParsePcSound(*bytes)) samples = uint64_t(SoundTickSample(int64_t(s->Steps.size())));
             break;
         case TAudioKind::AdLib:
-            if (auto s = ParseAdLibSound(*bytes)) samples = s->Steps.size() * uint64_t(SamplesPerSoundStep());
+            if (auto s = ParseAdLibSound(*bytes)) samples = MaxAdLibSoundSamples(s->Steps.size());
             break;
         case TAudioKind::Music:
             if (auto m = ParseMusic(*bytes, layout->MusicHz))
-                samples = m->Ticks() * kAudioRenderHz / uint64_t(layout->MusicHz);
+                samples = WithRelease(m->Ticks() * kAudioRenderHz / uint64_t(layout->MusicHz));
             break;
         case TAudioKind::Digitised:
         case TAudioKind::Unknown: break;

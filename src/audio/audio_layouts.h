@@ -69,7 +69,8 @@ const char* AudioKindName(TAudioKind kind);
 // "CORNER_MUS"); "" when the layout names none or has no such chunk.
 std::string SourceChunkName(const std::optional<TAudioLayout>& layout, int32_t chunk);
 
-// Sound effects (PC speaker and AdLib) advance one step each 1/140 s.
+// Sound effects (PC speaker and AdLib) advance about 140 steps a second
+// (the exact timing is sounds.h's SoundTickSample).
 constexpr int32_t kSoundTickHz = 140;
 // Every rendering is 16-bit mono at this rate.
 constexpr int32_t kAudioRenderHz = 44100;

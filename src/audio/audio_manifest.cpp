@@ -75,8 +75,12 @@ TAudioChunkPlan PlanAudioChunk(const TAudioArchive& archive, const std::optional
                 break;
             }
             plan.Length = static_cast<int64_t>(steps);
-            plan.Seconds = static_cast<double>(steps) / kSoundTickHz;
-            if (steps > 0) plan.Files.push_back(TAudioFileKind::Wav);
+            // The game stops a sound in the tick of its last step.
+            plan.Seconds = static_cast<double>(steps > 0 ? steps - 1 : 0) * kSoundTimerDivisor / kTimerChipHz;
+            // The game stops a sound in the tick of its last step: a PC
+            // speaker sound of one step gives nothing to hear.
+            const size_t heard = plan.Kind == TAudioKind::PcSpeaker ? 2 : 1;
+            if (steps >= heard) plan.Files.push_back(TAudioFileKind::Wav);
             break;
         }
         case TAudioKind::Music: {

@@ -3,14 +3,14 @@
 // one record a line per chunk of the archive:
 //
 //   {"chunk": 2, "kind": "pc speaker sound", "name": "JUMPSND", "steps": 18,
-//    "seconds": 0.129, "files": ["CHUNK 2 JUMPSND.BIN", "CHUNK 2 JUMPSND.WAV"]}
+//    "seconds": 0.121, "files": ["CHUNK 2 JUMPSND.BIN", "CHUNK 2 JUMPSND.WAV"]}
 //
 // kind: "pc speaker sound", "adlib sound", "digitised stand-in", "song" or
 // "unknown" (a chunk outside the layout's runs, every chunk without one);
-// name "" where the chunk has none; "steps" for sounds (one each 1/140 s),
+// name "" where the chunk has none; "steps" for sounds (140.14 a second),
 // "events" for songs, neither for the others; seconds as the game plays
-// the sound or song (its steps or its delays at the music rate), 0 for the
-// others; files: those the export writes, none for an empty chunk. A chunk
+// the sound or song (its steps but the last, stopped in its tick, or its
+// delays at the music rate), 0 for the others; files: those the export writes, none for an empty chunk. A chunk
 // that cannot be expanded or played has a "problem".
 #pragma once
 

@@ -1,7 +1,7 @@
 #include "audio/music.h"
 
 #include "audio/audio_layouts.h"
-#include "audio/opl.h"
+#include "audio/opl_rendering.h"
 #include "streams/byte_reader.h"
 #include "streams/byte_writer.h"
 
@@ -112,19 +112,13 @@ std::string ImfExtension(int32_t hz) { return hz == 700 ? ".WLF" : ".IMF"; }
 
 std::vector<int16_t> RenderMusic(const TMusic& music, int32_t hz) {
     if (hz <= 0) return {};
-    const uint64_t total = music.Ticks() * kAudioRenderHz / static_cast<uint64_t>(hz);
-    std::vector<int16_t> out(static_cast<size_t>(total), 0);
-    TOpl opl(kAudioRenderHz);
-    opl.Write(0x01, 0x20);  // waveform select on, as the games set it
+    TOplRendering chip;
+    chip.Write(0x01, 0x20);  // waveform select on, as the games set it
     uint64_t ticks = 0;
-    size_t at = 0;
     for (const TOplEvent& e : music.Events) {
-        opl.Write(e.Reg, e.Value);
-        if (e.Delay == 0) continue;
+        chip.Write(e.Reg, e.Value);
         ticks += e.Delay;
-        const size_t until = static_cast<size_t>(ticks * kAudioRenderHz / static_cast<uint64_t>(hz));
-        opl.Render(std::span(out).subspan(at, until - at));
-        at = until;
+        chip.RenderUntil(ticks * kAudioRenderHz / static_cast<uint64_t>(hz));
     }
-    return out;
+    return chip.Release();
 }

@@ -59,5 +59,6 @@ std::string SongOwnName(const TMusic& music);
 std::string ImfExtension(int32_t hz);
 
 // 16-bit mono at kAudioRenderHz: the events played through one OPL2 from a
-// silent chip, to the end of the last delay.
+// silent chip, to the end of the last delay, then the release of the notes
+// still sounding (opl_rendering.h).
 std::vector<int16_t> RenderMusic(const TMusic& music, int32_t hz);

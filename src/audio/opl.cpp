@@ -3,15 +3,10 @@
 #include <adplug/nemuopl.h>
 #include <adplug/wemuopl.h>
 
-#include <algorithm>
 #include <mutex>
 #include <vector>
 
 namespace {
-
-// The emulators leave room for nine channels at full volume; the games'
-// songs peak near a tenth of full scale, so the output is raised.
-constexpr int kOplGain = 4;
 
 // DOSBox's emulator keeps part of a chip's running state (its vibrato and
 // tremolo positions, the generator step) in globals of the library, so two
@@ -51,6 +46,5 @@ void TOpl::Render(std::span<int16_t> out) {
     chip_->frame.resize(out.size() * per);
     chip_->opl->update(chip_->frame.data(), static_cast<int>(out.size()));
     // In OPL2 mode both sides carry the same signal: the left one is kept.
-    for (size_t i = 0; i < out.size(); ++i)
-        out[i] = static_cast<int16_t>(std::clamp(chip_->frame[per * i] * kOplGain, -32768, 32767));
+    for (size_t i = 0; i < out.size(); ++i) out[i] = chip_->frame[per * i];
 }

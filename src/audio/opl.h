@@ -20,7 +20,8 @@ public:
     TOpl& operator=(const TOpl&) = delete;
 
     void Write(uint8_t reg, uint8_t value);
-    // The next out.size() samples, four times the chip's level (clipped).
+    // The next out.size() samples: the chip's level as the emulator gives
+    // it, offset included (output_stage.h makes it what a listener hears).
     void Render(std::span<int16_t> out);
 
 private:

@@ -55,7 +55,14 @@ uint64_t Follow(const std::vector<int8_t>& sign, size_t from, size_t to, double 
 // The divisor value nearest a pitch.
 uint8_t NearestValue(double hz) {
     if (hz <= 0) return 255;
-    return static_cast<uint8_t>(std::clamp(std::lround(1193181.0 / 60.0 / hz), 1L, 255L));
+    return static_cast<uint8_t>(std::clamp(std::lround(static_cast<double>(kTimerChipHz) / 60.0 / hz), 1L, 255L));
+}
+
+// The game stops a sound in the tick of its last step, so that step is
+// never heard: the steps heard, then their last value once more.
+std::vector<uint8_t> WithUnheardLast(std::vector<uint8_t> heard) {
+    if (!heard.empty()) heard.push_back(heard.back());
+    return heard;
 }
 
 // The pitch about the samples [from, to) from the sign changes of a window
@@ -95,15 +102,17 @@ Outcome<std::vector<uint8_t>> PcSoundStepsFromWav(const TWavSound& wav) {
     if (wav.Rate < 1000 || wav.Rate > 192000)
         return Result::Fail("the WAV file's rate of " + std::to_string(wav.Rate) + " Hz is outside 1000 to 192000 Hz");
     const std::vector<float> samples = MonoSamples(wav);
-    const double perStep = static_cast<double>(wav.Rate) / kSoundTickHz;
-    // The last step may end early: the game switches the speaker off
-    // within the tick of the last value.
-    const auto steps = static_cast<size_t>(std::ceil(static_cast<double>(samples.size()) / perStep - 0.02));
-    if (steps > static_cast<size_t>(kMaxSoundSteps))
+    // The steps on the game's sound timer, as the rendering places them
+    // (sounds.h's SoundTickSample at this rate); a last step cut short
+    // counts while at least half of it is there.
+    const double perStep = static_cast<double>(wav.Rate) * kSoundTimerDivisor / kTimerChipHz;
+    const auto steps = static_cast<size_t>(std::floor(static_cast<double>(samples.size()) / perStep + 0.5));
+    if (steps >= static_cast<size_t>(kMaxSoundSteps))
         return Result::Fail("the WAV file lasts " + std::to_string(steps / kSoundTickHz) +
                             " seconds, longer than a sound may (ten minutes)");
     const auto stepStart = [&](size_t k) {
-        return std::min(samples.size(), static_cast<size_t>(std::llround(static_cast<double>(k) * perStep)));
+        return std::min(samples.size(),
+                        static_cast<size_t>(static_cast<int64_t>(k) * wav.Rate * kSoundTimerDivisor / kTimerChipHz));
     };
 
     // Silence where a step's level stays below a tenth of the loudest step's.
@@ -186,7 +195,7 @@ Outcome<std::vector<uint8_t>> PcSoundStepsFromWav(const TWavSound& wav) {
                                                     stepStart(end), perStep, wav.Rate));
             k = end;
         }
-        return values;
+        return WithUnheardLast(std::move(values));
     }
     // Paths that agree as well to the end differ in their last values only,
     // which the recording cannot tell apart (no later step shows their
@@ -195,7 +204,7 @@ Outcome<std::vector<uint8_t>> PcSoundStepsFromWav(const TWavSound& wav) {
     while (tied < paths.size() && paths[tied].Misses == paths.front().Misses) ++tied;
     std::vector<uint8_t> values(steps);
     for (size_t k = steps, at = paths[(tied - 1) / 2].Last; k-- > 0; at = history[at].Before) values[k] = history[at].Value;
-    return values;
+    return WithUnheardLast(std::move(values));
 }
 
 std::vector<uint8_t> PcSoundChunk(uint16_t priority, const std::vector<uint8_t>& steps,

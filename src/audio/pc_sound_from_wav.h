@@ -10,7 +10,9 @@
 // step, held over silence, as the rendering does) and the few paths that
 // agree best with the recording's sign are kept. A WAV rendered from a
 // sound follows one path exactly and gives back its values; a tone of
-// another source gives the nearest divisors of its pitch.
+// another source gives the nearest divisors of its pitch. The game stops a
+// sound in the tick of its last step, so the sound made has one step more
+// than the recording holds, the last heard value again.
 #pragma once
 
 #include <cstdint>

@@ -2,12 +2,11 @@
 
 #include <string>
 
-#include "audio/opl.h"
+#include "audio/opl_rendering.h"
 #include "streams/byte_reader.h"
 
 namespace {
 
-constexpr double kTimerHz = 1193181.0;
 constexpr int16_t kSpeakerLevel = 6000;
 
 // The step count and the steps of either kind, after `header` bytes.
@@ -46,21 +45,21 @@ Outcome<TAdLibSound> ParseAdLibSound(std::span<const uint8_t> chunk) {
     return sound;
 }
 
-int32_t SamplesPerSoundStep() { return kAudioRenderHz / kSoundTickHz; }
+int64_t SoundTickSample(int64_t tick) { return tick * kAudioRenderHz * kSoundTimerDivisor / kTimerChipHz; }
 
-double PcSpeakerHz(uint8_t value) { return value == 0 ? 0.0 : kTimerHz / (value * 60.0); }
+double PcSpeakerHz(uint8_t value) { return value == 0 ? 0.0 : double(kTimerChipHz) / (value * 60.0); }
 
 std::vector<int16_t> RenderPcSound(const TPcSound& sound) {
-    const int32_t per = SamplesPerSoundStep();
-    std::vector<int16_t> out(sound.Steps.size() * static_cast<size_t>(per), 0);
+    const int64_t steps = static_cast<int64_t>(sound.Steps.size());
+    std::vector<int16_t> out(steps == 0 ? 0 : static_cast<size_t>(SoundTickSample(steps - 1)), 0);
     // The timer keeps running between steps of one tone, so the phase does too.
     double phase = 0.0;
-    size_t at = 0;
-    for (uint8_t value : sound.Steps) {
+    for (int64_t i = 0; i + 1 < steps; ++i) {
+        const uint8_t value = sound.Steps[static_cast<size_t>(i)];
         const double step = PcSpeakerHz(value) / kAudioRenderHz;
-        for (int32_t i = 0; i < per; ++i, ++at) {
+        for (int64_t at = SoundTickSample(i); at < SoundTickSample(i + 1); ++at) {
             if (value == 0) continue;
-            out[at] = phase < 0.5 ? kSpeakerLevel : static_cast<int16_t>(-kSpeakerLevel);
+            out[static_cast<size_t>(at)] = phase < 0.5 ? kSpeakerLevel : static_cast<int16_t>(-kSpeakerLevel);
             phase += step;
             if (phase >= 1.0) phase -= 1.0;
         }
@@ -68,31 +67,36 @@ std::vector<int16_t> RenderPcSound(const TPcSound& sound) {
     return out;
 }
 
+uint64_t MaxAdLibSoundSamples(size_t steps) {
+    return WithRelease(static_cast<uint64_t>(SoundTickSample(static_cast<int64_t>(steps))));
+}
+
 std::vector<int16_t> RenderAdLibSound(const TAdLibSound& sound) {
-    const int32_t per = SamplesPerSoundStep();
-    std::vector<int16_t> out(sound.Steps.size() * static_cast<size_t>(per), 0);
-    TOpl opl(kAudioRenderHz);
-    opl.Write(0x01, 0x20);  // waveform select on
+    if (sound.Steps.empty()) return {};
+    TOplRendering chip;
+    chip.Write(0x01, 0x20);  // waveform select on
     // The instrument on channel 0: modulator operator 0, carrier operator 3.
     const auto& in = sound.Instrument;
     const uint8_t regs[5] = {0x20, 0x40, 0x60, 0x80, 0xE0};
     for (int r = 0; r < 5; ++r) {
-        opl.Write(regs[r], in[static_cast<size_t>(2 * r)]);
-        opl.Write(static_cast<uint8_t>(regs[r] + 3), in[static_cast<size_t>(2 * r + 1)]);
+        chip.Write(regs[r], in[static_cast<size_t>(2 * r)]);
+        chip.Write(static_cast<uint8_t>(regs[r] + 3), in[static_cast<size_t>(2 * r + 1)]);
     }
     // The games write 0 here, whatever the instrument's connection byte.
-    opl.Write(0xC0, 0);
+    chip.Write(0xC0, 0);
     const uint8_t block = static_cast<uint8_t>(((sound.Block & 7) << 2) | 0x20);
-    size_t at = 0;
-    for (uint8_t note : sound.Steps) {
+    const int64_t steps = static_cast<int64_t>(sound.Steps.size());
+    for (int64_t i = 0; i < steps; ++i) {
+        chip.RenderUntil(static_cast<uint64_t>(SoundTickSample(i)));
+        const uint8_t note = sound.Steps[static_cast<size_t>(i)];
         if (note == 0) {
-            opl.Write(0xB0, 0);
+            chip.Write(0xB0, 0);
         } else {
-            opl.Write(0xA0, note);
-            opl.Write(0xB0, block);
+            chip.Write(0xA0, note);
+            chip.Write(0xB0, block);
         }
-        opl.Render(std::span(out).subspan(at, static_cast<size_t>(per)));
-        at += static_cast<size_t>(per);
     }
-    return out;
+    // In the tick of the last step the game keys the note off at once.
+    chip.Write(0xB0, 0);
+    return chip.Release();
 }

@@ -1,9 +1,14 @@
 // The games' sound effects. Both kinds start with their length in steps
-// (32 bits) and a priority (16 bits) and advance one step each 1/140 s.
+// (32 bits) and a priority (16 bits) and advance one step per tick of the
+// games' sound timer: they ask the timer chip (1193182 Hz) for 140 ticks a
+// second with a divisor of 1192030 / 140 = 8514, which gives 140.14 Hz. In
+// the tick of its last step a sound is played and stopped at once: the
+// speaker is switched off, the AdLib note keyed off, so a sound of n steps
+// lasts n - 1 ticks (an AdLib sound's release goes on after that).
 //
 // A PC speaker sound then holds one byte per step: 0 is silence, any other
 // value v sets the speaker's timer divisor to v * 60, a square wave of
-// 1193181 / (v * 60) Hz.
+// 1193182 / (v * 60) Hz.
 //
 // An AdLib sound then holds the instrument of one OPL channel (16 bytes:
 // characteristic, scaling, attack, sustain and waveform bytes of the
@@ -42,12 +47,22 @@ struct TAdLibSound {
 Outcome<TPcSound> ParsePcSound(std::span<const uint8_t> chunk);
 Outcome<TAdLibSound> ParseAdLibSound(std::span<const uint8_t> chunk);
 
-// Samples of one step at the rendering rate (44100 / 140 = 315).
-int32_t SamplesPerSoundStep();
+// The timer chip's rate, and the divisor the games' sound timer runs on.
+constexpr int64_t kTimerChipHz = 1193182;
+constexpr int64_t kSoundTimerDivisor = 8514;
 
-// 16-bit mono at kAudioRenderHz, SamplesPerSoundStep() samples per step.
+// The sample at kAudioRenderHz where tick `tick` of the sound timer begins
+// (tick 0 at sample 0; about 314.7 samples a tick).
+int64_t SoundTickSample(int64_t tick);
+
+// 16-bit mono at kAudioRenderHz. A PC speaker sound is a square wave of
+// fixed level, SoundTickSample(n - 1) samples for n steps; an AdLib sound
+// is the chip's output as heard, its steps then its release after the
+// key-off of the last (opl_rendering.h).
 std::vector<int16_t> RenderPcSound(const TPcSound& sound);
 std::vector<int16_t> RenderAdLibSound(const TAdLibSound& sound);
+// At most the samples of RenderAdLibSound for a sound of `steps` steps.
+uint64_t MaxAdLibSoundSamples(size_t steps);
 
 // The frequency of a PC speaker step value (0 for silence).
 double PcSpeakerHz(uint8_t value);

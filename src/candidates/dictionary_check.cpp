@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "graphics/chunk_survey.h"
-#include "graphics/graph_reader.h"
+#include "graphics/graph_archive.h"
 #include "streams/byte_reader.h"
 #include "streams/memory_stream.h"
 
@@ -85,13 +85,9 @@ CandidateVerdict CheckDictionaryCandidate(const THuffTree& tree, const TEGAHEADP
         v.Reason = "there is no graphics header to test it with";
         return v;
     }
-    TEGAGraphReader reader;
-    reader.head = head;
-    reader.dict = std::make_shared<THuffTree>(tree);
-    auto in = CreateMemoryStream(static_cast<int32_t>(std::max<size_t>(archive.size(), 1)));
-    in->Write(archive.data(), static_cast<int64_t>(archive.size()));
-    reader.in = in;
-    TChunkSurvey survey(reader);
+    const TGraphArchive graphics(head, std::make_shared<THuffTree>(tree),
+                                 std::make_shared<const std::vector<uint8_t>>(archive.begin(), archive.end()));
+    TChunkSurvey survey(graphics);
     int tested = 0;
     for (int32_t c = 0; c < head->EntryCount - 1 && tested < kDictionaryTestChunks; ++c) {
         if (head->Offsets[static_cast<size_t>(c)] < 0) continue;
@@ -112,12 +108,12 @@ CandidateVerdict CheckDictionaryCandidate(const THuffTree& tree, const TEGAHEADP
         v.Reason = "chunk 0 is no picture table";
         return v;
     }
-    auto table = CreateMemoryStream(length);
-    reader.ReadNormalChunk(Source(*table), 0);
-    if (!PlausiblePictureTable(table->Bytes(), v.Reason)) return v;
+    std::vector<uint8_t> table = graphics.ChunkPrefix(0);
+    if (table.size() > static_cast<size_t>(length)) table.resize(static_cast<size_t>(length));
+    if (!PlausiblePictureTable(table, v.Reason)) return v;
     v.Valid = true;
     v.Score = tested;
     v.Reason = Num(tested) + " chunks expand to their stated lengths; chunk 0 holds " +
-               Num(static_cast<int64_t>(table->Bytes().size() / 4)) + " picture sizes";
+               Num(static_cast<int64_t>(table.size() / 4)) + " picture sizes";
     return v;
 }

@@ -8,6 +8,7 @@
 #include "candidates/graph_head_check.h"
 #include "candidates/maphead_check.h"
 #include "config/log.h"
+#include "graphics/layout_detection.h"
 #include "streams/memory_stream.h"
 
 namespace {
@@ -27,21 +28,17 @@ struct GraphicsPair {
 // The tile layout that detection finds for the pair, with every start of a
 // kind without tiles chained on from the kind before it (as a game section's
 // defaults are), and the table chunks. Nothing is logged.
-bool DetectLayout(const ScanInputs& in, const GraphicsPair& pair, FoundGame& game, std::string& why) {
-    TEGAGraphReaderPtr reader = in.NewReader();
-    reader->head = pair.loaded;
-    reader->dict = std::make_shared<THuffTree>(pair.tree);
-    auto archive = CreateMemoryStream(static_cast<int32_t>(std::max<size_t>(in.Archive.size(), 1)));
-    archive->Write(in.Archive.data(), static_cast<int64_t>(in.Archive.size()));
-    archive->Seek(0);
-    reader->in = archive;
-    bool usable = false;
+bool DetectPairLayout(const ScanInputs& in, const GraphicsPair& pair, FoundGame& game, std::string& why) {
+    const TGraphArchive archive(pair.loaded, std::make_shared<THuffTree>(pair.tree),
+                                std::make_shared<const std::vector<uint8_t>>(in.Archive.begin(), in.Archive.end()));
+    TDetectedLayout detected;
     {
         LogSilence quiet;
-        usable = reader->Init(game.UnmaskInfo, game.MaskedInfo, game.SpriteInfo);
+        detected = DetectLayout(archive, VideoKindOf(in.Layout), nullptr,
+                                {game.UnmaskInfo, game.MaskedInfo, game.SpriteInfo});
     }
-    const TGraphicsInfo& g = *reader->info;
-    if (!usable || g.Tile16Count == 0 || g.Tile16MCount == 0) {
+    const TGraphicsInfo& g = *detected.layout.Info;
+    if (!detected.usable || g.Tile16Count == 0 || g.Tile16MCount == 0) {
         why = "its layout has no unmasked or no masked 16x16 tiles";
         return false;
     }
@@ -56,7 +53,8 @@ bool DetectLayout(const ScanInputs& in, const GraphicsPair& pair, FoundGame& gam
     // The table chunks detection found (those it did not find keep the defaults).
     int32_t* tables[3] = {&game.UnmaskInfo, &game.MaskedInfo, &game.SpriteInfo};
     for (int t = 0; t < 3; ++t)
-        if (reader->TableChunks[t] >= 0) *tables[t] = reader->TableChunks[t];
+        if (detected.layout.TableChunks[static_cast<size_t>(t)] >= 0)
+            *tables[t] = detected.layout.TableChunks[static_cast<size_t>(t)];
     // 16x16 and 32x32 kinds take one chunk a tile: an empty kind starts where
     // the kind before it ends.
     for (size_t k = 3; k < 6; ++k)
@@ -133,7 +131,7 @@ WorkingSetResult FindWorkingSet(const ScanInputs& input) {
     for (const GraphicsPair& pair : pairs) {
         FoundGame game;
         std::string why;
-        const bool layout = DetectLayout(in, pair, game, why);
+        const bool layout = DetectPairLayout(in, pair, game, why);
         for (int64_t m : mapheads) {
             std::string name = "  xGAHEAD " + Num(pair.head.Start) + ", DICT " + Num(pair.dict) + ", MAPHEAD " +
                                Num(m) + ": ";

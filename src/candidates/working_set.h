@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "candidates/candidate_types.h"
-#include "graphics/graph_reader.h"
+#include "graphics/egahead.h"
+#include "graphics/planar.h"
+#include "maps/huffman.h"
 
 struct ScanInputs {
     std::span<const uint8_t> Exe;      // the executable as read (unpacked)
@@ -21,8 +23,8 @@ struct ScanInputs {
     std::span<const uint8_t> MapFile;
     bool Carmackized = true;  // false for MAPTEMP files (RLEW only)
     ScanCandidates Candidates;
-    // A new reader of the archive's class (its tile sizes).
-    std::function<TEGAGraphReaderPtr()> NewReader;
+    // The archive's video kind (its tile sizes and table rule).
+    VideoLayout Layout = VideoLayout::EGA;
 };
 
 // Everything a game section holds for a found game.

@@ -23,11 +23,13 @@
 #include "cli/batch_run.h"
 #include "cli/commands.h"
 #include "cli/game_search.h"
+#include "cli/summary_line.h"
 #include "game/game_audio.h"
 #include "game/loaded_game.h"
 #include "jobs/job_pool.h"
-#include "leveljson/level_json_writer.h"
+#include "names/edit_folder_names.h"
 #include "platform/dialogs.h"
+#include "roundtrip/level_formats.h"
 #include "platform/fs.h"
 #include "scene/level_layers.h"
 #include "tiled/tiled_map.h"
@@ -48,21 +50,24 @@ uint64_t LevelTextBytes(const TLevel& m) { return uint64_t{m.Width} * m.Height *
 
 // The progress line: items done of the items known so far (the pool's
 // submitted jobs, which grow as games are opened and their graphics decoded,
-// and which the finished count never passes), and the game being opened or
-// queued.
+// and which the finished count never passes), and the game being worked on:
+// the one being opened, then the game of each item as it ends (the pool's
+// tag of an item is its game's number).
 class TAllProgress {
 public:
-    TAllProgress(std::ostream& err, bool on) : err_(err), on_(on) {}
-    void Game(const std::string& name, size_t total) {
+    TAllProgress(std::ostream& err, bool on, std::vector<std::string> games)
+        : err_(err), on_(on), games_(std::move(games)) {}
+    void Game(size_t game, size_t total) {
         std::lock_guard lock(mutex_);
-        game_ = name;
+        game_ = games_.at(game);
         total_ = std::max(total_, total);
         ShowLocked();
     }
-    void Done(size_t done, size_t total) {
+    void Done(size_t done, size_t total, size_t game) {
         std::lock_guard lock(mutex_);
         done_ = done;
         total_ = std::max(total_, total);
+        if (game < games_.size()) game_ = games_[game];
         ShowLocked();
     }
     void End() {
@@ -84,11 +89,14 @@ private:
     }
     void ShowLocked() {
         if (!on_) return;
-        err_ << "\r" << done_ << "/" << total_ << " items, " << game_ << std::flush;
+        // Back to the line's start, and the rest of the line cleared, so that
+        // a shorter name leaves nothing of a longer one behind.
+        err_ << "\r" << done_ << "/" << total_ << " items, " << game_ << "\x1b[K" << std::flush;
         shown_ = true;
     }
     std::ostream& err_;
     bool on_;
+    const std::vector<std::string> games_;  // the output folder names, by game number
     std::mutex mutex_;
     size_t total_ = 0;
     size_t done_ = 0;
@@ -173,7 +181,9 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
     if (const Status opened = OpenGame(mapFile, run); !opened)
         return Status::Fail(std::string(kProgram) + ": " + opened.error());
     if (!LoadSceneGraphics(run.Game, run.Graphics)) return Status::Fail(kNoTileGraphicsMessage);
-    for (const char* sub : {"levels", "graphics", "json", "tmx"})
+    std::vector<std::string> folders{"levels", kGraphicsEditFolder};
+    for (const TLevelFormat& format : LevelFormats()) folders.push_back(format.Folder);
+    for (const std::string& sub : folders)
         if (!CreateDirectories(dir + sub)) return Status::Fail("cannot create the directory '" + dir + sub + "'");
     // The level items as sets, so that they run largest first among
     // everything queued; each holds the game until it ends. The images and
@@ -184,19 +194,24 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
     for (int n = 0; n < 100; ++n) usable += UsableLevel(*run.Game.Maphead, n) ? 1 : 0;
     work.LevelsLeftOut = usable - work.Levels.size();
     work.LevelFiles = std::vector<WriteReport>(work.Levels.size());
-    const std::string jsonDir = dir + "json/", tmxDir = dir + "tmx/";
+    const std::string tmxDir = dir + LevelFormatOf(TLevelFileKind::Tmx).Folder + "/";
+    // One level's file of a format, written by a worker.
+    auto levelFileJob = [&work, dir](size_t i, const TLevelFormat* format) {
+        return TJob{LevelTextBytes(*work.Levels[i].Map), [&work, i, format, dir] {
+                        const TDecodedLevel& l = work.Levels[i];
+                        const TLevelWriteContext context{work.Run->Game, work.Run->Graphics,
+                                                         work.Tilesets ? &*work.Tilesets : nullptr};
+                        work.LevelFiles[i].Add(WriteText(dir + format->Folder + "/" + LevelFileName(l.Number, format->Kind),
+                                                         format->Write(context, l.Number, *l.Map)));
+                    }};
+    };
     std::vector<TJob> jobs;
     for (size_t i = 0; i < work.Levels.size(); ++i) {
         const TDecodedLevel& level = work.Levels[i];
         jobs.push_back({LevelBandBytes(*level.Map, true),
                         [&work, i] { WriteLevelImages(*work.Run, work.Levels[i], work.LevelFiles[i]); }});
-        jobs.push_back({LevelTextBytes(*level.Map), [&work, i, jsonDir] {
-                            const TDecodedLevel& l = work.Levels[i];
-                            const TLoadedGame& game = work.Run->Game;
-                            work.LevelFiles[i].Add(WriteText(
-                                jsonDir + LevelFileName(l.Number, TLevelFileKind::Json),
-                                LevelJson(l.Number, *l.Map, game.Roles, game.Sprites.get(), game.TileInfo.get())));
-                        }});
+        for (const TLevelFormat& format : LevelFormats())
+            if (!format.NeedsTilesets) jobs.push_back(levelFileJob(i, &format));
     }
     pool.SubmitAll(std::move(jobs));
 
@@ -223,7 +238,7 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
 
     // The graphics: decoded here, in order (their messages keep it), while
     // the workers write the levels; their files go to the same pool.
-    ExportGameGraphics(run.Game, run.Graphics, dir + "graphics/", pool, work.GraphicsReport);
+    ExportGameGraphics(run.Game, run.Graphics, dir + kGraphicsEditFolder + "/", pool, work.GraphicsReport);
 
     const Status written = tilesetsWritten.get();
     PrintUnwritten(run, work.TilesetFiles, "");
@@ -234,20 +249,15 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
     } else {
         jobs.clear();
         for (size_t i = 0; i < work.Levels.size(); ++i)
-            jobs.push_back({LevelTextBytes(*work.Levels[i].Map), [&work, i, tmxDir] {
-                                const TDecodedLevel& l = work.Levels[i];
-                                work.LevelFiles[i].Add(WriteText(tmxDir + LevelFileName(l.Number, TLevelFileKind::Tmx),
-                                                                 LevelTmx(*l.Map, *work.Tilesets,
-                                                                          LevelObjects(*l.Map, work.Run->Graphics,
-                                                                                       work.Run->Game.Sprites.get()))));
-                            }});
+            for (const TLevelFormat& format : LevelFormats())
+                if (format.NeedsTilesets) jobs.push_back(levelFileJob(i, &format));
         pool.SubmitAll(std::move(jobs));
     }
 
     // The audio, one item per chunk, as the audio command writes it.
     if (FindGameAudioFiles(run.Game).HasArchive()) {
         auto audio = LoadGameAudio(run.Game);
-        const std::string audioDir = dir + "audio/";
+        const std::string audioDir = dir + kAudioEditFolder + "/";
         if (!audio) {
             work.Err << "audio: " << audio.error() << "\n";
             failed = true;
@@ -321,21 +331,11 @@ struct TAllCounts {
     }
 };
 
-std::string Counted(size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 // "Converted 4 games: 2454 files written, 0 failures, 1.3 s", or "Converted
 // 3 of 4 games: ..." when games were skipped.
 std::string SummaryLine(const TAllCounts& c, double seconds) {
-    std::ostringstream line;
-    line << "Converted " << (c.Converted == c.Games ? "" : std::to_string(c.Converted) + " of ")
-         << Counted(c.Games, "game", "games") << ": " << Counted(c.Written, "file", "files") << " written, "
-         << Counted(c.Failures, "failure", "failures") << ", ";
-    line.setf(std::ios::fixed);
-    line.precision(1);
-    line << seconds << " s\n";
-    return line.str();
+    return "Converted " + (c.Converted == c.Games ? "" : std::to_string(c.Converted) + " of ") +
+           Counted(c.Games, "game", "games") + WrittenFailuresSeconds(c.Written, c.Failures, seconds);
 }
 
 // The library's message boxes of one game go to its lines while it is
@@ -416,15 +416,16 @@ int RunAllCommand(TBatchRun& top) {
 
     bool failed = counts.Failures != 0;
     const unsigned workers = top.Line.jobs ? top.Line.jobs : TJobPool::DefaultWorkers();
-    TAllProgress progress(top.Err, top.Options.Progress);
+    TAllProgress progress(top.Err, top.Options.Progress, names);
     std::vector<std::unique_ptr<TGameWork>> games;
     const auto runDialogs = std::make_shared<BatchDialogs>(top.Err);
     {
         TJobPool pool(workers <= 1 ? 0 : workers, kMaxBytesInFlight);
-        pool.OnDone([&](size_t done) { progress.Done(done, pool.Submitted()); });
+        pool.OnDone([&](size_t done, size_t game) { progress.Done(done, pool.Submitted(), game); });
         for (size_t g = 0; g < maps.size(); ++g) {
             auto work = std::make_unique<TGameWork>(names[g], progress);
-            progress.Game(work->Name, pool.Submitted());
+            pool.SetTag(g);
+            progress.Game(g, pool.Submitted());
             Status started;
             {
                 TGameDialogs dialogs(work->Dialogs, runDialogs);

@@ -14,10 +14,10 @@ std::string WithoutButtons(const std::string& text) {
 // What the batch tool does in place of each question it answers no.
 std::string Refusal(TGameQuestion question) {
     switch (question) {
-        case TGameQuestion::OpenUnrecognisedMap: return "It is not opened.";
         case TGameQuestion::ScanExecutables:
         case TGameQuestion::ScanAfterDamage: return "With --no-scan the executables are not scanned.";
         case TGameQuestion::OpenFoundGame: return "The found game is not opened.";
+        case TGameQuestion::OpenUnrecognisedMap:
         case TGameQuestion::UseBuiltInTileInfo: break;
     }
     return "";
@@ -28,6 +28,10 @@ void TBatchAnswers::Tell(const std::string& text, bool serious) { dialogs_.Notif
 
 bool TBatchAnswers::Ask(TGameQuestion question, const std::string& text) {
     if (question == TGameQuestion::UseBuiltInTileInfo) return policy_.UseBuiltInTileInfo;
+    if (question == TGameQuestion::OpenUnrecognisedMap) {
+        refusedMapFile_ = true;
+        return false;
+    }
     if (policy_.Scan && question == TGameQuestion::ScanExecutables) {
         dialogs_.Notify("", "No configured game fits: scanning the executables for the game's data (--no-scan: don't).",
                         false);

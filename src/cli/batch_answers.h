@@ -21,16 +21,20 @@ public:
     void Tell(const std::string& text, bool serious) override;
     // UseBuiltInTileInfo by the policy, unprinted. With Scan, the scan and the
     // game it finds are taken, each saying so (after damaged files, their
-    // names first); otherwise every other question
-    // (open a file that is no map file, scan the executables) is printed and
-    // answered no, which ends the start-up.
+    // names first); a file that is no map file is refused unprinted
+    // (RefusedMapFile); every other question (scan the executables) is
+    // printed and answered no, which ends the start-up.
     bool Ask(TGameQuestion question, const std::string& text) override;
     // A batch run changes no configuration.
     bool RememberFoundGame() override { return false; }
     // None: a batch run asks for no file.
     std::string ChooseTileInfoFile(const std::string& title) override;
+    // Whether the file was refused as no map file (OpenUnrecognisedMap):
+    // the caller says so in its own words, so that question is not printed.
+    bool RefusedMapFile() const { return refusedMapFile_; }
 
 private:
     BatchDialogs& dialogs_;
     TBatchPolicy policy_;
+    bool refusedMapFile_ = false;
 };

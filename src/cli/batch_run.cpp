@@ -1,7 +1,10 @@
 #include "cli/batch_run.h"
 
+#include <algorithm>
+
 #include "cli/batch_answers.h"
 #include "config/log.h"
+#include "game/companion_files.h"
 #include "game/game_maps.h"
 #include "game/load_game.h"
 #include "image/image_module.h"
@@ -13,6 +16,7 @@
 #include "scene/level_scene.h"
 
 const char* const kProgram = "quillmap-export";
+const char* const kVersion = QUILLMAP_VERSION;
 
 namespace {
 class TProgress {
@@ -49,15 +53,49 @@ std::string PrepareRun(const TBatchRun& run) {
     return config;
 }
 
+std::string MapFileProblem(const std::string& path) {
+    const std::string why = NotAFileReason(path);
+    if (why.empty()) return "";
+    if (GetPathType(path) != PathType::Directory) return "cannot read the map file '" + path + "': " + why;
+    // A user who names the game's folder meant the map file in it.
+    std::vector<std::string> maps;
+    for (const std::string& name : ListDirectory(path).value_or(std::vector<std::string>{}))
+        if (IsMapFileName(name) && IsRegularFile(path + "/" + name)) maps.push_back(name);
+    std::sort(maps.begin(), maps.end());
+    const std::string folder = "'" + path + "' is a folder";
+    if (maps.empty()) return folder + " with no map file in it (GAMEMAPS.*, MAPTEMP.* or KDREAMS.MAP)";
+    std::string listed;
+    for (size_t i = 0; i < maps.size(); ++i)
+        listed += (i == 0 ? "" : i + 1 == maps.size() ? " and " : ", ") + maps[i];
+    return folder + (maps.size() == 1 ? "; the map file in it is " : "; the map files in it are ") + listed;
+}
+
 Status OpenGame(const std::string& mapFile, TBatchRun& run) {
-    if (!IsRegularFile(mapFile)) return Status::Fail("cannot read the map file '" + mapFile + "'");
+    if (const std::string problem = MapFileProblem(mapFile); !problem.empty()) return Status::Fail(problem);
     const std::string config = PrepareRun(run);
     TBatchPolicy policy;
     policy.Scan = !run.Line.noScan;
     TBatchAnswers answers(run.Dialogs, policy);
-    if (!LoadGame(LoadConfiguration(config), mapFile, answers, run.Game))
+    if (!LoadGame(LoadConfiguration(config), mapFile, answers, run.Game)) {
+        if (answers.RefusedMapFile())
+            return Status::Fail("'" + mapFile + "' is no map file: it does not begin with \"TED5v1.0\"");
         return Status::Fail("the game of '" + mapFile + "' could not be opened (log.txt says what was tried)");
+    }
     return Status::Ok();
+}
+
+std::string LevelRanges(const std::vector<int>& levels) {
+    std::vector<std::string> ranges;
+    for (size_t i = 0; i < levels.size();) {
+        size_t j = i;
+        while (j + 1 < levels.size() && levels[j + 1] == levels[j] + 1) ++j;
+        ranges.push_back(std::to_string(levels[i]) + (j > i ? "-" + std::to_string(levels[j]) : ""));
+        i = j + 1;
+    }
+    std::string text;
+    for (size_t i = 0; i < ranges.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == ranges.size() ? " and " : ", ") + ranges[i];
+    return text;
 }
 
 const TLevelLoad& LevelDecoding(TBatchRun& run, int32_t level) {
@@ -75,16 +113,27 @@ void PrintLevelMessages(TBatchRun& run, int32_t level, const TLevelLoad& load) {
 
 std::vector<TDecodedLevel> DecodeLevels(TBatchRun& run, bool& failed) {
     const std::optional<TLevelSelection>& chosen = run.Line.levels;
-    std::vector<TDecodedLevel> levels;
+    // Levels asked for that the map file does not have, named with those it has.
+    std::vector<int> present, absent;
     for (int n = 0; n < kLevelSlots; ++n) {
+        if (UsableLevel(*run.Game.Maphead, n))
+            present.push_back(n);
+        else if (chosen && (*chosen)[n])
+            absent.push_back(n);
+    }
+    if (!absent.empty()) {
+        run.Err << kProgram << (run.Line.command ? std::string(" ") + run.Line.command->name : std::string()) << ": "
+                << (absent.size() == 1 ? "level " : "levels ") << LevelRanges(absent)
+                << (absent.size() == 1 ? " is" : " are") << " not in this map file, which has "
+                << (present.empty()       ? std::string("no levels")
+                    : present.size() == 1 ? "only level " + LevelRanges(present)
+                                          : "levels " + LevelRanges(present))
+                << "\n";
+        failed = true;
+    }
+    std::vector<TDecodedLevel> levels;
+    for (int n : present) {
         if (chosen && !(*chosen)[n]) continue;
-        if (!UsableLevel(*run.Game.Maphead, n)) {
-            if (chosen) {
-                run.Err << "Level " << n << ": not in this map file\n";
-                failed = true;
-            }
-            continue;
-        }
         const TLevelLoad& load = LevelDecoding(run, n);
         if (!load.Map || !HasWholePlanes(*load.Map) || !load.Messages.empty()) {
             run.Err << "Level " << n << ": damaged, skipped\n";

@@ -23,6 +23,7 @@
 #include "base/outcome.h"
 
 extern const char* const kProgram;  // "quillmap-export"
+extern const char* const kVersion;  // the project's version, "1.0.0"
 
 // The levels of a run's game as decoded so far, by number: every step of the
 // run that needs a level (all writes its images, JSON, TMX and info.json)
@@ -51,10 +52,20 @@ struct TDecodedLevel {
 // when the options say so. Returns the configuration file to read.
 std::string PrepareRun(const TBatchRun& run);
 
+// Why path is no map file to open, "" for a regular file: "cannot read the
+// map file '<path>': no such file"; for a folder, the map files in it:
+// "'<path>' is a folder; the map file in it is GAMEMAPS.CK4".
+std::string MapFileProblem(const std::string& path);
+
 // Opens the game of a map file into run.Game (the configuration read, the
 // log started). The reason when it cannot be; the loader's own messages
-// went to run.Dialogs.
+// went to run.Dialogs (but its question whether to open a file that is no
+// map file: the reason says so instead).
 Status OpenGame(const std::string& mapFile, TBatchRun& run);
+
+// Level numbers in increasing order as a reader counts them, runs as
+// ranges: "0-17 and 20", "0-15, 17 and 20", "3".
+std::string LevelRanges(const std::vector<int>& levels);
 
 // Level n of run.Game, decoded on the first call (its messages printed then,
 // after "Level n: ") and kept in run.Decoded for the calls after it.

@@ -18,9 +18,10 @@ struct TCommand {
     // The operands by name, e.g. "MAPFILE OUTDIR"; a name ending in "..."
     // stands for one or more of it ("MAPFILE... OUTDIR").
     const char* operands = "MAPFILE";
-    // The options it takes: --levels LIST, --layers, --json, --nearest, --jobs N,
-    // --skip-unreadable.
-    bool takesLevels = false, takesLayers = false, takesJson = false, takesNearest = false, takesJobs = false;
+    // The options it takes: --levels LIST, --layers, --markers, --json, --nearest,
+    // --jobs N, --skip-unreadable.
+    bool takesLevels = false, takesLayers = false, takesMarkers = false, takesJson = false, takesNearest = false,
+         takesJobs = false;
     bool takesSkipUnreadable = false;  // --skip-unreadable
     bool needsGraphics = false;  // the game's pictures are loaded before the handler runs
     bool opensGame = true;       // the game is loaded first (every command but scan)
@@ -35,6 +36,7 @@ struct TCommandLine {
     std::vector<std::string> positional;
     std::optional<TLevelSelection> levels;
     bool layers = false, json = false, help = false, nearest = false;
+    bool markers = false;  // --markers: the composed picture with the objects' icons and markers' labels
     bool noScan = false;  // --no-scan: a game no section describes is not looked for in the executables
     bool skipUnreadable = false;  // --skip-unreadable: folders that cannot be read are no failure
     unsigned jobs = 0;  // 0: one per core
@@ -47,13 +49,20 @@ struct TOperands {
 };
 TOperands CommandOperands(const TCommand& command);
 
-// "levels MAPFILE OUTDIR [--levels LIST] [--layers] [--jobs N]": the
+// "levels MAPFILE OUTDIR [--levels LIST] [--layers] [--markers] [--jobs N]": the
 // command, its operands and its options, from its table entry.
 std::string UsageLine(const TCommand& command);
 // "Usage: quillmap-export <usage line>" and the details: COMMAND --help.
 std::string CommandHelp(const TCommand& command);
+// The program's usage line and where its help is, for a command line whose
+// command is unknown.
+std::string UsageHint();
 // The program's --help: every command of the table with its usage line and summary.
 std::string OverallHelp(std::span<const TCommand> commands);
+
+// The command whose name is nearest a mistyped one (by edit distance, case
+// aside), null when none is near enough to be what was meant.
+const TCommand* ClosestCommand(const std::string& typed, std::span<const TCommand> commands);
 
 // args: the process arguments, the program first. The line, or the reason
 // it is wrong; `known` is set whenever the command was known, for the hint

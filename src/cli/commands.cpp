@@ -6,12 +6,16 @@ const TCommand kCommands[] = {
      .operands = "MAPFILE OUTDIR",
      .takesLevels = true,
      .takesLayers = true,
+     .takesMarkers = true,
      .takesJobs = true,
      .needsGraphics = true,
      .summary = "every level as PNG images (the viewer's F3, or F2 with --layers)",
      .details = "Writes every level of MAPFILE (or those in LIST, e.g. 0-3,7) into OUTDIR as the\n"
-                "viewer's F3 picture \"Level n.png\"; with --layers the F2 images of each layer,\n"
-                "\"Level n Plane l.png\", instead. --jobs N: worker threads (default: one per core).\n",
+                "viewer's F3 picture \"Level n.png\" (background, foreground and sprites);\n"
+                "--markers adds the objects' icons and the markers' labels under the sprites, as\n"
+                "the Tiled maps of the tmx command show them. With --layers the F2 images of each\n"
+                "layer, \"Level n Plane l.png\", instead. --jobs N: worker threads (default: one\n"
+                "per core).\n",
      .run = RunLevelsCommand},
     {.name = "graphics",
      .operands = "MAPFILE OUTDIR",
@@ -47,7 +51,12 @@ const TCommand kCommands[] = {
      .details = "Writes each level as a Tiled map \"Level n.tmx\" with layers Background and\n"
                 "Foreground and the object group Objects, over the tilesets unmasked.tsx,\n"
                 "masked.tsx and sprites.tsx (every sprite of the game) written beside it with\n"
-                "their images. Objects with a sprite are tile objects named by the object table.\n",
+                "their images. Objects with a sprite are tile objects named by the object table.\n"
+                "The game's object types go to objecttypes.xml with the Tiled project\n"
+                "levels.tiled-project naming it; Tiled 1.8 loads them only from the open\n"
+                "project: use Project > Open Project... and choose levels.tiled-project, then\n"
+                "open the maps (opening a map alone, or naming the project on Tiled's command\n"
+                "line, leaves the list of types empty).\n",
      .run = RunTmxCommand},
     {.name = "graphics-import",
      .operands = "MAPFILE EXPORTDIR OUTDIR",
@@ -67,17 +76,22 @@ const TCommand kCommands[] = {
     {.name = "import",
      .operands = "MAPFILE INDIR OUTDIR",
      .takesLevels = true,
+     .takesNearest = true,
      .needsGraphics = true,
-     .summary = "edited tmx or json levels back into the game's map files",
+     .summary = "an edit folder (levels, graphics/, audio/) back into the game's files",
      .details = "Reads the levels of INDIR, \"Level n.tmx\" or \"Level n.json\" as the tmx and json\n"
                 "commands write them and as edited in Tiled or by a script, and writes the game's\n"
                 "map file and map header (and map dictionary) into OUTDIR under the game's names,\n"
-                "in the game's own encoding. Levels INDIR does not hold, and levels that did not\n"
-                "change, keep their bytes. --levels LIST: only those levels. Nothing is written\n"
-                "when any level cannot be read; OUTDIR may not be the game's own directory.\n"
-                "A game that reads its map header from its executable (Keen 4) gets the\n"
-                "executable written too, unpacked, with the new map header in its place, when\n"
-                "the map header changed.\n",
+                "in the game's own encoding; the TileInfo edited in its tilesets goes where the\n"
+                "game keeps it. A folder graphics/ of INDIR is read as graphics-import reads its\n"
+                "export (--nearest as there) and audio/ as audio-import does; they may hold only\n"
+                "the files edited. Everything goes into OUTDIR as one set; what INDIR does not\n"
+                "hold is not written, and levels that did not change keep their bytes.\n"
+                "--levels LIST: only those levels. A file of INDIR that is none of these is named\n"
+                "as not read; nothing is written when any file cannot be read; OUTDIR may not be\n"
+                "the game's own directory. A game that reads its headers from its executable\n"
+                "(Keen 4) gets the executable written too, unpacked, with every new header in its\n"
+                "place, when one of them changed.\n",
      .run = RunImportCommand},
     {.name = "audio",
      .operands = "MAPFILE OUTDIR",

@@ -44,8 +44,8 @@ int RunCommand(const TCommandLine& given, std::ostream& out, std::ostream& err, 
     TDialogScope dialogs(err);
     TBatchRun run{line, out, err, options, *dialogs.dialogs, {}, {}, dir};
     if (!command.opensGame) {
-        if (!IsRegularFile(mapFile)) {
-            err << kProgram << ": cannot read the map file '" << mapFile << "'\n";
+        if (const std::string problem = MapFileProblem(mapFile); !problem.empty()) {
+            err << kProgram << ": " << problem << "\n";
             return 1;
         }
         // The configuration without a game: what it knows of executables.
@@ -71,12 +71,22 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         out << OverallHelp(ExportCommands());
         return 0;
     }
+    if (args.size() == 2 && (args[1] == "--version" || args[1] == "-V")) {
+        out << kProgram << " " << kVersion << "\n";
+        return 0;
+    }
     const TCommand* known = nullptr;
     const Outcome<TCommandLine> line = ParseCommandLine(args, ExportCommands(), known);
     if (!line) {
         err << kProgram << (known ? std::string(" ") + known->name : std::string()) << ": " << line.error() << "\n";
-        err << (known ? std::string("Try '") + kProgram + " " + known->name + " --help'.\n"
-                      : OverallHelp(ExportCommands()));
+        // A bare program name gets the list of commands, an unknown command
+        // the usage line, a command used wrongly the way to its help.
+        if (args.size() < 2)
+            err << OverallHelp(ExportCommands());
+        else if (!known)
+            err << UsageHint();
+        else
+            err << "Try '" << kProgram << " " << known->name << " --help'.\n";
         return 2;
     }
     if (line->help) {

@@ -63,7 +63,8 @@ std::string OriginText(const TLoadedGame& game, const TFileOrigin& f) {
 }
 
 // The game's audio files with where each came from, and its chunks per
-// kind (those holding data in brackets).
+// kind (in brackets those holding something to play, those holding bytes
+// but nothing to play, and those that cannot be read).
 void PrintAudioText(const TLoadedGame& game, std::ostream& out) {
     auto audio = LoadGameAudio(game);
     if (!audio) {
@@ -76,10 +77,15 @@ void PrintAudioText(const TLoadedGame& game, std::ostream& out) {
     out << "  chunks: " << audio->Archive.ChunkCount() << " ("
         << (audio->Layout ? audio->Layout->Game : "a layout no known game has") << ")\n";
     const auto counts = CountAudioKinds(audio->Archive, audio->Layout);
-    for (size_t k = 0; k < counts.size(); ++k)
-        if (counts[k].Chunks > 0)
-            out << "  " << AudioKindName(static_cast<TAudioKind>(k)) << ": " << counts[k].Chunks << " ("
-                << counts[k].WithData << " with data)\n";
+    for (size_t k = 0; k < counts.size(); ++k) {
+        const TAudioKindCount& c = counts[k];
+        if (c.Chunks == 0) continue;
+        const auto kind = static_cast<TAudioKind>(k);
+        out << "  " << AudioKindName(kind) << ": " << c.Chunks << " (" << c.WithData << " with data";
+        if (c.Empty > 0) out << ", " << c.Empty << " " << EmptyAudioChunkText(kind);
+        if (c.Damaged > 0) out << ", " << c.Damaged << " damaged";
+        out << ")\n";
+    }
 }
 
 void PrintAudioJson(const TLoadedGame& game, std::ostream& out) {
@@ -108,7 +114,8 @@ void PrintAudioJson(const TLoadedGame& game, std::ostream& out) {
     for (size_t k = 0; k < counts.size(); ++k) {
         if (counts[k].Chunks == 0) continue;
         out << (first ? "" : ",") << JsonString(AudioKindName(static_cast<TAudioKind>(k))) << ":{\"chunks\":"
-            << counts[k].Chunks << ",\"with_data\":" << counts[k].WithData << "}";
+            << counts[k].Chunks << ",\"with_data\":" << counts[k].WithData << ",\"empty\":" << counts[k].Empty
+            << ",\"damaged\":" << counts[k].Damaged << "}";
         first = false;
     }
     out << "}}";
@@ -121,8 +128,8 @@ void PrintInfoText(const TLoadedGame& game, const std::vector<TLevelRow>& levels
     for (const auto& f : game.Files) out << "  " << f.Name << ": " << OriginText(game, f) << "\n";
     PrintAudioText(game, out);
     out << "Graphics layout:\n";
-    if (game.Reader && game.Reader->info)
-        for (const auto& l : kLayoutFields) out << "  " << l.name << " = " << (*game.Reader->info).*l.field << "\n";
+    if (game.Graphics && game.Graphics->Info())
+        for (const auto& l : kLayoutFields) out << "  " << l.name << " = " << (*game.Graphics->Info()).*l.field << "\n";
     out << "Levels:\n";
     for (const auto& l : levels) {
         out << "  " << l.Number << ": ";
@@ -153,10 +160,10 @@ void PrintInfoJson(const TLoadedGame& game, const std::vector<TLevelRow>& levels
     out << "],\n\"audio\":";
     PrintAudioJson(game, out);
     out << ",\n\"layout\":{";
-    if (game.Reader && game.Reader->info)
+    if (game.Graphics && game.Graphics->Info())
         for (size_t i = 0; i < std::size(kLayoutFields); ++i)
             out << (i ? "," : "") << JsonString(kLayoutFields[i].name) << ":"
-                << (*game.Reader->info).*kLayoutFields[i].field;
+                << (*game.Graphics->Info()).*kLayoutFields[i].field;
     out << "},\n\"levels\":[";
     for (size_t i = 0; i < levels.size(); ++i) {
         const TLevelRow& l = levels[i];

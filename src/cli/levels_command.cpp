@@ -1,12 +1,16 @@
-// levels: every chosen level as the viewer's F3 picture, or with --layers
-// as its F2 images of each layer.
+// levels: every chosen level as the viewer's F3 picture (with --markers the
+// objects' icons and markers' labels on it too), or with --layers as its F2
+// images of each layer.
 #include "cli/batch_run.h"
 #include "cli/commands.h"
 #include "scene/level_layers.h"
 
 void WriteLevelImages(const TBatchRun& run, const TDecodedLevel& level, WriteReport& report) {
     const bool layers = run.Line.layers;
-    if (!SaveLevelImages(run.Game, run.Graphics, level.Map.get(), level.Number, !layers, run.Dir, report)) {
+    const LevelImages images = layers              ? LevelImages::Layers
+                               : run.Line.markers ? LevelImages::ComposedWithMarkers
+                                                  : LevelImages::Composed;
+    if (!SaveLevelImages(run.Game, run.Graphics, level.Map.get(), level.Number, images, run.Dir, report)) {
         const std::string first = layers ? LevelPlaneFileName(level.Number, 0) : LevelFileName(level.Number);
         report.Add(FileWriteFailure(run.Dir + first, "the level has no image"));
     }

@@ -61,7 +61,7 @@ std::optional<TFoundGameOffer> ScanForWorkingSet(const TLoadedGame& game, std::v
             in.MapFile = *maps;
             in.Carmackized = !game.IsMapTemp;
             in.Candidates = exe.Candidates;
-            in.NewReader = [cga] { return NewReader(cga ? GraphKind::CGA : GraphKind::EGA); };
+            in.Layout = cga ? VideoLayout::CGA : VideoLayout::EGA;
             WorkingSetResult r = FindWorkingSet(in);
             if (report)
                 report->push_back("File " + kQuote + exe.Name + kQuote + " (" + std::to_string(exe.Bytes.size()) +

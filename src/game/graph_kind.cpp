@@ -15,11 +15,11 @@ const GraphKindInfo& KindInfo(GraphKind kind) {
     return GraphKindTable()[1];
 }
 
-TEGAGraphReaderPtr NewReader(GraphKind kind) {
+const TVideoKind& VideoKindOf(GraphKind kind) {
     switch (kind) {
-        case GraphKind::VGA: return std::make_shared<TVGAGraphReader>();
-        case GraphKind::CGA: return std::make_shared<TCGAGraphReader>();
+        case GraphKind::VGA: return VideoKindOf(VideoLayout::VGA);
+        case GraphKind::CGA: return VideoKindOf(VideoLayout::CGA);
         case GraphKind::EGA: break;
     }
-    return std::make_shared<TEGAGraphReader>();
+    return VideoKindOf(VideoLayout::EGA);
 }

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "graphics/graph_reader.h"
+#include "graphics/video_kinds.h"
 
 // The graphics kinds, always tried in the order of GraphKindTable().
 enum class GraphKind { VGA, EGA, CGA };
@@ -21,5 +21,6 @@ struct GraphKindInfo {
 const std::array<GraphKindInfo, 3>& GraphKindTable();
 const GraphKindInfo& KindInfo(GraphKind kind);
 
-// A new reader of the kind's class: TVGAGraphReader, TEGAGraphReader or TCGAGraphReader.
-TEGAGraphReaderPtr NewReader(GraphKind kind);
+// The video kind whose tile sizes, table rule, palette and decoder the
+// kind's archive uses.
+const TVideoKind& VideoKindOf(GraphKind kind);

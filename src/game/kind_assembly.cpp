@@ -10,7 +10,8 @@
 #include "game/game_files_key.h"
 #include "game/kind_working_set.h"
 #include "graphics/egahead.h"
-#include "graphics/graph_reader.h"
+#include "graphics/graphics.h"
+#include "graphics/layout_detection.h"
 #include "graphics/graphics_info.h"
 #include "maps/huffman.h"
 #include "maps/maphead.h"
@@ -35,15 +36,12 @@ TGraphicsInfoPtr LoadKindGfxInfo(const std::string& dir, GraphKind kind, const s
     StreamPtr in = OpenCompanion(dir, TCompanion::GfxInfo, kind, suffix, naming, found);
     origin.Name = found.Name;
     if (!in) return nullptr;
-    try {
-        TGraphicsInfoPtr info = LoadGraphicsInfo(Source(*in));
-        if (info) origin = found;
-        return info;
-    } catch (const StreamReadError&) {
-        // A layout file cut short is as good as none: the configuration or
-        // the reader's own detection makes up for it.
-        return nullptr;
-    }
+    // A layout file that cannot be read is as good as none: the
+    // configuration or the layout detection makes up for it.
+    Outcome<TGraphicsInfoPtr> info = LoadGraphicsInfo(Source(*in));
+    if (!info) return nullptr;
+    origin = found;
+    return *info;
 }
 
 // The bytes copied into a memory stream kept as the origin's bytes, and a
@@ -63,13 +61,14 @@ uint8_t OffsetWidth(HeadWidthKind width) {
     return kEgaHeadDetect;
 }
 
-// The archive, read once: the reader takes its chunks from the bytes kept
-// in its origin.
-StreamPtr OpenArchive(const TLoadedGame& game, const GraphKindInfo& kind, TFileOrigin& origin) {
+// The archive, read once: its chunks come from the bytes kept in its
+// origin; null when the file is absent or cannot be read.
+TFileBytes ArchiveBytes(const TLoadedGame& game, const GraphKindInfo& kind, TFileOrigin& origin) {
     const TFileNaming naming = NamingOf(game);
     StreamPtr in = OpenCompanion(game.MapDir, TCompanion::Graph, kind.kind, game.Suffix, &naming, origin);
-    if (in) origin.Name = FileNameOf(origin.Path);
-    return in;
+    if (!in) return nullptr;
+    origin.Name = FileNameOf(origin.Path);
+    return origin.Bytes;
 }
 
 // U and M are the 16x16 tile counts of the layout; offerFile asks for a
@@ -135,13 +134,14 @@ void IdentifyByFiles(TLoadedGame& game, const GraphKindInfo& kind, int64_t heade
 }
 
 // Builds the kind from its complete sources. The game takes the new map
-// header, dictionary and reader only when all of them could be read, so a
+// header, dictionary and graphics only when all of them could be read, so a
 // damaged file of this kind leaves what an earlier kind set.
 void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet& set, TGameAnswers& answers) {
     const std::string L(1, kind.letter);
     THuffTreePtr mapDict;
     TMapheadPtr maphead;
-    TEGAGraphReaderPtr reader;
+    THuffTreePtr dict;
+    TEGAHEADPtr head;
     int64_t headerBytes = 0;
     uint32_t mapheadChecksum = 0;
     const TFileOrigin* reading = &set.MapDictOrigin;  // the source being read
@@ -169,19 +169,17 @@ void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet&
         maphead = LoadMaphead(Source(*set.MapheadSource));
         mapheadChecksum = MapheadChecksum(*set.MapheadSource);
         set.MapheadSource->Close();
-        reader = NewReader(kind.kind);
-        reader->info = set.KindGfxInfo;
         reading = &set.DictOrigin;
         set.DictSource->Seek(0);
-        reader->dict = LoadHuffTree(Source(*set.DictSource));
+        dict = LoadHuffTree(Source(*set.DictSource));
         set.DictSource->Close();
         reading = &set.HeadOrigin;
         set.HeadSource->Seek(0);
-        Outcome<TEGAHEADPtr> head = ReadEGAHead(Source(*set.HeadSource), OffsetWidth(set.HeadWidth));
-        if (head)
-            reader->head = *head;
+        Outcome<TEGAHEADPtr> readHead = ReadEGAHead(Source(*set.HeadSource), OffsetWidth(set.HeadWidth));
+        if (readHead)
+            head = *readHead;
         else
-            answers.Tell(head.error(), true);
+            answers.Tell(readHead.error(), true);
         headerBytes = set.HeadSource->Size();
         set.HeadSource->Close();
     } catch (const StreamReadError& e) {
@@ -193,41 +191,55 @@ void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet&
     }
     game.MapDict = mapDict;
     game.Maphead = maphead;
-    game.Reader = reader;
     game.Kind = kind.kind;
     game.GfxInfo = set.KindGfxInfo;
-    TFileOrigin archive;
-    reader->in = OpenArchive(game, kind, archive);
-    game.Files = {game.Map, archive, set.DictOrigin, set.HeadOrigin, set.MapheadOrigin};
+    const TVideoKind& video = VideoKindOf(kind.kind);
+    TFileOrigin archiveOrigin;
+    TFileBytes bytes = ArchiveBytes(game, kind, archiveOrigin);
+    game.Files = {game.Map, archiveOrigin, set.DictOrigin, set.HeadOrigin, set.MapheadOrigin};
     if (mapDict) game.Files.push_back(set.MapDictOrigin);
     game.Files.push_back(set.GfxInfoOrigin);
-    if (reader->in) IdentifyByFiles(game, kind, headerBytes, reader->in->Size(), mapheadChecksum);
+    if (bytes) IdentifyByFiles(game, kind, headerBytes, static_cast<int64_t>(bytes->size()), mapheadChecksum);
+    TPalette palette = video.defaultPalette();
     const std::string palName = game.Config->GetString(L + game.Suffix, "pal", L + "GAPAL");
-    if (auto palette = LoadPaletteSection(*game.Config, palName)) {
-        reader->Palette = *palette;
+    if (auto configured = LoadPaletteSection(*game.Config, palName)) {
+        palette = *configured;
     } else if (kind.kind == GraphKind::VGA) {
         // VGA games without a palette file keep their 256 colours in their
         // executable; the grey ramp is only for games that hold none.
         if (auto found = FindExecutablePalette(game)) {
-            reader->Palette = found->Colors;
+            palette = found->Colors;
             LogWriteLine("Using the palette found in " + kQuote + found->File + kQuote + " at position " +
                          std::to_string(found->Position) + ".");
         }
     }
+    TGraphArchive archive(head, dict, std::move(bytes));
     // A header of illegal size has already been told above; the
     // layout cannot be worked out without it and the dictionary.
-    if (!reader->head || !reader->dict) return;
-    const bool usable = reader->Init(set.UnmaskInfo, set.MaskedInfo, set.SpriteInfoChunk);
+    if (!head || !dict) {
+        TGraphicsLayout layout;
+        if (set.KindGfxInfo) layout.Info = *set.KindGfxInfo;
+        game.Graphics = std::make_shared<const TGraphics>(std::move(archive), std::move(layout), video, palette);
+        return;
+    }
+    TDetectedLayout detected = DetectLayout(archive, video, set.KindGfxInfo.get(),
+                                            {set.UnmaskInfo, set.MaskedInfo, set.SpriteInfoChunk});
+    // The layout file's values, as detection corrected them, are the kind's
+    // layout from now on.
+    if (set.KindGfxInfo) *set.KindGfxInfo = *detected.layout.Info;
+    const TGraphicsInfo layout = *detected.layout.Info;
+    const bool usable = detected.usable;
+    game.Graphics =
+        std::make_shared<const TGraphics>(std::move(archive), std::move(detected.layout), video, palette);
     if (usable && set.KindGfxInfo && set.KindGfxInfo->Tile16Count > 0 && set.KindGfxInfo->Tile16MCount > 0) {
         ChooseTileInfo(game, set, answers, *set.KindGfxInfo, true);
         set.Finished = true;
-    } else if (usable && set.TileInfoSource && !game.TileInfo && reader->info &&
-               (reader->info->Tile16Count > 0 || reader->info->Tile16MCount > 0)) {
+    } else if (usable && set.TileInfoSource && !game.TileInfo && (layout.Tile16Count > 0 || layout.Tile16MCount > 0)) {
         // A game without a layout file (Keen Dreams, Catacomb 3-D) still
         // brings its TileInfo in its map header: it is read by the layout
-        // the reader worked out from the archive's chunks. Only the
-        // TileInfo that came with the game is offered; no file is asked for.
-        ChooseTileInfo(game, set, answers, *reader->info, false);
+        // detection worked out from the archive's chunks. Only the TileInfo
+        // that came with the game is offered; no file is asked for.
+        ChooseTileInfo(game, set, answers, layout, false);
     }
 }
 

@@ -12,8 +12,8 @@ void TLoadedGame::SetTitle(const std::string& title) {
 
 std::vector<uint32_t> ReaderColors(const TLoadedGame& game) {
     std::vector<uint32_t> colors;
-    if (game.Reader)
-        for (int32_t c : game.Reader->Palette) colors.push_back(static_cast<uint32_t>(c));
+    if (game.Graphics)
+        for (int32_t c : game.Graphics->Palette()) colors.push_back(static_cast<uint32_t>(c));
     return colors;
 }
 

@@ -14,7 +14,7 @@
 #include "game/graph_kind.h"
 #include "game/object_sprites.h"
 #include "game/plane_roles.h"
-#include "graphics/graph_reader.h"
+#include "graphics/graphics.h"
 #include "graphics/graphics_info.h"
 #include "maps/huffman.h"
 #include "maps/maphead.h"
@@ -41,7 +41,9 @@ struct TLoadedGame {
     GraphKind Kind = GraphKind::EGA;
     TMapheadPtr Maphead;
     THuffTreePtr MapDict;
-    TEGAGraphReaderPtr Reader;
+    // The graphics archive with its layout, video kind and palette; null
+    // before a kind was assembled.
+    TGraphicsPtr Graphics;
     TGraphicsInfoPtr GfxInfo;
     TTileInfoPtr TileInfo;
     // Where the files of the kind came from: the map file, the archive, the
@@ -67,7 +69,7 @@ struct TLoadedGame {
     void SetTitle(const std::string& title);
 };
 
-// The reader's palette as a colour table (empty without a reader).
+// The graphics' palette as a colour table (empty without graphics).
 std::vector<uint32_t> ReaderColors(const TLoadedGame& game);
 
 // The naming of the game's files (file_naming.h): the one of its files'

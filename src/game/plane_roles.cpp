@@ -32,6 +32,33 @@ TPageTileTable LoadTileTable(TIniParser& config, const std::string& section) {
     t.MarkColor = ColorIndex(config, section, "ambush_color");
     return t;
 }
+
+// "tileV.name" up to max_tile, then "rangeK.first", ".last", ".base" and
+// ".name" for K from 1 until a range without a name.
+std::vector<TValueName> LoadValueNames(TIniParser& config, const std::string& section) {
+    std::vector<TValueName> names;
+    const int32_t maxTile = std::min(config.GetInt(section, "max_tile", -1), 65535);
+    for (int32_t v = 0; v <= maxTile; ++v) {
+        std::string name = config.GetString(section, "tile" + std::to_string(v) + ".name", "");
+        if (!name.empty()) names.push_back({v, v, 0, std::move(name)});
+    }
+    // A game's table has a handful of ranges; the bound keeps a damaged
+    // configuration from reading on without end.
+    for (int k = 1; k <= 256; ++k) {
+        const std::string key = "range" + std::to_string(k);
+        std::string name = config.GetString(section, key + ".name", "");
+        if (name.empty()) break;
+        names.push_back({config.GetInt(section, key + ".first", 0), config.GetInt(section, key + ".last", -1),
+                         config.GetInt(section, key + ".base", 0), std::move(name)});
+    }
+    return names;
+}
+
+const TValueName* NameFor(const TPlaneRoles& roles, int32_t v) {
+    for (const TValueName& name : roles.BackgroundNames)
+        if (v >= name.First && v <= name.Last) return &name;
+    return nullptr;
+}
 }  // namespace
 
 TPlaneRoles LoadPlaneRoles(TIniParser& config, const std::string& section) {
@@ -47,6 +74,31 @@ TPlaneRoles LoadPlaneRoles(TIniParser& config, const std::string& section) {
     if (!tiles.empty() && config.SectionExists(tiles)) {
         roles.HasTileTable = true;
         roles.Tiles = LoadTileTable(config, tiles);
+        roles.BackgroundNames = LoadValueNames(config, tiles);
     }
     return roles;
+}
+
+std::string BackgroundValueName(const TPlaneRoles& roles, uint16_t v) {
+    const TValueName* name = NameFor(roles, v);
+    if (!name) return "";
+    std::string text = name->Name;
+    if (const size_t at = text.find("{n}"); at != std::string::npos)
+        text.replace(at, 3, std::to_string(v - name->First + name->Base));
+    const TPageTileTable& t = roles.Tiles;
+    const bool door = std::any_of(t.Pages.begin(), t.Pages.end(), [v](const auto& p) { return p.first == v; });
+    if (roles.HasTileTable && !door && v >= t.WallFirst && v <= t.WallLast) {
+        // A wall shows one page on the walls running east to west and the
+        // next, its shade, on those running north to south.
+        const int32_t page = t.WallFirstPage + t.WallPageStep * (v - t.WallFirst);
+        text += t.WallPageStep == 2 ? ", pages " + std::to_string(page) + " and " + std::to_string(page + 1)
+                                    : ", page " + std::to_string(page);
+    }
+    return text;
+}
+
+std::string FramedFloorName(const TPlaneRoles& roles) {
+    if (!roles.HasTileTable || roles.Tiles.Marked < 0) return "";
+    const TValueName* name = NameFor(roles, roles.Tiles.Marked);
+    return name ? name->Name : std::to_string(roles.Tiles.Marked);
 }

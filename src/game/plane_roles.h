@@ -9,11 +9,19 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "config/ini.h"
 #include "pagefile/page_tiles.h"
 
 enum class PlaneRole { Background = 0, Foreground = 1, Objects = 2 };
+
+// A name of background values first to last; "{n}" in it stands for the
+// value's number in the range, value - first + base.
+struct TValueName {
+    int32_t First = 0, Last = -1, Base = 0;
+    std::string Name;
+};
 
 struct TPlaneRoles {
     // The plane of each role (background, foreground, objects); -1 for none.
@@ -22,10 +30,19 @@ struct TPlaneRoles {
     bool PageFileSprites = false;  // the objects' sprites are the page file's
     bool HasTileTable = false;     // the section names a table of plane-0 pictures
     TPageTileTable Tiles;          // that table, when it does
+    // Names of the background values from the same section: single values
+    // first (they win), then ranges.
+    std::vector<TValueName> BackgroundNames;
 
     int32_t PlaneOf(PlaneRole role) const { return Plane[static_cast<size_t>(role)]; }
     const std::string& NameOf(PlaneRole role) const { return Name[static_cast<size_t>(role)]; }
 };
+
+// The name of background value v ("" for none); a wall of the tile table
+// adds its pages ("Wall 3, pages 4 and 5").
+std::string BackgroundValueName(const TPlaneRoles& roles, uint16_t v);
+// The name of the floor value the tile table draws framed ("" for none).
+std::string FramedFloorName(const TPlaneRoles& roles);
 
 // The roles a game section gives (section "" or a section without the keys:
 // the defaults, planes 0, 1 and 2). A plane number outside 0..2 means none.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "graphics/archive_in_memory.h"
+#include "graphics/graph_archive.h"
 #include "graphics/chunk_trailer.h"
 #include "maps/huffman_encoder.h"
 #include "streams/byte_writer.h"

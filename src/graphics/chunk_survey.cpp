@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int64_t kFontHeader = 770;
 // Cached leaf counts above this many entries are dropped and rebuilt on
 // demand, which keeps damaged headers (overlapping chunks) from piling up memory.
 constexpr size_t kLeafCacheLimit = size_t{1} << 24;
@@ -21,29 +20,20 @@ int64_t TChunkQuestions::FirstTileCount(int32_t c, int32_t unit, int64_t limit) 
     return -1;
 }
 
-bool TReaderChunkQuestions::Tile(int32_t c, int64_t size) {
-    return size <= INT32_MAX && reader_.CheckChunk(c, static_cast<int32_t>(size), 0);
+bool TArchiveChunkQuestions::Tile(int32_t c, int64_t size) {
+    return size <= INT32_MAX && archive_.CheckChunk(c, static_cast<int32_t>(size));
 }
 
-bool TReaderChunkQuestions::StoredLength(int32_t c, int32_t& length) {
-    const TEGAHEADPtr& head = reader_.head;
-    if (!head || !reader_.in || c < 0 || c >= head->EntryCount - 1) return false;
-    int32_t offset = head->Offsets[static_cast<size_t>(c)];
-    if (offset < 0 || reader_.ArchiveSize() - offset < 4) return false;
-    uint8_t b[4];
-    reader_.in->Seek(offset);
-    if (reader_.in->Read(b, 4) != 4) return false;
-    length = ByteReader(b).s32le();
+bool TArchiveChunkQuestions::StoredLength(int32_t c, int32_t& length) {
+    if (c >= archive_.Entries() - 1) return false;
+    const std::optional<int32_t> stated = archive_.StatedLength(c);
+    if (!stated) return false;
+    length = *stated;
     return true;
 }
 
-TChunkSurvey::TChunkSurvey(const TEGAGraphReader& reader) : head_(reader.head), dict_(reader.dict) {
-    if (reader.in) {
-        int64_t size = reader.in->Size();
-        archive_.resize(static_cast<size_t>(std::max<int64_t>(size, 0)));
-        reader.in->Seek(0);
-        archive_.resize(static_cast<size_t>(reader.in->ReadAvailable(archive_.data(), size)));
-    }
+TChunkSurvey::TChunkSurvey(const TGraphArchive& archive)
+    : source_(archive), head_(archive.Head()), dict_(archive.Dict()), archive_(archive.Bytes()) {
     int32_t entries = head_ ? std::max(head_->EntryCount, 0) : 0;
     regular_.assign(static_cast<size_t>(entries), -1);
     tileLeaves_.resize(static_cast<size_t>(entries));
@@ -147,24 +137,4 @@ bool TChunkSurvey::StoredLength(int32_t c, int32_t& length) {
     return true;
 }
 
-// IsFontChunk expands the whole chunk; only its size (whether it reaches the
-// 770-byte header) and the first glyph offsets matter, so the first 770
-// bytes are decoded, running on past the chunk to the archive's end as the
-// expansion does (within its cap).
-bool TChunkSurvey::Font(int32_t c) {
-    if (!head_ || !dict_ || c < 0 || c >= head_->EntryCount) return false;
-    int64_t offset = head_->Offsets[static_cast<size_t>(c)];
-    int64_t size = static_cast<int64_t>(archive_.size());
-    if (offset < 0 || size - offset < 4) return false;
-    int32_t length = ByteReader(archive_, static_cast<size_t>(offset)).s32le();
-    if (length < kFontHeader || NormalChunkLimit(*head_, c, size) < kFontHeader) return false;
-    std::array<uint8_t, kFontHeader> header{};
-    std::span<const uint8_t> coded(archive_.data() + offset + 4, static_cast<size_t>(size - offset - 4));
-    if (HuffExpand(coded, header, *dict_) < header.size()) return false;
-    ByteReader r(header, 2);
-    for (int i = 0; i < 256; ++i) {
-        uint16_t glyphOffset = r.u16le();
-        if (glyphOffset != 0) return glyphOffset == kFontHeader;
-    }
-    return false;
-}
+bool TChunkSurvey::Font(int32_t c) { return source_.IsFontChunk(c); }

@@ -1,17 +1,18 @@
 // The questions layout detection asks about chunks: is a chunk a regular
 // explicit-length chunk, a tile of a given expanded size, a font; what
-// length does it state. TReaderChunkQuestions asks the reader itself (one
-// full decode per question); TChunkSurvey gives the same answers from one
-// copy of the archive, decoding each chunk once per form and answering every
-// size question of a chunk from the leaf counts that pass recorded.
+// length does it state. TArchiveChunkQuestions asks the archive (one full
+// decode per question); TChunkSurvey gives the same answers decoding each
+// chunk once per form and answering every size question of a chunk from the
+// leaf counts that pass recorded.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
-#include "graphics/graph_reader.h"
+#include "graphics/graph_archive.h"
 
 class TChunkQuestions {
 public:
@@ -30,23 +31,22 @@ public:
     virtual bool StoredLength(int32_t c, int32_t& length) = 0;
 };
 
-class TReaderChunkQuestions : public TChunkQuestions {
+class TArchiveChunkQuestions : public TChunkQuestions {
 public:
-    explicit TReaderChunkQuestions(TEGAGraphReader& reader) : reader_(reader) {}
-    bool Regular(int32_t c) override { return reader_.CheckChunk(c, -1, 0); }
+    explicit TArchiveChunkQuestions(const TGraphArchive& archive) : archive_(archive) {}
+    bool Regular(int32_t c) override { return archive_.CheckChunk(c, -1); }
     bool Tile(int32_t c, int64_t size) override;
-    bool Font(int32_t c) override { return reader_.IsFontChunk(c); }
+    bool Font(int32_t c) override { return archive_.IsFontChunk(c); }
     bool StoredLength(int32_t c, int32_t& length) override;
 
 private:
-    TEGAGraphReader& reader_;
+    const TGraphArchive& archive_;
 };
 
 class TChunkSurvey : public TChunkQuestions {
 public:
-    // Copies the reader's archive and its header's view of it; the reader is
-    // not used afterwards.
-    explicit TChunkSurvey(const TEGAGraphReader& reader);
+    // Shares the archive's bytes, header and dictionary.
+    explicit TChunkSurvey(const TGraphArchive& archive);
     bool Regular(int32_t c) override;
     bool Tile(int32_t c, int64_t size) override;
     int64_t FirstTileCount(int32_t c, int32_t unit, int64_t limit) override;
@@ -63,15 +63,11 @@ private:
     // Whether `left` unread bytes of the chunk at offset/stored are only a trailer.
     bool Trailer(int64_t offset, int64_t stored, int64_t left) const;
 
-    TEGAHEADPtr head_;
-    THuffTreePtr dict_;
-    std::vector<uint8_t> archive_;
+    TGraphArchive source_;
+    const TEGAHEAD* head_;
+    const THuffTree* dict_;
+    std::span<const uint8_t> archive_;
     std::vector<int8_t> regular_;  // -1 unknown, 0, 1
     std::vector<std::vector<int32_t>> tileLeaves_;
     size_t cachedLeaves_ = 0;
 };
-
-// Init with a chosen way of asking chunk questions; both give the same
-// result and log.
-bool InitReaderWith(TEGAGraphReader& reader, int32_t picTable, int32_t maskedTable, int32_t spriteTable,
-                    TChunkQuestions& questions);

@@ -3,10 +3,8 @@
 #include <string>
 #include <thread>
 
-#include "graphics/archive_in_memory.h"
 #include "graphics/export_all.h"
 #include "graphics/font.h"
-#include "graphics/graph_reader.h"
 #include "graphics/tile_kinds.h"
 #include "image/png_writer.h"
 #include "names/graphics_names.h"
@@ -95,15 +93,15 @@ private:
 
 }  // namespace
 
-Status TEGAGraphReader::ExportAll(const std::string& directory) {
+Status ExportAllGraphics(const TGraphics& graphics, const std::string& directory) {
     WriteReport report;
-    return ExportAll(directory, report);
+    return ExportAllGraphics(graphics, directory, report);
 }
 
-Status TEGAGraphReader::ExportAll(const std::string& directory, WriteReport& report) {
+Status ExportAllGraphics(const TGraphics& graphics, const std::string& directory, WriteReport& report) {
     {
         TJobPool pool(ExportWorkers(), kMaxQueuedBytes);
-        ExportAll(directory, pool, report);
+        ExportAllGraphics(graphics, directory, pool, report);
         pool.Wait();
     }
     if (report.Ok()) return Status::Ok();
@@ -113,14 +111,18 @@ Status TEGAGraphReader::ExportAll(const std::string& directory, WriteReport& rep
     return Status::Fail(reason);
 }
 
-void TEGAGraphReader::ExportAll(const std::string& directory, TJobPool& pool, WriteReport& report) {
+void ExportAllGraphics(const TGraphics& graphics, const std::string& directory, TJobPool& pool,
+                       WriteReport& report) {
     // Decoding stays on this thread, in the order below (so the report's
     // warnings come in that order); encoding and writing the files go to the
     // pool.
-    ArchiveInMemory archive(in);
+    const TGraphArchive& archive = graphics.Archive();
+    const TGraphicsLayout& layout = graphics.Layout();
+    const TEGAHEAD* head = archive.Head();
+    const TGraphicsInfo* info = graphics.Info();
     auto path = [&](const std::string& name) { return JoinPath(directory, name); };
-    ChunkCoverage chunks(head.get());
-    for (int32_t table : TableChunks) chunks.Claim(table);
+    ChunkCoverage chunks(head);
+    for (int32_t table : layout.TableChunks) chunks.Claim(table);
     // A picture that exists in the header but gives no bitmap was damaged;
     // a sparse one is simply absent from the game.
     auto picture = [&](TBitmapPtr bitmap, int32_t chunk, std::string file, bool transparency) {
@@ -129,30 +131,34 @@ void TEGAGraphReader::ExportAll(const std::string& directory, TJobPool& pool, Wr
         SubmitPNG(pool, report, std::move(bitmap), std::move(file), transparency);
     };
 
-    for (int32_t i = 0; i < UnmaskCount; ++i)
-        picture(GetUnMaskedBitmap(i), UnmaskStart + i, path(PictureFileName(TPictureFileKind::Unmasked, i)), false);
-    for (int32_t i = 0; i < MaskedCount; ++i)
-        picture(GetMaskedBitmap(i), MaskedStart + i, path(PictureFileName(TPictureFileKind::Masked, i)), true);
-    for (int32_t i = 0; i < SpriteCount; ++i)
-        picture(GetSpriteBitmap(i), SpriteStart + i, path(PictureFileName(TPictureFileKind::Sprite, i)), true);
+    for (int32_t i = 0; i < layout.Unmasked.Count; ++i)
+        picture(UnmaskedBitmap(graphics, i), layout.Unmasked.Start + i,
+                path(PictureFileName(TPictureFileKind::Unmasked, i)), false);
+    for (int32_t i = 0; i < layout.Masked.Count; ++i)
+        picture(MaskedBitmap(graphics, i), layout.Masked.Start + i,
+                path(PictureFileName(TPictureFileKind::Masked, i)), true);
+    for (int32_t i = 0; i < layout.Sprites.Count; ++i)
+        picture(SpriteBitmap(graphics, i), layout.Sprites.Start + i,
+                path(PictureFileName(TPictureFileKind::Sprite, i)), true);
 
     // A font is expanded once: the raw file and the sheet come from the same
     // bytes that a second expansion would give.
-    const TColorTable palette(Palette.begin(), Palette.end());
-    for (int32_t i = 0; i < FontCount; ++i) {
-        chunks.Claim(FontStart + i);
-        TDynamicMemoryStream expanded;
-        if (ReadNormalChunk(Source(expanded), FontStart + i) != 0) {
-            if (chunks.Exists(FontStart + i)) report.Skipped(FontStart + i);
+    const TColorTable palette(graphics.Palette().begin(), graphics.Palette().end());
+    for (int32_t i = 0; i < layout.FontCount; ++i) {
+        const int32_t c = layout.FontStart + i;
+        chunks.Claim(c);
+        Outcome<std::vector<uint8_t>> expanded = archive.Chunk(c);
+        if (!expanded) {
+            if (chunks.Exists(c)) report.Skipped(c);
             continue;
         }
-        std::vector<uint8_t> chunk = expanded.ToVector();
+        std::vector<uint8_t> chunk = std::move(*expanded);
         TMemoryStream stream;
         stream.FBuffer = chunk;
         stream.FSize = static_cast<int32_t>(chunk.size());
         SubmitBytes(pool, report, std::move(chunk), path(FontFileName(i)));
         TxGAFont font;
-        font.LoadHeader(Source(stream));
+        (void)font.LoadHeader(Source(stream));  // from memory: nothing to fail
         if (PixmapPtr sheet = font.GetFont())
             SubmitPNG(pool, report, PixmapToMaskedBitmap(*sheet, palette), path(FontSheetFileName(i)), false);
     }
@@ -166,10 +172,10 @@ void TEGAGraphReader::ExportAll(const std::string& directory, TJobPool& pool, Wr
         if (kind == Tile16 || kind == Tile16M) {
             if (count % 18 != 0)
                 report.Warn(kind == Tile16 ? "WARNING: Tile16 <> 0 (mod 18)" : "WARNING: Tile16m <> 0 (mod 18)");
-            tiles = GetTilesetBitmap(kind);
+            tiles = TilesetBitmap(graphics, kind);
             if (tiles) tiles->RearrangeTiles(16, 16, 18);
         } else {
-            tiles = GetTilesetBitmap(kind);
+            tiles = TilesetBitmap(graphics, kind);
         }
         if (!tiles) report.Skipped(start);
         SubmitPNG(pool, report, std::move(tiles), path(TileSheetFileName(kind)), kTileKinds[kind].masked);
@@ -182,12 +188,12 @@ void TEGAGraphReader::ExportAll(const std::string& directory, TJobPool& pool, Wr
         chunks.Claim(info->ExternStart, int64_t{head->EntryCount} - 1 - info->ExternStart);
         for (int64_t c = info->ExternStart; c < int64_t{head->EntryCount} - 1; ++c) {
             if (static_cast<size_t>(c) >= head->Offsets.size() || head->Offsets[static_cast<size_t>(c)] < 0) continue;
-            TDynamicMemoryStream expanded;
-            if (ReadNormalChunk(Source(expanded), static_cast<int32_t>(c)) != 0) {
+            Outcome<std::vector<uint8_t>> expanded = archive.Chunk(static_cast<int32_t>(c));
+            if (!expanded) {
                 report.Skipped(c);
                 continue;
             }
-            std::vector<uint8_t> chunk = expanded.ToVector();
+            std::vector<uint8_t> chunk = std::move(*expanded);
             const bool text = IsTextBytes(chunk);
             SubmitBytes(pool, report, std::move(chunk), path(ChunkFileName(c, text)));
         }

@@ -28,16 +28,21 @@ int RowBytes(uint8_t kind, int w) {
 
 }  // namespace
 
-int TxGAFont::LoadHeader(const Source& source) {
-    OpenedSource in(source, OpenMode::Read);
-    if (!in) return 0;
-    int64_t pos = in->Pos();
-    int64_t remaining = in->Size() - pos;
-    if (remaining < kHeaderSize) return 0;
-    if (remaining > INT32_MAX) return 0;
-    std::vector<uint8_t> raw(static_cast<size_t>(remaining));
-    in->Seek(pos);
-    in->ReadExact(raw.data(), remaining);
+Status TxGAFont::LoadHeader(const Source& source) {
+    std::vector<uint8_t> raw;
+    try {
+        OpenedSource in(source, OpenMode::Read);
+        if (!in) return Status::Fail("the font cannot be opened");
+        int64_t pos = in->Pos();
+        int64_t remaining = in->Size() - pos;
+        if (remaining < kHeaderSize) return Status::Ok();
+        if (remaining > INT32_MAX) return Status::Ok();
+        raw.resize(static_cast<size_t>(remaining));
+        in->Seek(pos);
+        in->ReadExact(raw.data(), remaining);
+    } catch (const StreamReadError& e) {
+        return Status::Fail(std::string("the font cannot be read: ") + e.what());
+    }
     RawData = std::move(raw);
 
     ByteReader r(RawData);
@@ -48,7 +53,7 @@ int TxGAFont::LoadHeader(const Source& source) {
         Width = std::max<uint16_t>(Width, w);
     }
     DetectGraphType();
-    return 0;
+    return Status::Ok();
 }
 
 const char* GlyphKindName(uint8_t kind) {
@@ -60,20 +65,22 @@ const char* GlyphKindName(uint8_t kind) {
     }
 }
 
-std::string TxGAFont::Problem() const {
+Status TxGAFont::Check() const {
     if (RawData.size() < static_cast<size_t>(kHeaderSize))
-        return "it is shorter than the " + std::to_string(kHeaderSize) + " bytes of a font's header";
-    if (Height == 0) return "its glyph height is 0";
+        return Status::Fail("it is shorter than the " + std::to_string(kHeaderSize) + " bytes of a font's header");
+    if (Height == 0) return Status::Fail("its glyph height is 0");
     if (GraphType == GlyphUndecided)
-        return "its glyphs' data sizes fit no glyph encoding (CGA, EGA or VGA) at a height of " + std::to_string(Height);
+        return Status::Fail("its glyphs' data sizes fit no glyph encoding (CGA, EGA or VGA) at a height of " +
+                            std::to_string(Height));
     for (int g = 0; g < 256; ++g) {
         if (Widths[g] == 0) continue;
         const int64_t end = int64_t{Offsets[g]} + int64_t{RowBytes(GraphType, Widths[g])} * Height;
         if (Offsets[g] < kHeaderSize || end > static_cast<int64_t>(RawData.size()))
-            return "glyph " + std::to_string(g) + " (" + std::to_string(Widths[g]) + " x " + std::to_string(Height) +
-                   " at " + std::to_string(Offsets[g]) + ") lies outside the glyph data";
+            return Status::Fail("glyph " + std::to_string(g) + " (" + std::to_string(Widths[g]) + " x " +
+                                std::to_string(Height) + " at " + std::to_string(Offsets[g]) +
+                                ") lies outside the glyph data");
     }
-    return "";
+    return Status::Ok();
 }
 
 uint8_t TxGAFont::DetectGraphType() {

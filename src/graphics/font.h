@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/outcome.h"
 #include "platform/pixmap.h"
 #include "platform/stream.h"
 
@@ -31,12 +32,13 @@ public:
 
     // Reads the chunk from the source's position to its end and decides
     // GraphType. A chunk shorter than the header leaves the font as it was
-    // (a new font stays undecided). Returns 0.
-    virtual int LoadHeader(const Source& source);
-    // Why the chunk read by LoadHeader is no font: "" when it holds the
-    // header, a glyph height of at least 1, a decided encoding, and every
+    // (a new font stays undecided; Check says why it is none). Fails when
+    // the source cannot be opened or ends before its stated size.
+    virtual Status LoadHeader(const Source& source);
+    // Whether the chunk read by LoadHeader is a font, or why not: it holds
+    // the header, a glyph height of at least 1, a decided encoding, and every
     // glyph of non-zero width lies whole past the header inside the chunk.
-    std::string Problem() const;
+    Status Check() const;
     virtual uint8_t DetectGraphType();
     virtual PixmapPtr GetGlyphEGA(int glyph);
     virtual PixmapPtr GetGlyphCGA(int glyph);

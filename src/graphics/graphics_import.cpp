@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
-#include "graphics/archive_in_memory.h"
 #include "graphics/export_all.h"
 #include "graphics/font.h"
 #include "graphics/planar_encode.h"
@@ -21,75 +21,67 @@ namespace {
 constexpr int64_t kMaxChunkFileBytes = int64_t{16} << 20;
 
 
-VideoLayout LayoutOf(const TEGAGraphReader& reader) {
-    return reader.PPB == 8 ? VideoLayout::EGA : reader.PPB == 4 ? VideoLayout::CGA : VideoLayout::VGA;
-}
-
 class Collector {
 public:
-    Collector(TEGAGraphReader& reader, std::string directory, const TGraphicsImportOptions& options)
-        : r_(reader), dir_(std::move(directory)), options_(options), layout_(LayoutOf(reader)) {
+    Collector(const TGraphics& graphics, std::string directory, const TGraphicsImportOptions& options)
+        : g_(graphics), a_(graphics.Archive()), r_(graphics.Layout()), dir_(std::move(directory)), options_(options),
+          layout_(graphics.Kind().layout), ppb_(graphics.Kind().pixelsPerByte) {
         if (!dir_.empty() && dir_.back() != '/') dir_ += '/';
     }
 
-    TGraphicsImport Run() {
-        ArchiveInMemory archive(r_.in);
-        (void)(DeclaredSizes() && Pictures(0, TPictureFileKind::Unmasked, r_.UnmaskCount, r_.UnmaskStart, false) &&
-               Pictures(1, TPictureFileKind::Masked, r_.MaskedCount, r_.MaskedStart, true) &&
-               Pictures(2, TPictureFileKind::Sprite, r_.SpriteCount, r_.SpriteStart, true) && Fonts() && Tiles() &&
-               Chunks() &&
-               Tables());
-        if (!result_.Error.empty()) {
-            result_.Chunks.clear();
-            result_.ChangedFiles.clear();
-        }
+    Outcome<TGraphicsImport> Run() {
+        QUILL_TRY(DeclaredSizes());
+        QUILL_TRY(Pictures(0, TPictureFileKind::Unmasked, r_.Unmasked.Count, r_.Unmasked.Start, false));
+        QUILL_TRY(Pictures(1, TPictureFileKind::Masked, r_.Masked.Count, r_.Masked.Start, true));
+        QUILL_TRY(Pictures(2, TPictureFileKind::Sprite, r_.Sprites.Count, r_.Sprites.Start, true));
+        QUILL_TRY(Fonts());
+        QUILL_TRY(Tiles());
+        QUILL_TRY(Chunks());
+        QUILL_TRY(Tables());
         return std::move(result_);
     }
 
 private:
-    bool Refuse(const std::string& file, const std::string& why) {
-        result_.Error = file + ": " + why;
-        return false;
-    }
+    static Status Refuse(const std::string& file, const std::string& why) { return Status::Fail(file + ": " + why); }
 
-    // The export file `name` in the directory, in any case; "" (with the
-    // refusal set) when it is missing.
-    std::string Find(const std::string& name) {
+    // The export file `name` in the directory, in any case; none when it is
+    // absent and not every file is needed.
+    Outcome<std::optional<std::string>> Find(const std::string& name) {
+        result_.Looked.push_back(name);
+        if (!options_.EveryFileNeeded) {
+            std::string path = FindFileNoCase(dir_, name);
+            if (path.empty()) return std::optional<std::string>();
+            return std::optional<std::string>(std::move(path));
+        }
         Outcome<std::string> path = FindNeededFile(dir_, name, "the archive");
-        if (!path) Refuse(name, path.error());
-        return path ? *path : std::string();
+        if (!path) return Failure{name + ": " + path.error()};
+        return std::optional<std::string>(std::move(*path));
     }
 
-    bool Replace(int32_t chunk, std::vector<uint8_t> bytes, bool tile) {
+    Status Replace(int32_t chunk, std::vector<uint8_t> bytes, bool tile) {
         auto [at, added] = result_.Chunks.try_emplace(chunk, TChunkReplacement{std::move(bytes), tile});
         (void)at;
         if (!added) return Refuse("chunk " + std::to_string(chunk), "changed twice, by two files of the export");
-        return true;
+        return Status::Ok();
     }
 
-    std::vector<uint8_t> Expanded(int32_t chunk) {
-        TDynamicMemoryStream stream;
-        r_.ReadNormalChunk(Source(stream), chunk);
-        return stream.ToVector();
+    // A chunk as far as it expands: the bytes an edit is laid over.
+    std::vector<uint8_t> Expanded(int32_t chunk) const { return a_.ChunkPrefix(chunk); }
+
+    std::vector<uint8_t> ExpandedTile(int32_t chunk, uint8_t kind) const {
+        return a_.TileChunk(chunk, TileChunkBytes(g_.Kind(), g_.Info(), kind));
     }
 
-    std::vector<uint8_t> ExpandedTile(int32_t chunk, uint8_t kind) {
-        TDynamicMemoryStream stream;
-        r_.ReadTileChunk(Source(stream), chunk, kind);
-        return stream.ToVector();
-    }
-
-    // The colour table the reader gives graphics decoded with these flags.
-    TColorTable TableFor(uint8_t flags) {
-        TMemoryStream empty;
-        TBitmapPtr b = r_.RawToBitmap(&empty, flags, 1, 1, 0);
+    // The colour table the decoder gives graphics decoded with these flags.
+    TColorTable TableFor(uint8_t flags) const {
+        TBitmapPtr b = DecodePixels(g_, {}, flags, 1, 1);
         return b ? *b->fColorTable : TColorTable();
     }
 
     bool HasMask(bool masked) const { return masked && layout_ != VideoLayout::VGA; }
 
-    // The image file mapped onto the table; false with the refusal set.
-    bool Load(const std::string& name, const std::string& path, const TColorTable& table,
+    // The image file mapped onto the table.
+    Status Load(const std::string& name, const std::string& path, const TColorTable& table,
               std::span<const uint8_t> reference, bool masked, TImportedPng& image, std::vector<uint8_t>& pixels) {
         Outcome<TImportedPng> loaded = LoadImportedPng(path);
         if (!loaded) return Refuse(name, loaded.error());
@@ -100,11 +92,11 @@ private:
         // A transparent pixel of unknown colour: the full mask over colour 0.
         match.TransparentIndex = layout_ == VideoLayout::EGA ? 16 : 12;
         if (static_cast<int64_t>(reference.size()) != int64_t{image.Width} * image.Height) reference = {};
-        TPaletteMatch m = MatchToPalette(image, table, reference, match);
-        if (!m.Error.empty()) return Refuse(name, m.Error);
-        result_.NearestPixels += m.Changed;
-        pixels = std::move(m.Pixels);
-        return true;
+        Outcome<TPaletteMatch> m = MatchToPalette(image, table, reference, match);
+        if (!m) return Refuse(name, m.error());
+        result_.NearestPixels += m->Changed;
+        pixels = std::move(m->Pixels);
+        return Status::Ok();
     }
 
     PlanarShape Shape(int32_t rowWidth, int32_t height, bool masked) const {
@@ -122,7 +114,7 @@ private:
     // code, and a picture expands to at least its pixels times the layout's
     // bits a pixel, so pictures that declare more than this can never fit,
     // however well they compress.
-    bool DeclaredSizes() {
+    Status DeclaredSizes() {
         const int bitsPerPixel = layout_ == VideoLayout::VGA ? 8 : layout_ == VideoLayout::EGA ? 4 : 2;
         const int64_t limit = kMaxArchiveInMemory * 8 * 8 / bitsPerPixel;  // in pixels
         int64_t pixels = 0, largest = 0;
@@ -130,9 +122,9 @@ private:
         const struct {
             TPictureFileKind kind;
             int32_t count;
-        } tables[] = {{TPictureFileKind::Unmasked, r_.UnmaskCount},
-                      {TPictureFileKind::Masked, r_.MaskedCount},
-                      {TPictureFileKind::Sprite, r_.SpriteCount}};
+        } tables[] = {{TPictureFileKind::Unmasked, r_.Unmasked.Count},
+                      {TPictureFileKind::Masked, r_.Masked.Count},
+                      {TPictureFileKind::Sprite, r_.Sprites.Count}};
         for (const auto& t : tables) {
             for (int32_t i = 0; i < t.count; ++i) {
                 const std::string name = PictureFileName(t.kind, i);
@@ -152,34 +144,38 @@ private:
                                             "); nothing was decoded");
             }
         }
-        return true;
+        return Status::Ok();
     }
 
     // Pictures, masked pictures or sprites (table k).
-    bool Pictures(int k, TPictureFileKind kind, int32_t count, int32_t start, bool masked) {
+    Status Pictures(int k, TPictureFileKind kind, int32_t count, int32_t start, bool masked) {
         const uint8_t flags = masked ? 3 : 0;
         const TColorTable table = TableFor(flags);
         for (int32_t i = 0; i < count; ++i) {
-            TBitmapPtr original = k == 0 ? r_.GetUnMaskedBitmap(i) : k == 1 ? r_.GetMaskedBitmap(i) : r_.GetSpriteBitmap(i);
+            TBitmapPtr original = k == 0   ? UnmaskedBitmap(g_, i)
+                                  : k == 1 ? MaskedBitmap(g_, i)
+                                           : SpriteBitmap(g_, i);
             if (!original) continue;  // the export writes no file for it
             const std::string name = PictureFileName(kind, i);
-            const std::string path = Find(name);
-            if (path.empty()) return false;
+            const std::optional<std::string> found = QUILL_TRY(Find(name));
+            if (!found) continue;  // absent: the chunk keeps its bytes
+            const std::string& path = *found;
             TImportedPng image;
             std::vector<uint8_t> pixels;
-            if (!Load(name, path, table, original->fPixels, masked, image, pixels)) return false;
+            QUILL_TRY(Load(name, path, table, original->fPixels, masked, image, pixels));
             const bool sameSize = image.Width == original->fWidth && image.Height == original->fHeight;
             if (sameSize && pixels == original->fPixels) continue;
             result_.ChangedFiles.push_back(name);
 
             int32_t rowWidth = 0;
             if (sameSize) {
-                rowWidth = k == 2 ? r_.SpriteInfo[static_cast<size_t>(i)].Width : (k == 0 ? r_.UnmaskInfo : r_.MaskedInfo)[static_cast<size_t>(i)].Width;
+                rowWidth = k == 2 ? r_.Sprites.Entries[static_cast<size_t>(i)].Width
+                                  : (k == 0 ? r_.Unmasked : r_.Masked).Entries[static_cast<size_t>(i)].Width;
             } else {
                 // The table stores EGA bytes of a plane row, CGA bytes of a
                 // row or VGA pixels; VGA rows are kept whole planes of 4.
-                const int unit = layout_ == VideoLayout::VGA ? 4 : r_.PPB;
-                const int32_t perUnit = layout_ == VideoLayout::VGA ? 1 : r_.PPB;
+                const int unit = layout_ == VideoLayout::VGA ? 4 : ppb_;
+                const int32_t perUnit = layout_ == VideoLayout::VGA ? 1 : ppb_;
                 // The table holds the width (in its units) and the height in 16 bits each.
                 if (image.Height > 0xFFFF)
                     return Refuse(name, "a height of " + std::to_string(image.Height) +
@@ -213,12 +209,12 @@ private:
                 bytes = encoded;
                 bytes.resize(std::max(bytes.size(), static_cast<size_t>(SizeRule(k, t, entry))), 0);
             }
-            if (!Replace(start + i, std::move(bytes), false)) return false;
+            QUILL_TRY(Replace(start + i, std::move(bytes), false));
         }
-        return true;
+        return Status::Ok();
     }
 
-    int32_t TableChunkOf(int k) const { return r_.TableChunks[k]; }
+    int32_t TableChunkOf(int k) const { return r_.TableChunks[static_cast<size_t>(k)]; }
 
     std::vector<uint8_t>& TableBytes(int k) {
         if (!tableLoaded_[k]) {
@@ -228,43 +224,46 @@ private:
         return tables_[k];
     }
 
-    // The expanded size the reader's table rule gives the entry at `entry`.
-    int32_t SizeRule(int k, const std::vector<uint8_t>& t, size_t entry) {
-        TMemoryStream one;
-        const size_t n = k == 2 ? kSpriteEntryBytes : kPictureEntryBytes;
-        one.FBuffer.assign(t.begin() + static_cast<long>(entry), t.begin() + static_cast<long>(entry + n));
-        one.FSize = static_cast<int32_t>(n);
+    // The expanded size the video kind's table rule gives the entry at `entry`.
+    int32_t SizeRule(int k, const std::vector<uint8_t>& t, size_t entry) const {
+        const std::span<const uint8_t> bytes = std::span(t).subspan(entry);
         if (k == 2) {
-            TSpriteInfoPtr e = r_.ReadSpriteInfo(Source(one));
+            const std::optional<TSpriteInfo> e = ReadSpriteEntry(bytes, 0, g_.Kind());
             return e ? e->size : 0;
         }
-        TPictureInfoPtr e = r_.ReadPictureInfo(Source(one), k == 1 ? 1 : 0);
+        const std::optional<TPictureInfo> e =
+            ReadPictureEntry(bytes, 0, g_.Kind(), k == 1 ? PictureTable::Masked : PictureTable::Unmasked);
         return e ? e->size : 0;
     }
 
-    bool Tables() {
+    Status Tables() {
         for (int k = 0; k < 3; ++k)
-            if (tableChanged_[k] && !Replace(TableChunkOf(k), tables_[k], false)) return false;
-        return true;
+            if (tableChanged_[k]) QUILL_TRY(Replace(TableChunkOf(k), tables_[k], false));
+        return Status::Ok();
     }
 
     // Whole files of at most kMaxChunkFileBytes.
-    bool ReadBytes(const std::string& name, const std::string& path, std::vector<uint8_t>& bytes) {
-        auto in = FileStream::Open(path, OpenMode::Read);
-        if (!in) return Refuse(name, "cannot be read");
-        const int64_t size = in->Size();
-        if (size < 0 || size > kMaxChunkFileBytes) return Refuse(name, "too large for a chunk of the archive");
-        bytes.resize(static_cast<size_t>(size));
-        const bool ok = in->ReadAvailable(bytes.data(), size) == size;
-        in->Close();
-        return ok || Refuse(name, "cannot be read");
+    static Outcome<std::vector<uint8_t>> ReadBytes(const std::string& name, const std::string& path) {
+        try {
+            auto in = FileStream::Open(path, OpenMode::Read);
+            if (!in) return Failure{name + ": cannot be read"};
+            const int64_t size = in->Size();
+            if (size < 0 || size > kMaxChunkFileBytes) return Failure{name + ": too large for a chunk of the archive"};
+            std::vector<uint8_t> bytes(static_cast<size_t>(size));
+            const bool ok = in->ReadAvailable(bytes.data(), size) == size;
+            in->Close();
+            if (!ok) return Failure{name + ": cannot be read"};
+            return bytes;
+        } catch (const StreamReadError& e) {
+            return Failure{name + ": " + e.what()};
+        }
     }
 
     // A raw chunk file against the chunk's expanded bytes.
-    bool RawChunk(int32_t chunk, const std::string& name, const std::string& path, const std::vector<uint8_t>& now) {
-        std::vector<uint8_t> bytes;
-        if (!ReadBytes(name, path, bytes)) return false;
-        if (bytes == now) return true;
+    Status RawChunk(int32_t chunk, const std::string& name, const std::string& path,
+                    const std::vector<uint8_t>& now) {
+        std::vector<uint8_t> bytes = QUILL_TRY(ReadBytes(name, path));
+        if (bytes == now) return Status::Ok();
         result_.ChangedFiles.push_back(name);
         return Replace(chunk, std::move(bytes), false);
     }
@@ -275,45 +274,49 @@ private:
         stream.FBuffer = bytes;
         stream.FSize = static_cast<int32_t>(bytes.size());
         TxGAFont font;
-        font.LoadHeader(Source(stream));
+        (void)font.LoadHeader(Source(stream));  // from memory: nothing to fail
         return font;
     }
 
     // A changed font file is taken only when it decodes as a font of the
     // archive's glyph encoding: the game would draw a damaged one from
     // whatever bytes its offsets point at.
-    bool Fonts() {
+    Status Fonts() {
         for (int32_t i = 0; i < r_.FontCount; ++i) {
-            TDynamicMemoryStream stream;
-            if (r_.ReadNormalChunk(Source(stream), r_.FontStart + i) != 0) continue;
+            const Outcome<std::vector<uint8_t>> chunk = a_.Chunk(r_.FontStart + i);
+            if (!chunk) continue;
             const std::string name = FontFileName(i);
-            const std::string path = Find(name);
-            if (path.empty()) return false;
-            const std::vector<uint8_t> now = stream.ToVector();
-            std::vector<uint8_t> bytes;
-            if (!ReadBytes(name, path, bytes)) return false;
+            const std::optional<std::string> found = QUILL_TRY(Find(name));
+            if (!found) continue;  // absent: the chunk keeps its bytes
+            const std::string& path = *found;
+            const std::vector<uint8_t>& now = *chunk;
+            std::vector<uint8_t> bytes = QUILL_TRY(ReadBytes(name, path));
             if (bytes == now) continue;
             const TxGAFont edited = FontOf(bytes);
-            if (std::string problem = edited.Problem(); !problem.empty()) return Refuse(name, "not a font: " + problem);
+            if (const Status font = edited.Check(); !font) return Refuse(name, "not a font: " + font.error());
             const TxGAFont old = FontOf(now);
             if (old.GraphType != GlyphUndecided && edited.GraphType != old.GraphType)
                 return Refuse(name, std::string("its glyphs are stored as ") + GlyphKindName(edited.GraphType) +
                                         " ones, the archive's as " + GlyphKindName(old.GraphType) + " ones");
             result_.ChangedFiles.push_back(name);
-            if (!Replace(r_.FontStart + i, std::move(bytes), false)) return false;
+            QUILL_TRY(Replace(r_.FontStart + i, std::move(bytes), false));
         }
-        return true;
+        return Status::Ok();
     }
 
-    bool Chunks() {
-        if (!r_.head || !r_.info) return true;
-        for (int64_t c = r_.info->ExternStart; c < int64_t{r_.head->EntryCount} - 1; ++c) {
-            if (r_.head->Offsets[static_cast<size_t>(c)] < 0) continue;
+    Status Chunks() {
+        const TEGAHEAD* head = a_.Head();
+        const TGraphicsInfo* info = g_.Info();
+        if (!head || !info) return Status::Ok();
+        for (int64_t c = info->ExternStart; c < int64_t{head->EntryCount} - 1; ++c) {
+            if (head->Offsets[static_cast<size_t>(c)] < 0) continue;
             const int32_t chunk = static_cast<int32_t>(c);
-            TDynamicMemoryStream stream;
-            if (r_.ReadNormalChunk(Source(stream), chunk) != 0) continue;
-            const std::vector<uint8_t> now = stream.ToVector();
-                        // Both forms of one chunk: which one is the edit cannot be told.
+            const Outcome<std::vector<uint8_t>> expanded = a_.Chunk(chunk);
+            if (!expanded) continue;
+            const std::vector<uint8_t>& now = *expanded;
+            // Both forms of one chunk: which one is the edit cannot be told.
+            result_.Looked.push_back(ChunkFileName(c, true));
+            result_.Looked.push_back(ChunkFileName(c, false));
             if (!FindFileNoCase(dir_, ChunkFileName(c, true)).empty() && !FindFileNoCase(dir_, ChunkFileName(c, false)).empty())
                 return Refuse(ChunkFileName(c, true) + " and " + ChunkFileName(c, false),
                               "both are in the export directory; keep only the one to import");
@@ -326,20 +329,24 @@ private:
                 path = FindFileNoCase(dir_, other);
                 if (!path.empty()) name = other;
             }
-            if (path.empty()) return Refuse(name, "missing from " + dir_ + " (the archive needs it)");
-            if (!RawChunk(chunk, name, path, now)) return false;
+            if (path.empty()) {
+                if (options_.EveryFileNeeded) return Refuse(name, "missing from " + dir_ + " (the archive needs it)");
+                continue;
+            }
+            QUILL_TRY(RawChunk(chunk, name, path, now));
         }
-        return true;
+        return Status::Ok();
     }
 
-    bool Tiles() {
-        for (uint8_t kind = 0; kind < 6 && r_.info; ++kind) {
+    Status Tiles() {
+        const TGraphicsInfo* info = g_.Info();
+        for (uint8_t kind = 0; kind < 6 && info; ++kind) {
             const TTileKindParams& k = kTileKinds[kind];
-            const int32_t count = (*r_.info).*k.count;
-            const int32_t start = (*r_.info).*k.start;
-            const int32_t tileBytes = r_.*k.bytes;
-            if (count == 0 || tileBytes <= 0 || r_.PPB <= 0) continue;
-            TBitmapPtr column = r_.GetTilesetBitmap(kind);
+            const int32_t count = (*info).*k.count;
+            const int32_t start = (*info).*k.start;
+            const int32_t tileBytes = TileBytes(g_.Kind(), kind);
+            if (count == 0 || tileBytes <= 0 || ppb_ <= 0) continue;
+            TBitmapPtr column = TilesetBitmap(g_, kind);
             if (!column) continue;
             const int32_t size = k.pixels;
             const size_t tilePixels = static_cast<size_t>(size) * size;
@@ -349,11 +356,12 @@ private:
             if (kind == Tile16 || kind == Tile16M) sheet->RearrangeTiles(16, 16, 18);
 
             const std::string name = TileSheetFileName(kind);
-            const std::string path = Find(name);
-            if (path.empty()) return false;
+            const std::optional<std::string> found = QUILL_TRY(Find(name));
+            if (!found) continue;  // absent: the chunk keeps its bytes
+            const std::string& path = *found;
             TImportedPng image;
             std::vector<uint8_t> pixels;
-            if (!Load(name, path, TableFor(k.flags), sheet->fPixels, k.masked, image, pixels)) return false;
+            QUILL_TRY(Load(name, path, TableFor(k.flags), sheet->fPixels, k.masked, image, pixels));
             if (image.Width != sheet->fWidth || image.Height != sheet->fHeight)
                 return Refuse(name, "is " + std::to_string(image.Width) + " x " + std::to_string(image.Height) +
                                         " pixels; a tile sheet must keep its size (" + std::to_string(sheet->fWidth) +
@@ -366,7 +374,7 @@ private:
             edited.fPixels = std::move(pixels);
             edited.RearrangeTiles(size, size, 1);
 
-            const PlanarShape shape = Shape(size / r_.PPB, size, k.masked);
+            const PlanarShape shape = Shape(size / ppb_, size, k.masked);
             std::vector<uint8_t> all;
             if (k.oneChunk) {
                 all = ExpandedTile(start, kind);
@@ -386,17 +394,20 @@ private:
                 std::vector<uint8_t> bytes = ExpandedTile(start + i, kind);
                 bytes.resize(static_cast<size_t>(tileBytes), 0);
                 std::copy(encoded.begin(), encoded.end(), bytes.begin());
-                if (!Replace(start + i, std::move(bytes), true)) return false;
+                QUILL_TRY(Replace(start + i, std::move(bytes), true));
             }
-            if (k.oneChunk && !Replace(start, std::move(all), true)) return false;
+            if (k.oneChunk) QUILL_TRY(Replace(start, std::move(all), true));
         }
-        return true;
+        return Status::Ok();
     }
 
-    TEGAGraphReader& r_;
+    const TGraphics& g_;
+    const TGraphArchive& a_;
+    const TGraphicsLayout& r_;
     std::string dir_;
     const TGraphicsImportOptions& options_;
     VideoLayout layout_;
+    int32_t ppb_;
     TGraphicsImport result_;
     std::vector<uint8_t> tables_[3];
     bool tableLoaded_[3] = {false, false, false};
@@ -405,7 +416,7 @@ private:
 
 }  // namespace
 
-TGraphicsImport CollectGraphicsImport(TEGAGraphReader& reader, const std::string& directory,
-                                      const TGraphicsImportOptions& options) {
-    return Collector(reader, directory, options).Run();
+Outcome<TGraphicsImport> CollectGraphicsImport(const TGraphics& graphics, const std::string& directory,
+                                               const TGraphicsImportOptions& options) {
+    return Collector(graphics, directory, options).Run();
 }

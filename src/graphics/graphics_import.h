@@ -18,12 +18,16 @@
 #include <vector>
 
 #include "graphics/archive_writer.h"
-#include "graphics/graph_reader.h"
+#include "base/outcome.h"
+#include "graphics/graphics.h"
 
 struct TGraphicsImportOptions {
     // Colours not in the game's palette are moved to the nearest one and
     // counted, instead of refusing the image.
     bool Nearest = false;
+    // Every file the export writes must be there; otherwise a file that is
+    // absent keeps its graphic as it is (a folder of only the edited files).
+    bool EveryFileNeeded = true;
 };
 
 struct TGraphicsImport {
@@ -32,14 +36,15 @@ struct TGraphicsImport {
     std::vector<std::string> ChangedFiles;
     // Pixels the nearest mode moved to another colour.
     int64_t NearestPixels = 0;
-    // Why the import is refused, naming the file; empty when it is not.
-    std::string Error;
+    // Every export name looked for, there or not: the files of the
+    // directory it does not name are none of this archive's.
+    std::vector<std::string> Looked;
 };
 
-// The reader must have been initialised (Init). Every file the export
-// writes for this archive must be present in `directory` (any case); a
-// missing one, an image that cannot be read or mapped onto the palette, a
-// tile sheet of another size or a picture whose new size the archive cannot
-// store refuses the whole import.
-TGraphicsImport CollectGraphicsImport(TEGAGraphReader& reader, const std::string& directory,
-                                      const TGraphicsImportOptions& options);
+// Every file the export writes for this archive must be present in
+// `directory` (any case) unless the options say otherwise; a missing one, an
+// image that cannot be read or mapped onto the palette, a tile sheet of
+// another size or a picture whose new size the archive cannot store refuses
+// the whole import, naming the file.
+Outcome<TGraphicsImport> CollectGraphicsImport(const TGraphics& graphics, const std::string& directory,
+                                               const TGraphicsImportOptions& options);

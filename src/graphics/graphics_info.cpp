@@ -1,5 +1,7 @@
 #include "graphics/graphics_info.h"
 
+#include <algorithm>
+
 #include "streams/byte_reader.h"
 
 uint16_t TGraphicsInfo::*const* GraphicsInfoFields() {
@@ -16,18 +18,23 @@ uint16_t TGraphicsInfo::*const* GraphicsInfoFields() {
     return kFields;
 }
 
-TGraphicsInfoPtr LoadGraphicsInfo(const Source& source) {
-    OpenedSource in(source, OpenMode::Read);
-    if (!in) return nullptr;
+Outcome<TGraphicsInfoPtr> LoadGraphicsInfo(const Source& source) {
     uint8_t bytes[kGraphicsInfoValues * 2] = {};
-    int64_t got = in->ReadAvailable(bytes, static_cast<int64_t>(sizeof bytes));
+    int64_t got = 0;
+    try {
+        OpenedSource in(source, OpenMode::Read);
+        if (!in) return Failure{"the graphics layout cannot be opened"};
+        got = std::max<int64_t>(in->ReadAvailable(bytes, static_cast<int64_t>(sizeof bytes)), 0);
+    } catch (const StreamReadError& e) {
+        return Failure{std::string("the graphics layout cannot be read: ") + e.what()};
+    }
     // A file cut short keeps the zeros of a new record for what it lacks;
-    // the reader's checks then treat those kinds as absent.
+    // the layout detection's checks then treat those kinds as absent.
     auto info = std::make_shared<TGraphicsInfo>();
     ByteReader r(std::span<const uint8_t>(bytes, static_cast<size_t>(got)));
     auto fields = GraphicsInfoFields();
     for (int i = 0; i < kGraphicsInfoValues && r.has(2); ++i) (*info).*fields[i] = r.u16le();
-    return info;
+    return TGraphicsInfoPtr(std::move(info));
 }
 
 const std::array<const char*, 12> kTileValueNames = {

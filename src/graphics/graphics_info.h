@@ -1,12 +1,13 @@
 // GFXINFO: the layout of a graphics archive, 23 unsigned 16-bit
 // little-endian values (46 bytes) in the order of the fields below. The
-// reader checks them against the archive and corrects them in place.
+// layout detection checks them against the archive and corrects them in its copy.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
 
+#include "base/outcome.h"
 #include "platform/stream.h"
 
 class TGraphicsInfo {
@@ -47,6 +48,6 @@ extern const std::array<const char*, 12> kTileValueNames;
 // The fields in file order, for loaders and writers of the 46 bytes.
 uint16_t TGraphicsInfo::*const* GraphicsInfoFields();
 
-// The first 46 bytes of the source, or null when it cannot be opened. A
-// shorter source leaves the values it does not reach at 0.
-TGraphicsInfoPtr LoadGraphicsInfo(const Source& source);
+// The first 46 bytes of the source; fails when it cannot be opened or read.
+// A shorter source leaves the values it does not reach at 0.
+Outcome<TGraphicsInfoPtr> LoadGraphicsInfo(const Source& source);

@@ -27,7 +27,7 @@ TPalette VGAPalette() {
 
 TPalette MaskedPalette(const TPalette& palette, uint32_t blendColor, int maskBits) {
     // The copy count is taken as a byte, as the table builders of the
-    // readers do; the readers only pass 1 and 2 mask bits.
+    // decoders do; the decoders only pass 1 and 2 mask bits.
     size_t copies = static_cast<uint8_t>(1u << std::clamp(maskBits, 0, 8));
     if (copies == 0) return {};
     size_t n = palette.size();

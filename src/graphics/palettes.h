@@ -1,4 +1,4 @@
-// Default colour tables of the three reader classes and the extension of a
+// Default colour tables of the three video kinds and the extension of a
 // table by transparent entries for masked graphics. Colours are ARGB.
 #pragma once
 

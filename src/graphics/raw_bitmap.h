@@ -1,5 +1,5 @@
 // Expanded picture, sprite and tile data turned into a palette bitmap: the
-// common body of the readers' BytesToBitmap and RawToBitmap.
+// body of the video kinds' decoders (video_kinds.h), and its stream form.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +11,7 @@
 #include "image/bitmap.h"
 #include "platform/stream.h"
 
-// Flag bits of RawToBitmap: the data is masked; read the mask but keep it out
+// Flag bits of the decoders: the data is masked; read the mask but keep it out
 // of the pixels and the colour table.
 constexpr uint8_t kRawMasked = 1;
 constexpr uint8_t kRawDropMask = 4;

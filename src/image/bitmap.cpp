@@ -150,19 +150,17 @@ bool TBitmap::HasValidPixels() const {
            fPixels.size() >= static_cast<size_t>(int64_t{fWidth} * int64_t{fHeight});
 }
 
-int TBitmap::Init(int32_t width, int32_t height) {
+void TBitmap::Init(int32_t width, int32_t height) {
     if (!SizeAllowed(width, height)) width = height = 0;
     fWidth = width;
     fHeight = height;
     fColorTable = ZeroTable();
     fPixels.assign(static_cast<size_t>(int64_t{width} * height), 0);
-    return 0;
 }
 
-int TMaskedBitmap::Init(int32_t width, int32_t height) {
+void TMaskedBitmap::Init(int32_t width, int32_t height) {
     TBitmap::Init(width, height);
     fMaskPixels.assign(fPixels.size(), 0);
-    return 0;
 }
 
 TBitmapPtr TBitmap::Crop(int32_t x, int32_t y, int32_t width, int32_t height) const {
@@ -181,14 +179,14 @@ TBitmapPtr TBitmap::Crop(int32_t x, int32_t y, int32_t width, int32_t height) co
     return result;
 }
 
-int TBitmap::Paste(const TBitmap* source, int32_t sx, int32_t sy, int32_t width, int32_t height, int32_t dx,
+void TBitmap::Paste(const TBitmap* source, int32_t sx, int32_t sy, int32_t width, int32_t height, int32_t dx,
                    int32_t dy, uint16_t limit) {
-    if (!source || !source->HasValidPixels() || !HasValidPixels()) return 0;
+    if (!source || !source->HasValidPixels() || !HasValidPixels()) return;
     // Rows with a negative coordinate are skipped but counted; the first row
     // past either bitmap's bottom ends the paste, likewise for columns.
     Span rows = ClipRun(sy, dy, height, source->fHeight, fHeight);
     Span cols = ClipRun(sx, dx, width, source->fWidth, fWidth);
-    if (cols.first >= cols.last || rows.first >= rows.last) return 0;
+    if (cols.first >= cols.last || rows.first >= rows.last) return;
     RowCopy copy{source->fPixels.data() + (sy + rows.first) * source->fWidth + sx + cols.first,
                  fPixels.data() + (dy + rows.first) * fWidth + dx + cols.first,
                  static_cast<size_t>(source->fWidth),
@@ -205,7 +203,6 @@ int TBitmap::Paste(const TBitmap* source, int32_t sx, int32_t sy, int32_t width,
     } else {
         PasteBelowLimit(copy, static_cast<uint8_t>(limit));
     }
-    return 0;
 }
 
 PixmapPtr TBitmap::ToPixmap(bool withAlpha) const {
@@ -270,16 +267,15 @@ ImagePtr TBitmap::ToImage(bool withAlpha) const {
     return pm ? CreateImage(*pm) : nullptr;
 }
 
-int TBitmap::ReduceTo16Colors() {
+void TBitmap::ReduceTo16Colors() {
     // A new table: the old one may be shared by bitmaps that still use all of it.
     auto table = std::make_shared<TColorTable>(16, 0u);
     if (fColorTable) std::copy_n(fColorTable->begin(), std::min<size_t>(16, fColorTable->size()), table->begin());
     fColorTable = table;
     for (uint8_t& p : fPixels) p &= 0x0F;
-    return 0;
 }
 
-int TBitmap::ReduceTo6BitColors() {
+void TBitmap::ReduceTo6BitColors() {
     // A new table, so that bitmaps sharing the old one keep their colours.
     auto table = CopyTable(fColorTable);
     for (uint32_t& c : *table) {
@@ -291,7 +287,6 @@ int TBitmap::ReduceTo6BitColors() {
         c = out;
     }
     fColorTable = table;
-    return 0;
 }
 
 TBitmapPtr TBitmap::Clone() const { return CopyOf<TBitmap>(*this); }
@@ -302,13 +297,13 @@ TBitmapPtr TMaskedBitmap::Clone() const {
     return result;
 }
 
-int TBitmap::RearrangeTiles(int32_t tw, int32_t th, int32_t columns) {
+void TBitmap::RearrangeTiles(int32_t tw, int32_t th, int32_t columns) {
     // Zero or negative sizes are refused like sizes that do not divide the sheet.
-    if (tw <= 0 || th <= 0 || columns <= 0 || !HasValidPixels()) return 0;
+    if (tw <= 0 || th <= 0 || columns <= 0 || !HasValidPixels()) return;
     const int64_t W = fWidth, H = fHeight;
-    if (W % tw != 0 || H % th != 0) return 0;
+    if (W % tw != 0 || H % th != 0) return;
     const int64_t count = (W * H) / (int64_t{tw} * th);
-    if (count % columns != 0 || count == 0) return 0;
+    if (count % columns != 0 || count == 0) return;
     const int64_t oldCols = W / tw;
     const int64_t newPitch = int64_t{columns} * tw;
     // A band of lcm(oldCols, columns) tiles fills whole tile rows of both
@@ -338,13 +333,12 @@ int TBitmap::RearrangeTiles(int32_t tw, int32_t th, int32_t columns) {
     }
     fWidth = static_cast<int32_t>(newPitch);
     fHeight = static_cast<int32_t>((W * H) / newPitch);
-    return 0;
 }
 
-int TBitmap::ApplyPalette(const TColorTablePtr& table) {
+void TBitmap::ApplyPalette(const TColorTablePtr& table) {
     // Indices are bytes, so a target of more than 256 entries cannot be
     // addressed: refused, like a missing table.
-    if (!table || table->size() > 256) return 0;
+    if (!table || table->size() > 256) return;
     std::array<uint8_t, 256> map{};
     const size_t current = fColorTable ? std::min<size_t>(256, fColorTable->size()) : 0;
     // The target's channels as separate columns, so that the distances of
@@ -377,7 +371,6 @@ int TBitmap::ApplyPalette(const TColorTablePtr& table) {
     }
     RemapPixels(fPixels, map);
     fColorTable = table;
-    return 0;
 }
 
 TBitmapPtr CreateBitmap(int32_t width, int32_t height, const TColorTablePtr& table, uint8_t fill) {

@@ -40,17 +40,17 @@ public:
 
     // Size width x height, a new table of 256 transparent-black entries, all
     // pixels 0. A negative size or one above kMaxBitmapPixels gives 0 x 0.
-    virtual int Init(int32_t width, int32_t height);
+    virtual void Init(int32_t width, int32_t height);
     // A plain bitmap of the rectangle, with a copy of the whole colour table;
     // the parts of the rectangle outside this bitmap are 0.
     virtual TBitmapPtr Crop(int32_t x, int32_t y, int32_t width, int32_t height) const;
     // Copies a rectangle of source to (dx, dy); only source indices below
     // limit are copied (256 copies all). The colour table is not touched.
-    virtual int Paste(const TBitmap* source, int32_t sx, int32_t sy, int32_t width, int32_t height, int32_t dx,
+    virtual void Paste(const TBitmap* source, int32_t sx, int32_t sy, int32_t width, int32_t height, int32_t dx,
                       int32_t dy, uint16_t limit);
-    int Paste(const TBitmapPtr& source, int32_t sx, int32_t sy, int32_t width, int32_t height, int32_t dx,
+    void Paste(const TBitmapPtr& source, int32_t sx, int32_t sy, int32_t width, int32_t height, int32_t dx,
               int32_t dy, uint16_t limit) {
-        return Paste(source.get(), sx, sy, width, height, dx, dy, limit);
+        Paste(source.get(), sx, sy, width, height, dx, dy, limit);
     }
     // RGBA (withAlpha) or RGB pixmap of the colour-table entries; an index
     // without an entry is transparent black. Null for a 0 x 0 bitmap.
@@ -62,17 +62,17 @@ public:
     virtual ImagePtr ToImage(bool withAlpha) const;
     // Keeps the first 16 table entries (padding with 0) and the low four bits
     // of every pixel.
-    virtual int ReduceTo16Colors();
+    virtual void ReduceTo16Colors();
     // Rounds every channel to 6 bits and back: v -> (v & 0xFC) | (v >> 6).
-    virtual int ReduceTo6BitColors();
+    virtual void ReduceTo6BitColors();
     // A copy with its own colour table and pixels (no next frame).
     virtual TBitmapPtr Clone() const;
     // Re-lays a sheet of tw x th tiles with `columns` tiles a row, in place;
     // sizes that do not divide the sheet leave it unchanged.
-    virtual int RearrangeTiles(int32_t tw, int32_t th, int32_t columns);
+    virtual void RearrangeTiles(int32_t tw, int32_t th, int32_t columns);
     // Maps every colour onto its nearest entry of table (alpha outweighs
     // colour) and adopts table itself, shared.
-    virtual int ApplyPalette(const TColorTablePtr& table);
+    virtual void ApplyPalette(const TColorTablePtr& table);
 
     // True when fPixels holds fWidth x fHeight bytes; the operations refuse
     // bitmaps whose public fields were left inconsistent.
@@ -84,7 +84,7 @@ public:
     // fWidth x fHeight values: 0 transparent, anything else opaque.
     std::vector<uint8_t> fMaskPixels;
 
-    int Init(int32_t width, int32_t height) override;
+    void Init(int32_t width, int32_t height) override;
     // Always RGBA: colour from the table, alpha 255 where the mask is set.
     PixmapPtr ToPixmap(bool withAlpha) const override;
     TBitmapPtr Clone() const override;

@@ -53,8 +53,8 @@ public:
         }
     }
 
-    // The index for colour c; -1 (with error set) when it is refused.
-    int Index(uint32_t c, int reference, int64_t pixel, int32_t width, int64_t& changed, std::string& error) {
+    // The index for colour c, or why it is refused.
+    Outcome<int> Index(uint32_t c, int reference, int64_t pixel, int32_t width, int64_t& changed) {
         const uint32_t alpha = c >> 24;
         if (reference >= 0 && static_cast<size_t>(reference) < table_.size()) {
             const uint32_t r = table_[static_cast<size_t>(reference)];
@@ -71,25 +71,19 @@ public:
             if (o != opaque_.end()) return o->second;
         }
         if (!options_.Nearest) {
-            if (alpha == 0)
-                error = At(pixel, width) + " is transparent, but this image has no mask";
-            else if (alpha != 0xFF)
-                error = At(pixel, width) + " is partly transparent (" + ColourText(c) + ", alpha " +
-                        std::to_string(alpha) + "); the game's pixels are opaque or fully transparent";
-            else
-                error = At(pixel, width) + " has the colour " + ColourText(c) +
-                        ", which is not in the game's palette";
-            return -1;
+            if (alpha == 0) return Failure{At(pixel, width) + " is transparent, but this image has no mask"};
+            if (alpha != 0xFF)
+                return Failure{At(pixel, width) + " is partly transparent (" + ColourText(c) + ", alpha " +
+                               std::to_string(alpha) + "); the game's pixels are opaque or fully transparent"};
+            return Failure{At(pixel, width) + " has the colour " + ColourText(c) +
+                           ", which is not in the game's palette"};
         }
         ++changed;
         const uint32_t rgb = c | 0xFF000000u;
         auto n = nearest_.find(rgb);
         if (n != nearest_.end()) return n->second;
         const int best = NearestOpaqueEntry(table_, rgb);
-        if (best < 0) {
-            error = "the game's palette has no opaque colour for " + At(pixel, width);
-            return -1;
-        }
+        if (best < 0) return Failure{"the game's palette has no opaque colour for " + At(pixel, width)};
         nearest_.emplace(rgb, best);
         return best;
     }
@@ -102,24 +96,19 @@ private:
 
 }  // namespace
 
-TPaletteMatch MatchToPalette(const TImportedPng& image, const TColorTable& table,
-                             std::span<const uint8_t> reference, const TPaletteMatchOptions& options) {
+Outcome<TPaletteMatch> MatchToPalette(const TImportedPng& image, const TColorTable& table,
+                                      std::span<const uint8_t> reference, const TPaletteMatchOptions& options) {
     TPaletteMatch result;
     const size_t count = static_cast<size_t>(image.Width) * static_cast<size_t>(image.Height);
-    if (image.Width <= 0 || image.Height <= 0) {
-        result.Error = "the image is empty";
-        return result;
-    }
+    if (image.Width <= 0 || image.Height <= 0) return Failure{"the image is empty"};
     if (!reference.empty() && reference.size() != count) reference = {};
     std::vector<uint8_t> pixels(count);
     if (PaletteIsTable(image, table)) {
         for (size_t i = 0; i < count; ++i) {
             const uint8_t k = image.Indices[i];
-            if (k >= image.Palette.size()) {
-                result.Error = At(static_cast<int64_t>(i), image.Width) + " has the index " + std::to_string(k) +
-                               ", past the image's palette";
-                return result;
-            }
+            if (k >= image.Palette.size())
+                return Failure{At(static_cast<int64_t>(i), image.Width) + " has the index " + std::to_string(k) +
+                               ", past the image's palette"};
             pixels[i] = k;
         }
         result.Pixels = std::move(pixels);
@@ -129,11 +118,9 @@ TPaletteMatch MatchToPalette(const TImportedPng& image, const TColorTable& table
     uint32_t lastColour = 0;
     int lastIndex = -1, lastReference = -2;
     for (size_t i = 0; i < count; ++i) {
-        if (image.Indexed && image.Indices[i] >= image.Palette.size()) {
-            result.Error = At(static_cast<int64_t>(i), image.Width) + " has the index " +
-                           std::to_string(image.Indices[i]) + ", past the image's palette";
-            return result;
-        }
+        if (image.Indexed && image.Indices[i] >= image.Palette.size())
+            return Failure{At(static_cast<int64_t>(i), image.Width) + " has the index " +
+                           std::to_string(image.Indices[i]) + ", past the image's palette"};
         const uint32_t c = image.ColourAt(i);
         const int r = reference.empty() ? -1 : reference[i];
         // Runs of one colour over one reference index are common: look up once.
@@ -141,8 +128,7 @@ TPaletteMatch MatchToPalette(const TImportedPng& image, const TColorTable& table
             pixels[i] = static_cast<uint8_t>(lastIndex);
             continue;
         }
-        const int k = matcher.Index(c, r, static_cast<int64_t>(i), image.Width, result.Changed, result.Error);
-        if (k < 0) return result;
+        const int k = QUILL_TRY(matcher.Index(c, r, static_cast<int64_t>(i), image.Width, result.Changed));
         pixels[i] = static_cast<uint8_t>(k);
         lastColour = c, lastIndex = k, lastReference = r;
     }

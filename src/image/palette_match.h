@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/outcome.h"
 #include "image/bitmap.h"
 #include "image/png_import.h"
 
@@ -30,9 +31,8 @@ struct TPaletteMatchOptions {
 int32_t NearestOpaqueEntry(const TColorTable& table, uint32_t rgb);
 
 struct TPaletteMatch {
-    std::vector<uint8_t> Pixels;  // one index a pixel; empty on failure
+    std::vector<uint8_t> Pixels;  // one index a pixel
     int64_t Changed = 0;          // pixels the nearest mode moved to another colour
-    std::string Error;            // why the image was refused; empty on success
 };
 
 // A palette image whose palette is the table's first entries keeps its
@@ -42,5 +42,6 @@ struct TPaletteMatch {
 // holds twice, and the colour bits under a transparent pixel, stay as they
 // were; a transparent pixel takes the last transparent entry of its colour,
 // else TransparentIndex; an opaque one the first entry of its colour.
-TPaletteMatch MatchToPalette(const TImportedPng& image, const TColorTable& table,
-                             std::span<const uint8_t> reference, const TPaletteMatchOptions& options);
+// Fails naming the first pixel refused (or an empty image).
+Outcome<TPaletteMatch> MatchToPalette(const TImportedPng& image, const TColorTable& table,
+                                      std::span<const uint8_t> reference, const TPaletteMatchOptions& options);

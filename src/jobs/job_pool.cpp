@@ -19,7 +19,7 @@ TJobPool::~TJobPool() {
 
 unsigned TJobPool::DefaultWorkers() { return std::max(1u, std::thread::hardware_concurrency()); }
 
-void TJobPool::OnDone(std::function<void(size_t)> done) {
+void TJobPool::OnDone(std::function<void(size_t, size_t)> done) {
     std::lock_guard lock(doneMutex_);
     done_ = std::move(done);
 }
@@ -42,14 +42,14 @@ void TJobPool::Submit(uint64_t size, std::function<void()> run) {
             ++pending_;
             peakInFlight_ = std::max(peakInFlight_, size);
         }
-        Execute(run, size);
+        Execute(run, size, tag_);
         return;
     }
     {
         std::unique_lock lock(mutex_);
         if (maxInFlight_ != 0)
             room_.wait(lock, [&] { return inFlight_ == 0 || inFlight_ + size <= maxInFlight_; });
-        queue_.insert({size, order_++, true, std::move(run)});
+        queue_.insert({size, order_++, true, tag_, std::move(run)});
         Hold(size);
         ++pending_;
     }
@@ -65,13 +65,13 @@ void TJobPool::SubmitAll(std::vector<TJob> jobs) {
             pending_ += jobs.size();
             for (const TJob& job : jobs) peakInFlight_ = std::max(peakInFlight_, job.Size);
         }
-        for (const TJob& job : jobs) Execute(job.Run, job.Size);
+        for (const TJob& job : jobs) Execute(job.Run, job.Size, tag_);
         return;
     }
     {
         std::lock_guard lock(mutex_);
         for (TJob& job : jobs) {
-            queue_.insert({job.Size, order_++, false, std::move(job.Run)});
+            queue_.insert({job.Size, order_++, false, tag_, std::move(job.Run)});
             ++pending_;
         }
     }
@@ -88,7 +88,7 @@ void TJobPool::Wait() {
     }
 }
 
-void TJobPool::Execute(const std::function<void()>& run, uint64_t size) {
+void TJobPool::Execute(const std::function<void()>& run, uint64_t size, size_t tag) {
     std::exception_ptr error;
     try {
         run();
@@ -103,7 +103,7 @@ void TJobPool::Execute(const std::function<void()>& run, uint64_t size) {
         // Counted under the progress lock, so the calls see 1, 2, 3...
         std::lock_guard lock(doneMutex_);
         ++finished_;
-        if (done_) done_(finished_);
+        if (done_) done_(finished_, tag);
     }
     {
         // Only now is the job no longer in flight: Wait returns after the
@@ -126,6 +126,7 @@ void TJobPool::Work() {
     for (;;) {
         std::function<void()> run;
         uint64_t size;
+        size_t tag;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return closing_ || Next() != queue_.end(); });
@@ -133,10 +134,11 @@ void TJobPool::Work() {
             if (next == queue_.end()) return;  // closing, and every job has run
             auto node = queue_.extract(next);
             size = node.value().Size;
+            tag = node.value().Tag;
             if (!node.value().Counted) Hold(size);
             run = std::move(node.value().Run);
         }
-        Execute(run, size);
+        Execute(run, size, tag);
     }
 }
 
@@ -144,7 +146,7 @@ void RunJobs(size_t count, unsigned jobs, const std::function<void(size_t)>& job
              const std::function<void(size_t)>& done, const std::vector<uint64_t>& sizes) {
     const size_t threads = std::min<size_t>(std::max(1u, jobs), count);
     TJobPool pool(threads <= 1 ? 0 : static_cast<unsigned>(threads));
-    if (done) pool.OnDone(done);
+    if (done) pool.OnDone([&done](size_t finished, size_t) { done(finished); });
     std::vector<TJob> list(count);
     for (size_t i = 0; i < count; ++i) {
         list[i].Size = i < sizes.size() ? sizes[i] : 0;

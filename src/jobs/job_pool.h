@@ -48,9 +48,12 @@ public:
     // job raised is raised again here (the remaining jobs still run).
     void Wait();
 
-    // Called after each job with the number finished so far, one call at a
-    // time (on the worker that finished it).
-    void OnDone(std::function<void(size_t finished)> done);
+    // Called after each job with the number finished so far and the job's
+    // tag, one call at a time (on the worker that finished it).
+    void OnDone(std::function<void(size_t finished, size_t tag)> done);
+    // The tag of the jobs submitted from now on (0 until set), given back
+    // when each ends: which part of the caller's work a finished job was.
+    void SetTag(size_t tag) { tag_ = tag; }
 
     unsigned Workers() const { return static_cast<unsigned>(workers_.size()); }
     // The jobs submitted so far: never fewer than the finished count the
@@ -69,11 +72,12 @@ private:
         uint64_t Size;
         uint64_t Order;
         bool Counted;  // its size is already in flight (Submit); a set's job counts from its start
+        size_t Tag;
         std::function<void()> Run;
         // Largest first, then first come.
         bool operator<(const Queued& o) const { return Size != o.Size ? Size > o.Size : Order < o.Order; }
     };
-    void Execute(const std::function<void()>& run, uint64_t size);
+    void Execute(const std::function<void()>& run, uint64_t size, size_t tag);
     // Adds size to the work in flight (under mutex_).
     void Hold(uint64_t size);
     // The queued job to run next, or end() when none may start yet.
@@ -94,7 +98,8 @@ private:
     std::exception_ptr error_;
     std::mutex doneMutex_;
     size_t finished_ = 0;
-    std::function<void(size_t)> done_;
+    std::function<void(size_t, size_t)> done_;
+    std::atomic<size_t> tag_{0};
     std::vector<std::thread> workers_;
 };
 

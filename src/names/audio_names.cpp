@@ -51,7 +51,7 @@ std::optional<TAudioFileName> ParseAudioFileName(const std::string& file) {
     const std::string rest = file.substr(6, dot - 6);
     const size_t space = rest.find(' ');
     const std::string digits = rest.substr(0, space);
-    if (digits.empty() || digits.size() > 9) return std::nullopt;
+    if (digits.empty() || digits.size() > 9 || (digits.size() > 1 && digits[0] == '0')) return std::nullopt;
     for (char c : digits)
         if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
     parsed.Chunk = std::stoll(digits);

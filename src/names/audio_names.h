@@ -37,8 +37,9 @@ struct TAudioFileName {
 };
 
 // The chunk, name and kind of "CHUNK n.EXT" or "CHUNK n NAME.EXT" ("CHUNK"
-// and the extension in any case, n at most nine digits, NAME one or more of
-// A-Z, 0-9 and "_" as the export writes it); nullopt for every other name.
+// and the extension in any case, n at most nine digits without a leading
+// zero, NAME one or more of A-Z, 0-9 and "_" as the export writes it);
+// nullopt for every other name.
 std::optional<TAudioFileName> ParseAudioFileName(const std::string& file);
 
 // Whether a parsed name is one of the chunk's files under its name

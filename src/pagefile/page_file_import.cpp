@@ -18,9 +18,9 @@ constexpr size_t kMaxSoundBytes = 0xFFFF;
 
 class Collector {
 public:
-    Collector(const TVSwap& v, const TColorTable& colors, std::string dir, bool nearest)
+    Collector(const TVSwap& v, const TColorTable& colors, std::string dir, bool nearest, bool everyFileNeeded)
         : v_(v), walls_(PageFileColors(colors)), sprites_(PageFileSpriteColors(colors)), dir_(std::move(dir)),
-          nearest_(nearest) {
+          nearest_(nearest), everyFileNeeded_(everyFileNeeded) {
         if (!dir_.empty() && dir_.back() != '/') dir_ += '/';
     }
 
@@ -39,7 +39,11 @@ private:
         return false;
     }
 
+    // The export file `name`, in any case; "" when it is missing (with the
+    // refusal set when every file is needed).
     std::string Find(const std::string& name) {
+        result_.Looked.push_back(name);
+        if (!everyFileNeeded_) return FindFileNoCase(dir_, name);
         Outcome<std::string> path = FindNeededFile(dir_, name, "the page file");
         if (!path) Refuse(name, path.error());
         return path ? *path : std::string();
@@ -70,10 +74,10 @@ private:
         match.Nearest = nearest_;
         match.Masked = sprite;
         match.TransparentIndex = kSpriteTransparent;
-        TPaletteMatch m = MatchToPalette(image, table, reference, match);
-        if (!m.Error.empty()) return Refuse(name, m.Error);
-        result_.NearestPixels += m.Changed;
-        pixels = std::move(m.Pixels);
+        Outcome<TPaletteMatch> m = MatchToPalette(image, table, reference, match);
+        if (!m) return Refuse(name, m.error());
+        result_.NearestPixels += m->Changed;
+        pixels = std::move(m->Pixels);
         return true;
     }
 
@@ -93,7 +97,10 @@ private:
             if (!v_.HasPage(page)) continue;
             const std::string name = WallFileName(page);
             const std::string path = Find(name);
-            if (path.empty()) return false;
+            if (path.empty()) {
+                if (!result_.Error.empty()) return false;
+                continue;  // absent: the page keeps its bytes
+            }
             const std::vector<uint8_t> now = v_.GetWallBitmap(page, table)->fPixels;
             std::vector<uint8_t> pixels;
             if (!Picture(name, path, walls_, now, false, pixels)) return false;
@@ -115,7 +122,10 @@ private:
             if (!v_.HasPage(page)) continue;
             const std::string name = PageSpriteFileName(page - v_.SpriteStart);
             const std::string path = Find(name);
-            if (path.empty()) return false;
+            if (path.empty()) {
+                if (!result_.Error.empty()) return false;
+                continue;  // absent: the page keeps its bytes
+            }
             const std::vector<uint8_t> now = v_.GetSpriteBitmap(page, table)->fPixels;
             std::vector<uint8_t> pixels;
             if (!Picture(name, path, sprites_, now, true, pixels)) return false;
@@ -134,7 +144,10 @@ private:
             if (!now) continue;  // the export writes no file for it
             const std::string name = SoundFileName(n);
             const std::string path = Find(name);
-            if (path.empty()) return false;
+            if (path.empty()) {
+                if (!result_.Error.empty()) return false;
+                continue;  // absent: the page keeps its bytes
+            }
             const int64_t size = FileSize(path);
             if (size > kMaxWavFileBytes)
                 return Refuse(name, "is " + std::to_string(size) + " bytes, far more than a sound of the page file");
@@ -172,12 +185,13 @@ private:
     TColorTable walls_, sprites_;
     std::string dir_;
     bool nearest_;
+    bool everyFileNeeded_;
     TPageFileImport result_;
 };
 
 }  // namespace
 
 TPageFileImport CollectPageFileImport(const TVSwap& vswap, const TColorTable& colors, const std::string& directory,
-                                      bool nearest) {
-    return Collector(vswap, colors, directory, nearest).Run();
+                                      bool nearest, bool everyFileNeeded) {
+    return Collector(vswap, colors, directory, nearest, everyFileNeeded).Run();
 }

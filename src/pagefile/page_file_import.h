@@ -24,15 +24,19 @@ struct TPageFileImport {
     std::vector<std::string> ChangedFiles;
     // Pixels the nearest mode moved to another colour.
     int64_t NearestPixels = 0;
+    // Every export name looked for, there or not: the files of the
+    // directory it does not name are none of this page file's.
+    std::vector<std::string> Looked;
     // Why the import is refused, naming the file; empty when it is not.
     std::string Error;
 };
 
 // `colors` are the game's colours as the export was given them. Every file
 // the export writes for the page file must be present in `directory` (any
-// case); a missing one, a picture that is not 64 x 64 or whose colours are
+// case) when `everyFileNeeded`, otherwise an absent one keeps its page; a
+// missing one, a picture that is not 64 x 64 or whose colours are
 // not the palette's (unless `nearest`: moved to the nearest opaque colour),
 // a sprite that does not fit a page, or a sound of another format, rate or
 // a length the sound table cannot hold refuses the whole import.
 TPageFileImport CollectPageFileImport(const TVSwap& vswap, const TColorTable& colors, const std::string& directory,
-                                      bool nearest);
+                                      bool nearest, bool everyFileNeeded = true);

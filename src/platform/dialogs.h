@@ -15,7 +15,10 @@ public:
     virtual void Notify(const std::string& caption, const std::string& text, bool serious) = 0;
     // OK and Cancel; true for OK.
     virtual bool Confirm(const std::string& caption, const std::string& text, bool serious) = 0;
-    // A path, or "" when cancelled.
+    // A path, or "" when cancelled. filter: the files offered first,
+    // "Description:entry,entry;Other:entry", each entry an extension ("png")
+    // or a name pattern with "*" ("GAMEMAPS.*"), matched in any case; "":
+    // every file. All files stay one choice away.
     virtual std::string RequestFile(const std::string& title, const std::string& filter,
                                     const std::string& initial, bool save) = 0;
     virtual std::string RequestDir(const std::string& title, const std::string& initial) = 0;

@@ -141,9 +141,9 @@ struct TPlacedObject {
     int32_t X = 0, Y = 0, Top = 0, Bottom = 0;
 };
 
-// The composed picture shows every object the Tiled map shows as a tile:
-// sprites, icons and markers' labels. A value nobody knows keeps its digits
-// to the objects' own layer.
+// The composed picture with markers shows every object the Tiled map shows
+// as a tile: sprites, icons and markers' labels. A value nobody knows keeps
+// its digits to the objects' own layer.
 bool InComposed(const TPlacedObject& o) { return o.Shows.What != CellPicture::Number; }
 
 // What painting a level needs, made once per level: its palette, the icon
@@ -179,7 +179,8 @@ struct TLevelPainter {
     // Paints the cell rows first .. first + rows - 1 into the layers given
     // (null for a layer not wanted), whose row 0 is the first cell row's top.
     // Several entries may be the same bitmap: the background, foreground and
-    // sprites pasted in that order onto one picture are the composed image.
+    // sprites pasted in that order onto one picture are the composed image
+    // (and the objects' icons and labels before the sprites, with markers).
     void PaintBand(int32_t first, int32_t rows, const std::array<TBitmap*, 5>& layers) const {
         const TSceneGraphics& graphics = From.Graphics;
         const TPlaneRoles& roles = graphics.Roles;
@@ -263,7 +264,7 @@ uint64_t LevelBandBytes(const TLevel& level, bool composed) {
 }
 
 bool SaveLevelImages(const TLoadedGame& game, const TSceneGraphics& graphics, const TLevel* level,
-                     int32_t number, bool composed, const std::string& dir, WriteReport& report) {
+                     int32_t number, LevelImages images, const std::string& dir, WriteReport& report) {
     if (!level || !HasWholePlanes(*level)) return false;
     const TLevel& map = *level;
     const TLevelPainter painter(game, graphics, map);
@@ -274,9 +275,10 @@ bool SaveLevelImages(const TLoadedGame& game, const TSceneGraphics& graphics, co
     layout.Palette = painter.Palette.get();
     layout.Transparency = true;
 
-    // composed: one picture standing for layers 0, 1, 2 (but the digits of
-    // values nobody knows) and 4; otherwise one
-    // band picture and one file per used layer.
+    // composed: one picture standing for layers 0, 1 and 4 (and 2 but the
+    // digits of values nobody knows, with markers); otherwise one band
+    // picture and one file per used layer.
+    const bool composed = images != LevelImages::Layers;
     std::array<TBitmapPtr, 5> bands;
     std::array<std::unique_ptr<TBandFile>, 5> files;
     std::array<TBitmap*, 5> layers{};
@@ -291,7 +293,8 @@ bool SaveLevelImages(const TLoadedGame& game, const TSceneGraphics& graphics, co
         files[l] = std::make_unique<TBandFile>(path, layout);
         layers[l] = bands[l].get();
     }
-    if (composed) layers[1] = layers[2] = layers[4] = layers[0];
+    if (composed) layers[1] = layers[4] = layers[0];
+    if (images == LevelImages::ComposedWithMarkers) layers[2] = layers[0];
     for (int32_t first = 0; first < map.Height; first += kLevelBandCells) {
         for (const TBitmapPtr& band : bands)
             if (band) std::fill(band->fPixels.begin(), band->fPixels.end(), painter.Index.Transparent);

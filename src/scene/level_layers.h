@@ -28,18 +28,24 @@ struct TLevelLayers {
 // Empty layers (all null) without a level or for one whose planes are short.
 // The overlay uses the game's TileInfo.
 TLevelLayers BuildLevelLayers(const TLoadedGame& game, const TSceneGraphics& graphics, const TLevel* level);
+// Which images of a level SaveLevelImages writes.
+enum class LevelImages {
+    Layers,               // every used layer as "Level n Plane l.png" (the viewer's F2)
+    Composed,             // "Level n.png": background, foreground and sprites (F3)
+    ComposedWithMarkers,  // the same with the objects' icons and markers' labels under
+                          // the sprites (not the digits of values nobody knows): what
+                          // the Tiled maps show
+};
 // The level's images written band by band, kLevelBandCells rows of cells
 // at a time, each band painted, filtered and compressed before the next, so
 // that no image is held whole: the same files as BuildLevelLayers' layers
-// written whole. composed false: every used layer as "Level n Plane l.png";
-// composed true: background, foreground, the objects' icons and markers'
-// labels (not the digits of values nobody knows) and sprites as
-// "Level n.png" (as laid onto layer 0). dir is a path ending in "/", or "" for the current
+// written whole, a composed picture being its layers laid onto layer 0 in
+// order. dir is a path ending in "/", or "" for the current
 // directory. Each file is written under a temporary name until complete;
 // the report counts the files written and names those that could not be.
 // False, writing nothing, when the level has no image (none, or short planes).
 bool SaveLevelImages(const TLoadedGame& game, const TSceneGraphics& graphics, const TLevel* level,
-                     int32_t number, bool composed, const std::string& dir, WriteReport& report);
+                     int32_t number, LevelImages images, const std::string& dir, WriteReport& report);
 inline constexpr int32_t kLevelBandCells = 8;
 // The bytes SaveLevelImages holds while it writes this level's images.
 uint64_t LevelBandBytes(const TLevel& level, bool composed);

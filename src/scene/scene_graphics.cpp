@@ -7,8 +7,8 @@
 #include <tuple>
 
 #include "config/log.h"
-#include "graphics/archive_in_memory.h"
 #include "game/file_origins.h"
+#include "graphics/export_all.h"
 #include "pagefile/page_tiles.h"
 #include "pagefile/vswap.h"
 #include "platform/fs.h"
@@ -74,31 +74,32 @@ void LoadPageFileSpritePictures(const TLoadedGame& game, TSceneGraphics& graphic
 }
 
 void LoadArchiveSpritePictures(const TLoadedGame& game, TSceneGraphics& graphics) {
-    if (!game.Reader) return;
-    TEGAGraphReader& reader = *game.Reader;
+    if (!game.Graphics) return;
+    const TGraphics& archive = *game.Graphics;
+    const TChunkTable<TSpriteInfo>& sprites = archive.Layout().Sprites;
     const TObjectSpriteInfo& table = *game.Sprites;
     const size_t entries = graphics.Objects.size();
     // Each sprite is decoded once and its picture shared by every object
     // showing it: a table may give thousands of objects the same sprite.
-    std::vector<TBitmapPtr> decoded(static_cast<size_t>(std::max(reader.SpriteCount, 0)));
+    std::vector<TBitmapPtr> decoded(static_cast<size_t>(std::max(sprites.Count, 0)));
     std::vector<bool> tried(decoded.size(), false);
     for (size_t o = 0; o < entries && o < table.SpriteNumbers.size(); ++o) {
         const int32_t s = table.SpriteNumbers[o];
-        if (s < 0 || s >= reader.SpriteCount) continue;
+        if (s < 0 || s >= sprites.Count) continue;
         LogWriteLine("Loading sprite " + std::to_string(s) + " for object " + std::to_string(o));
         const auto k = static_cast<size_t>(s);
         if (!tried[k]) {
             tried[k] = true;
-            decoded[k] = reader.GetSpriteBitmap(s);
+            decoded[k] = SpriteBitmap(archive, s);
             if (!Drawable(decoded[k])) decoded[k] = nullptr;
             ++graphics.DecodedSprites;
         }
         const TBitmapPtr& bitmap = decoded[k];
         if (!bitmap) continue;
         int32_t xoff = 0, yoff = 0;
-        if (static_cast<size_t>(s) < reader.SpriteInfo.size()) {
-            xoff = static_cast<int16_t>(reader.SpriteInfo[s].XOff) / 16;
-            yoff = static_cast<int16_t>(reader.SpriteInfo[s].YOff) / 16;
+        if (k < sprites.Entries.size()) {
+            xoff = static_cast<int16_t>(sprites.Entries[k].XOff) / 16;
+            yoff = static_cast<int16_t>(sprites.Entries[k].YOff) / 16;
         }
         const int32_t dx = o < table.SpriteXOffs.size() ? table.SpriteXOffs[o] : 0;
         const int32_t dy = o < table.SpriteYOffs.size() ? table.SpriteYOffs[o] : 0;
@@ -111,16 +112,16 @@ void LoadArchiveSpritePictures(const TLoadedGame& game, TSceneGraphics& graphics
 // its background colour left out, placed by the object's offsets (those of
 // the picture's 64 x 64 frame).
 void LoadArchivePictures(const TLoadedGame& game, TSceneGraphics& graphics) {
-    if (!game.Reader) return;
-    TEGAGraphReader& reader = *game.Reader;
+    if (!game.Graphics) return;
+    const TGraphics& archive = *game.Graphics;
     const TObjectSpriteInfo& table = *game.Sprites;
     std::map<int32_t, std::optional<TShrunkPicture>> shrunk;
     for (size_t o = 0; o < graphics.Objects.size() && o < table.PictureNumbers.size(); ++o) {
         const int32_t p = table.PictureNumbers[o];
-        if (p < 0 || p >= reader.UnmaskCount || graphics.Objects[o].Bitmap) continue;
+        if (p < 0 || p >= archive.Layout().Unmasked.Count || graphics.Objects[o].Bitmap) continue;
         auto [at, fresh] = shrunk.try_emplace(p);
         if (fresh) {
-            const TBitmapPtr whole = reader.GetUnMaskedBitmap(p);
+            const TBitmapPtr whole = UnmaskedBitmap(archive, p);
             if (Drawable(whole)) at->second = ShrinkPicture(*whole, table.PictureBackground, 0, 0);
             if (!at->second) LogWriteLine("Picture " + std::to_string(p) + " has nothing to draw.");
         }
@@ -156,7 +157,7 @@ void MarkFacings(const TLoadedGame& game, TSceneGraphics& graphics) {
 // Each distinct picture's key: a sprite as the game holds it keeps its
 // number; the others count on from past every sprite of the game.
 void NumberPictures(const TLoadedGame& game, TSceneGraphics& graphics) {
-    int32_t next = game.Reader ? std::max(game.Reader->SpriteCount, 0) : 0;
+    int32_t next = game.Graphics ? std::max(game.Graphics->Layout().Sprites.Count, 0) : 0;
     if (graphics.VSwap) next = std::max(next, graphics.VSwap->SoundStart - graphics.VSwap->SpriteStart);
     for (const TObjectSprite& object : graphics.Objects)
         if (object.Sprite >= 0 && object.Sprite < INT32_MAX) next = std::max(next, object.Sprite + 1);
@@ -201,16 +202,15 @@ bool LoadSceneGraphics(const TLoadedGame& game, TSceneGraphics& graphics) {
     graphics.Roles = game.Roles;
     LogBlankLine();
     LogWrite("Trying to read tile graphics... ");
-    // A reader without its header or dictionary (one of illegal size, say)
-    // knows no chunk: it has no tiles to give.
-    if (game.Reader && game.Reader->head && game.Reader->dict) {
-        KeepArchiveInMemory(game.Reader->in);
-        if (game.Reader->info) {
-            graphics.UnmaskedCount = game.Reader->info->Tile16Count;
-            graphics.MaskedCount = game.Reader->info->Tile16MCount;
+    // An archive without its header or dictionary (one of illegal size,
+    // say) knows no chunk: it has no tiles to give.
+    if (game.Graphics && game.Graphics->Archive().Head() && game.Graphics->Archive().Dict()) {
+        if (const TGraphicsInfo* info = game.Graphics->Info()) {
+            graphics.UnmaskedCount = info->Tile16Count;
+            graphics.MaskedCount = info->Tile16MCount;
         }
-        graphics.UnmaskedTiles = game.Reader->GetTilesetBitmap(Tile16);
-        graphics.MaskedTiles = game.Reader->GetTilesetBitmap(Tile16M);
+        graphics.UnmaskedTiles = TilesetBitmap(*game.Graphics, Tile16);
+        graphics.MaskedTiles = TilesetBitmap(*game.Graphics, Tile16M);
     }
     if (!graphics.UnmaskedTiles || !graphics.MaskedTiles) TryPageFile(game, graphics);
     if (UsableTileCount(graphics.UnmaskedTiles, graphics.UnmaskedCount) <= 0 &&
@@ -231,13 +231,13 @@ bool LoadSceneGraphics(const TLoadedGame& game, TSceneGraphics& graphics) {
 void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir,
                         WriteReport& report) {
     // The report holds every file that was not written and every chunk that gave none.
-    if (game.Reader) static_cast<void>(game.Reader->ExportAll(dir, report));
+    if (game.Graphics) static_cast<void>(ExportAllGraphics(*game.Graphics, dir, report));
     if (graphics.VSwap) static_cast<void>(graphics.VSwap->Export(dir, ReaderColors(game), report));
 }
 
 void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir,
                         TJobPool& pool, WriteReport& report) {
-    if (game.Reader) game.Reader->ExportAll(dir, pool, report);
+    if (game.Graphics) ExportAllGraphics(*game.Graphics, dir, pool, report);
     if (graphics.VSwap) static_cast<void>(graphics.VSwap->Export(dir, ReaderColors(game), report));
 }
 

@@ -13,6 +13,7 @@
 
 #include "game/loaded_game.h"
 #include "image/bitmap.h"
+#include "jobs/job_pool.h"
 #include "platform/write_report.h"
 
 class TVSwap;

@@ -63,12 +63,7 @@ std::string SpriteTilesetTsx(const std::vector<TTiledSprite>& sprites) {
                       Attr("tilecount", static_cast<int64_t>(sprites.size())) + Attr("columns", 0) +
                       ">\n <grid orientation=\"orthogonal\" width=\"1\" height=\"1\"/>\n";
     for (const TTiledSprite& s : sprites) {
-        out += " <tile" + Attr("id", s.Id) + ">\n";
-        if (!s.Objects.empty()) {
-            std::string numbers;
-            for (uint16_t o : s.Objects) numbers += (numbers.empty() ? "" : ",") + std::to_string(o);
-            out += "  <properties>\n   <property name=\"objects\"" + Attr("value", numbers) + "/>\n  </properties>\n";
-        }
+        out += " <tile" + Attr("id", s.Id) + (s.Type.empty() ? std::string() : Attr("type", s.Type)) + ">\n";
         out += "  <image" + Attr("width", s.Width) + Attr("height", s.Height) + Attr("source", s.Image) +
                "/>\n </tile>\n";
     }
@@ -155,6 +150,14 @@ std::string LevelTmx(const TLevel& level, const TTiledTilesets& sets, const std:
     out += " <properties>\n  <property name=\"name\"" + Attr("value", OutputLevelName(level.Name)) + "/>\n";
     if (const auto raw = RawLevelName(level.Name))
         out += "  <property name=\"raw_name\"" + Attr("value", *raw) + "/>\n";
+    // Tiled 1.8 reads object types only from the project that is open: not
+    // from a map opened alone, nor from a project named on its command line.
+    if (sets.ObjectTypes)
+        out += "  <property name=\"object types\"" +
+               Attr("value", "open " + std::string(kTiledProjectFile) +
+                                 " with Project > Open Project... to pick the game's object types (" +
+                                 kObjectTypesFile + ")") +
+               "/>\n";
     out += " </properties>\n";
     if (sets.UnmaskedCount > 0) out += " <tileset firstgid=\"1\"" + Attr("source", std::string(kUnmaskedTileset)) + "/>\n";
     if (sets.MaskedCount > 0)

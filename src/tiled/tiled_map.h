@@ -23,13 +23,15 @@
 constexpr int32_t kTilesetColumns = 18;
 
 // One tile of the sprite tileset: its tile id (the sprite number of a
-// sprite as the game holds it, else the picture's key), its picture and the
-// object numbers that the object table shows with it.
+// sprite as the game holds it, else the picture's key), its picture, the
+// object numbers that the object table shows with it, lowest first, and the
+// object type of the first of them.
 struct TTiledSprite {
     int32_t Id = 0;
     std::string Image;  // file name beside the map
     int32_t Width = 0, Height = 0;
     std::vector<uint16_t> Objects;
+    std::string Type;  // "" for a tile no named object shows
 };
 
 struct TTiledTilesets {
@@ -39,6 +41,9 @@ struct TTiledTilesets {
     std::vector<std::string> Markers;   // the label of each marker tile, by tile id
     // Which plane each layer shows and its name (the Keen games' by default).
     TPlaneRoles Roles;
+    // The game's object types and the Tiled project naming them lie beside
+    // the maps (the game has an object table).
+    bool ObjectTypes = false;
 
     int32_t MaskedFirstGid() const { return 1 + UnmaskedCount; }
     int32_t SpriteFirstGid() const { return 1 + UnmaskedCount + MaskedCount; }
@@ -61,7 +66,9 @@ uint32_t ForegroundGid(uint16_t value, const TTiledTilesets& sets);
 std::string TilesetTsx(const std::string& name, const std::string& image, int32_t count,
                        const TTileInfo* info = nullptr, TileInfoTiles tiles = TileInfoTiles::Masked);
 // The sprite pictures as an image-collection tileset; a tile used by objects
-// carries their numbers as the property "objects" ("22,43,44").
+// has their object type (Tiled's tile "type", which a tile object without a
+// type of its own takes, with the type's "object" property), and no
+// properties of its own, so that a placed object shows each property once.
 std::string SpriteTilesetTsx(const std::vector<TTiledSprite>& sprites);
 // The markers' pictures ("marker N.png", 16 x 16) as an image-collection
 // tileset; each tile carries its label as the property "label".
@@ -85,5 +92,6 @@ std::string MarkerTilesetTsx(const std::vector<std::string>& labels);
 // in row order, so that pictures lie over markers as in the level images. A
 // value nobody knows is a 16 x 16 rectangle on its cell, hidden
 // (visible="0") as the level pictures show nothing for it. Tile values
-// outside a tileset are empty.
+// outside a tileset are empty. With sets.ObjectTypes the map's property
+// "object types" says how Tiled 1.8 loads them: through its project.
 std::string LevelTmx(const TLevel& level, const TTiledTilesets& sets, const std::vector<TSceneObject>& objects);

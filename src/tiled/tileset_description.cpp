@@ -32,13 +32,14 @@ TTilesetDescription DescribeTilesets(const TLoadedGame& game, const TSceneGraphi
             at->second = {picture->Bitmap, ObjectImageName(picture->Sprite, picture->Picture, picture->Mark), {}};
         at->second.Users.push_back(static_cast<uint16_t>(o));
     }
-    if (game.Reader)
-        for (int32_t i = 0; i < game.Reader->SpriteCount; ++i)
-            if (!tiles.count(i)) tiles.try_emplace(i, Tile{game.Reader->GetSpriteBitmap(i), SpriteImageName(i), {}});
+    if (game.Graphics)
+        for (int32_t i = 0; i < game.Graphics->Layout().Sprites.Count; ++i)
+            if (!tiles.count(i)) tiles.try_emplace(i, Tile{SpriteBitmap(*game.Graphics, i), SpriteImageName(i), {}});
 
     for (const auto& [id, tile] : tiles) {
         if (!tile.Picture || tile.Picture->fWidth <= 0 || tile.Picture->fHeight <= 0) continue;
-        sets.Sprites.push_back({id, tile.Image, tile.Picture->fWidth, tile.Picture->fHeight, tile.Users});
+        const std::string type = game.Sprites && !tile.Users.empty() ? game.Sprites->TypeOf(tile.Users.front()) : "";
+        sets.Sprites.push_back({id, tile.Image, tile.Picture->fWidth, tile.Picture->fHeight, tile.Users, type});
         d.SpritePictures.push_back(tile.Picture);
     }
     // Placements of the objects whose picture has a tile.
@@ -50,6 +51,7 @@ TTilesetDescription DescribeTilesets(const TLoadedGame& game, const TSceneGraphi
     }
     // Every label a value of the table can show, each once.
     d.Table = game.Sprites;
+    sets.ObjectTypes = game.Sprites != nullptr;
     if (game.Sprites) {
         const TObjectSpriteInfo& table = *game.Sprites;
         std::set<std::string> seen;

@@ -19,7 +19,7 @@ TEST(ExportCommand, WritesTheAudioArchiveIntoItsFolder) {
     LogCapture log;
     ViewerHarness h;
     h.SetLevel(2, 2, 1);
-    h.state.Game.Reader = std::make_shared<TEGAGraphReader>();
+    h.state.Game.Graphics = std::make_shared<const TGraphics>();
     h.state.Game.MapDir = DataPath("kdreams") + "/";
     h.state.Game.Suffix = ".KDR";
     h.dialogs->answers = {out.path()};

@@ -78,7 +78,7 @@ TEST(CatacombAbyss, EveryObjectOfTheTableHasItsNameAndPicture) {
     AbyssRun a;
     ASSERT_TRUE(a.run.handedOver) << a.run.Report();
     const TLoadedGame& game = a.run.state.Game;
-    ASSERT_TRUE(game.Sprites && game.Reader);
+    ASSERT_TRUE(game.Sprites && game.Graphics);
     const TObjectSpriteInfo& table = *game.Sprites;
     TSceneGraphics graphics;
     ASSERT_TRUE(LoadSceneGraphics(game, graphics));
@@ -103,7 +103,7 @@ TEST(CatacombAbyss, EveryObjectOfTheTableHasItsNameAndPicture) {
         ++pictured;
         // The picture is the archive's: 64 pixels square, the game's background
         // colour in its corner and the drawn figure in its middle.
-        TBitmapPtr bitmap = game.Reader->GetUnMaskedBitmap(picture);
+        TBitmapPtr bitmap = UnmaskedBitmap(*game.Graphics, picture);
         ASSERT_TRUE(bitmap) << a.run.log;
         EXPECT_EQ(bitmap->fWidth, 64);
         EXPECT_EQ(bitmap->fHeight, 64);

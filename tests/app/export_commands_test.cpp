@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "graphics/export_all.h"
 #include "app/level_grab.h"
 #include "app/viewer.h"
 #include "app/virtual_draw.h"
@@ -187,7 +188,7 @@ TEST(ExportCommand, CancelledRequesterWritesNothingAndShowsNoNotice) {
     InTempDir cwd;
     ViewerHarness h;
     h.SetLevel(2, 2, 1);
-    h.state.Game.Reader = std::make_shared<TEGAGraphReader>();
+    h.state.Game.Graphics = std::make_shared<const TGraphics>();
     ViewerIteration(h.state);
     const int flips = h.video->Flips();
     h.keys->Press(KEY_F4);
@@ -219,7 +220,7 @@ TEST(ExportCommand, IntoADirectoryWritesTheArchiveAndThePageFile) {
     LogCapture log;
     ViewerHarness h;
     h.SetLevel(2, 2, 1);
-    h.state.Game.Reader = std::make_shared<TEGAGraphReader>();
+    h.state.Game.Graphics = std::make_shared<const TGraphics>();
     WriteFileBytes(cwd / "VSWAP.TST", SmallPageFile());
     h.state.Graphics.VSwap = LoadVSwap(Source(cwd / "VSWAP.TST"));
     ASSERT_TRUE(h.state.Graphics.VSwap);
@@ -227,7 +228,7 @@ TEST(ExportCommand, IntoADirectoryWritesTheArchiveAndThePageFile) {
     h.keys->Press(KEY_F4);
     ViewerIteration(h.state);
 
-    EXPECT_TRUE(h.state.Game.Reader->ExportAll(direct.path()));
+    EXPECT_TRUE(ExportAllGraphics(*h.state.Game.Graphics, direct.path()));
     ASSERT_TRUE(h.state.Graphics.VSwap->Export(direct.path(), ReaderColors(h.state.Game)).ok());
     const std::set<std::string> files = FilesIn(out.path());
     EXPECT_EQ(files, FilesIn(direct.path()));
@@ -249,13 +250,15 @@ TEST(ExportCommand, UnwritableDirectoryGivesOneNotice) {
         InTempDir cwd;
         ScratchDisk disk(ScratchDisk::Kind::ReadOnly);
         if (c.readOnlyDisk && !disk.Usable()) continue;  // mounting is not permitted here
+        // No home and no XDG folders: a grab has no pictures folder to go to instead.
+        ScopedEnv home("HOME", nullptr), data("XDG_DATA_HOME", nullptr), config("XDG_CONFIG_HOME", nullptr);
         const std::string target = c.readOnlyDisk ? disk.path() : cwd.path() + "/out";
         ASSERT_TRUE(CreateDirectories(cwd.path() + "/out"));
         LogCapture log;
         ViewerHarness h;
         MakeRichLevel(h);
         WriteFileBytes(cwd / "VSWAP.TST", SmallPageFile());
-        h.state.Game.Reader = std::make_shared<TEGAGraphReader>();
+        h.state.Game.Graphics = std::make_shared<const TGraphics>();
         h.state.Graphics.VSwap = LoadVSwap(Source(cwd / "VSWAP.TST"));
         h.dialogs->answers = {target};
         WriteFaultScope fault([&](const std::string&, FileWriteStep step) {
@@ -279,6 +282,33 @@ TEST(ExportCommand, UnwritableDirectoryGivesOneNotice) {
     }
 }
 
+// An installed copy's folder takes no file: F2 and F3 write into the
+// user's pictures folder then, and the notice and the log say where and why.
+TEST(LevelGrab, AProgramFolderThatCannotBeWrittenSendsTheImagesToThePicturesFolder) {
+    InTempDir cwd;
+    ScratchDisk disk(ScratchDisk::Kind::ReadOnly);
+    if (!disk.Usable()) GTEST_SKIP() << "mounting is not permitted here";
+    TempDir home;
+    ScopedEnv h("HOME", home.path().c_str());
+    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    LogCapture log;
+    ViewerHarness viewer;
+    MakeRichLevel(viewer);
+    viewer.state.LevelNumber = 4;
+    std::filesystem::current_path(disk.path());
+    const TLevelImageDir out = ChooseLevelImageDir();
+    GrabLevel(viewer.state, true);
+    std::filesystem::current_path(cwd.path());
+    EXPECT_EQ(out.Dir, home / "Pictures");
+    EXPECT_TRUE(viewer.dialogs->shown.empty());
+    EXPECT_EQ(FilesIn(home / "Pictures"), (std::set<std::string>{"Level 4.png"}));
+    const std::string notice =
+        "Wrote Level 4.png to " + home / "Pictures" + " (the program's folder " + disk.path() + " cannot be written)";
+    EXPECT_EQ(viewer.state.Notice, notice);
+    EXPECT_NE(log.Text().find(notice + "\n"), std::string::npos) << log.Text();
+    EXPECT_TRUE(FilesIn(disk.path()).empty());
+}
+
 TEST(PageFileFallback, WallsStandInForMissingTilesets) {
     struct Case {
         const char* file;  // name on disk
@@ -291,7 +321,7 @@ TEST(PageFileFallback, WallsStandInForMissingTilesets) {
         LogCapture log;
         ViewerHarness h;
         h.SetLevel(2, 2, 1);
-        h.state.Game.Reader = std::make_shared<TEGAGraphReader>();  // no layout: no tilesets
+        h.state.Game.Graphics = std::make_shared<const TGraphics>();  // no layout: no tilesets
         h.state.Graphics.UnmaskedTiles = h.state.Graphics.MaskedTiles = nullptr;
         h.state.TileImage = h.state.MaskedImage = nullptr;
         h.state.Game.MapDir = game.path() + "/";

@@ -80,8 +80,8 @@ TEST(FoundGame, Keen4WithoutItsSectionIsFoundRememberedAndReopened) {
     EXPECT_EQ(a.Maphead->LevelOffsets, b.Maphead->LevelOffsets);
     for (size_t i = 0; i < 23; ++i)
         EXPECT_EQ((*a.GfxInfo).*GraphicsInfoFields()[i], (*b.GfxInfo).*GraphicsInfoFields()[i]) << "value " << i;
-    EXPECT_EQ(a.Reader->UnmaskCount, b.Reader->UnmaskCount);
-    EXPECT_EQ(a.Reader->SpriteCount, b.Reader->SpriteCount);
+    EXPECT_EQ(a.Graphics->Layout().Unmasked.Count, b.Graphics->Layout().Unmasked.Count);
+    EXPECT_EQ(a.Graphics->Layout().Sprites.Count, b.Graphics->Layout().Sprites.Count);
     ASSERT_TRUE(a.TileInfo && b.TileInfo);
     EXPECT_EQ(a.TileInfo->TopPlane, b.TileInfo->TopPlane);
     EXPECT_EQ(a.TileInfo->LeftPlane, b.TileInfo->LeftPlane);

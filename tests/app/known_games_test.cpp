@@ -141,8 +141,9 @@ TEST_P(KnownGameObjects, ViewerFrameIsTheComposedPicture) {
             ASSERT_TRUE(frame);
             ++frames;
             int differ = 0;
-            for (int32_t y = 0; y < frame->Height() && y < 16 * (map.Height - s.ScrollY); ++y)
-                for (int32_t x = 0; x < frame->Width() && x < 16 * (map.Width - s.ScrollX); ++x) {
+            // The whole cells of the view (past them the clear colour).
+            for (int32_t y = 0; y < frame->Height() && y < 16 * s.ViewTilesH; ++y)
+                for (int32_t x = 0; x < frame->Width() && x < 16 * s.ViewTilesW; ++x) {
                     const int32_t X = 16 * s.ScrollX + x, Y = 16 * s.ScrollY + y;
                     const uint16_t value = map.Planes[2][static_cast<size_t>(Y / 16) * map.Width + X / 16];
                     if (value != 0 && !s.Graphics.SpriteFor(value)) continue;  // its icon or number

@@ -66,11 +66,26 @@ TEST(Program, Keen4AsShippedReachesTheViewer) {
     EXPECT_EQ(DiffWithExpectedFile(run.Report(), kExpected + "program_keen4.txt"), "");
 }
 
-TEST(Program, RelativeMapPathIsTakenFromTheProgramDirectory) {
+// "quillmap GAMEMAPS.CK4" typed in the game's folder opens the game there;
+// a relative path that names no file where it was typed is taken from the
+// program's directory, as before.
+TEST(Program, RelativeMapPathIsTakenFromWhereItWasTypedThenFromTheProgramDirectory) {
+    {
+        TempDir game;
+        CopyKeen4(game);
+        ProgramRun run = RunProgram(game, "answer ok\n", "GAMEMAPS.CK4", game.path());
+        EXPECT_EQ(run.status, 0) << run.Report();
+        EXPECT_NE(run.log.find("GAMEMAPS file is \"<dir>/GAMEMAPS.CK4\""), std::string::npos) << run.log;
+        EXPECT_EQ(run.out.find("file | "), std::string::npos) << run.out;
+    }
     TempDir game;
     CopyKeen4(game);
     const std::string relative = std::filesystem::relative(game / "GAMEMAPS.CK4", kProgramDir).string();
-    ProgramRun run = RunProgram(game, "answer ok\n", relative);
+    // From an empty folder deep enough that the path names no file there.
+    TempDir deep;
+    const std::string cwd = deep / "a/b/c/d/e/f/g/h/i/j/k/l";
+    std::filesystem::create_directories(cwd);
+    ProgramRun run = RunProgram(game, "answer ok\n", relative, cwd);
     // The log is normalised: the game directory inside the relative path reads <dir>.
     const std::string logged = Normalise(relative, game.path());
     EXPECT_NE(run.log.find("GAMEMAPS file is \"" + logged.substr(0, logged.size() - 1) + "\""), std::string::npos)
@@ -81,9 +96,10 @@ TEST(Program, RelativeMapPathIsTakenFromTheProgramDirectory) {
 TEST(Program, CancelledRequesterLeavesNoLog) {
     TempDir game;
     ProgramRun run = RunProgram(game, "answer-file cancel\n", "");
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);  // no map file: the start failed
     EXPECT_EQ(run.log, "");
-    EXPECT_EQ(run.out, "file | Open a GAMEMAPS or MAPTEMP file ... |  |  | cancel\n");
+    // The requester offers the map files first.
+    EXPECT_EQ(run.out, "file | Open a GAMEMAPS or MAPTEMP file ... | Map files:GAMEMAPS.*,MAPTEMP.*,*.MAP |  | cancel\n");
 }
 
 TEST(Program, RequesterAnswerAndMissingHeaderScan) {

@@ -40,7 +40,14 @@ TEST(Startup, CommandLineNeedsExactlyOneExistingFile) {
     for (const auto& args : askCases) {
         StartupRun run = RunStartupIn(dir, args, {"cancel"}, "");
         EXPECT_EQ(run.dialogs.rfind("file ", 0), 0u) << args.size();
-        EXPECT_EQ(run.log, "");
+        // One argument that names no file is said in the requester's title and the log.
+        if (args.size() == 2) {
+            EXPECT_NE(run.dialogs.find(" was not found) -> cancel"), std::string::npos)
+                << run.dialogs;
+            EXPECT_NE(run.log.find("The map file \"<dir>"), std::string::npos) << run.log;
+        } else {
+            EXPECT_EQ(run.log, "");
+        }
     }
     StartupRun run = RunStartupIn(dir, {kProgram, map}, {}, "");
     EXPECT_NE(run.log.find("\n\nGAMEMAPS file is \"<dir>/GAMEMAPS.CK4\"\n"), std::string::npos) << run.log;
@@ -342,8 +349,8 @@ TEST(StartupRealData, KeenDreamsUsesTheKdrSuffixAndTheMapDictionary) {
     ExpectReport(run, "kdreams.txt");
     EXPECT_EQ(run.state.Game.Suffix, ".KDR");
     EXPECT_TRUE(run.state.Game.MapDict);
-    ASSERT_TRUE(run.state.Game.Reader);
-    EXPECT_TRUE(run.state.Game.Reader->in);
+    ASSERT_TRUE(run.state.Game.Graphics);
+    EXPECT_TRUE(run.state.Game.Graphics->Archive().HasBytes());
     // No GFXINFO: the TileInfo of the map header is read by the layout found in the archive.
     ASSERT_TRUE(run.state.Game.TileInfo);
     EXPECT_EQ(run.state.Game.TileInfo->Lead, 100);
@@ -568,7 +575,7 @@ TEST(StartupKinds, CompleteVgaFilesAreTakenBeforeEga) {
     ASSERT_TRUE(run.handedOver) << run.log;
     EXPECT_NE(run.log.find("Trying EGA Graphics..."), std::string::npos) << run.log;
     EXPECT_EQ(run.state.Game.Kind, GraphKind::VGA);
-    EXPECT_TRUE(run.state.Game.Reader);
+    EXPECT_TRUE(run.state.Game.Graphics);
     EXPECT_FALSE(run.state.Game.GfxInfo);
     EXPECT_EQ(run.dialogs, "");
 }

@@ -30,21 +30,27 @@ constexpr uint32_t kYellow = 0xFFFFFF55;
 TEST(ViewerScale, ViewAndScrollLimitsFollowTheScaleAndTheLevel) {
     struct Case {
         int width, height, scale;
+        bool status;
         uint16_t levelW, levelH;
         int viewW, viewH, maxX, maxY;
     };
     const Case cases[] = {
-        {640, 480, 1, 100, 100, 40, 30, 60, 70}, {640, 480, 2, 100, 100, 20, 15, 80, 85},
-        {640, 480, 3, 100, 100, 13, 10, 87, 90}, {640, 480, 4, 100, 100, 10, 7, 90, 93},
-        {650, 490, 3, 100, 100, 13, 10, 87, 90},  // a size that no scale divides
-        {640, 480, 1, 20, 10, 20, 10, 0, 0},      // a level smaller than the window
-        {640, 480, 4, 10, 100, 10, 7, 0, 93},
+        {640, 480, 1, false, 100, 100, 40, 30, 60, 70}, {640, 480, 2, false, 100, 100, 20, 15, 80, 85},
+        {640, 480, 3, false, 100, 100, 13, 10, 87, 90}, {640, 480, 4, false, 100, 100, 10, 7, 90, 93},
+        {650, 490, 3, false, 100, 100, 13, 10, 87, 90},  // a size that no scale divides
+        {640, 480, 1, false, 20, 10, 20, 10, 0, 0},      // a level smaller than the window
+        {640, 480, 4, false, 10, 100, 10, 7, 0, 93},
+        // The status line's band (39 pixels) is no part of the map area.
+        {640, 480, 1, true, 100, 100, 40, 27, 60, 73}, {640, 480, 3, true, 100, 100, 13, 9, 87, 91},
+        {640, 480, 1, true, 20, 27, 20, 27, 0, 0},       // the last row ends just above the band
+        {640, 480, 1, true, 20, 28, 20, 27, 0, 1},
     };
     for (const Case& c : cases) {
         ViewerHarness h(c.width, c.height);
+        h.state.ShowStatus = c.status;
         h.SetLevel(c.levelW, c.levelH);
         SetDrawScale(h.state, c.scale);
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " scale " << c.scale);
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " scale " << c.scale << " status " << c.status);
         EXPECT_EQ(h.state.ViewTilesW, c.viewW);
         EXPECT_EQ(h.state.ViewTilesH, c.viewH);
         EXPECT_EQ(h.state.MaxScrollX, c.maxX);
@@ -58,20 +64,35 @@ TEST(ViewerScale, ViewAndScrollLimitsFollowTheScaleAndTheLevel) {
     EXPECT_EQ(none.state.MaxScrollX, 0);
 }
 
-TEST(ViewerScale, TilesAreEnlargedAndThePartCellAtTheEdgeIsDrawnToo) {
+TEST(ViewerScale, TilesAreEnlargedAndTheStripPastTheWholeCellsShowsTheClearColour) {
     ViewerHarness h;
+    h.state.ShowStatus = false;
     h.SetLevel(100, 100, 1);
     h.SetCell(1, 0, 0, 2);
+    h.AddSprite(3, 48, 16, kSpriteColor);  // reaches from the last whole column into the strip
+    h.SetCell(12, 2, 2, 3);
     SetDrawScale(h.state, 3);
     h.Draw();
     EXPECT_EQ(h.Pixel(47, 47), UnmaskedColor(1));
     EXPECT_EQ(h.Pixel(48, 0), UnmaskedColor(2));
     EXPECT_EQ(h.Pixel(95, 47), UnmaskedColor(2));
-    // 13 whole cells of 48 pixels end at 624 (the virtual width 213 stretches
-    // each unit to 3.005 pixels, so the last cell ends a little further);
-    // the window's last pixels show the part of the 14th that fits.
-    EXPECT_EQ(h.Pixel(635, 100), UnmaskedColor(1));
+    // The virtual width 213 stretches each unit to 3.005 pixels: 13 whole
+    // cells end at 625, and the 15 pixels after them show the clear colour,
+    // with no part of a 14th cell nor of a sprite.
+    for (int y : {0, 300, 479}) {
+        EXPECT_EQ(h.Pixel(624, y), UnmaskedColor(1));
+        EXPECT_EQ(h.Pixel(625, y), kPurple);
+        EXPECT_EQ(h.Pixel(639, y), kPurple);
+    }
+    EXPECT_EQ(h.Pixel(624, 2 * 48 + 8), kSpriteColor);
+    EXPECT_EQ(h.Pixel(630, 2 * 48 + 8), kPurple);
     EXPECT_EQ(h.Pixel(100, 479), UnmaskedColor(1));  // 10 rows of 48 fill the height
+    // With the status line the rows end above its band: 9 rows of 48.
+    h.state.ShowStatus = true;
+    SetDrawScale(h.state, 3);
+    h.Draw();
+    EXPECT_EQ(h.Pixel(100, 431), UnmaskedColor(1));
+    EXPECT_EQ(h.Pixel(100, 432), kPurple);
 }
 
 TEST(ViewerDraw, LayersAndObjectModesDecideWhatACellShows) {
@@ -121,7 +142,7 @@ TEST(ViewerDraw, LayersAndObjectModesDecideWhatACellShows) {
         };
         EXPECT_EQ(h.Pixel(2, 5), colour(c.left));
         EXPECT_EQ(h.Pixel(12, 5), colour(c.right));
-        EXPECT_EQ(h.Pixel(20, 5), kPastEdgeColor);  // beyond the level
+        EXPECT_EQ(h.Pixel(20, 5), kPurple);  // beyond the level
     }
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 
+#include "graphics/export_all.h"
 #include "app/startup.h"
 #include "app/viewer.h"
 #include "config/log.h"
@@ -19,6 +20,8 @@
 #include "maps/map_writer.h"
 #include "platform/script.h"
 #include "resources/embedded_images.h"
+#include "scene/cell_shows.h"
+#include "scene/level_scene.h"
 #include "startup_test_support.h"
 #include "test_support.h"
 #include "viewer_test_support.h"
@@ -100,8 +103,8 @@ TEST(ViewerEndToEnd, Keen4AsShipped) {
     EXPECT_EQ(run.state.LevelNumber, 1);
     EXPECT_EQ(run.state.Scale, 2);
     ExpectPictures(cwd, {{"level0-scale1.png", 0xcf4558b1097525d2ull},
-                         {"level0-scale2.png", 0x10b7f850f002e9b6ull},
-                         {"Level 1.png", 0x92edb784c47127efull}});
+                         {"level0-scale2.png", 0x2563da05716efc26ull},
+                         {"Level 1.png", 0xc0185196bded0db9ull}});
     TBitmapPtr level = LoadBitmapURL(Source(cwd / "Level 1.png"));
     ASSERT_TRUE(level);
     EXPECT_EQ(level->fWidth, 16 * run.state.CurrentLevel->Width);
@@ -114,15 +117,14 @@ TEST(ViewerEndToEnd, KeenDreams) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.state.LevelNumber, 1);
     ExpectPictures(cwd, {{"level0-scale1.png", 0x7a7d354befac5e9aull},
-                         {"level0-scale2.png", 0x9840815726db4b3eull},
+                         {"level0-scale2.png", 0x8973e517ecefba9eull},
                          {"Level 1.png", 0x4ed36da1702c03c6ull}});
 }
 
 // Keen 4's "Border Village" with foreground values past the masked tiles:
 // the screen shows each as its hexadecimal number, and so must F3's
-// picture, pixel for pixel (F3 composes the objects' icons and markers'
-// labels as the screen shows them, and no object of this level is a value
-// nobody knows, whose digits F3 would leave out; the picture's transparent
+// picture, pixel for pixel, but on the cells of objects the screen shows as
+// icons or markers' labels, which F3 leaves out (the picture's transparent
 // pixels are the window's purple).
 TEST(ViewerEndToEnd, F3ShowsWhatTheScreenShowsForValuesPastTheTilesets) {
     GameDir game;
@@ -176,11 +178,16 @@ TEST(ViewerEndToEnd, F3ShowsWhatTheScreenShowsForValuesPastTheTilesets) {
         EXPECT_EQ(black + white, 256) << c.value;
         EXPECT_GT(black, 40) << c.value;
     }
+    std::set<std::pair<int, int>> marked;
+    for (const TSceneObject& o : LevelObjects(*run.state.CurrentLevel, run.state.Graphics))
+        if (CellShows(run.state.Game, run.state.Graphics, CellLayer::Objects, o.Value).What != CellPicture::Sprite)
+            marked.insert({o.X, o.Y});
+    EXPECT_FALSE(marked.empty());
     const int width = std::min(screen->Width(), picture->fWidth), height = std::min(screen->Height(), picture->fHeight);
     int differ = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            if (screen->GetPixel(x, y) != shown(x, y) && differ++ == 0)
+            if (!marked.count({x / 16, y / 16}) && screen->GetPixel(x, y) != shown(x, y) && differ++ == 0)
                 ADD_FAILURE() << "first difference at (" << x << ", " << y << "): screen 0x" << std::hex
                               << screen->GetPixel(x, y) << ", picture 0x" << shown(x, y);
     EXPECT_EQ(differ, 0);
@@ -197,9 +204,9 @@ TEST(ViewerEndToEnd, DemoGame) {
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.log.find("Sprite section = sprites\nLoading sprite 0 for object 1\n"), std::string::npos);
     ExpectPictures(cwd, {{"level0-scale1.png", 0x84b301b2581909a8ull},
-                         {"level0-scale2.png", 0x7dfcb13b31df68b6ull},
+                         {"level0-scale2.png", 0x990f19f090f29b86ull},
                          {"level1-icons.png", 0xf4fe1a1b6a56a52eull},
-                         {"Level 1.png", 0xb7ff7afa3fd3bea9ull},
+                         {"Level 1.png", 0x9b5d618199bf0b77ull},
                          {"Level 1 Plane 4.png", 0x4fdc0531e263e270ull}});
     EXPECT_EQ(FilesIn(cwd.path()),
               (std::set<std::string>{"level0-scale1.png", "level0-scale2.png", "level1-icons.png", "Level 1.png",
@@ -207,7 +214,7 @@ TEST(ViewerEndToEnd, DemoGame) {
                                      "Level 1 Plane 3.png", "Level 1 Plane 4.png"}));
     // F4 wrote what the archive's export writes.
     LogCapture log;
-    EXPECT_TRUE(run.state.Game.Reader->ExportAll(direct.path()));
+    EXPECT_TRUE(ExportAllGraphics(*run.state.Game.Graphics, direct.path()));
     const std::set<std::string> files = FilesIn(exported.path());
     EXPECT_EQ(files, FilesIn(direct.path()));
     EXPECT_FALSE(files.empty());

@@ -2,6 +2,7 @@
 // scales, level changes with wrapping, level information, and the end.
 #include <gtest/gtest.h>
 
+#include "app/info_box.h"
 #include "app/viewer.h"
 #include "maps/maphead.h"
 #include "platform/process.h"
@@ -28,6 +29,7 @@ TEST(ViewerKeys, ScrollingIsClampedToTheLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ViewerHarness h;
+        h.state.ShowStatus = false;
         h.SetLevel(50, 40);  // 40 x 30 visible: scroll limits 10, 10
         h.state.ScrollX = c.startX;
         h.state.ScrollY = c.startY;
@@ -51,6 +53,7 @@ TEST(ViewerKeys, ASmallLevelDoesNotScroll) {
 
 TEST(ViewerKeys, TogglesModesAndScales) {
     ViewerHarness h;
+    h.state.ShowStatus = false;
     h.SetLevel(50, 40);
     ViewerIteration(h.state);  // the first frame
     EXPECT_FALSE(h.state.Redraw);
@@ -71,11 +74,15 @@ TEST(ViewerKeys, TogglesModesAndScales) {
     }
     EXPECT_EQ(h.state.ObjectMode, 0);
 
+    // The keys zoom around the window's centre: cell (30, 25) at (320,
+    // 240) stays there, 5 cells of 64 pixels right of the view's corner
+    // and 3.75 below it (rounded to 4).
     h.state.ScrollX = h.state.ScrollY = 10;
     h.keys->Press(KEY_F8);
     ViewerIteration(h.state);
     EXPECT_EQ(h.state.Scale, 4);
-    EXPECT_EQ(h.state.ScrollX, 10);  // kept where possible
+    EXPECT_EQ(h.state.ScrollX, 25);
+    EXPECT_EQ(h.state.ScrollY, 21);
     h.state.ScrollX = 35;
     h.state.ScrollY = 30;
     h.keys->Press(KEY_F5);
@@ -159,14 +166,15 @@ TEST_F(ViewerLevels, PageKeysStepThroughUsableLevelsAndWrap) {
     }
 }
 
-TEST_F(ViewerLevels, ScrollStaysAndIsClampedToTheNewLevel) {
+TEST_F(ViewerLevels, ANewLevelStartsAtItsTopLeftCorner) {
     h.state.LevelNumber = 42;
     LoadLevel(h.state);
     h.state.ScrollX = 2;
-    ChangeLevel(h.state, +1);  // level 3: narrower than the window
-    EXPECT_EQ(h.state.ScrollX, 2);
-    ViewerIteration(h.state);
+    h.state.ScrollY = 1;
+    ChangeLevel(h.state, +1);
+    EXPECT_EQ(h.state.LevelNumber, 3);
     EXPECT_EQ(h.state.ScrollX, 0);
+    EXPECT_EQ(h.state.ScrollY, 0);
 }
 
 TEST_F(ViewerLevels, ALevelThatFailsKeepsThePreviousOneAndItsNumber) {
@@ -190,21 +198,37 @@ TEST_F(ViewerLevels, NoUsableLevelLeavesTheLevelAlone) {
     EXPECT_EQ(Width(), 7);
 }
 
-TEST_F(ViewerLevels, F1ShowsTheLevelInformation) {
+// F1 opens the box in the window (no message box): the level, its objects
+// by kind, the keys; F1 again turns its pages and closes it after the
+// last; Escape closes it without quitting.
+TEST_F(ViewerLevels, F1ShowsTheLevelInformationInTheWindow) {
     h.state.LevelNumber = 7;
     LoadLevel(h.state);
     h.keys->Press(KEY_F1);
     h.keys->Press(KEY_DOWN);  // checked before F1, so seen
     ViewerIteration(h.state);
-    ASSERT_EQ(h.dialogs->shown.size(), 1u);
-    EXPECT_EQ(h.dialogs->shown[0].kind, "notify");
-    EXPECT_FALSE(h.dialogs->shown[0].serious);
-    // The level's text, then its objects by kind: the harness's table names
+    EXPECT_TRUE(h.dialogs->shown.empty());
+    EXPECT_EQ(h.state.InfoPage, 0);
+    // The level's lines, then its objects by kind: the harness's table names
     // none, so the value stands for its kind.
-    EXPECT_EQ(h.dialogs->shown[0].text, "Map 7:\tSeven\n\nMap size:\t7 x 2\n\nObjects:\t14\n\t1:\t14");
+    const std::vector<std::string> lines = InfoBoxLines(h.state);
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
+              (std::vector<std::string>{"Map       7: Seven", "Map size  7 x 2", "", "Objects: 14", "  14  1"}));
+    ViewerIteration(h.state);  // drawn
+    const std::vector<std::string> drawn = h.video->DrawnTexts();
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "Map size  7 x 2"), drawn.end());
+    h.keys->Press(KEY_ESCAPE);
+    EXPECT_TRUE(ViewerIteration(h.state));  // the box closes, the viewer goes on
+    EXPECT_EQ(h.state.InfoPage, -1);
+    h.keys->Press(KEY_F1);
+    ViewerIteration(h.state);
+    h.keys->Press(KEY_F1);
+    ViewerIteration(h.state);  // one page in a 640 x 480 window: F1 again closes it
+    EXPECT_EQ(h.state.InfoPage, -1);
     h.state.CurrentLevel = nullptr;
     h.state.LevelNumber = 9;
-    EXPECT_EQ(LevelInfoText(h.state), "Map 9");
+    EXPECT_EQ(InfoBoxLines(h.state).front(), "Map  9");
 }
 
 }  // namespace

@@ -11,7 +11,10 @@
 #include "app/pointer.h"
 #include "app/startup.h"
 #include "app/status_line.h"
+#include "app/view.h"
 #include "app/viewer.h"
+#include "game/game_maps.h"
+#include "maps/tile_info.h"
 #include "image/image_module.h"
 #include "platform/script.h"
 #include "resources/embedded_images.h"
@@ -104,14 +107,18 @@ TEST(ViewerMouse, DragWheelAndResizeOverKeen4sWorldMap) {
         {2, 5, 3, 800, 600},  // resized: the view follows the window
     };
     EXPECT_EQ(run.views, expected);
-    const std::string wall = "Background 74 ($004A)   Foreground 1748 ($06D4)   Sides: top 1, right 1, bottom 1, left 1";
-    const std::string grass = "Background 455 ($01C7)   Foreground 0 ($0000)   Sides: top 0, right 0, bottom 0, left 0";
+    const std::string wall = "Background 74 ($004A)   Foreground 1748 ($06D4)   Sides t1 r1 b1 l1";
+    const std::string grass = "Background 455 ($01C7)   Foreground 0 ($0000)   Sides t0 r0 b0 l0";
+    auto view = [](int scale) {
+        return "Layers 1 2 3 4   Tab: sprites   Scale " + std::to_string(scale) + " (F" + std::to_string(scale + 4) +
+               ")";
+    };
     // The last texts come after key S: no status line, no words.
     EXPECT_EQ(Texts(run.printed),
-              (std::vector<std::string>{"Level 0: ShadowLands   Cell x 6, y 6", wall, "Object 0 ($0000)",
-                                        "Level 0: ShadowLands   Cell x 6, y 6", wall, "Object 0 ($0000)",
-                                        "Level 0: ShadowLands   Cell x 2, y 6", grass, "Object 0 ($0000)",
-                                        "Level 0: ShadowLands   Cell x 2, y 6", grass, "Object 0 ($0000)"}));
+              (std::vector<std::string>{"Level 0: ShadowLands   Cell x 6, y 6", wall, "Object 0 ($0000)", view(1),
+                                        "Level 0: ShadowLands   Cell x 6, y 6", wall, "Object 0 ($0000)", view(1),
+                                        "Level 0: ShadowLands   Cell x 2, y 6", grass, "Object 0 ($0000)", view(2),
+                                        "Level 0: ShadowLands   Cell x 2, y 6", grass, "Object 0 ($0000)", view(3)}));
 }
 
 // The cell of the first object of value `value` in level 0 (-1, -1 for none).
@@ -153,11 +160,23 @@ TEST(ViewerMouse, PointingAtAnObjectNamesItAndAClickSelectsItUntilTheNextClick) 
     const std::string at = std::to_string(px) + " " + std::to_string(py);
     const MouseRun run = RunMouse(keen4, "answer ok\n" + DragBy(dx, dy) + "mouse-move " + at + "\nwait 60\ntexts\n" +
                                              "mouse-down left\nmouse-up left\nwait 60\nscreenshot " +
-                                             (shots / "selected.png") + "\nwait 60\nkey F1\nwait 60\n");
+                                             (shots / "selected.png") + "\nwait 60\nkey F1\nwait 60\ntexts\n");
     ASSERT_EQ(run.views.back().scrollX, dx);
     ASSERT_EQ(run.views.back().scrollY, dy);
     const std::vector<std::string> texts = Texts(run.printed);
-    ASSERT_EQ(texts.size(), 3u) << run.printed;
+    const size_t box = std::find(texts.begin(), texts.end(), "Map       0: ShadowLands") - texts.begin();
+    ASSERT_LT(box, texts.size()) << run.printed;
+    ASSERT_GT(texts.size() - box, 4u);
+    // F1's box, drawn in the window: the game and the objects by kind, each
+    // name after its count in one column of the fixed-width font.
+    const std::vector<std::string> f1(texts.begin() + static_cast<std::ptrdiff_t>(box), texts.end());
+    EXPECT_EQ(f1[1].substr(0, 10), "Map size  ");
+    EXPECT_EQ(f1[2], "Game      Commander Keen 4 v1.4 (shareware)");
+    EXPECT_NE(std::find(f1.begin(), f1.end(), "   1  Keen start on the world map"), f1.end());
+    EXPECT_NE(std::find(f1.begin(), f1.end(), "  10  Level entrance, level 3"), f1.end());
+    EXPECT_NE(std::find(f1.begin(), f1.end(), "   1  Level flag, level 10"), f1.end());
+    EXPECT_EQ(run.printed.find("notify info | "), std::string::npos);
+    ASSERT_GE(box, 4u) << run.printed;  // the status line's four texts came first
     EXPECT_EQ(texts[0], "Level 0: ShadowLands   Cell x " + std::to_string(x) + ", y " + std::to_string(y));
     EXPECT_EQ(texts[2].substr(0, texts[2].find(", sprite ")), "Object 3 ($0003): Keen start on the world map");
     EXPECT_NE(texts[2].find(", sprite "), std::string::npos);
@@ -172,28 +191,129 @@ TEST(ViewerMouse, PointingAtAnObjectNamesItAndAClickSelectsItUntilTheNextClick) 
     for (int v = std::max(py - 40, 0); v < std::min(py + 40, shot->Height()); ++v)
         for (int u = std::max(px - 40, 0); u < std::min(px + 40, shot->Width()); ++u) yellow += shot->GetPixel(u, v) == 0xFFFFFF40u;
     EXPECT_GT(yellow, 40);
-    // F1 keeps its text and adds the game and the objects by kind.
-    const size_t box = run.printed.find("notify info | ");
-    ASSERT_NE(box, std::string::npos);
-    const std::string f1 = run.printed.substr(box, run.printed.find('\n', box) - box);
-    EXPECT_NE(f1.find("| Map 0:\\tShadowLands\\n\\nMap size:\\t"), std::string::npos) << f1;
-    EXPECT_NE(f1.find("\\n\\nGame:\\tCommander Keen 4 v1.4 (shareware)\\n\\nObjects:\\t"), std::string::npos) << f1;
-    EXPECT_NE(f1.find("\\n\\tKeen start on the world map:\\t1"), std::string::npos) << f1;
+}
+
+// Keen Dreams' level 1: the Carrot courier stands on cell (21, 23) and its
+// sprite covers the cell above, (21, 22). Pointing there names it and a
+// click on its body selects it.
+TEST(ViewerMouse, KeenDreamsCarrotCourierIsPickedByItsSprite) {
+    const MouseRun run = RunMouse(DataPath("kdreams/KDREAMS.MAP"),
+                                  "key PageDown\nwait 60\nmouse-move 344 360\nwait 60\ntexts\n"
+                                  "mouse-down left\nmouse-up left\nwait 60\n");
+    ASSERT_EQ(run.state.LevelNumber, 1);
+    const std::vector<std::string> texts = Texts(run.printed);
+    ASSERT_GE(texts.size(), 3u) << run.printed;
+    EXPECT_EQ(texts[0].substr(texts[0].find("Cell")), "Cell x 21, y 22");
+    EXPECT_EQ(texts[2], "Object 43 ($002B): Carrot courier, sprite 195   (its sprite; cell x 21, y 23)");
+    EXPECT_TRUE(run.state.Selected);
+    EXPECT_EQ(run.state.SelectedX, 21);
+    EXPECT_EQ(run.state.SelectedY, 23);
+}
+
+// Catacomb 3-D's TileInfo is the animation of its walls: with it, a door
+// tile (two frames, a step of +1 or -1) names its next frame, and the floor
+// (the area codes from 180, which the game's tileset draws as letters)
+// says nothing of it.
+TEST(ViewerMouse, Catacomb3DMarksOnlyTheTilesThatAnimate) {
+    const std::string cat = DataPath("cat3d/GAMEMAPS.C3D");
+    const MouseRun first = RunMouse(cat, "answer ok\n");
+    ASSERT_TRUE(first.state.CurrentLevel && first.state.Game.TileInfo);
+    const TTileInfo& info = *first.state.Game.TileInfo;
+    for (const bool animated : {true, false}) {
+        SCOPED_TRACE(animated ? "a door" : "the floor");
+        // The first such cell of the levels, reached by Page Down and
+        // scrolled into view by the arrow keys.
+        int n = 0, cx = -1, cy = -1;
+        TLevelPtr level;
+        for (; n < 20 && cx < 0; ++n) {
+            LogCapture log;
+            level = DecodeLevel(GameMaps(first.state.Game), n).Map;
+            if (!level) continue;
+            for (int y = 0; y < level->Height && cx < 0; ++y)
+                for (int x = 0; x < level->Width && cx < 0; ++x) {
+                    const uint16_t v = level->Planes[0][static_cast<size_t>(y) * level->Width + x];
+                    const bool steps = v < info.UnmaskedAnimation.size() && info.UnmaskedAnimation[v] != 0;
+                    if (steps == animated && (animated || v >= 180)) cx = x, cy = y;
+                }
+        }
+        ASSERT_GE(cx, 0);
+        const uint16_t v = level->Planes[0][static_cast<size_t>(cy) * level->Width + cx];
+        const int viewW = first.state.ScreenWidth / 16, viewH = MapAreaHeight(first.state) / 16;
+        const int dx = std::clamp(cx - 5, 0, std::max(level->Width - viewW, 0));
+        const int dy = std::clamp(cy - 5, 0, std::max(level->Height - viewH, 0));
+        std::string script = "answer ok\n";
+        for (int i = 1; i < n; ++i) script += "key PageDown\n";
+        for (int i = 0; i < dx; ++i) script += "key Right\n";
+        for (int i = 0; i < dy; ++i) script += "key Down\n";
+        script += "mouse-move " + std::to_string(16 * (cx - dx) + 8) + " " + std::to_string(16 * (cy - dy) + 8) +
+                  "\nwait 60\ntexts\n";
+        const MouseRun run = RunMouse(cat, script);
+        const std::string want =
+            "Background " + ValueText(v) +
+            (animated ? "; animated, next frame " + std::to_string(NextAnimationTile(v, info.UnmaskedAnimation[v])) : "");
+        const std::vector<std::string> texts = Texts(run.printed);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), want), texts.end()) << want << "\n" << run.printed;
+    }
+}
+
+// Wolfenstein 3-D's walls, doors, ambush marker and floor codes are named
+// in the status line by the game section's table, and the F1 box says what
+// the framed cells are.
+TEST(ViewerMouse, Wolf3DBackgroundValuesAreNamedByTheirRoles) {
+    const std::string wolf = DataPath("wolf3d/GAMEMAPS.WL1");
+    const MouseRun first = RunMouse(wolf, "");
+    ASSERT_TRUE(first.state.CurrentLevel);
+    const TLevel& level = *first.state.CurrentLevel;
+    struct Want {
+        uint16_t low, high;  // the first cell in the view with a value in [low, high]
+        std::string name;    // what the status line says after "Background N ($XXXX): "
+    };
+    const std::vector<Want> wants = {
+        {1, 1, "Wall 1, pages 0 and 1"},
+        {90, 90, "Door, north-south"},
+        {91, 91, "Door, east-west"},
+        {106, 106, "Ambush marker: the enemies here wait deaf until they see the player"},
+        {108, 143, "Floor, area "},  // the area's number, value - 107, follows
+    };
+    std::string script;
+    std::vector<std::string> expected;
+    for (const Want& w : wants) {
+        bool found = false;
+        for (int y = 0; y < first.state.ViewTilesH && !found; ++y)
+            for (int x = 0; x < first.state.ViewTilesW && !found; ++x) {
+                const uint16_t v = level.Planes[0][static_cast<size_t>(y) * level.Width + x];
+                if (v < w.low || v > w.high) continue;
+                found = true;
+                script += "mouse-move " + std::to_string(16 * x + 8) + " " + std::to_string(16 * y + 8) +
+                          "\nwait 60\ntexts\n";
+                expected.push_back("Background " + ValueText(v) + ": " + w.name +
+                                   (w.low == 108 ? std::to_string(v - 107) : ""));
+            }
+        if (!found) ADD_FAILURE() << "no value " << w.low << " in the first view";
+    }
+    // The box has two pages: the marks are on the second.
+    const MouseRun run = RunMouse(wolf, script + "key F1\nwait 60\nkey F1\nwait 60\ntexts\n");
+    const std::vector<std::string> texts = Texts(run.printed);
+    for (const std::string& line : expected)
+        EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end()) << line << "\n" << run.printed;
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "  framed floor     Ambush marker: the enemies"),
+              texts.end())
+        << run.printed;
 }
 
 // Catacomb 3-D's first level has 28 rows in a window of 30; Wolfenstein
-// 3-D's 64 x 64 at scale 4 leaves half a row at the window's foot. Neither
-// shows the purple clear colour there any more.
-TEST(ViewerMouse, NoPurpleBandPastTheLevelOrInThePartCell) {
+// 3-D's 64 x 64 at scale 4 leaves half a row at the window's foot, which
+// no whole cell covers. Both show the clear colour there, as past the
+// level's edges.
+TEST(ViewerMouse, TheClearColourPastTheLevelAndInTheStripNoWholeCellCovers) {
     struct Case {
         const char* map;
         const char* keys;
         int x, y;
-        uint32_t expected;  // 0: the level's own picture, anything but purple and the dark grey
     };
     const Case cases[] = {
-        {"cat3d/GAMEMAPS.C3D", "", 100, 470, kPastEdgeColor},
-        {"wolf3d/GAMEMAPS.WL1", "key F8\nwait 60\n", 100, 470, 0},
+        {"cat3d/GAMEMAPS.C3D", "", 100, 470},
+        {"wolf3d/GAMEMAPS.WL1", "key F8\nwait 60\n", 100, 470},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.map);
@@ -202,14 +322,29 @@ TEST(ViewerMouse, NoPurpleBandPastTheLevelOrInThePartCell) {
                                                            (shots / "shot.png") + "\n");
         PixmapPtr shot = ReadPngPixels(shots / "shot.png");
         ASSERT_TRUE(shot) << run.printed;
-        const uint32_t at = shot->GetPixel(c.x, c.y);
-        if (c.expected) {
-            EXPECT_EQ(at, c.expected);
-        } else {
-            EXPECT_NE(at, kPurple);
-            EXPECT_NE(at, kPastEdgeColor);
-        }
+        EXPECT_EQ(shot->GetPixel(c.x, c.y), kPurple);
+        EXPECT_NE(shot->GetPixel(c.x, 40), kPurple);
     }
+}
+
+// At F7 the 640-pixel window holds 13 whole cells of 3.005 pixels per
+// unit, which end at pixel 625: the 15 columns after them are the clear
+// colour on every row, with no part of a 14th cell (Keen 4's first level
+// is wider than the view, so a part cell would be drawn there).
+TEST(ViewerMouse, AtF7TheStripTheScaleDoesNotDivideIsTheClearColour) {
+    TempDir shots;
+    const MouseRun run = RunMouse(DataPath("keen4/GAMEMAPS.CK4"),
+                                  "answer ok\nkey S\nwait 60\nkey F7\nwait 60\nscreenshot " + (shots / "f7.png") + "\n");
+    ASSERT_EQ(run.views.back().scale, 3);
+    PixmapPtr shot = ReadPngPixels(shots / "f7.png");
+    ASSERT_TRUE(shot) << run.printed;
+    int strip = 0, cells = 0;
+    for (int y = 0; y < shot->Height(); ++y) {
+        for (int x = 625; x < shot->Width(); ++x) strip += shot->GetPixel(x, y) != kPurple;
+        cells += shot->GetPixel(624, y) != kPurple;
+    }
+    EXPECT_EQ(strip, 0);
+    EXPECT_GT(cells, 400);  // the 13th cell reaches to pixel 624 (a few of its own pixels may be purple)
 }
 
 }  // namespace

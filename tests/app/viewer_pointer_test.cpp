@@ -2,6 +2,7 @@
 // made-up level, event by event.
 #include <gtest/gtest.h>
 
+#include "app/drawn_sprites.h"
 #include "app/notice.h"
 #include "app/pointer.h"
 #include "app/status_line.h"
@@ -69,7 +70,61 @@ TEST(ViewerPointer, AClickSelectsAnObjectUntilTheNextClick) {
     EXPECT_EQ(h.Pixel(99, 70), UnmaskedColor(1));
 }
 
-TEST(ViewerPointer, AResizedWindowGetsItsViewAndDarkPastTheLevel) {
+// Objects are picked by what is drawn: a sprite over another cell is its
+// own object's there (the topmost where sprites overlap), a transparent
+// pixel of it is not, and without sprites (Tab) the cell's own counts.
+TEST(ViewerPointer, TheObjectUnderThePointerIsTheTopmostDrawnSpriteThenTheCells) {
+    ViewerHarness h;
+    h.SetLevel(10, 10, 1);
+    h.AddSprite(5, 16, 32, 0xFF00FF00, 0, 16);  // rises a cell above its own
+    h.AddSprite(7, 32, 16, 0xFF0000FF, 16, 0);  // reaches a cell left of its own
+    // The left half of sprite 5's upper cell is transparent.
+    TBitmap& five = *h.state.Graphics.Objects[5].Bitmap;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) five.fPixels[static_cast<size_t>(y) * 16 + x] = 1;
+    BuildSpriteImages(h.state);
+    h.SetCell(3, 4, 2, 5);
+    h.SetCell(4, 4, 2, 7);
+    h.SetCell(3, 3, 2, 6);  // no sprite: its icon, under sprite 5
+    struct Case {
+        const char* what;
+        int x, y, mode;
+        bool found;
+        int cellX, cellY;
+        bool bySprite;
+    };
+    const Case cases[] = {
+        {"sprite 5 over the cell above its own", 3 * 16 + 12, 3 * 16 + 4, 0, true, 3, 4, true},
+        {"its transparent pixel: the cell's own", 3 * 16 + 2, 3 * 16 + 4, 0, true, 3, 3, false},
+        {"sprite 7, drawn after 5, on top", 3 * 16 + 4, 4 * 16 + 4, 0, true, 4, 4, true},
+        {"icons only: the cell's own", 3 * 16 + 12, 3 * 16 + 4, 1, true, 3, 3, false},
+        {"nothing there", 8 * 16, 8 * 16, 0, false, 0, 0, false},
+        {"past the level", 300, 8, 0, false, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.state.ObjectMode = c.mode;
+        const TObjectAt at = ObjectAtPixel(h.state, c.x, c.y);
+        EXPECT_EQ(at.Found, c.found);
+        if (!c.found) continue;
+        EXPECT_EQ(at.X, c.cellX);
+        EXPECT_EQ(at.Y, c.cellY);
+        EXPECT_EQ(at.BySprite, c.bySprite);
+    }
+    // Hovering names the sprite's object and its cell; a click there selects it.
+    h.state.ObjectMode = 0;
+    HandleInputEvent(h.state, Mouse(InputEvent::Kind::MouseMove, 3 * 16 + 12, 3 * 16 + 4));
+    EXPECT_EQ(StatusLines(h.state).at(2), "Object 5 ($0005), sprite 5   (its sprite; cell x 3, y 4)");
+    // Within the cell, onto the transparent half: the other object, a new frame.
+    EXPECT_TRUE(HandleInputEvent(h.state, Mouse(InputEvent::Kind::MouseMove, 3 * 16 + 2, 3 * 16 + 4)));
+    EXPECT_EQ(StatusLines(h.state).at(2), "Object 6 ($0006)");
+    Click(h, 3 * 16 + 10, 3 * 16 + 4);
+    ASSERT_TRUE(h.state.Selected);
+    EXPECT_EQ(h.state.SelectedX, 3);
+    EXPECT_EQ(h.state.SelectedY, 4);
+}
+
+TEST(ViewerPointer, AResizedWindowGetsItsViewAndTheClearColourPastTheLevel) {
     ViewerHarness h;
     h.SetLevel(30, 20, 1);
     HandleInputEvent(h.state, [] {
@@ -85,9 +140,9 @@ TEST(ViewerPointer, AResizedWindowGetsItsViewAndDarkPastTheLevel) {
     EXPECT_EQ(h.state.ViewTilesH, 20);
     h.Draw();
     EXPECT_EQ(h.Pixel(479, 100), UnmaskedColor(1));
-    EXPECT_EQ(h.Pixel(480, 100), kPastEdgeColor);
-    EXPECT_EQ(h.Pixel(100, 320), kPastEdgeColor);
-    EXPECT_EQ(h.Pixel(799, 399), kPastEdgeColor);
+    EXPECT_EQ(h.Pixel(480, 100), kPurple);
+    EXPECT_EQ(h.Pixel(100, 320), kPurple);
+    EXPECT_EQ(h.Pixel(799, 360), kPurple);
     // A window the window manager shrank to nothing keeps a view of a few cells.
     HandleInputEvent(h.state, [] {
         InputEvent e;
@@ -116,12 +171,18 @@ TEST(ViewerPointer, TheStatusLineFollowsThePointer) {
     info->Behaviour = {0, 0, 128};
     info->MaskedAnimation = {0, 0, 0xFF};
     h.state.Game.TileInfo = info;
-    EXPECT_EQ(StatusLines(h.state)[1], "Background 1 ($0001)   Foreground 2 ($0002)   Sides: top 1, right 1, bottom 1, "
-                                       "left 1; behaviour 128; next frame 1");
+    EXPECT_EQ(StatusLines(h.state)[1],
+              "Background 1 ($0001)   Foreground 2 ($0002)   Sides t1 r1 b1 l1; behaviour 128; next frame 1");
+    // A background tile that animates says so and names its next frame;
+    // one that does not (step 0) says nothing of it.
+    info->UnmaskedAnimation = {0, 0xFF};
+    EXPECT_EQ(StatusLines(h.state)[1].substr(0, 45), "Background 1 ($0001); animated, next frame 0 ");
+    info->UnmaskedAnimation = {1, 0};
+    EXPECT_EQ(StatusLines(h.state)[1].substr(0, 24), "Background 1 ($0001)   F");
     info->Behaviour[2] = 0;
     info->MaskedAnimation[2] = 0;
     EXPECT_EQ(StatusLines(h.state)[1],
-              "Background 1 ($0001)   Foreground 2 ($0002)   Sides: top 1, right 1, bottom 1, left 1");
+              "Background 1 ($0001)   Foreground 2 ($0002)   Sides t1 r1 b1 l1");
     h.state.Game.TileInfo = nullptr;
     // A game without a foreground plane (Wolfenstein 3-D) names none.
     h.state.Graphics.Roles.Plane[1] = -1;
@@ -131,21 +192,57 @@ TEST(ViewerPointer, TheStatusLineFollowsThePointer) {
     EXPECT_FALSE(HandleInputEvent(h.state, Mouse(InputEvent::Kind::MouseMove, 2 * 16 + 5, 16 + 9)));
     HandleInputEvent(h.state, Mouse(InputEvent::Kind::MouseMove, 200, 10));
     EXPECT_EQ(StatusLines(h.state), (std::vector<std::string>{"Level 0: Test   (pointer outside the level)"}));
-    // Drawn at the window's foot over the dark band, at every scale the same size.
+    // Drawn at the window's foot over the dark band, at every scale the
+    // same size, with the view's settings at the right of its first line.
     for (int scale : {1, 3}) {
         SCOPED_TRACE(scale);
         SetDrawScale(h.state, scale);
         h.Draw();
         DrawViewerOverlays(h.state);
-        EXPECT_EQ(h.video->DrawnTexts(), (std::vector<std::string>{"Level 0: Test   (pointer outside the level)"}));
+        EXPECT_EQ(h.video->DrawnTexts(),
+                  (std::vector<std::string>{"Level 0: Test   (pointer outside the level)",
+                                            "Layers 1 2 3 4   Tab: sprites   Scale " + std::to_string(scale) +
+                                                " (F" + std::to_string(scale + 4) + ")"}));
         const uint32_t band = h.Pixel(639, 479);
         EXPECT_LT(band & 0xFF, 0x30u);
-        EXPECT_NE(h.Pixel(639, 479 - StatusBandHeight(1)), band);
+        EXPECT_EQ(h.Pixel(639, 480 - StatusBandHeight()), band);
+        EXPECT_NE(h.Pixel(639, 479 - StatusBandHeight()), band);
     }
     h.state.ShowStatus = false;
     h.Draw();
     DrawViewerOverlays(h.state);
     EXPECT_TRUE(h.video->DrawnTexts().empty());
+}
+
+TEST(ViewerPointer, TheStatusLineSaysWhatIsShownAndFitsTheWindow) {
+    ViewerHarness h;
+    h.SetLevel(4, 3, 1);
+    h.state.HiddenLayers = {false, true, false, true};
+    h.state.ObjectMode = 2;
+    SetDrawScale(h.state, 2);
+    EXPECT_EQ(ViewText(h.state), "Layers 1 - 3 -   Tab: numbers   Scale 2 (F6)");
+    h.state.ObjectMode = 1;
+    EXPECT_EQ(ViewText(h.state).substr(0, 30), "Layers 1 - 3 -   Tab: icons   ");
+    // A line longer than the window is cut with "..." to the characters that fit.
+    struct Case {
+        const char* text;
+        int pixels;
+        const char* fitted;
+    };
+    const Case cases[] = {
+        {"abcdefghij", 60, "abcdefghij"}, {"abcdefghij", 59, "abcdef..."},
+        {"abcdefghij", 18, "abc"},        {"abcdefghij", 0, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FitText(c.text, c.pixels), c.fitted) << c.pixels;
+    // The longest first line of a real game, in the default window: the
+    // level's part is cut before the view's settings.
+    h.state.CurrentLevel->Name = std::string(90, 'N');
+    h.Draw();
+    DrawViewerOverlays(h.state);
+    const std::vector<std::string> texts = h.video->DrawnTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_TRUE(texts[0].ends_with("NN..."));
+    EXPECT_LE((texts[0].size() + texts[1].size() + 3) * 6, 640u - 12u);
 }
 
 TEST(ViewerPointer, TheWheelStepsTheScaleAroundThePointerWithinOneToFour) {

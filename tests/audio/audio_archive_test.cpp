@@ -177,7 +177,8 @@ TEST(AudioImport, WavFilesOfPcSpeakerSoundsAreMadeIntoSteps) {
     auto edits = ReadAudioEdits(g.archive, g.layout, dir.path() + "/");
     ASSERT_TRUE(edits) << edits.error();
     ASSERT_EQ(edits->Changed, std::vector<std::string>{dir / "CHUNK 0 HOPSND.WAV"});
-    EXPECT_EQ(edits->Chunks.at(0), (std::vector<uint8_t>{5, 0, 0, 0, 1, 0, 90, 0, 91, 92, 93, 0}));
+    // The last step is never heard: the one before it again.
+    EXPECT_EQ(edits->Chunks.at(0), (std::vector<uint8_t>{5, 0, 0, 0, 1, 0, 90, 0, 91, 92, 92, 0}));
 
     const struct {
         const char* file;
@@ -212,9 +213,9 @@ TEST(AudioManifest, OneRecordPerChunk) {
     g.archive = MakeAudioArchive(g.archive.Data, Head(offsets), {}).value();
     EXPECT_EQ(AudioManifestJson(g.archive, g.layout),
               "{\"game\": \"Test\",\n \"chunks\": [\n"
-              "  {\"chunk\": 0, \"kind\": \"pc speaker sound\", \"name\": \"HOPSND\", \"steps\": 3, \"seconds\": 0.021, "
+              "  {\"chunk\": 0, \"kind\": \"pc speaker sound\", \"name\": \"HOPSND\", \"steps\": 3, \"seconds\": 0.014, "
               "\"files\": [\"CHUNK 0 HOPSND.BIN\", \"CHUNK 0 HOPSND.WAV\"]},\n"
-              "  {\"chunk\": 1, \"kind\": \"adlib sound\", \"name\": \"HOPSND\", \"steps\": 2, \"seconds\": 0.014, "
+              "  {\"chunk\": 1, \"kind\": \"adlib sound\", \"name\": \"HOPSND\", \"steps\": 2, \"seconds\": 0.007, "
               "\"files\": [\"CHUNK 1 HOPSND.BIN\", \"CHUNK 1 HOPSND.WAV\"]},\n"
               "  {\"chunk\": 2, \"kind\": \"song\", \"name\": \"TUNE_MUS\", \"events\": 2, \"seconds\": 0.179, "
               "\"files\": [\"CHUNK 2 TUNE_MUS.BIN\", \"CHUNK 2 TUNE_MUS.IMF\", \"CHUNK 2 TUNE_MUS.WAV\"]},\n"

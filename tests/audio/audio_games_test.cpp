@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "audio/audio_export.h"
@@ -102,6 +104,61 @@ TEST_P(RealAudio, UntouchedExportImportsByteForByte) {
     const TAudioFiles files = FindAudioFiles(DataPath(g.dir) + "/", g.suffix, g.own);
     EXPECT_TRUE(rebuilt->Data == ReadFileBytes(files.ArchivePath));
     EXPECT_TRUE(rebuilt->Head == ReadFileBytes(files.HeadPath));
+}
+
+// What a listener would hear as a fault in any rendering of the game: a
+// sample at full scale (clipped), an ending that stops on a loud sample (a
+// click: the last 5 ms above a fiftieth of the peak), an AdLib rendering
+// whose mean sits off zero by more than 1 % of its peak. A PC speaker
+// sound lasts its steps at the timer's 140.14 Hz but for the last, which
+// the game stops in the tick it starts; it ends as the game switches the
+// speaker off, most of them in the middle of a tone, so the click and
+// offset checks are the chip's renderings'. The loudest peak is printed.
+TEST_P(RealAudio, RenderingsHaveNoClipClickOrOffsetAndTheGamesTiming) {
+    const GameCase& g = GetParam();
+    const TAudioArchive archive = LoadGame(g);
+    const std::optional<TAudioLayout> layout = ShippedLayout(archive.ChunkCount());
+    ASSERT_TRUE(layout);
+    int loudest = 0, loudestChunk = -1, rendered = 0;
+    for (int32_t c = 0; c < archive.ChunkCount(); ++c) {
+        const auto bytes = archive.Expand(c).value();
+        if (bytes.empty()) continue;
+        std::vector<int16_t> wave;
+        const TAudioKind kind = ChunkKind(layout, c);
+        if (kind == TAudioKind::PcSpeaker) {
+            const TPcSound sound = ParsePcSound(bytes).value();
+            wave = RenderPcSound(sound);
+            const double ticks = sound.Steps.empty() ? 0.0 : double(sound.Steps.size()) - 1;
+            const double seconds = ticks * 8514.0 / 1193182.0;
+            EXPECT_NEAR(double(wave.size()), seconds * 44100, 1.0) << "chunk " << c;
+        } else if (kind == TAudioKind::AdLib) {
+            wave = RenderAdLibSound(ParseAdLibSound(bytes).value());
+        } else if (kind == TAudioKind::Music) {
+            const TMusic music = ParseMusic(bytes, layout->MusicHz).value();
+            if (music.Events.empty()) continue;  // a name alone, no song
+            wave = RenderMusic(music, layout->MusicHz);
+        }
+        if (wave.size() < 441) continue;
+        ++rendered;
+        int peak = 0;
+        int64_t sum = 0;
+        for (int16_t v : wave) {
+            peak = std::max(peak, std::abs(int(v)));
+            sum += v;
+        }
+        ASSERT_GT(peak, 0) << "chunk " << c;
+        EXPECT_LT(peak, 32767) << "chunk " << c << " clips";
+        int tail = 0;
+        for (size_t i = wave.size() - 220; i < wave.size(); ++i) tail = std::max(tail, std::abs(int(wave[i])));
+        if (kind != TAudioKind::PcSpeaker) {
+            EXPECT_LT(tail, peak / 50) << "chunk " << c << " ends with a click";
+            EXPECT_LT(std::abs(double(sum) / double(wave.size())), peak / 100.0) << "chunk " << c << " offset";
+        }
+        if (peak > loudest) loudest = peak, loudestChunk = c;
+    }
+    EXPECT_GT(rendered, 0);
+    std::printf("%s: loudest peak %.1f dBFS (chunk %d)\n", g.suffix + 1, 20 * std::log10(loudest / 32768.0),
+                loudestChunk);
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, RealAudio, testing::ValuesIn(kGames),

@@ -44,23 +44,36 @@ TEST_P(RealPcSounds, OurRenderingComesBackAsTheSameSteps) {
     for (int32_t c = layout->PcStart; c < layout->PcStart + layout->SoundCount; ++c) {
         auto sound = ParsePcSound(*archive->Expand(c));
         ASSERT_TRUE(sound);
-        if (sound->Steps.empty()) continue;
+        // A sound of one step is stopped in the tick it starts: nothing to hear.
+        if (sound->Steps.size() < 2) continue;
         ++sounds;
-        auto steps = PcSoundStepsFromWav(Wav16(RenderPcSound(*sound), kAudioRenderHz));
+        const std::vector<int16_t> rendering = RenderPcSound(*sound);
+        auto steps = PcSoundStepsFromWav(Wav16(rendering, kAudioRenderHz));
         ASSERT_TRUE(steps) << steps.error();
-        exact += *steps == sound->Steps;
-        EXPECT_EQ(*steps, sound->Steps) << "chunk " << c;
+        // Every step heard comes back; the last, never heard, is the one
+        // before it again, so the sound made renders the same samples.
+        std::vector<uint8_t> heard = sound->Steps;
+        heard.back() = heard[heard.size() - 2];
+        exact += *steps == heard;
+        EXPECT_EQ(*steps, heard) << "chunk " << c;
+        EXPECT_EQ(RenderPcSound({0, *steps}), rendering) << "chunk " << c;
     }
     EXPECT_EQ(exact, sounds);
 }
 
-// The last step may be shorter than the others: the game switches the
-// speaker off within the tick of the last value.
-TEST(PcSoundFromWav, ShorterLastStep) {
-    const TPcSound sound{0, {40, 40, 41, 0, 0, 120, 121, 122, 60}};
-    std::vector<int16_t> samples = RenderPcSound(sound);
-    samples.resize(samples.size() - SamplesPerSoundStep() / 2);
-    EXPECT_EQ(PcSoundStepsFromWav(Wav16(samples, kAudioRenderHz)).value(), sound.Steps);
+// A recording cut short within its last step keeps that step while at
+// least half of it is there.
+TEST(PcSoundFromWav, LastStepCutShort) {
+    const TPcSound sound{0, {40, 40, 41, 0, 0, 120, 121, 122, 60, 60}};
+    const std::vector<int16_t> whole = RenderPcSound(sound);
+    const size_t step = size_t(SoundTickSample(1));
+    for (const auto& [cut, steps] : {std::pair{step * 4 / 10, 10u}, std::pair{step * 6 / 10, 9u}}) {
+        const std::vector<int16_t> samples(whole.begin(), whole.end() - static_cast<std::ptrdiff_t>(cut));
+        auto made = PcSoundStepsFromWav(Wav16(samples, kAudioRenderHz));
+        ASSERT_TRUE(made) << made.error();
+        ASSERT_EQ(made->size(), steps) << cut;
+        EXPECT_TRUE(std::equal(made->begin(), made->end() - 1, sound.Steps.begin())) << cut;
+    }
 }
 
 // Tones of other sources: a sine (16-bit mono), a square wave at 8 bits in
@@ -81,7 +94,7 @@ TEST(PcSoundFromWav, SynthesizedTonesGiveTheNearestDivisors) {
         wav.Channels = c.channels;
         wav.Rate = c.rate;
         wav.Bits = c.bits;
-        const size_t frames = c.rate / 2;  // half a second: 70 steps
+        const size_t frames = c.rate / 2;  // half a second: 70 steps heard
         for (size_t i = 0; i < frames; ++i) {
             const double x = std::sin(2 * M_PI * c.hz * static_cast<double>(i) / c.rate + 1.0);
             const double y = c.square ? (x < 0 ? -0.5 : 0.5) : 0.5 * x;
@@ -97,8 +110,8 @@ TEST(PcSoundFromWav, SynthesizedTonesGiveTheNearestDivisors) {
         }
         auto steps = PcSoundStepsFromWav(wav);
         ASSERT_TRUE(steps) << c.hz << " Hz: " << steps.error();
-        ASSERT_EQ(steps->size(), 70u) << c.hz << " Hz";
-        const double divisor = 1193181.0 / 60.0 / c.hz;
+        ASSERT_EQ(steps->size(), 71u) << c.hz << " Hz";
+        const double divisor = double(kTimerChipHz) / 60.0 / c.hz;
         for (size_t k = 0; k < steps->size(); ++k)
             EXPECT_LE(std::abs((*steps)[k] - divisor), 1.0) << c.hz << " Hz, step " << k << ": " << int((*steps)[k]);
     }
@@ -106,14 +119,14 @@ TEST(PcSoundFromWav, SynthesizedTonesGiveTheNearestDivisors) {
 
 // Silence where the level is low: a tone with a quiet middle.
 TEST(PcSoundFromWav, QuietStepsAreSilence) {
-    std::vector<int16_t> samples(315 * 30);
+    std::vector<int16_t> samples(size_t(SoundTickSample(30)));
     for (size_t i = 0; i < samples.size(); ++i) {
-        const double level = i >= 315 * 10 && i < 315 * 20 ? 100 : 12000;
+        const double level = i >= size_t(SoundTickSample(10)) && i < size_t(SoundTickSample(20)) ? 100 : 12000;
         samples[i] = static_cast<int16_t>(level * std::sin(2 * M_PI * 500.0 * static_cast<double>(i) / 44100));
     }
     auto steps = PcSoundStepsFromWav(Wav16(samples, 44100));
     ASSERT_TRUE(steps) << steps.error();
-    ASSERT_EQ(steps->size(), 30u);
+    ASSERT_EQ(steps->size(), 31u);
     for (size_t k = 0; k < 30; ++k) EXPECT_EQ((*steps)[k] == 0, k >= 10 && k < 20) << "step " << k;
 }
 

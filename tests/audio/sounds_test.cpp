@@ -7,6 +7,7 @@
 
 #include "audio/audio_files.h"
 #include "audio/music.h"
+#include "audio/output_stage.h"
 #include "audio/sounds.h"
 #include "streams/byte_writer.h"
 #include "test_support.h"
@@ -34,34 +35,41 @@ double Rms(const std::vector<int16_t>& s) {
 }
 
 TEST(PcSpeaker, EachStepSoundsAtTheTimerFrequencyOfItsDivisor) {
-    // One second (140 steps) of each tone: value v gives 1193181 / (60 v) Hz,
-    // two zero crossings a period. Then silence.
+    // 140 ticks of each tone, then 14 of silence: value v gives
+    // 1193182 / (60 v) Hz, two zero crossings a period, and a tick lasts
+    // 8514 / 1193182 s. The last (silent) step is stopped in its own tick.
     for (uint8_t value : {1, 10, 40, 120, 255}) {
         std::vector<uint8_t> steps(140, value);
         steps.insert(steps.end(), 14, 0);
         auto sound = ParsePcSound(PcChunk(steps));
         ASSERT_TRUE(sound) << sound.error();
         const auto wave = RenderPcSound(*sound);
-        ASSERT_EQ(wave.size(), steps.size() * 315u);
-        const double hz = 1193181.0 / (60.0 * value);
-        EXPECT_NEAR(ZeroCrossings(wave, 0, 44100), 2 * hz, 2.0) << int(value);
-        for (size_t i = 44100; i < wave.size(); ++i) ASSERT_EQ(wave[i], 0) << "silence at sample " << i;
+        ASSERT_EQ(wave.size(), size_t(SoundTickSample(153)));
+        const size_t toneEnd = size_t(SoundTickSample(140));
+        EXPECT_NEAR(toneEnd, 140 * 8514.0 / 1193182.0 * 44100, 1.0);
+        const double hz = 1193182.0 / (60.0 * value);
+        EXPECT_NEAR(ZeroCrossings(wave, 0, toneEnd), 2 * hz * 140 * 8514.0 / 1193182.0, 2.0) << int(value);
+        for (size_t i = toneEnd; i < wave.size(); ++i) ASSERT_EQ(wave[i], 0) << "silence at sample " << i;
     }
 }
 
-TEST(PcSpeaker, RealSoundChangesPitchStepByStep) {
+TEST(PcSpeaker, RealSoundChangesPitchStepByStepAndStopsInTheLastTick) {
     // Keen 4's first sound, step by step: each run of one value has the
-    // crossings of its frequency (a run of n steps lasts n / 140 s).
+    // crossings of its frequency over its ticks; the last step is not heard.
     const auto archive = LoadAudioArchive(FindAudioFiles(DataPath("keen4-files") + "/", ".CK4")).value();
     auto sound = ParsePcSound(archive.Expand(17).value()).value();
     const auto wave = RenderPcSound(sound);
+    const size_t heard = sound.Steps.size() - 1;
+    ASSERT_EQ(wave.size(), size_t(SoundTickSample(int64_t(heard))));
     size_t i = 0, runs = 0;
-    while (i < sound.Steps.size()) {
+    while (i < heard) {
         size_t j = i;
-        while (j < sound.Steps.size() && sound.Steps[j] == sound.Steps[i]) ++j;
-        const double seconds = double(j - i) / 140.0;
-        const int crossings = ZeroCrossings(wave, i * 315, j * 315);
-        if (sound.Steps[i] == 0) EXPECT_EQ(crossings, 0);
+        while (j < heard && sound.Steps[j] == sound.Steps[i]) ++j;
+        const size_t from = size_t(SoundTickSample(int64_t(i))), to = size_t(SoundTickSample(int64_t(j)));
+        const double seconds = double(to - from) / 44100.0;
+        // A run of silence after a tone may take that tone's last swing back to zero.
+        const int crossings = ZeroCrossings(wave, from, to);
+        if (sound.Steps[i] == 0) EXPECT_LE(crossings, 1);
         else EXPECT_NEAR(crossings, 2 * PcSpeakerHz(sound.Steps[i]) * seconds, 3.0) << "step " << i;
         ++runs;
         i = j;
@@ -73,13 +81,21 @@ TEST(AdLibAndMusic, RealSoundsAndSongsAreAudibleAndAsLongAsTheirSteps) {
     const auto archive = LoadAudioArchive(FindAudioFiles(DataPath("keen4-files") + "/", ".CK4")).value();
     // Keen 4's AdLib sound 17 (chunk 69) and its first song (chunk 156).
     auto sound = ParseAdLibSound(archive.Expand(69).value()).value();
+    // Its steps but the last, which is keyed off in its own tick, then the
+    // release: a whole number of 10 ms blocks, at most a second.
     const auto wave = RenderAdLibSound(sound);
-    EXPECT_EQ(wave.size(), sound.Steps.size() * 315u);
+    const size_t keyOff = size_t(SoundTickSample(int64_t(sound.Steps.size()) - 1));
+    EXPECT_GT(wave.size(), keyOff);
+    EXPECT_LE(wave.size(), keyOff + 44100);
+    EXPECT_EQ((wave.size() - keyOff) % 441, 0u);
     EXPECT_GT(Rms(wave), 500.0);
 
+    // The song to the end of its last delay, then the release of its notes.
     auto music = ParseMusic(archive.Expand(156).value(), 560).value();
     const auto song = RenderMusic(music, 560);
-    EXPECT_EQ(song.size(), music.Ticks() * 44100 / 560);
+    const size_t end = music.Ticks() * 44100 / 560;
+    EXPECT_GT(song.size(), end);
+    EXPECT_LE(song.size(), end + 44100);
     EXPECT_GT(song.size(), 44100u * 10);
     EXPECT_GT(Rms(song), 500.0);
     // Sound throughout, not only at the start: every tenth of the song.
@@ -87,6 +103,29 @@ TEST(AdLibAndMusic, RealSoundsAndSongsAreAudibleAndAsLongAsTheirSteps) {
         std::vector<int16_t> slice(song.begin() + long(part * song.size() / 10),
                                    song.begin() + long((part + 1) * song.size() / 10));
         EXPECT_GT(Rms(slice), 100.0) << "tenth " << part;
+    }
+}
+
+TEST(OutputStage, OffsetRemovedGainFixedAndALouderRenderingLoweredNotClipped) {
+    // A second of a 441 Hz sine on an offset of a third of its amplitude, as
+    // raw chip levels: quiet, then so loud that twice it passes full scale.
+    for (double amplitude : {1000.0, 30000.0}) {
+        std::vector<int16_t> s(44100);
+        for (size_t i = 0; i < s.size(); ++i)
+            s[i] = int16_t(std::lround(amplitude * (std::sin(2 * 3.141592653589793 * double(i) / 100) + 1.0 / 3)));
+        CoupleAndAmplify(s, 44100);
+        int peak = 0, nearPeak = 0;
+        double sum = 0;
+        for (size_t i = 4410; i < s.size(); ++i) peak = std::max(peak, std::abs(int(s[i])));
+        for (size_t i = 4410; i < s.size(); ++i) {
+            nearPeak += std::abs(int(s[i])) >= peak - 1 ? 1 : 0;
+            sum += s[i];
+        }
+        // After its first tenth of a second the offset is gone.
+        EXPECT_LT(std::abs(sum / double(s.size() - 4410)), peak / 100.0) << amplitude;
+        if (amplitude < 10000) EXPECT_NEAR(peak, 2 * amplitude, 2 * amplitude / 50);
+        // A sine's crests, not a flattened top: about one sample a crest.
+        else EXPECT_LT(nearPeak, 2 * 441 + 50);
     }
 }
 

@@ -50,7 +50,7 @@ ScanInputs Inputs(const ScanCandidates& c) {
     in.Archive = Game().archive;
     in.MapFile = Game().maps;
     in.Candidates = c;
-    in.NewReader = [] { return std::make_shared<TEGAGraphReader>(); };
+    in.Layout = VideoLayout::EGA;
     return in;
 }
 

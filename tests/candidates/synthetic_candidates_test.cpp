@@ -52,7 +52,7 @@ TEST(SyntheticExeGame, DecoysAreRefusedAndTheHeadersFound) {
     in.Candidates.GraphHeads = {{g.HeadPos, g.HeadSize, 3}};
     in.Candidates.Mapheads = {g.DecoyMapheadPos, g.MapheadPos};
     in.Candidates.Dictionaries = {g.DecoyDictPos, g.DictPos};
-    in.NewReader = [] { return std::make_shared<TEGAGraphReader>(); };
+    in.Layout = VideoLayout::EGA;
     WorkingSetResult r = FindWorkingSet(in);
     ASSERT_TRUE(r.Game.has_value()) << ::testing::PrintToString(r.Lines);
     EXPECT_EQ(r.Game->Dict.Pos, g.DictPos);

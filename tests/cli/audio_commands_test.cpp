@@ -77,6 +77,39 @@ TEST(AudioCommands, ShippedKeen4RoundTripsWithItsHeaderAndDictionaryAsFiles) {
     EXPECT_NE(run.out.find("  AUDIOHHD.CK4: " + game / "AUDIOHHD.CK4\n"), std::string::npos) << run.out;
 }
 
+TEST(AudioCommands, InfoCountsWhatIsPlayableAndAudioSaysWhatItWrote) {
+    // Keen Dreams' PC speaker sounds 26 and 27 have no steps; Wolfenstein
+    // 3-D's shareware keeps 16 stand-ins of the full game's songs (a name
+    // each, no events) and the "!ID!" marker in a digitised sound's place.
+    struct Case {
+        std::string map, info, notes, summary;
+        size_t files;  // the summary's count, the files in the directory (audio.json among them)
+    };
+    const Case cases[] = {
+        {DataPath("kdreams") + "/KDREAMS.MAP",
+         "  pc: 28 (26 with data, 2 of no length)\n  adlib: 28 (28 with data)\n  digitised: 28 (0 with data)\n",
+         "Chunks 26 and 27: PC speaker sounds of no length, their BIN files alone\n",
+         "Exported 54 sounds and 0 songs: 111 files written, 0 failures, ", 111},
+        {DataPath("wolf3d") + "/GAMEMAPS.WL1",
+         "  digitised: 87 (0 with data, 1 holding only the \"!ID!\" marker)\n"
+         "  music: 27 (11 with data, 16 stand-ins without events)\n",
+         "Chunks 262, 265, 266, 267, 269, 271, 274, 276, 278, 279, 280, 281, 282, 283, 286 and 287: "
+         "stand-ins of songs, without events, their BIN files alone\n",
+         "Exported 174 sounds and 11 songs: 399 files written, 0 failures, ", 399},
+    };
+    for (const Case& c : cases) {
+        ExportRun run = Export({"info", c.map});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(c.info), std::string::npos) << run.out;
+        TempDir dir;
+        run = Export({"audio", c.map, dir.path()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(run.out.starts_with(c.notes + c.summary)) << run.out;
+        EXPECT_TRUE(run.out.ends_with(" s\n")) << run.out;
+        EXPECT_EQ(Files(dir.path()).size(), c.files) << c.map;
+    }
+}
+
 TEST(AudioCommands, EditedSoundAndSongComeBackAsExactlyThoseChanges) {
     const std::string game = DataPath("wolf3d");
     TempDir exported, out, copy, again;
@@ -128,10 +161,23 @@ TEST(AudioCommands, RefusalsWriteNothing) {
         std::vector<uint8_t> bytes;
         std::string error;
     };
+    // Two samples of 8-bit mono PCM at 8000 Hz.
+    const std::vector<uint8_t> wav = {'R', 'I', 'F', 'F', 38, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                                      16, 0, 0, 0, 1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x40, 0x1F, 0, 0,
+                                      1, 0, 8, 0, 'd', 'a', 't', 'a', 2, 0, 0, 0, 0x90, 0x70};
     const Case cases[] = {
         {"a chunk the archive lacks", "CHUNK 162.BIN", {0}, "CHUNK 162.BIN: the audio archive has no chunk 162"},
-        {"a sound shorter than its length", "CHUNK 0.BIN", {200, 0, 0, 0, 1, 0, 9, 9}, "CHUNK 0.BIN: the PC speaker sound has 2 of its 200 steps"},
-        {"an IMF file cut short", "CHUNK 157.IMF", {0x10, 0x27, 1, 2}, "CHUNK 157.IMF: the IMF file has 2 of the 10000 bytes"},
+        {"a sound shorter than its length", "CHUNK 0 SND_WORLDWALK1.BIN", {200, 0, 0, 0, 1, 0, 9, 9},
+         "CHUNK 0 SND_WORLDWALK1.BIN: the PC speaker sound has 2 of its 200 steps"},
+        {"an IMF file cut short", "CHUNK 157 VEGGIES_MUS.IMF", {0x10, 0x27, 1, 2},
+         "CHUNK 157 VEGGIES_MUS.IMF: the IMF file has 2 of the 10000 bytes"},
+        // (Chunk 104, the first digitised placeholder, is empty: the export wrote no file of it.)
+        {"a file named after another sound", "CHUNK 104 SND_JUMP.BIN", {0},
+         "CHUNK 104 SND_JUMP.BIN: chunk 104 is SND_WORLDWALK1, not SND_JUMP"},
+        {"a changed AdLib WAV", "CHUNK 54 SND_JUMP.WAV", wav,
+         "CHUNK 54 SND_JUMP.WAV: an AdLib sound cannot be imported from a WAV; edit CHUNK 54 SND_JUMP.BIN"},
+        {"both spellings of one file", "CHUNK 0.BIN", {0},
+         "CHUNK 0 SND_WORLDWALK1.BIN and CHUNK 0.BIN are one file of the export in two spellings"},
     };
     for (const Case& c : cases) {
         TempDir dir, parent;

@@ -4,8 +4,11 @@ with the PNG files, layer data holds width x height global ids that all
 fall inside the tilesets, every object carries its number; a tile object
 shows a sprite, an icon (a masked tile) or a marker, is named and any type
 it has is one of objecttypes.xml (which parses, as the Tiled project naming it does); any
-other object is a hidden rectangle named "Unknown value N". Prints one line
-per problem; exit status 0 when there is none."""
+other object is a hidden rectangle named "Unknown value N". With object
+types, each has a colour: the markers' yellow, or one of its own and not
+Tiled's grey for objects without a type; every sprite tile an object shows
+has one of the types and no properties; every map says how to open the
+project. Prints one line per problem; exit status 0 when there is none."""
 import json
 import csv
 import os
@@ -93,6 +96,10 @@ def check_map(base, name):
             problems.append(path + ": layer %s holds %d ids for %d cells" % (layer.get("name"), len(values), w * h))
         if any(v < 0 or v >= last for v in values):
             problems.append(path + ": layer %s has an id outside the tilesets" % layer.get("name"))
+    if types is not None:
+        note = root.find("properties/property[@name='object types']")
+        if note is None or "levels.tiled-project" not in note.get("value") or "Project > Open Project" not in note.get("value"):
+            problems.append(path + ": no property says how to open the project of the object types")
     groups = root.findall("objectgroup")
     if len(groups) != 1:
         problems.append(path + ": expected one object group")
@@ -119,6 +126,20 @@ if os.path.isfile(os.path.join(base, "objecttypes.xml")):
         types = {t.get("name") for t in root.findall("objecttype")}
         if root.tag != "objecttypes":
             problems.append("objecttypes.xml: not an object types file")
+        colours = {}
+        for t in root.findall("objecttype"):
+            colour = t.get("color") or ""
+            if len(colour) != 7 or colour[0] != "#" or colour.lower() == "#a0a0a4":
+                problems.append("objecttypes.xml: %s has no colour of its own: %r" % (t.get("name"), colour))
+            elif colour.lower() != "#ffff55" and colours.setdefault(colour.lower(), t.get("name")) != t.get("name"):
+                problems.append("objecttypes.xml: %s has the colour of %s" % (t.get("name"), colours[colour.lower()]))
+        sprites = os.path.join(base, "sprites.tsx")
+        if os.path.isfile(sprites):
+            for tile in ET.parse(sprites).getroot().findall("tile"):
+                if tile.find("properties") is not None:
+                    problems.append("sprites.tsx: tile %s has properties a placed object would show" % tile.get("id"))
+                if tile.get("type") is not None and tile.get("type") not in types:
+                    problems.append("sprites.tsx: tile %s has the type %r of no object type" % (tile.get("id"), tile.get("type")))
         with open(os.path.join(base, "levels.tiled-project")) as f:
             if json.load(f).get("objectTypesFile") != "objecttypes.xml":
                 problems.append("levels.tiled-project: does not name objecttypes.xml")

@@ -134,7 +134,7 @@ TEST(TiledMap, GlobalIdsFollowTheTilesets) {
     TTiledTilesets sets;
     sets.UnmaskedCount = 4;
     sets.MaskedCount = 3;
-    sets.Sprites = {{9, "sprite 9.png", 24, 32, {6}}};
+    sets.Sprites = {{9, "sprite 9.png", 24, 32, {6}, ""}};
     sets.Markers = {"SB", "DO|OR"};
     TSceneObject icon, unknown, door, slug;
     icon.Value = 2;
@@ -210,18 +210,21 @@ TEST(TiledMap, TilesetsWithoutUnmaskedTilesStartMaskedAtOne) {
 }
 
 // Sprite tiles keep the game's sprite numbers as ids; the tiles the object
-// table uses list its objects.
+// table uses have its type and no properties for a placed object to show
+// twice.
 TEST(TiledMap, SpriteTilesetNamesTheObjectsOfEachSprite) {
-    const std::string tsx = SpriteTilesetTsx({{0, "sprite 0.png", 8, 4, {}}, {7, "sprite 7.png", 24, 32, {22, 43, 44}}});
+    const std::string tsx = SpriteTilesetTsx(
+        {{0, "sprite 0.png", 8, 4, {}, ""}, {7, "sprite 7.png", 24, 32, {22, 43, 44}, "Door & \"key\""}});
     EXPECT_NE(tsx.find("tilewidth=\"24\" tileheight=\"32\" tilecount=\"2\" columns=\"0\""), std::string::npos) << tsx;
     EXPECT_NE(tsx.find(" <tile id=\"0\">\n  <image width=\"8\" height=\"4\" source=\"sprite 0.png\"/>"), std::string::npos)
         << tsx;
-    EXPECT_NE(tsx.find(" <tile id=\"7\">\n  <properties>\n   <property name=\"objects\" value=\"22,43,44\"/>\n"
-                       "  </properties>\n  <image width=\"24\" height=\"32\" source=\"sprite 7.png\"/>"),
+    EXPECT_NE(tsx.find(" <tile id=\"7\" type=\"Door &amp; &quot;key&quot;\">\n"
+                       "  <image width=\"24\" height=\"32\" source=\"sprite 7.png\"/>"),
               std::string::npos)
         << tsx;
+    EXPECT_EQ(tsx.find("<properties>"), std::string::npos) << tsx;
     TTiledTilesets sets;
-    sets.Sprites = {{0, "a", 1, 1, {}}, {7, "b", 1, 1, {}}};
+    sets.Sprites = {{0, "a", 1, 1, {}, ""}, {7, "b", 1, 1, {}, ""}};
     EXPECT_EQ(sets.SpriteTile(7)->Image, "b");
     EXPECT_EQ(sets.SpriteTile(3), nullptr);
 }

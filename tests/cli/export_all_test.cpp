@@ -76,7 +76,8 @@ void ExpectSummary(const std::string& out, const std::string& counts) {
         << out;
 }
 
-// The counts of the progress line, "done/total items, game", in order.
+// The counts of the progress line, "done/total items, game" and the
+// terminal's code that clears the rest of the line, in order.
 struct ProgressCount {
     size_t done, total;
     std::string game;
@@ -85,7 +86,10 @@ std::vector<ProgressCount> ProgressCounts(const std::string& err) {
     std::vector<ProgressCount> counts;
     for (size_t at = err.find('\r'); at != std::string::npos; at = err.find('\r', at + 1)) {
         const size_t end = err.find_first_of("\r\n", at + 1);
-        std::istringstream line(err.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1));
+        std::string text = err.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+        EXPECT_TRUE(text.ends_with("\x1b[K")) << text;
+        if (text.ends_with("\x1b[K")) text.resize(text.size() - 3);
+        std::istringstream line(text);
         ProgressCount c{};
         char slash = 0;
         std::string items;
@@ -166,11 +170,16 @@ TEST(ExportAll, ProgressCountsExactlyAndTheRunEndsWithItsSummary) {
     const std::vector<ProgressCount> counts = ProgressCounts(run.err);
     ASSERT_FALSE(counts.empty()) << run.err;
     size_t lastTotal = 0, firstGameTotal = 0;
+    bool secondOpened = false;
     for (const ProgressCount& c : counts) {
+        EXPECT_TRUE(c.game == "a-kdreams" || c.game == "b-keen4") << c.game;
         EXPECT_LE(c.done, c.total) << c.game;
         EXPECT_GE(c.total, lastTotal) << c.game;
         lastTotal = c.total;
-        if (c.game == "a-kdreams") firstGameTotal = c.total;
+        // Named by the items that end, the first game may come back after
+        // the second was opened.
+        secondOpened = secondOpened || c.game == "b-keen4";
+        if (!secondOpened) firstGameTotal = c.total;
     }
     // The last count is the whole run: every item done, more than the first
     // game's.

@@ -139,14 +139,15 @@ std::string DemoMap() {
 class ExportOnGame : public ::testing::TestWithParam<Game> {};
 
 // The batch tool's level pictures are what the viewer's window shows at
-// scale 1 from the top-left corner: "Level n.png" the screen with the
-// overlay hidden (what F3 leaves out, with the digits of values nobody
-// knows: their cells are not compared), "Level n Plane 0.png" the
-// background alone. The picture's transparent pixels are the window's
-// purple.
+// scale 1 from the top-left corner: "Level n.png" with --markers the screen
+// with the overlay hidden (with the digits of values nobody knows: their
+// cells are not compared), "Level n Plane 0.png" the background alone. The
+// picture's transparent pixels are the window's purple. Without --markers
+// "Level n.png" is the viewer's own F3 file.
 TEST_P(ExportOnGame, LevelImagesAreTheViewersScreen) {
-    TempDir composed, layers;
-    for (const auto& [dir, flag] : {std::pair{&composed, ""}, std::pair{&layers, "--layers"}}) {
+    TempDir plain, composed, layers, grabbed;
+    for (const auto& [dir, flag] :
+         {std::pair{&plain, ""}, std::pair{&composed, "--markers"}, std::pair{&layers, "--layers"}}) {
         std::vector<std::string> args{"levels", GetParam().map, dir->path()};
         if (*flag) args.push_back(flag);
         const ExportRun run = Export(args);
@@ -155,6 +156,8 @@ TEST_P(ExportOnGame, LevelImagesAreTheViewersScreen) {
     }
     Viewer viewer(GetParam().map);
     ASSERT_TRUE(viewer.ok);
+    viewer.GrabAll(grabbed.path(), true);
+    ExpectSameFiles(plain.path(), grabbed.path());
     TViewerState& state = viewer.state;
     for (int n : viewer.Levels()) {
         state.LevelNumber = n;
@@ -178,8 +181,10 @@ TEST_P(ExportOnGame, LevelImagesAreTheViewersScreen) {
             DrawViewerFrame(state);
             PixmapPtr screen = viewer.video->ReadPixels();
             ASSERT_TRUE(screen);
-            const int width = std::min(screen->Width(), picture->fWidth);
-            const int height = std::min(screen->Height(), picture->fHeight);
+            // The whole cells of the view (past them, and under the status
+            // line, the window shows the clear colour).
+            const int width = std::min({screen->Width(), picture->fWidth, 16 * state.ViewTilesW});
+            const int height = std::min({screen->Height(), picture->fHeight, 16 * state.ViewTilesH});
             std::set<std::pair<int, int>> unknown;
             if (!p.hidden[2])
                 for (const TSceneObject& o : LevelObjects(*state.CurrentLevel, state.Graphics))
@@ -370,16 +375,17 @@ TEST_P(ExportOnGame, TiledMapsParseAndReferToTheirTilesets) {
     EXPECT_TRUE(IsRegularFile(out / "masked.png"));
 }
 
-// Tiled itself draws each written map as the composed level picture (F3):
-// tiles, sprites where the viewer draws them, nothing for objects without
-// a sprite; pixel for pixel, transparency included, wherever the picture
-// does not show a tile value as its number.
+// Tiled itself draws each written map as the composed level picture with
+// markers (levels --markers): tiles, sprites where the viewer draws them,
+// the icons and labels of objects without a sprite; pixel for pixel,
+// transparency included, wherever the picture does not show a tile value
+// as its number.
 TEST_P(ExportOnGame, TiledDrawsEachMapAsTheComposedPicture) {
     if (std::system("command -v tmxrasterizer > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "tmxrasterizer (Debian package tiled) is not installed";
     TempDir maps, pictures, drawn;
     ASSERT_EQ(Export({"tmx", GetParam().map, maps.path()}).status, 0);
-    ASSERT_EQ(Export({"levels", GetParam().map, pictures.path()}).status, 0);
+    ASSERT_EQ(Export({"levels", GetParam().map, pictures.path(), "--markers"}).status, 0);
     Viewer viewer(GetParam().map);
     ASSERT_TRUE(viewer.ok);
     for (int n : viewer.Levels()) {
@@ -519,13 +525,13 @@ INSTANTIATE_TEST_SUITE_P(Games, ExportOnGame, ::testing::ValuesIn(Games()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Wolfenstein 3-D in Tiled: Tiled's own rendering of each map equals the
-// composed level image, and every non-zero plane-1 value (the things) is an
+// composed level image with markers, and every non-zero plane-1 value (the things) is an
 // object of the map carrying its number; the JSON names the layers.
 TEST(ExportWolf3d, TiledShowsTheLevelImagesAndKeepsEveryThing) {
     const std::string map = DataPath("wolf3d/GAMEMAPS.WL1");
     TempDir maps, images;
     ASSERT_EQ(Export({"tmx", map, maps.path()}).status, 0);
-    ASSERT_EQ(Export({"levels", map, images.path()}).status, 0);
+    ASSERT_EQ(Export({"levels", map, images.path(), "--markers"}).status, 0);
     EXPECT_EQ(Python("compare_tiled.py", "'" + maps.path() + "' '" + images.path() + "'", images / "compare.txt"), 0)
         << ReadFileText(images / "compare.txt");
     TempDir json;
@@ -559,12 +565,12 @@ TEST(ExportWolf3d, TiledShowsTheLevelImagesAndKeepsEveryThing) {
 
 // Catacomb 3-D in Tiled: its actors are tile objects of their pictures
 // ("picture 54.png": an orc), Tiled's rendering of each map equals the
-// composed level image, pictures and all, and no value is hidden or unnamed.
+// composed level image with markers, pictures and all, and no value is hidden or unnamed.
 TEST(ExportCatacomb3d, TiledDrawsTheActorsPicturesAsTheLevelImagesDo) {
     const std::string map = DataPath("cat3d/GAMEMAPS.C3D");
     TempDir maps, images;
     ASSERT_EQ(Export({"tmx", map, maps.path(), "--levels", "0-3"}).status, 0);
-    ASSERT_EQ(Export({"levels", map, images.path(), "--levels", "0-3"}).status, 0);
+    ASSERT_EQ(Export({"levels", map, images.path(), "--levels", "0-3", "--markers"}).status, 0);
     const std::string sprites = ReadFileText(maps / "sprites.tsx");
     EXPECT_NE(sprites.find("source=\"picture 54.png\""), std::string::npos) << sprites.substr(0, 600);
     EXPECT_TRUE(IsRegularFile(maps / "picture 54.png"));
@@ -611,8 +617,11 @@ TEST(Export, LevelListChoosesLevels) {
     TempDir out2;
     const ExportRun missing = Export({"json", DataPath("kdreams/KDREAMS.MAP"), out2.path(), "--levels", "16-17"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.err.find("Level 17: not in this map file"), std::string::npos);
+    EXPECT_EQ(missing.err, "quillmap-export json: level 17 is not in this map file, which has levels 0-16 and 20\n");
     EXPECT_TRUE(IsRegularFile(out2 / "Level 16.json"));
+    const ExportRun several = Export({"levels", DataPath("keen4/GAMEMAPS.CK4"), out2.path(), "--levels", "19-21,99"});
+    EXPECT_EQ(several.status, 1);
+    EXPECT_EQ(several.err, "quillmap-export levels: levels 20-21 and 99 are not in this map file, which has levels 0-19\n");
 }
 
 // The positions the configuration gives for Keen 4 as shipped: its header
@@ -659,14 +668,70 @@ TEST(Export, WrongCommandLines) {
         {{"json", map, "/tmp/x", "--layers"}, 2, "unknown option '--layers'"},
         {{"graphics", map, "/tmp/x", "--levels", "1"}, 2, "unknown option '--levels'"},
         {{"info", map, "--jobs", "2"}, 2, "unknown option '--jobs'"},
-        {{"info", "/nonexistent/GAMEMAPS.CK4"}, 1, "cannot read the map file"},
+        {{"info", "/nonexistent/GAMEMAPS.CK4"}, 1, "cannot read the map file '/nonexistent/GAMEMAPS.CK4': no such file"},
+        {{"json", map, "/tmp/x", "--markers"}, 2, "unknown option '--markers'"},
+        {{"levels", map, "/tmp/x", "--layers", "--markers"}, 2, "--markers is for the composed picture"},
+        // A slip of the keys is named, with the usage line and not the whole help.
+        {{"levles", map, "/tmp/x"}, 2, "quillmap-export: unknown command 'levles'; did you mean 'levels'?\nUsage: "},
+        {{"GRAHPICS", map, "/tmp/x"}, 2, "did you mean 'graphics'?"},
+        {{"audio-imprt", map}, 2, "did you mean 'audio-import'?"},
+        {{"--verison"}, 2, "unknown command '--verison'\nUsage: "},
     };
     for (const Case& c : cases) {
         const ExportRun run = Export(c.args);
         EXPECT_EQ(run.status, c.status) << c.err;
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
+        // A reason and at most the one hint after it; the whole help only
+        // for a command line without a command.
+        if (!c.args.empty()) {
+            EXPECT_LE(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+        }
     }
+}
+
+// The version of the build, from the project's own.
+TEST(Export, VersionIsTheProjects) {
+    for (const char* flag : {"--version", "-V"}) {
+        const ExportRun run = Export({flag});
+        EXPECT_EQ(run.status, 0) << flag;
+        EXPECT_EQ(run.out, std::string("quillmap-export ") + QUILLMAP_VERSION + "\n") << flag;
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+// What stands where the map file belongs is named, each in one line: a
+// folder with the map files in it (a user who named the game's folder), a
+// folder without one, a file that is no map file (without the viewer's
+// message box).
+TEST(Export, WhatStandsWhereTheMapFileBelongs) {
+    TempDir game, empty, text;
+    fs::copy_file(DataPath("keen4/GAMEMAPS.CK4"), game / "GAMEMAPS.CK4");
+    fs::copy_file(DataPath("keen4/GAMEMAPS.CK4"), game / "maptemp.ck4");
+    fs::create_directory(game / "GAMEMAPS.CK6");  // a folder of that name is no map file
+    fs::copy_file(DataPath("keen4/GAMEMAPS.CK4"), empty / "LEVELS.CK4");
+    WriteFileBytes(text / "readme.txt", {'H', 'e', 'l', 'l', 'o', ' ', 'K', 'e', 'e', 'n', '\n'});
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"info", game.path() + "/"},
+         "quillmap-export: '" + game.path() + "/' is a folder; the map files in it are GAMEMAPS.CK4 and maptemp.ck4\n"},
+        {{"scan", empty.path()},
+         "quillmap-export: '" + empty.path() +
+             "' is a folder with no map file in it (GAMEMAPS.*, MAPTEMP.* or KDREAMS.MAP)\n"},
+        {{"info", text / "readme.txt"},
+         "quillmap-export: '" + text / "readme.txt" + "' is no map file: it does not begin with \"TED5v1.0\"\n"},
+    };
+    for (const auto& c : cases) {
+        const ExportRun run = Export(c.args);
+        EXPECT_EQ(run.status, 1) << c.err;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+    fs::remove(game / "maptemp.ck4");
+    EXPECT_NE(Export({"levels", game.path(), text.path()}).err.find("; the map file in it is GAMEMAPS.CK4\n"),
+              std::string::npos);
 }
 
 // The help of the program and of every command of the table, as the
@@ -700,7 +765,7 @@ TEST(Export, GamesThatCannotBeOpened) {
         // Without --no-scan the executables are scanned; there are none.
         {noHeader / "GAMEMAPS.CK4", "Done. Please read \"log.txt\" to see what I found."},
         {noGraphics / "GAMEMAPS.CK4", "ERROR: Couldn't find any xGAGRAPH files!"},
-        {notMap / "GAMEMAPS.CK4", "doesn't seem to be a valid GAMEMAPS file"},
+        {notMap / "GAMEMAPS.CK4", "is no map file: it does not begin with \"TED5v1.0\""},
     };
     for (const Case& c : cases) {
         TempDir out;

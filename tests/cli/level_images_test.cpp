@@ -1,8 +1,9 @@
 // The level images of every real game, written band by band by the levels
 // command, are the files the whole-image path writes: the five layers built
-// whole (BuildLevelLayers), laid over each other for the composed picture
-// (the objects' layer without the digits of values nobody knows),
-// and their rows compressed by zlib's one-shot compress, byte for byte.
+// whole (BuildLevelLayers), layers 1 and 4 laid over layer 0 for the
+// composed picture (F3), and with --markers the objects' layer (without the
+// digits of values nobody knows) before layer 4; their rows compressed by
+// zlib's one-shot compress, byte for byte.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -62,8 +63,9 @@ class LevelImages : public ::testing::TestWithParam<RealGame> {};
 
 TEST_P(LevelImages, BandsWriteTheFilesOfTheWholeImage) {
     const std::string map = DataPath(GetParam().map);
-    TempDir composed, layered;
+    TempDir composed, marked, layered;
     ASSERT_EQ(Export({"levels", map, composed.path()}).status, 0);
+    ASSERT_EQ(Export({"levels", map, marked.path(), "--markers"}).status, 0);
     ASSERT_EQ(Export({"levels", map, layered.path(), "--layers"}).status, 0);
 
     // The game as the command opened it, for the whole-image reference.
@@ -99,10 +101,17 @@ TEST_P(LevelImages, BandsWriteTheFilesOfTheWholeImage) {
                 for (int y = 0; y < 16; ++y)
                     std::fill_n(markers->fPixels.begin() + (16 * o.Y + y) * markers->fWidth + 16 * o.X, 16,
                                 whole.Transparent);
-        for (const TBitmap* l : {whole.Layers[1].get(), markers.get(), whole.Layers[4].get()})
-            LayOver(*whole.Layers[0], *l, whole.Transparent);
-        const std::vector<uint8_t> streamed = ReadFileBytes(composed / LevelFileName(level.Number));
-        EXPECT_TRUE(streamed == OneShotFile(streamed, *whole.Layers[0]));
+        const struct {
+            const TempDir& dir;
+            std::vector<const TBitmap*> over;
+        } pictures[] = {{composed, {whole.Layers[1].get(), whole.Layers[4].get()}},
+                        {marked, {whole.Layers[1].get(), markers.get(), whole.Layers[4].get()}}};
+        for (const auto& p : pictures) {
+            TBitmapPtr picture = whole.Layers[0]->Clone();
+            for (const TBitmap* l : p.over) LayOver(*picture, *l, whole.Transparent);
+            const std::vector<uint8_t> streamed = ReadFileBytes(p.dir / LevelFileName(level.Number));
+            EXPECT_TRUE(streamed == OneShotFile(streamed, *picture)) << p.dir.path();
+        }
     }
     EXPECT_GT(layerFiles, GetParam().levels);
 }

@@ -574,21 +574,20 @@ TEST(LevelImport, MarkedTilesImportAsTheObjectTheyShow) {
     const std::string in = dir / "in";
     ASSERT_EQ(Export({"tmx", g.map, in, "--levels", "0"}).status, 0);
     const std::string sprites = Text(fs::path(in) / "sprites.tsx");
-    // The tile id of the picture `image` and the objects it lists.
+    // The tile id of the picture `image` and the object type it has.
     auto tileOf = [&](const std::string& image) {
         const size_t at = sprites.find("source=\"" + image + "\"");
         EXPECT_NE(at, std::string::npos) << image;
         const size_t tile = sprites.rfind(" <tile id=\"", at);
-        const std::string list = "name=\"objects\" value=\"";
-        const size_t objects = sprites.find(list, tile) + list.size();
-        EXPECT_LT(objects, at) << image;
-        return std::pair{std::stoi(sprites.substr(tile + 11)),
-                         sprites.substr(objects, sprites.find('"', objects) - objects)};
+        const std::string attribute = "type=\"";
+        const size_t type = sprites.find(attribute, tile) + attribute.size();
+        EXPECT_LT(type, at) << image;
+        return std::pair{std::stoi(sprites.substr(tile + 11)), sprites.substr(type, sprites.find('"', type) - type)};
     };
-    const auto [north, northObjects] = tileOf("sprite 408 north.png");
-    const auto [west, westObjects] = tileOf("sprite 408 west.png");
-    EXPECT_EQ(northObjects, "19");
-    EXPECT_EQ(westObjects, "22");
+    const auto [north, northType] = tileOf("sprite 408 north.png");
+    const auto [west, westType] = tileOf("sprite 408 west.png");
+    EXPECT_EQ(northType, "Player start, facing north");  // value 19
+    EXPECT_EQ(westType, "Player start, facing west");    // value 22
     EXPECT_NE(tileOf("sprite 408 east.png").first, north);
 
     const fs::path file = fs::path(in) / "Level 0.tmx";
@@ -741,8 +740,10 @@ TEST(LevelImport, ObjectsImportByTheirType) {
 
 // A map as Tiled 1.8 saves it after a user placed objects by picking only
 // their type from the export's object types (a point and rectangles, no
-// property): Tiled itself, opening the export's project, resolves each to
-// its value, and the import gives the same values.
+// property), or by dragging a sprite tile (196, the poison slug's) alone:
+// Tiled itself, opening the export's project, resolves each to its value
+// (the tile by its type), no object of the map shows a property of its
+// sprite tile beside its own, and the import gives the same values.
 TEST(LevelImport, ObjectsPlacedInTiledByTypeImport) {
     if (std::system("command -v tiled > /dev/null 2>&1") != 0) GTEST_SKIP() << "Tiled is not installed";
     TempDir dir;
@@ -752,7 +753,7 @@ TEST(LevelImport, ObjectsPlacedInTiledByTypeImport) {
         [&](const fs::path& file) {
             const std::string command = "python3 '" + std::string(QUILLMAP_TEST_DIR) + "/tiled_types.py' '" +
                                         file.parent_path().string() + "' 'Level 18.tmx' '2,2,Red gem,57' " +
-                                        "'5,2,Door target,256' '7,3,Level entrance,49153' > '" +
+                                        "'5,2,Door target,256' '7,3,Level entrance,49153' '9,3,#196:Poison slug,22' > '" +
                                         (dir / "tiled.txt") + "' 2>&1";
             EXPECT_EQ(std::system(command.c_str()), 0) << Text(dir / "tiled.txt");
         },
@@ -762,4 +763,5 @@ TEST(LevelImport, ObjectsPlacedInTiledByTypeImport) {
     EXPECT_EQ(at(2, 2), 57);
     EXPECT_EQ(at(5, 2), 256);
     EXPECT_EQ(at(7, 3), 0xC001);
+    EXPECT_EQ(at(9, 3), 22);
 }

@@ -57,16 +57,16 @@ TEST(LoadedFiles, EachOriginKeepsItsBytes) {
         ASSERT_TRUE(game.Map.Bytes);
         EXPECT_EQ(*game.Map.Bytes, ReadFileBytes(DataPath(std::string(set) + "/GAMEMAPS.CK4")));
         for (const auto& e : fs::directory_iterator(dir.path())) fs::remove(e.path());
-        ASSERT_TRUE(game.Reader && game.Reader->in);
-        EXPECT_FALSE(game.Reader->GetSpriteBitmap(0) == nullptr) << set;
+        ASSERT_TRUE(game.Graphics && game.Graphics->Archive().HasBytes());
+        EXPECT_FALSE(SpriteBitmap(*game.Graphics, 0) == nullptr) << set;
     }
 }
 
 TEST(LoadedFiles, ConfiguredLayoutNamesItsTables) {
     for (const char* set : {"keen4", "keen4-files"}) {
         TLoadedGame game = Load(DataPath(std::string(set) + "/GAMEMAPS.CK4"));
-        ASSERT_TRUE(game.Reader && game.Reader->info) << set;
-        const TGraphicsInfo& info = *game.Reader->info;
+        ASSERT_TRUE(game.Graphics && game.Graphics->Info()) << set;
+        const TGraphicsInfo& info = *game.Graphics->Info();
         EXPECT_EQ(info.PicInfo, 0) << set;
         EXPECT_EQ(info.PicMInfo, 1) << set;
         EXPECT_EQ(info.SpriteInfo, 2) << set;

@@ -66,9 +66,23 @@ StreamPtr MemoryStreamOf(const std::vector<uint8_t>& bytes) {
     return s;
 }
 
-void ArchiveFixture::Attach(TEGAGraphReader& r, TGraphicsInfoPtr info) const {
-    r.head = LoadEGAHead(Source(MemoryStreamOf(head)), kEgaHeadThreeBytes);
-    r.dict = LoadHuffTree(Source(MemoryStreamOf(dict)));
-    r.in = MemoryStreamOf(graph);
-    r.info = std::move(info);
+TEGAHEADPtr ArchiveFixture::Head() const { return LoadEGAHead(Source(MemoryStreamOf(head)), kEgaHeadThreeBytes); }
+
+THuffTreePtr ArchiveFixture::Dict() const { return LoadHuffTree(Source(MemoryStreamOf(dict))); }
+
+TGraphArchive ArchiveFixture::Archive(TEGAHEADPtr damaged) const {
+    return TGraphArchive(damaged ? damaged : Head(), Dict(), std::make_shared<const std::vector<uint8_t>>(graph));
+}
+
+TDetectedLayout ArchiveFixture::Detect(VideoLayout kind, const TGraphicsInfo* info) const {
+    return DetectLayout(Archive(), VideoKindOf(kind), info, {});
+}
+
+TGraphics ArchiveFixture::Graphics(VideoLayout kind, const TGraphicsInfo* info) const {
+    return GraphicsOf(Archive(), Detect(kind, info).layout, kind);
+}
+
+TGraphics GraphicsOf(const TGraphArchive& archive, TGraphicsLayout layout, VideoLayout kind) {
+    const TVideoKind& video = VideoKindOf(kind);
+    return TGraphics(archive, std::move(layout), video, video.defaultPalette());
 }

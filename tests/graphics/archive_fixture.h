@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/graph_reader.h"
+#include "graphics/graph_archive.h"
+#include "graphics/graphics.h"
+#include "graphics/layout_detection.h"
 
 struct FixtureChunk {
     std::optional<std::vector<uint8_t>> data;  // nullopt: sparse
@@ -33,15 +35,21 @@ struct ArchiveFixture {
     std::vector<uint8_t> dict;  // 1020 bytes
 
     explicit ArchiveFixture(const std::vector<FixtureChunk>& chunks);
-    // A reader of the class given over memory copies of the three files.
-    template <typename Reader = TEGAGraphReader>
-    std::shared_ptr<Reader> MakeReader(TGraphicsInfoPtr info = nullptr) const {
-        auto r = std::make_shared<Reader>();
-        Attach(*r, std::move(info));
-        return r;
-    }
-    void Attach(TEGAGraphReader& r, TGraphicsInfoPtr info) const;
+    // The header and dictionary as loaded from the fixture's bytes.
+    TEGAHEADPtr Head() const;
+    THuffTreePtr Dict() const;
+    // The archive over copies of the three files; `head` (one a test has
+    // damaged) in place of the fixture's own when given.
+    TGraphArchive Archive(TEGAHEADPtr head = nullptr) const;
+    // The archive's layout as detection finds it in the video kind, starting
+    // from `info` when given (the game section's default table chunks).
+    TDetectedLayout Detect(VideoLayout kind = VideoLayout::EGA, const TGraphicsInfo* info = nullptr) const;
+    // Graphics over the archive and that layout, in the kind's default colours.
+    TGraphics Graphics(VideoLayout kind = VideoLayout::EGA, const TGraphicsInfo* info = nullptr) const;
 };
+
+// Graphics over an archive with a given layout, in the kind's default colours.
+TGraphics GraphicsOf(const TGraphArchive& archive, TGraphicsLayout layout, VideoLayout kind = VideoLayout::EGA);
 
 // Stream over a copy of bytes, at position 0.
 StreamPtr MemoryStreamOf(const std::vector<uint8_t>& bytes);

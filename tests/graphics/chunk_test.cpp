@@ -3,6 +3,7 @@
 
 #include "archive_fixture.h"
 #include "graphics/chunk_survey.h"
+#include "graphics/tile_kinds.h"
 #include "streams/memory_stream.h"
 #include "test_support.h"
 
@@ -26,11 +27,12 @@ ArchiveFixture TrailerArchive() {
     });
 }
 
-std::vector<uint8_t> Expand(TEGAGraphReader& r, int32_t index, int kind = -1) {
-    TDynamicMemoryStream out;
-    if (kind < 0) r.ReadNormalChunk(Source(out), index);
-    else r.ReadTileChunk(Source(out), index, static_cast<uint8_t>(kind));
-    return out.ToVector();
+// An explicit-length chunk as far as it expands, or a tile chunk of the
+// kind (its length from the layout's counts).
+std::vector<uint8_t> Expand(const TGraphArchive& r, int32_t index, int kind = -1,
+                            const TGraphicsInfo* info = nullptr) {
+    if (kind < 0) return r.ChunkPrefix(index);
+    return r.TileChunk(index, TileChunkBytes(VideoKindOf(VideoLayout::EGA), info, static_cast<uint8_t>(kind)));
 }
 
 }  // namespace
@@ -75,34 +77,35 @@ TEST(CheckChunk, OutcomesAndTheirLogLines) {
         {9, -1, false, "Checking chunk 9 ... chunk number out of range\n"},
         {-1, -1, false, "Checking chunk -1 ... chunk number out of range\n"},
     };
-    auto r = a.MakeReader();
+    const TGraphArchive r = a.Archive();
     std::string expected;
     LogCapture log;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
-        EXPECT_EQ(r->CheckChunk(c.index, c.expected, 1), c.result);
+        EXPECT_EQ(LogChunkCheck(r, c.index, c.expected), c.result);
         expected += c.log;
     }
     std::string quiet = "Checking chunk 0 ... regular chunk\n";
-    for (const Case& c : cases) EXPECT_EQ(r->CheckChunk(c.index, c.expected, 0), c.result);
-    EXPECT_TRUE(r->CheckChunk(0, -1, 1));  // the quiet checks wrote nothing
+    for (const Case& c : cases) EXPECT_EQ(r.CheckChunk(c.index, c.expected), c.result);
+    EXPECT_TRUE(LogChunkCheck(r, 0, -1));  // the quiet checks wrote nothing
     EXPECT_EQ(log.Body(), expected + quiet);
 }
 
 TEST(CheckChunk, DamagedHeaderValues) {
     ArchiveFixture a = TrailerArchive();
-    auto r = a.MakeReader();
+    TEGAHEADPtr head = a.Head();
+    const TGraphArchive r = a.Archive(head);
     LogCapture log;
     // An offset past the archive.
-    r->head->Offsets[6] = static_cast<int32_t>(a.graph.size()) + 10;
-    EXPECT_FALSE(r->CheckChunk(6, -1, 1));
+    head->Offsets[6] = static_cast<int32_t>(a.graph.size()) + 10;
+    EXPECT_FALSE(LogChunkCheck(r, 6, -1));
     // A stored size too small for the chunk's own length field.
-    r->head->Sizes[0] = 2;
-    EXPECT_FALSE(r->CheckChunk(0, -1, 1));
+    head->Sizes[0] = 2;
+    EXPECT_FALSE(LogChunkCheck(r, 0, -1));
     // The last chunk claims 8 bytes more than the archive holds: after the
     // two signatures the scan meets the end and the rest is unaccounted for.
-    r->head->Sizes[8] += 8;
-    EXPECT_FALSE(r->CheckChunk(8, -1, 1));
+    head->Sizes[8] += 8;
+    EXPECT_FALSE(LogChunkCheck(r, 8, -1));
     EXPECT_EQ(log.Body(),
               "Checking chunk 6 ... past EOF\n"
               "Checking chunk 0 ... irregular chunk (illegal expanded size)\n"
@@ -111,19 +114,20 @@ TEST(CheckChunk, DamagedHeaderValues) {
               "   Data is followed by !ID! signature\n"
               "   -> irregular chunk\n");
     // Without a dictionary or an archive nothing decodes.
-    r->dict = nullptr;
-    EXPECT_FALSE(r->CheckChunk(1, -1, 0));
-    r->in = nullptr;
-    EXPECT_FALSE(r->CheckChunk(1, -1, 0));
+    const auto bytes = std::make_shared<const std::vector<uint8_t>>(a.graph);
+    EXPECT_FALSE(TGraphArchive(head, nullptr, bytes).CheckChunk(1, -1));
+    EXPECT_FALSE(TGraphArchive(head, nullptr, nullptr).CheckChunk(1, -1));
 }
 
 TEST(ReadChunks, ExpandOnlyWhatExists) {
     ArchiveFixture a = TrailerArchive();
-    auto info = std::make_shared<TGraphicsInfo>();
-    auto r = a.MakeReader(info);
-    EXPECT_EQ(Expand(*r, 0), Varied(50, 1));
-    EXPECT_EQ(Expand(*r, 8), Varied(30, 8));
-    EXPECT_EQ(Expand(*r, 7, Tile16), Varied(128, 7));
+    TGraphicsInfo info;
+    TEGAHEADPtr head = a.Head();
+    const TGraphArchive r = a.Archive(head);
+    EXPECT_EQ(Expand(r, 0), Varied(50, 1));
+    EXPECT_EQ(Expand(r, 8), Varied(30, 8));
+    EXPECT_EQ(*r.Chunk(8), Varied(30, 8));
+    EXPECT_EQ(Expand(r, 7, Tile16, &info), Varied(128, 7));
     struct Nothing {
         const char* what;
         int32_t index;
@@ -138,13 +142,18 @@ TEST(ReadChunks, ExpandOnlyWhatExists) {
         {"8x8 tiles with a count of 0", 7, Tile8},
         {"unknown kind", 7, 6},
     };
-    for (const auto& n : nothing) EXPECT_TRUE(Expand(*r, n.index, n.kind).empty()) << n.what;
+    for (const auto& n : nothing) {
+        EXPECT_TRUE(Expand(r, n.index, n.kind, &info).empty()) << n.what;
+        if (n.kind < 0) {
+            EXPECT_FALSE(r.Chunk(n.index)) << n.what;
+        }
+    }
 
     // The 8x8 kinds multiply by their counts: 4 tiles of 32 bytes.
-    info->Tile8Count = 4;
-    EXPECT_EQ(Expand(*r, 7, Tile8), Varied(128, 7));
-    r->head->Offsets[7] = static_cast<int32_t>(a.graph.size());
-    EXPECT_TRUE(Expand(*r, 7, Tile16).empty()) << "offset at the archive's end";
+    info.Tile8Count = 4;
+    EXPECT_EQ(Expand(r, 7, Tile8, &info), Varied(128, 7));
+    head->Offsets[7] = static_cast<int32_t>(a.graph.size());
+    EXPECT_TRUE(Expand(r, 7, Tile16, &info).empty()) << "offset at the archive's end";
 }
 
 TEST(ReadChunks, LengthFarBeyondTheArchiveIsBoundedByItsBytes) {
@@ -152,12 +161,25 @@ TEST(ReadChunks, LengthFarBeyondTheArchiveIsBoundedByItsBytes) {
     // expansion stops at 8 bytes per stored coded byte of the chunk.
     ArchiveFixture a({Normal(Varied(20, 9)), Normal(Varied(2000, 10))});
     a.graph[0] = 0xFF, a.graph[1] = 0xFF, a.graph[2] = 0xFF, a.graph[3] = 0x7F;
-    auto r = a.MakeReader();
-    size_t stored = static_cast<size_t>(r->head->Sizes[0]);
-    auto bytes = Expand(*r, 0);
+    const TGraphArchive r = a.Archive();
+    size_t stored = static_cast<size_t>(r.Head()->Sizes[0]);
+    auto bytes = Expand(r, 0);
     EXPECT_EQ(bytes.size(), 8 * (stored - 4));
+    // Taken whole, the chunk is damaged: its length cannot be what it states.
+    EXPECT_EQ(r.Chunk(0).error(), "chunk 0: states a length of 2147483647 bytes, which its stored bytes cannot hold");
     // The first bytes are the chunk's own.
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 20, Varied(20, 9).begin()));
+
+    // A header whose next offset lies far past the archive gives the chunk a
+    // stored size of 1 GiB: what comes out, and what is set aside for it, is
+    // still bounded by the bytes left in the archive (8 per coded byte).
+    TEGAHEADPtr head = a.Head();
+    head->Sizes[0] = 1 << 30;
+    const size_t left = a.graph.size() - static_cast<size_t>(head->Offsets[0]) - 4;
+    const std::vector<uint8_t> far = a.Archive(head).ChunkPrefix(0);
+    EXPECT_LE(far.size(), 8 * left);
+    EXPECT_GT(far.size(), bytes.size());
+    EXPECT_LE(a.Archive(head).TileChunk(0, int64_t{1} << 40).size(), 8 * (left + 4));
 }
 
 TEST(TableEntries, SizeRulesPerClass) {
@@ -165,30 +187,31 @@ TEST(TableEntries, SizeRulesPerClass) {
     std::vector<uint8_t> sprite = {1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0, 9, 0};
     struct ClassCase {
         const char* name;
-        std::shared_ptr<TEGAGraphReader> reader;
+        VideoLayout kind;
         int32_t picture, masked, sprite;  // W x H factors
     };
     const ClassCase classes[] = {
-        {"EGA", std::make_shared<TEGAGraphReader>(), 4, 5, 5},
-        {"CGA", std::make_shared<TCGAGraphReader>(), 1, 2, 2},
-        {"VGA", std::make_shared<TVGAGraphReader>(), 1, 2, 2},
+        {"EGA", VideoLayout::EGA, 4, 5, 5},
+        {"CGA", VideoLayout::CGA, 1, 2, 2},
+        {"VGA", VideoLayout::VGA, 1, 2, 2},
     };
     for (const auto& c : classes) {
         SCOPED_TRACE(c.name);
+        const TVideoKind& kind = VideoKindOf(c.kind);
         for (uint8_t masked = 0; masked < 2; ++masked) {
-            auto s = MemoryStreamOf(pictures);
-            auto first = c.reader->ReadPictureInfo(Source(s), masked);
-            auto second = c.reader->ReadPictureInfo(Source(s), masked);
+            const PictureTable table = masked ? PictureTable::Masked : PictureTable::Unmasked;
+            auto first = ReadPictureEntry(pictures, 0, kind, table);
+            auto second = ReadPictureEntry(pictures, 1, kind, table);
             ASSERT_TRUE(first && second);
             EXPECT_EQ(first->Width, 2);
             EXPECT_EQ(first->Height, 16);
             EXPECT_EQ(second->Width, 5);
             EXPECT_EQ(second->Height, 7);
             EXPECT_EQ(second->size, 35 * (masked ? c.masked : c.picture));
-            EXPECT_EQ(c.reader->ReadPictureInfo(Source(s), masked), nullptr) << "table ends";
+            EXPECT_FALSE(ReadPictureEntry(pictures, 2, kind, table)) << "table ends";
+            EXPECT_EQ(ReadPictureEntries(pictures, 3, kind, table).size(), 2u) << "table ends";
         }
-        auto s = MemoryStreamOf(sprite);
-        auto e = c.reader->ReadSpriteInfo(Source(s));
+        auto e = ReadSpriteEntry(sprite, 0, kind);
         ASSERT_TRUE(e);
         // Shifts is stored last.
         EXPECT_EQ(std::vector<int>({e->Width, e->Height, e->XOff, e->YOff, e->ClipLeft, e->ClipTop, e->ClipRight,
@@ -199,18 +222,12 @@ TEST(TableEntries, SizeRulesPerClass) {
 }
 
 TEST(TableEntries, ShortOrDamagedTables) {
-    TEGAGraphReader r;
-    // Stale bytes past the size of a reused growable stream are not an entry.
-    TDynamicMemoryStream scratch;
-    scratch.Write(std::vector<uint8_t>(8, 1).data(), 8);
-    scratch.Clear();
-    scratch.Write(std::vector<uint8_t>{2, 0}.data(), 2);
-    scratch.Seek(0);
-    EXPECT_EQ(r.ReadPictureInfo(Source(scratch), 0), nullptr);
-    EXPECT_EQ(r.ReadSpriteInfo(Source(MemoryStreamOf(std::vector<uint8_t>(17, 0)))), nullptr);
-    EXPECT_EQ(r.ReadPictureInfo("/nonexistent/table", 0), nullptr);
+    const TVideoKind& ega = VideoKindOf(VideoLayout::EGA);
+    EXPECT_FALSE(ReadPictureEntry(std::vector<uint8_t>{2, 0}, 0, ega, PictureTable::Unmasked));
+    EXPECT_FALSE(ReadSpriteEntry(std::vector<uint8_t>(17, 0), 0, ega));
+    EXPECT_FALSE(ReadPictureEntry(std::vector<uint8_t>(8, 0), -1, ega, PictureTable::Unmasked));
     // 65535 x 65535 x 5 does not fit the size field: it wraps, as 32-bit arithmetic does.
-    auto huge = r.ReadPictureInfo(Source(MemoryStreamOf({0xFF, 0xFF, 0xFF, 0xFF})), 1);
+    auto huge = ReadPictureEntry(std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}, 0, ega, PictureTable::Masked);
     ASSERT_TRUE(huge);
     EXPECT_EQ(huge->size, static_cast<int32_t>(static_cast<uint32_t>(int64_t{65535} * 65535 * 5)));
 }
@@ -231,48 +248,53 @@ TEST(IsFontChunk, HeaderTestAndSurveyAgree) {
         Normal(FontBytes(4)),  // 5
     });
     const bool expected[] = {true, false, false, false, false, true, false, false};
-    auto r = a.MakeReader();
-    TChunkSurvey survey(*r);
+    const TGraphArchive r = a.Archive();
+    TChunkSurvey survey(r);
     for (int32_t c = 0; c < 8; ++c) {
-        EXPECT_EQ(r->IsFontChunk(c), expected[c]) << c;
+        EXPECT_EQ(r.IsFontChunk(c), expected[c]) << c;
         EXPECT_EQ(survey.Font(c), expected[c]) << c;
     }
     // A font whose archive ends before its header is complete.
     size_t font5 = a.head[15] | (a.head[16] << 8) | (a.head[17] << 16);
     a.graph.resize(font5 + 12);
-    auto cut = a.MakeReader();
-    TChunkSurvey cutSurvey(*cut);
-    EXPECT_FALSE(cut->IsFontChunk(5));
+    const TGraphArchive cut = a.Archive();
+    TChunkSurvey cutSurvey(cut);
+    EXPECT_FALSE(cut.IsFontChunk(5));
     EXPECT_FALSE(cutSurvey.Font(5));
 }
 
-TEST(ReaderClasses, ConstructorConstants) {
+TEST(VideoKinds, TheirConstants) {
     struct Case {
         const char* name;
-        std::shared_ptr<TEGAGraphReader> reader;
-        std::vector<int32_t> sizes;  // T8S, T8MS, T16S, T16MS, T32S, T32MS, PPB
+        VideoLayout kind;
+        std::vector<int32_t> sizes;  // the six tile kinds' bytes, then pixels per byte
         size_t colours;
     };
     const Case cases[] = {
-        {"EGA", std::make_shared<TEGAGraphReader>(), {32, 40, 128, 160, 512, 640, 8}, 16},
-        {"CGA", std::make_shared<TCGAGraphReader>(), {16, 32, 64, 128, 256, 512, 4}, 4},
-        {"VGA", std::make_shared<TVGAGraphReader>(), {64, 128, 256, 512, 1024, 2048, 1}, 256},
+        {"EGA", VideoLayout::EGA, {32, 40, 128, 160, 512, 640, 8}, 16},
+        {"CGA", VideoLayout::CGA, {16, 32, 64, 128, 256, 512, 4}, 4},
+        {"VGA", VideoLayout::VGA, {64, 128, 256, 512, 1024, 2048, 1}, 256},
     };
     for (const auto& c : cases) {
-        const TEGAGraphReader& r = *c.reader;
-        EXPECT_EQ(std::vector<int32_t>({r.T8S, r.T8MS, r.T16S, r.T16MS, r.T32S, r.T32MS, r.PPB}), c.sizes) << c.name;
-        EXPECT_EQ(r.Palette.size(), c.colours) << c.name;
-        EXPECT_TRUE(!r.head && !r.dict && !r.info && !r.in) << c.name;
+        const TVideoKind& k = VideoKindOf(c.kind);
+        std::vector<int32_t> sizes(k.tileBytes.begin(), k.tileBytes.end());
+        sizes.push_back(k.pixelsPerByte);
+        EXPECT_EQ(sizes, c.sizes) << c.name;
+        EXPECT_EQ(k.defaultPalette().size(), c.colours) << c.name;
+        EXPECT_EQ(k.layout, c.kind) << c.name;
     }
+    const TGraphics none;
+    EXPECT_TRUE(!none.Archive().Head() && !none.Archive().Dict() && !none.Archive().HasBytes() && !none.Info());
+    EXPECT_EQ(none.Palette().size(), 16u);
 }
 
-TEST(ReaderClasses, InitWithNothingSetFindsNothing) {
-    TEGAGraphReader r;
+TEST(VideoKinds, DetectionWithNothingFindsNothing) {
     LogCapture log;
-    EXPECT_FALSE(r.Init(0, 1, 2));
-    ASSERT_TRUE(r.info);
-    EXPECT_EQ(r.info->ExternStart, 1);
-    EXPECT_EQ(r.info->ExternCount, 0);
-    EXPECT_EQ(r.FontStart, 0);
+    const TDetectedLayout r = DetectLayout(TGraphArchive(), VideoKindOf(VideoLayout::EGA), nullptr, {});
+    EXPECT_FALSE(r.usable);
+    ASSERT_TRUE(r.layout.Info);
+    EXPECT_EQ(r.layout.Info->ExternStart, 1);
+    EXPECT_EQ(r.layout.Info->ExternCount, 0);
+    EXPECT_EQ(r.layout.FontStart, 0);
     EXPECT_NE(log.Body().find("Chunks total: 0\n"), std::string::npos);
 }

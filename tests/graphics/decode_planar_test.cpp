@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "graphics/graph_reader.h"
+#include "graphics/raw_bitmap.h"
+#include "graphics/video_kinds.h"
+#include "graphics/graphics.h"
 #include "streams/memory_stream.h"
 
 namespace {
@@ -20,14 +22,13 @@ std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts) {
 
 std::vector<uint8_t> Fill(size_t n, uint8_t v) { return std::vector<uint8_t>(n, v); }
 
-enum class Kind { EGA, CGA, VGA };
+using Kind = VideoLayout;
 
-std::unique_ptr<TEGAGraphReader> MakeReader(Kind k) {
-    switch (k) {
-        case Kind::EGA: return std::make_unique<TEGAGraphReader>();
-        case Kind::CGA: return std::make_unique<TCGAGraphReader>();
-        default: return std::make_unique<TVGAGraphReader>();
-    }
+// The stream form of the decoder in the kind's default colours (or the
+// palette given).
+TBitmapPtr RawToBitmap(Kind k, Stream* source, uint8_t flags, int32_t R, int32_t H, int32_t offset,
+                       const TPalette* palette = nullptr) {
+    return DecodeRawBitmap(k, source, flags, R, H, offset, palette ? *palette : VideoKindOf(k).defaultPalette());
 }
 
 struct RawCase {
@@ -69,10 +70,15 @@ TEST(RawToBitmap, LayoutsOfTheThreeReaders) {
         {"VGA masked flag", Kind::VGA, 3, 4, 1, 0, {1, 2, 3, 4, 99, 99, 99, 99}, 4, {1, 2, 3, 4}, 256},
     };
     for (const auto& c : cases) {
-        auto reader = MakeReader(c.kind);
         auto in = StreamOf(c.data);
-        TBitmapPtr b = reader->RawToBitmap(in.get(), c.flags, c.R, c.H, c.offset);
+        TBitmapPtr b = RawToBitmap(c.kind, in.get(), c.flags, c.R, c.H, c.offset);
         ASSERT_NE(b, nullptr) << c.what;
+        // The kind's own decoder over the bytes from the offset gives the same.
+        const std::span<const uint8_t> bytes = std::span(c.data).subspan(static_cast<size_t>(c.offset));
+        const TBitmapPtr direct =
+            VideoKindOf(c.kind).decode(bytes, c.flags, c.R, c.H, VideoKindOf(c.kind).defaultPalette(), nullptr);
+        ASSERT_NE(direct, nullptr) << c.what;
+        EXPECT_EQ(direct->fPixels, b->fPixels) << c.what;
         EXPECT_EQ(b->fWidth, c.width) << c.what;
         EXPECT_EQ(b->fHeight, c.H) << c.what;
         std::vector<uint8_t> expected = c.pixels.size() == 1 ? Fill(size_t(c.width) * c.H, c.pixels[0]) : c.pixels;
@@ -82,38 +88,34 @@ TEST(RawToBitmap, LayoutsOfTheThreeReaders) {
 }
 
 TEST(RawToBitmap, MaskedColourTables) {
-    TEGAGraphReader ega;
     auto in = StreamOf(Concat({Fill(64, 0xFF), Fill(96, 0)}));
-    auto b = ega.RawToBitmap(in.get(), 3, 2, 16, 0);
+    auto b = RawToBitmap(Kind::EGA, in.get(), 3, 2, 16, 0);
     const auto& t = *b->fColorTable;
     EXPECT_EQ(t[1], 0xFF0000AAu);
     // Entry 17: colour 1 blended with white, alpha 0.
     EXPECT_EQ(t[17], 0x007F7FD4u);
     EXPECT_EQ(in->FPos, 160);  // left after the data consumed
 
-    TCGAGraphReader cga;
-    auto c = cga.RawToBitmap(StreamOf({0, 0}).get(), 3, 1, 1, 0);
+    auto c = RawToBitmap(Kind::CGA, StreamOf({0, 0}).get(), 3, 1, 1, 0);
     ASSERT_EQ(c->fColorTable->size(), 16u);
     EXPECT_EQ((*c->fColorTable)[3], 0xFFFFFFFFu);
     for (int j = 1; j < 4; ++j) EXPECT_EQ((*c->fColorTable)[1 + 4 * j], 0x00AAFFFFu) << j;
 
     // A four-colour palette leaves EGA entries 4 to 15 empty.
-    TEGAGraphReader four;
-    four.Palette = {int32_t(0xFF000000), int32_t(0xFF111111), int32_t(0xFF222222), int32_t(0xFF333333)};
-    auto f = four.RawToBitmap(StreamOf(Fill(4, 0)).get(), 0, 1, 1, 0);
+    const TPalette four = {int32_t(0xFF000000), int32_t(0xFF111111), int32_t(0xFF222222), int32_t(0xFF333333)};
+    auto f = RawToBitmap(Kind::EGA, StreamOf(Fill(4, 0)).get(), 0, 1, 1, 0, &four);
     EXPECT_EQ((*f->fColorTable)[3], 0xFF333333u);
     for (size_t i = 4; i < 16; ++i) EXPECT_EQ((*f->fColorTable)[i], 0u);
 }
 
 TEST(RawToBitmap, RefusesWhatCannotBeDecoded) {
-    TEGAGraphReader ega;
-    TVGAGraphReader vga;
     auto in = StreamOf(Fill(16, 1));
-    EXPECT_EQ(ega.RawToBitmap(nullptr, 0, 2, 16, 0), nullptr);
-    EXPECT_EQ(ega.RawToBitmap(in.get(), 0, -1, 16, 0), nullptr);
-    EXPECT_EQ(vga.RawToBitmap(in.get(), 0, 4, -3, 0), nullptr);
+    EXPECT_EQ(RawToBitmap(Kind::EGA, nullptr, 0, 2, 16, 0), nullptr);
+    EXPECT_EQ(RawToBitmap(Kind::EGA, in.get(), 0, -1, 16, 0), nullptr);
+    EXPECT_EQ(RawToBitmap(Kind::VGA, in.get(), 0, 4, -3, 0), nullptr);
     // A table entry of 65535 x 65535 from a damaged archive: no allocation.
-    EXPECT_EQ(ega.RawToBitmap(in.get(), 3, 65535, 65535, 0), nullptr);
+    EXPECT_EQ(RawToBitmap(Kind::EGA, in.get(), 3, 65535, 65535, 0), nullptr);
+    EXPECT_EQ(VideoKindOf(Kind::EGA).decode({}, 3, 65535, 65535, EGAPalette(), nullptr), nullptr);
     // A growable stream emptied and refilled with 1 byte: the stale bytes
     // of its block beyond its size are not decoded.
     TDynamicMemoryStream dyn;
@@ -121,22 +123,21 @@ TEST(RawToBitmap, RefusesWhatCannotBeDecoded) {
     dyn.Write(ones.data(), 64);
     dyn.Clear();
     dyn.Write(ones.data(), 1);
-    auto partial = ega.RawToBitmap(&dyn, 0, 1, 2, 0);
+    auto partial = RawToBitmap(Kind::EGA, &dyn, 0, 1, 2, 0);
     ASSERT_NE(partial, nullptr);
     EXPECT_EQ(partial->fPixels, (std::vector<uint8_t>{1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
-    auto empty = ega.RawToBitmap(in.get(), 0, 0, 5, 0);
+    auto empty = RawToBitmap(Kind::EGA, in.get(), 0, 0, 5, 0);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->fWidth, 0);
 }
 
 TEST(RawToBitmap, PixmapCarriesTheMaskAsAlpha) {
-    TEGAGraphReader ega;
     // 8x1 masked: mask 0xF0 (left half transparent), plane 0 all ones.
-    auto p = ega.PlanarToPixmap(StreamOf({0xF0, 0xFF, 0, 0, 0}).get(), 3, 1, 1, 0);
+    auto p = PixmapOf(RawToBitmap(Kind::EGA, StreamOf({0xF0, 0xFF, 0, 0, 0}).get(), 3, 1, 1, 0));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->GetPixel(0, 0) >> 24, 0u);
     EXPECT_EQ(p->GetPixel(7, 0), 0xFF0000AAu);
-    EXPECT_EQ(ega.PlanarToPixmap(nullptr, 0, 1, 1, 0), nullptr);
+    EXPECT_EQ(PixmapOf(RawToBitmap(Kind::EGA, nullptr, 0, 1, 1, 0)), nullptr);
 }
 
 TEST(Palettes, DefaultsAndTheirIndependence) {

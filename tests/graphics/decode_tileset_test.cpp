@@ -2,7 +2,8 @@
 
 #include "archive_fixture.h"
 #include "graphics/font.h"
-#include "graphics/graph_reader.h"
+#include "graphics/export_all.h"
+#include "graphics/graphics.h"
 #include "image/png_reader.h"
 #include "platform/dialogs.h"
 #include "platform/fs.h"
@@ -26,7 +27,7 @@ std::vector<uint8_t> CgaFont() {
     return f;
 }
 
-// A small archive of the reader class's own tile sizes, with the layout set
+// A small archive of the video kind's own tile sizes, with the layout set
 // directly (no detection):
 //   0 picture, 1 masked picture, 2 sprite, 3 font,
 //   4 all 8x8 tiles (3), 5 all masked 8x8 tiles (2), 6 .. 6+n16-1 16x16 tiles
@@ -34,25 +35,29 @@ std::vector<uint8_t> CgaFont() {
 //   sparse chunk and a binary chunk.
 // Tile i of the 16x16 kinds is filled with the byte tileByte(i).
 struct SyntheticArchive {
-    std::shared_ptr<TEGAGraphReader> reader;
+    TGraphArchive archive;
+    TGraphicsLayout layout;
+    VideoLayout kind = VideoLayout::EGA;
     int n16;
     int chunkText, chunkBinary;
 
-    template <typename Reader>
-    static SyntheticArchive Make(int n16, uint8_t (*tileByte)(int), int m16 = 18) {
-        Reader sizes;
+    // The graphics over the archive and the layout as it stands.
+    TGraphics Graphics() const { return GraphicsOf(archive, layout, kind); }
+
+    static SyntheticArchive Make(VideoLayout kind, int n16, uint8_t (*tileByte)(int), int m16 = 18) {
+        const std::array<int32_t, 6>& sizes = VideoKindOf(kind).tileBytes;
         std::vector<FixtureChunk> chunks;
         chunks.push_back(Normal(std::vector<uint8_t>(16, 0x1B)));               // picture
         chunks.push_back(Normal({0xC0, 0x1B, 0xC0, 0x1B, 0, 0, 0, 0}));        // masked picture
         chunks.push_back(Normal(std::vector<uint8_t>(16, 0xFF)));              // sprite
         chunks.push_back(Normal(CgaFont()));                                   // font
         std::vector<uint8_t> t8;
-        for (int i = 0; i < 3; ++i) t8.insert(t8.end(), sizes.T8S, static_cast<uint8_t>(0x55 * (i + 1)));
+        for (int i = 0; i < 3; ++i) t8.insert(t8.end(), sizes[Tile8], static_cast<uint8_t>(0x55 * (i + 1)));
         chunks.push_back(TileChunk(t8));
-        chunks.push_back(TileChunk(std::vector<uint8_t>(2 * sizes.T8MS, 0)));
+        chunks.push_back(TileChunk(std::vector<uint8_t>(2 * sizes[Tile8M], 0)));
         for (int i = 0; i < n16; ++i)
-            chunks.push_back(i == 2 ? Sparse() : TileChunk(std::vector<uint8_t>(sizes.T16S, tileByte(i))));
-        for (int i = 0; i < m16; ++i) chunks.push_back(TileChunk(std::vector<uint8_t>(sizes.T16MS, tileByte(i))));
+            chunks.push_back(i == 2 ? Sparse() : TileChunk(std::vector<uint8_t>(sizes[Tile16], tileByte(i))));
+        for (int i = 0; i < m16; ++i) chunks.push_back(TileChunk(std::vector<uint8_t>(sizes[Tile16M], tileByte(i))));
         SyntheticArchive a;
         a.n16 = n16;
         a.chunkText = static_cast<int>(chunks.size());
@@ -61,30 +66,26 @@ struct SyntheticArchive {
         a.chunkBinary = a.chunkText + 2;
         chunks.push_back(Normal({'T', 0, 'X'}));
 
-        auto info = std::make_shared<TGraphicsInfo>();
-        info->Tile8Count = 3;
-        info->Tile8Start = 4;
-        info->Tile8MCount = 2;
-        info->Tile8MStart = 5;
-        info->Tile16Count = static_cast<uint16_t>(n16);
-        info->Tile16Start = 6;
-        info->Tile16MCount = static_cast<uint16_t>(m16);
-        info->Tile16MStart = static_cast<uint16_t>(6 + n16);
-        info->ExternStart = static_cast<uint16_t>(a.chunkText);
+        TGraphicsInfo& info = a.layout.Info.emplace();
+        info.Tile8Count = 3;
+        info.Tile8Start = 4;
+        info.Tile8MCount = 2;
+        info.Tile8MStart = 5;
+        info.Tile16Count = static_cast<uint16_t>(n16);
+        info.Tile16Start = 6;
+        info.Tile16MCount = static_cast<uint16_t>(m16);
+        info.Tile16MStart = static_cast<uint16_t>(6 + n16);
+        info.ExternStart = static_cast<uint16_t>(a.chunkText);
         ArchiveFixture fixture(chunks);
-        a.reader = fixture.MakeReader<Reader>(info);
-        auto& r = *a.reader;
-        // Row widths in the class's unit: 8 pixels are 2 CGA bytes, 8 VGA pixels.
-        const uint16_t w = static_cast<uint16_t>(8 / r.PPB);
-        r.UnmaskCount = 1;
-        r.UnmaskStart = 0;
-        r.UnmaskInfo = {{w, 2, 2 * w}};
-        r.MaskedCount = 1;
-        r.MaskedStart = 1;
-        r.MaskedInfo = {{static_cast<uint16_t>(4 / r.PPB), 1, 8}};
-        r.SpriteCount = 1;
-        r.SpriteStart = 2;
-        r.SpriteInfo = {TSpriteInfo{w, 1, 0, 0, 0, 0, 0, 0, 0, 16}};
+        a.archive = fixture.Archive();
+        a.kind = kind;
+        TGraphicsLayout& r = a.layout;
+        // Row widths in the kind's unit: 8 pixels are 2 CGA bytes, 8 VGA pixels.
+        const int32_t ppb = VideoKindOf(kind).pixelsPerByte;
+        const uint16_t w = static_cast<uint16_t>(8 / ppb);
+        r.Unmasked = {1, 0, {{w, 2, 2 * w}}};
+        r.Masked = {1, 1, {{static_cast<uint16_t>(4 / ppb), 1, 8}}};
+        r.Sprites = {1, 2, {TSpriteInfo{w, 1, 0, 0, 0, 0, 0, 0, 0, 16}}};
         r.FontCount = 1;
         r.FontStart = 3;
         return a;
@@ -100,9 +101,9 @@ std::vector<uint8_t> TilePixels(const TBitmapPtr& b, int tile) {
 }
 
 TEST(Tilesets, CgaKindsFromTheirChunks) {
-    auto a = SyntheticArchive::Make<TCGAGraphReader>(19, CgaTileByte);
-    auto& r = *a.reader;
-    auto t16 = r.GetTilesetBitmap(Tile16);
+    auto a = SyntheticArchive::Make(VideoLayout::CGA, 19, CgaTileByte);
+    const TGraphics r = a.Graphics();
+    auto t16 = TilesetBitmap(r, Tile16);
     ASSERT_NE(t16, nullptr);
     EXPECT_EQ(t16->fWidth, 16);
     EXPECT_EQ(t16->fHeight, 16 * 19);
@@ -111,25 +112,25 @@ TEST(Tilesets, CgaKindsFromTheirChunks) {
         uint8_t expected = i == 2 ? 0 : static_cast<uint8_t>(i % 4);  // the sparse chunk is a blank tile
         EXPECT_EQ(TilePixels(t16, i), std::vector<uint8_t>(256, expected)) << i;
     }
-    auto t16m = r.GetTilesetBitmap(Tile16M);
+    auto t16m = TilesetBitmap(r, Tile16M);
     ASSERT_NE(t16m, nullptr);
     EXPECT_EQ(t16m->fColorTable->size(), 16u);
     // Masked CGA tiles: the first block is the mask, the colours come second.
     EXPECT_EQ(TilePixels(t16m, 1), std::vector<uint8_t>(256, 5));  // mask 01, colour 01
     // 8x8 tiles: one chunk, tile i at byte 16 i.
-    auto t8 = r.GetTilesetBitmap(Tile8);
+    auto t8 = TilesetBitmap(r, Tile8);
     ASSERT_NE(t8, nullptr);
     EXPECT_EQ(t8->fHeight, 24);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(TilePixels(t8, i), std::vector<uint8_t>(64, static_cast<uint8_t>(i + 1)));
-    EXPECT_EQ(r.GetTilesetBitmap(6), nullptr);
-    EXPECT_EQ(r.GetTilesetBitmap(Tile32), nullptr);  // count 0
+    EXPECT_EQ(TilesetBitmap(r, 6), nullptr);
+    EXPECT_EQ(TilesetBitmap(r, Tile32), nullptr);  // count 0
 }
 
 TEST(Tilesets, SparseEightByEightChunk) {
-    auto a = SyntheticArchive::Make<TEGAGraphReader>(18, CgaTileByte);
-    auto& r = *a.reader;
-    r.info->Tile8Start = 8;  // the sparse chunk
-    auto blank = r.GetTilesetBitmap(Tile8);
+    auto a = SyntheticArchive::Make(VideoLayout::EGA, 18, CgaTileByte);
+    a.layout.Info->Tile8Start = 8;  // the sparse chunk
+    const TGraphics r = a.Graphics();
+    auto blank = TilesetBitmap(r, Tile8);
     ASSERT_NE(blank, nullptr);
     EXPECT_EQ(blank->fWidth, 8);
     EXPECT_EQ(blank->fPixels, std::vector<uint8_t>(8 * 24, 0));
@@ -137,45 +138,45 @@ TEST(Tilesets, SparseEightByEightChunk) {
 }
 
 TEST(Tilesets, VgaTilesAndPictures) {
-    auto a = SyntheticArchive::Make<TVGAGraphReader>(18, VgaTileByte);
-    auto& r = *a.reader;
-    auto t16 = r.GetTilesetBitmap(Tile16);
+    auto a = SyntheticArchive::Make(VideoLayout::VGA, 18, VgaTileByte);
+    const TGraphics r = a.Graphics();
+    auto t16 = TilesetBitmap(r, Tile16);
     ASSERT_NE(t16, nullptr);
     EXPECT_EQ(t16->fColorTable->size(), 256u);
     EXPECT_EQ(TilePixels(t16, 5), std::vector<uint8_t>(256, 15));
     // Masked VGA tiles: the first 256 bytes only.
-    auto t16m = r.GetTilesetBitmap(Tile16M);
+    auto t16m = TilesetBitmap(r, Tile16M);
     EXPECT_EQ(TilePixels(t16m, 17), std::vector<uint8_t>(256, 27));
-    auto pic = r.GetUnMaskedBitmap(0);
+    auto pic = UnmaskedBitmap(r, 0);
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(pic->fWidth, 8);
     EXPECT_EQ(pic->fPixels, std::vector<uint8_t>(16, 0x1B));
-    EXPECT_EQ(r.GetUnMaskedBitmap(1), nullptr);
-    EXPECT_NE(r.GetUnMasked(0), nullptr);
+    EXPECT_EQ(UnmaskedBitmap(r, 1), nullptr);
+    EXPECT_NE(PixmapOf(UnmaskedBitmap(r, 0)), nullptr);
 }
 
 TEST(Pictures, CgaPicturesMaskedPicturesAndSprites) {
-    auto a = SyntheticArchive::Make<TCGAGraphReader>(18, CgaTileByte);
-    auto& r = *a.reader;
-    auto pic = r.GetUnMaskedBitmap(0);
+    auto a = SyntheticArchive::Make(VideoLayout::CGA, 18, CgaTileByte);
+    const TGraphics r = a.Graphics();
+    auto pic = UnmaskedBitmap(r, 0);
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(pic->fWidth, 8);
     EXPECT_EQ(pic->fPixels, (std::vector<uint8_t>{0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3}));
     // Mask block 11 00 00 00, colours 00 01 10 11: the first pixel transparent.
-    auto masked = r.GetMaskedBitmap(0);
+    auto masked = MaskedBitmap(r, 0);
     ASSERT_NE(masked, nullptr);
     EXPECT_EQ(masked->fPixels, (std::vector<uint8_t>{12, 1, 2, 3}));
     EXPECT_EQ((*masked->fColorTable)[12] >> 24, 0u);
-    auto sprite = r.GetSprite(0);
+    auto sprite = PixmapOf(SpriteBitmap(r, 0));
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->GetPixel(0, 0) >> 24, 0u);  // mask all ones
-    EXPECT_EQ(r.GetMaskedBitmap(1), nullptr);
-    EXPECT_EQ(r.GetSpriteBitmap(-1), nullptr);
-    r.UnmaskInfo[0].size = 0;  // an empty entry
-    EXPECT_EQ(r.GetUnMaskedBitmap(0), nullptr);
+    EXPECT_EQ(MaskedBitmap(r, 1), nullptr);
+    EXPECT_EQ(SpriteBitmap(r, -1), nullptr);
+    a.layout.Unmasked.Entries[0].size = 0;  // an empty entry
+    EXPECT_EQ(UnmaskedBitmap(a.Graphics(), 0), nullptr);
     // A damaged table entry claiming 65535 x 65535 is refused, not allocated.
-    r.SpriteInfo[0] = TSpriteInfo{65535, 65535, 0, 0, 0, 0, 0, 0, 0, 0x7FFFFFFF};
-    EXPECT_EQ(r.GetSpriteBitmap(0), nullptr);
+    a.layout.Sprites.Entries[0] = TSpriteInfo{65535, 65535, 0, 0, 0, 0, 0, 0, 0, 0x7FFFFFFF};
+    EXPECT_EQ(SpriteBitmap(a.Graphics(), 0), nullptr);
 }
 
 struct ExportCase {
@@ -188,11 +189,11 @@ struct ExportCase {
 TEST(ExportAll, SyntheticArchivesOfEveryClass) {
     const ExportCase cases[] = {
         // 19 unmasked 16x16 tiles: the warning, and the single column.
-        {"CGA", [] { return SyntheticArchive::Make<TCGAGraphReader>(19, CgaTileByte); }, {16, 304}, {288, 16},
+        {"CGA", [] { return SyntheticArchive::Make(VideoLayout::CGA, 19, CgaTileByte); }, {16, 304}, {288, 16},
          {"WARNING: Tile16 <> 0 (mod 18)"}},
-        {"VGA", [] { return SyntheticArchive::Make<TVGAGraphReader>(36, VgaTileByte); }, {288, 32}, {288, 16}, {}},
+        {"VGA", [] { return SyntheticArchive::Make(VideoLayout::VGA, 36, VgaTileByte); }, {288, 32}, {288, 16}, {}},
         // 19 masked 16x16 tiles: the masked kind's own warning, its single column.
-        {"EGA", [] { return SyntheticArchive::Make<TEGAGraphReader>(18, CgaTileByte, 19); }, {288, 16}, {16, 304},
+        {"EGA", [] { return SyntheticArchive::Make(VideoLayout::EGA, 18, CgaTileByte, 19); }, {288, 16}, {16, 304},
          {"WARNING: Tile16m <> 0 (mod 18)"}},
     };
     for (const auto& c : cases) {
@@ -201,7 +202,7 @@ TEST(ExportAll, SyntheticArchivesOfEveryClass) {
         SetDialogService(dialogs);
         TempDir dir;
         WriteReport report;
-        static_cast<void>(a.reader->ExportAll(dir.path(), report));  // the report is checked below
+        static_cast<void>(ExportAllGraphics(a.Graphics(), dir.path(), report));  // the report is checked below
         SetDialogService(nullptr);
         auto names = ListDirectory(dir.path()).value_or(std::vector<std::string>{});
         std::sort(names.begin(), names.end());

@@ -87,7 +87,7 @@ TEST(LoadEGAHead, RealHeadersDetectTheirWidth) {
 TEST(LoadGraphicsInfo, ValuesInFileOrder) {
     std::vector<uint8_t> bytes;
     for (uint16_t v = 1; v <= 23; ++v) bytes.insert(bytes.end(), {static_cast<uint8_t>(v * 3), 1});
-    auto info = LoadGraphicsInfo(Source(MemoryStreamOf(bytes)));
+    auto info = LoadGraphicsInfo(Source(MemoryStreamOf(bytes))).value();
     ASSERT_NE(info, nullptr);
     auto fields = GraphicsInfoFields();
     for (int i = 0; i < kGraphicsInfoValues; ++i) EXPECT_EQ((*info).*fields[i], 256 + (i + 1) * 3) << i;
@@ -95,17 +95,17 @@ TEST(LoadGraphicsInfo, ValuesInFileOrder) {
     EXPECT_EQ(info->ExternStart, 256 + 69);
 }
 
-TEST(LoadGraphicsInfo, ShortFileKeepsZerosAndMissingFileIsNull) {
+TEST(LoadGraphicsInfo, ShortFileKeepsZerosAndMissingFileFails) {
     // Five whole values and half of a sixth.
-    auto info = LoadGraphicsInfo(Source(MemoryStreamOf({1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6})));
+    auto info = LoadGraphicsInfo(Source(MemoryStreamOf({1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6}))).value();
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->Tile16MCount, 4);
     EXPECT_EQ(info->Tile32Count, 5);
     EXPECT_EQ(info->Tile32MCount, 0);
     EXPECT_EQ(info->ExternStart, 0);
-    EXPECT_EQ(LoadGraphicsInfo("/nonexistent/GFXINFOE.CK4"), nullptr);
+    EXPECT_EQ(LoadGraphicsInfo("/nonexistent/GFXINFOE.CK4").error(), "the graphics layout cannot be opened");
 
-    auto keen4 = LoadGraphicsInfo(DataPath("keen4-files/GFXINFOE.CK4"));
+    auto keen4 = LoadGraphicsInfo(DataPath("keen4-files/GFXINFOE.CK4")).value();
     ASSERT_NE(keen4, nullptr);
     EXPECT_EQ(keen4->Tile16MStart, 1819);
     EXPECT_EQ(keen4->SpriteCount, 397);

@@ -107,7 +107,7 @@ TxGAFont LoadFont(const std::vector<uint8_t>& chunk) {
     in.FBuffer = chunk;
     in.FSize = static_cast<int32_t>(chunk.size());
     TxGAFont font;
-    font.LoadHeader(Source(in));
+    (void)font.LoadHeader(Source(in));
     return font;
 }
 

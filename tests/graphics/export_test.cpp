@@ -8,7 +8,9 @@
 #include "config/log.h"
 #include "graphics/font.h"
 #include "graphics/export_all.h"
-#include "graphics/graph_reader.h"
+#include "graphics/export_all.h"
+#include "graphics/graphics.h"
+#include "graphics/layout_detection.h"
 #include "image/png_reader.h"
 #include "image/png_writer.h"
 #include "platform/dialogs.h"
@@ -20,21 +22,23 @@
 
 namespace {
 
-// A reader set up the way the shell does it: header, dictionary, layout
-// (when given), archive, then Init with the default table chunks.
+// Graphics set up the way the shell does it: header, dictionary, layout
+// (when given), archive, then the layout detection with the default table
+// chunks.
 struct OpenedArchive {
-    std::shared_ptr<TEGAGraphReader> reader;
+    TGraphicsPtr g;
     bool ok = false;
     OpenedArchive(const std::string& graph, const std::string& head, const std::string& dict,
-                  const std::string& gfxinfo,
-                  std::shared_ptr<TEGAGraphReader> kind = std::make_shared<TEGAGraphReader>())
-        : reader(std::move(kind)) {
-        reader->head = LoadEGAHead(Source(head), 0);
-        reader->dict = LoadHuffTree(Source(dict));
-        if (!gfxinfo.empty()) reader->info = LoadGraphicsInfo(Source(gfxinfo));
-        reader->in = FileStream::Open(graph, OpenMode::Read);
-        LogCapture log;  // Init's report is not what these tests check
-        ok = reader->Init(0, 1, 2);
+                  const std::string& gfxinfo, VideoLayout kind = VideoLayout::EGA) {
+        Outcome<std::shared_ptr<const std::vector<uint8_t>>> bytes = ReadArchiveBytes(Source(graph), graph);
+        TGraphArchive archive(LoadEGAHead(Source(head), 0), LoadHuffTree(Source(dict)),
+                              bytes ? *bytes : nullptr);
+        TGraphicsInfoPtr info = gfxinfo.empty() ? nullptr : LoadGraphicsInfo(Source(gfxinfo)).value();
+        LogCapture log;  // the detection's report is not what these tests check
+        const TVideoKind& video = VideoKindOf(kind);
+        TDetectedLayout d = DetectLayout(archive, video, info.get(), {});
+        ok = d.usable;
+        g = std::make_shared<const TGraphics>(archive, std::move(d.layout), video, video.defaultPalette());
     }
 };
 
@@ -105,7 +109,7 @@ TEST(ExportAll, Keen4WritesEveryFileSet) {
     TempDir dir;
     RecordedDialogs shown;
     WriteReport report;
-    EXPECT_TRUE(k.reader->ExportAll(dir.path(), report));
+    EXPECT_TRUE(ExportAllGraphics(*k.g, dir.path(), report));
     EXPECT_TRUE(report.Ok());
     EXPECT_EQ(report.Written(), 541u);
     EXPECT_EQ(FileSets(dir.path()), (std::map<std::string, int>{{"CHUNK .BIN", 9},
@@ -135,12 +139,11 @@ TEST(ExportAll, Keen4WritesEveryFileSet) {
     EXPECT_EQ(GetPathType(dir.path() + "\\TILE16.PNG"), GetPathType(dir.path() + "/no such file"));
 
     // The raw files hold exactly what the chunk expands to.
-    for (int32_t c : {k.reader->FontStart, k.reader->FontStart + 2, 4740, 4746}) {
-        TDynamicMemoryStream expanded;
-        k.reader->ReadNormalChunk(Source(expanded), c);
-        std::string name = c < 4735 ? "FONT " + std::to_string(c - k.reader->FontStart) + ".BIN"
+    const int32_t fonts = k.g->Layout().FontStart;
+    for (int32_t c : {fonts, fonts + 2, 4740, 4746}) {
+        std::string name = c < 4735 ? "FONT " + std::to_string(c - fonts) + ".BIN"
                                     : "CHUNK " + std::to_string(c) + (c == 4740 ? ".TXT" : ".BIN");
-        EXPECT_EQ(ReadFileBytes(dir / name), expanded.ToVector()) << name;
+        EXPECT_EQ(ReadFileBytes(dir / name), k.g->Archive().Chunk(c).value()) << name;
     }
 }
 
@@ -150,24 +153,27 @@ TEST(ExportAll, FilesEqualThoseWrittenOneAfterAnother) {
     auto k = Keen4();
     TempDir dir, ref;
     RecordedDialogs shown;
-    EXPECT_TRUE(k.reader->ExportAll(dir.path()));
-    auto& r = *k.reader;
+    EXPECT_TRUE(ExportAllGraphics(*k.g, dir.path()));
+    const TGraphics& r = *k.g;
+    const TGraphicsLayout& layout = r.Layout();
     auto save = [&](const TBitmapPtr& b, const std::string& name, uint8_t trns) { ASSERT_TRUE(SaveBitmapPNG(b, ref / name, trns)); };
-    for (int i = 0; i < r.UnmaskCount; ++i) save(r.GetUnMaskedBitmap(i), "UNMASKED " + std::to_string(i) + ".PNG", 0);
-    for (int i = 0; i < r.MaskedCount; ++i) save(r.GetMaskedBitmap(i), "MASKED " + std::to_string(i) + ".PNG", 1);
-    for (int i = 0; i < r.SpriteCount; ++i) save(r.GetSpriteBitmap(i), "SPRITE " + std::to_string(i) + ".PNG", 1);
-    const TColorTable palette(r.Palette.begin(), r.Palette.end());
-    for (int i = 0; i < r.FontCount; ++i) {
-        TDynamicMemoryStream chunk;
-        r.ReadNormalChunk(Source(chunk), r.FontStart + i);
-        chunk.Seek(0);
+    for (int i = 0; i < layout.Unmasked.Count; ++i)
+        save(UnmaskedBitmap(r, i), "UNMASKED " + std::to_string(i) + ".PNG", 0);
+    for (int i = 0; i < layout.Masked.Count; ++i) save(MaskedBitmap(r, i), "MASKED " + std::to_string(i) + ".PNG", 1);
+    for (int i = 0; i < layout.Sprites.Count; ++i)
+        save(SpriteBitmap(r, i), "SPRITE " + std::to_string(i) + ".PNG", 1);
+    const TColorTable palette(r.Palette().begin(), r.Palette().end());
+    for (int i = 0; i < layout.FontCount; ++i) {
+        TMemoryStream chunk;
+        chunk.FBuffer = r.Archive().ChunkPrefix(layout.FontStart + i);
+        chunk.FSize = static_cast<int32_t>(chunk.FBuffer.size());
         TxGAFont font;
-        font.LoadHeader(Source(chunk));
+        (void)font.LoadHeader(Source(chunk));
         save(PixmapToMaskedBitmap(*font.GetFont(), palette), "FONT " + std::to_string(i) + ".PNG", 0);
     }
     const char* names[4] = {"TILE8.PNG", "TILE8M.PNG", "TILE16.PNG", "TILE16M.PNG"};
     for (uint8_t kind = 0; kind < 4; ++kind) {
-        auto t = r.GetTilesetBitmap(kind);
+        auto t = TilesetBitmap(r, kind);
         if (kind >= 2) t->RearrangeTiles(16, 16, 18);
         save(t, names[kind], kind % 2);
     }
@@ -181,7 +187,7 @@ TEST(ExportAll, KeenDreamsTilesetsInRowsOf18) {
     TempDir dir;
     RecordedDialogs shown;
     WriteReport report;
-    EXPECT_TRUE(d.reader->ExportAll(dir.path(), report));
+    EXPECT_TRUE(ExportAllGraphics(*d.g, dir.path(), report));
     EXPECT_TRUE(report.Ok()) << report.SkippedSummary("chunk", 50) << report.UnwrittenSummary();
     EXPECT_EQ(report.Written(), 1u + 1 + 2 + 297 + 4 + 65);
     EXPECT_EQ(FileSets(dir.path()), (std::map<std::string, int>{{"FONT .BIN", 1},
@@ -264,7 +270,7 @@ TEST(ExportAll, DamageAndUnwritableDirectoriesAreReported) {
             WriteFaultScope fault([&](const std::string&, FileWriteStep step) {
                 return static_cast<int>(step) == c.failAt ? ENOSPC : 0;
             });
-            status = a.reader->ExportAll(out.path(), report);
+            status = ExportAllGraphics(*a.g, out.path(), report);
         }
         EXPECT_EQ(static_cast<bool>(status), report.Ok());
         EXPECT_EQ(status.error().empty(), report.Ok());
@@ -292,14 +298,14 @@ TEST(ExportAll, DamageAndUnwritableDirectoriesAreReported) {
 // Every chunk of the real archives goes into a file or is a table.
 TEST(ExportAll, RealArchivesExportCleanly) {
     OpenedArchive wolf(DataPath("wolf3d/VGAGRAPH.WL1"), DataPath("wolf3d/VGAHEAD.WL1"),
-                       DataPath("wolf3d/VGADICT.WL1"), "", std::make_shared<TVGAGraphReader>());
+                       DataPath("wolf3d/VGADICT.WL1"), "", VideoLayout::VGA);
     auto keen = Keen4();
     auto dreams = Dreams();
     for (OpenedArchive* a : {&wolf, &keen, &dreams}) {
         TempDir out;
         RecordedDialogs shown;
         WriteReport report;
-        EXPECT_TRUE(a->reader->ExportAll(out.path(), report));
+        EXPECT_TRUE(ExportAllGraphics(*a->g, out.path(), report));
         EXPECT_EQ(report.SkippedSummary("chunk"), "");
         EXPECT_EQ(report.Written(), ListDirectory(out.path()).value_or(std::vector<std::string>{}).size());
     }
@@ -322,7 +328,7 @@ TEST(WriteReport, Summaries) {
 
 TEST(RealDecoding, PinnedRowsOfKeen4TilesAndSprites) {
     auto k = Keen4();
-    auto tiles = k.reader->GetTilesetBitmap(Tile16);
+    auto tiles = TilesetBitmap(*k.g, Tile16);
     ASSERT_NE(tiles, nullptr);
     ASSERT_EQ(tiles->fHeight, 1296 * 16);
     // Tile 432: green ground whose bottom rows hold the start of an edge.
@@ -335,13 +341,13 @@ TEST(RealDecoding, PinnedRowsOfKeen4TilesAndSprites) {
     EXPECT_EQ(Row(tiles, t + 15), "2220880000002222");
     EXPECT_EQ(tiles->fColorTable->size(), 16u);
 
-    auto masked = k.reader->GetTilesetBitmap(Tile16M);
+    auto masked = TilesetBitmap(*k.g, Tile16M);
     ASSERT_NE(masked, nullptr);
     EXPECT_EQ(masked->fColorTable->size(), 32u);
     EXPECT_EQ((*masked->fColorTable)[16 + 2] >> 24, 0u);
 
     // Sprite 282, the green fish: its top and a middle row, transparent around.
-    auto fish = k.reader->GetSpriteBitmap(282);
+    auto fish = SpriteBitmap(*k.g, 282);
     ASSERT_NE(fish, nullptr);
     EXPECT_EQ(fish->fWidth, 88);
     EXPECT_EQ(Row(fish, 0), "..........................................000000000000..................................");
@@ -359,17 +365,17 @@ TEST(RealDecoding, FontKindsAreDetected) {
     };
     auto k = Keen4();
     auto d = Dreams();
-    EXPECT_EQ(k.reader->FontCount, 3);
-    EXPECT_EQ(d.reader->FontCount, 1);
+    EXPECT_EQ(k.g->Layout().FontCount, 3);
+    EXPECT_EQ(d.g->Layout().FontCount, 1);
     const Case cases[] = {{"keen4", 0, 10, GlyphEGA}, {"keen4", 1, 7, GlyphEGA}, {"keen4", 2, 20, GlyphEGA},
                           {"kdreams", 0, 10, GlyphEGA}};
     for (const auto& c : cases) {
-        auto& reader = std::string(c.set) == "keen4" ? *k.reader : *d.reader;
-        TDynamicMemoryStream chunk;
-        reader.ReadNormalChunk(Source(chunk), reader.FontStart + c.font);
-        chunk.Seek(0);
+        const TGraphics& graphics = std::string(c.set) == "keen4" ? *k.g : *d.g;
+        TMemoryStream chunk;
+        chunk.FBuffer = graphics.Archive().ChunkPrefix(graphics.Layout().FontStart + c.font);
+        chunk.FSize = static_cast<int32_t>(chunk.FBuffer.size());
         TxGAFont font;
-        font.LoadHeader(Source(chunk));
+        (void)font.LoadHeader(Source(chunk));
         EXPECT_EQ(font.GraphType, c.kind) << c.set << " " << c.font;
         EXPECT_EQ(font.Height, c.height) << c.set << " " << c.font;
     }

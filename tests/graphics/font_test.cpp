@@ -37,7 +37,7 @@ TxGAFont Load(const std::vector<uint8_t>& chunk) {
     in.FBuffer = chunk;
     in.FSize = static_cast<int32_t>(chunk.size());
     TxGAFont font;
-    font.LoadHeader(Source(in));
+    (void)font.LoadHeader(Source(in));
     return font;
 }
 
@@ -76,8 +76,9 @@ TEST(FontDetection, ShortOrMissingSourceLeavesTheFontEmpty) {
     EXPECT_EQ(font.GetFont(), nullptr);
     EXPECT_EQ(font.GetGlyph(0), nullptr);
     TxGAFont missing;
-    missing.LoadHeader(Source("/nonexistent/FONT.BIN"));
+    EXPECT_EQ(missing.LoadHeader(Source("/nonexistent/FONT.BIN")).error(), "the font cannot be opened");
     EXPECT_EQ(missing.GetFont(), nullptr);
+    EXPECT_EQ(font.Check().error(), "it is shorter than the 770 bytes of a font's header");
 }
 
 TEST(FontGlyphs, EgaGlyphDrawsOnlyItsWidth) {
@@ -152,7 +153,7 @@ TEST(FontGlyphs, DamagedOffsetsDrawNothingOutsideTheChunk) {
     TMemoryStream in;
     in.FBuffer = chunk;
     in.FSize = static_cast<int32_t>(chunk.size());
-    font.LoadHeader(Source(in));
+    (void)font.LoadHeader(Source(in));
     auto g = font.GetGlyphEGA(65);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->GetPixel(0, 0), kClear);
@@ -161,7 +162,7 @@ TEST(FontGlyphs, DamagedOffsetsDrawNothingOutsideTheChunk) {
     TMemoryStream in2;
     in2.FBuffer = narrow;
     in2.FSize = static_cast<int32_t>(narrow.size());
-    font.LoadHeader(Source(in2));
+    (void)font.LoadHeader(Source(in2));
     EXPECT_EQ(font.Width, 8);
     EXPECT_EQ(font.GraphType, GlyphCGA);
 }

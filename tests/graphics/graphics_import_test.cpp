@@ -9,7 +9,9 @@
 
 #include "cga_game.h"
 #include "graphics/archive_writer.h"
+#include "graphics/export_all.h"
 #include "graphics/graphics_import.h"
+#include "graphics/layout_detection.h"
 #include "image/png_import.h"
 #include "libpng_writer.h"
 #include "maps/huffman.h"
@@ -55,26 +57,25 @@ Game Cga() {
     return g;
 }
 
-std::shared_ptr<TEGAGraphReader> Open(const Game& g) {
-    std::shared_ptr<TEGAGraphReader> r;
-    if (g.kind == Kind::VGA) r = std::make_shared<TVGAGraphReader>();
-    else if (g.kind == Kind::CGA) r = std::make_shared<TCGAGraphReader>();
-    else r = std::make_shared<TEGAGraphReader>();
-    r->head = LoadEGAHead(Source(Memory(g.head)), kEgaHeadDetect);
-    r->dict = LoadHuffTree(Source(Memory(g.dict)));
-    if (!g.gfxinfo.empty()) r->info = LoadGraphicsInfo(Source(Memory(g.gfxinfo)));
-    r->in = Memory(g.graph);
+TGraphicsPtr Open(const Game& g) {
+    const TVideoKind& video = VideoKindOf(g.kind == Kind::VGA   ? VideoLayout::VGA
+                                          : g.kind == Kind::CGA ? VideoLayout::CGA
+                                                                : VideoLayout::EGA);
+    const TGraphArchive archive(LoadEGAHead(Source(Memory(g.head)), kEgaHeadDetect),
+                                LoadHuffTree(Source(Memory(g.dict))),
+                                std::make_shared<const std::vector<uint8_t>>(g.graph));
+    const TGraphicsInfoPtr info = g.gfxinfo.empty() ? nullptr : LoadGraphicsInfo(Source(Memory(g.gfxinfo))).value();
     LogCapture quiet;
-    r->Init(0, 1, 2);
-    return r;
+    TDetectedLayout d = DetectLayout(archive, video, info.get(), {});
+    return std::make_shared<const TGraphics>(archive, std::move(d.layout), video, video.defaultPalette());
 }
 
-Game Rebuild(const Game& g, TEGAGraphReader& r, const TChunkReplacements& chunks) {
+Game Rebuild(const Game& g, const TGraphics& r, const TChunkReplacements& chunks) {
     TArchiveSource s;
     s.Graph = g.graph;
-    s.Head = r.head.get();
-    s.EntryWidth = HeadEntryWidth(static_cast<int64_t>(g.head.size()), r.head->EntryCount);
-    s.Dict = r.dict.get();
+    s.Head = r.Archive().Head();
+    s.EntryWidth = HeadEntryWidth(static_cast<int64_t>(g.head.size()), s.Head->EntryCount);
+    s.Dict = r.Archive().Dict();
     TRebuiltArchive out = RebuildArchive(s, chunks).value();
     return {out.Graph, out.Head, g.dict, g.gfxinfo, g.kind};
 }
@@ -105,11 +106,12 @@ TEST(GraphicsImport, UntouchedExportChangesNothing) {
                           Real("wolf3d", "VGAGRAPH.WL1", "VGAHEAD.WL1", "VGADICT.WL1", Kind::VGA), Cga()};
     for (const Game& g : games) {
         auto r = Open(g);
-        EXPECT_GT(r->UnmaskCount, 0);
+        EXPECT_GT(r->Layout().Unmasked.Count, 0);
         TempDir dir;
-        ASSERT_TRUE(r->ExportAll(dir.path()));
-        const TGraphicsImport import = CollectGraphicsImport(*r, dir.path(), {});
-        EXPECT_EQ(import.Error, "");
+        ASSERT_TRUE(ExportAllGraphics(*r, dir.path()));
+        const Outcome<TGraphicsImport> collected = CollectGraphicsImport(*r, dir.path(), {});
+        ASSERT_TRUE(collected) << collected.error();
+        const TGraphicsImport& import = *collected;
         EXPECT_TRUE(import.Chunks.empty());
         EXPECT_TRUE(import.ChangedFiles.empty());
         const Game again = Rebuild(g, *r, import.Chunks);
@@ -122,7 +124,7 @@ TEST(GraphicsImport, EditedSpritePictureAndTileComeBack) {
     const Game g = Keen4();
     auto r = Open(g);
     TempDir before, after;
-    ASSERT_TRUE(r->ExportAll(before.path()));
+    ASSERT_TRUE(ExportAllGraphics(*r, before.path()));
 
     // Resave three images as an editor would, each with a few pixels painted
     // in other palette colours (and, in the sprite, a transparent pixel made
@@ -147,8 +149,9 @@ TEST(GraphicsImport, EditedSpritePictureAndTileComeBack) {
     }
     const std::map<std::string, std::vector<uint8_t>> edited = Files(before.path());
 
-    const TGraphicsImport import = CollectGraphicsImport(*r, before.path(), {});
-    ASSERT_EQ(import.Error, "");
+    const Outcome<TGraphicsImport> collected = CollectGraphicsImport(*r, before.path(), {});
+    ASSERT_TRUE(collected) << collected.error();
+    const TGraphicsImport& import = *collected;
     EXPECT_EQ(import.ChangedFiles, (std::vector<std::string>{"UNMASKED 3.PNG", "SPRITE 10.PNG", "TILE16.PNG"}));
     // One chunk each: picture 3 (chunk 6 + 3), sprite 10 (124 + 10), tile 5 (523 + 5).
     std::vector<int32_t> chunks;
@@ -157,7 +160,7 @@ TEST(GraphicsImport, EditedSpritePictureAndTileComeBack) {
 
     const Game rebuilt = Rebuild(g, *r, import.Chunks);
     auto again = Open(rebuilt);
-    ASSERT_TRUE(again->ExportAll(after.path()));
+    ASSERT_TRUE(ExportAllGraphics(*again, after.path()));
     const auto exported = Files(after.path());
     ASSERT_EQ(exported.size(), edited.size());
     for (const auto& [name, bytes] : exported) {
@@ -176,27 +179,28 @@ TEST(GraphicsImport, PictureOfANewSizeTakesItsTableEntry) {
     const Game g = Keen4();
     auto r = Open(g);
     TempDir dir;
-    ASSERT_TRUE(r->ExportAll(dir.path()));
+    ASSERT_TRUE(ExportAllGraphics(*r, dir.path()));
     // Picture 2 becomes 24 x 10 pixels of colour 4 (red).
     ASSERT_TRUE(LibpngWriteFile(dir / "UNMASKED 2.PNG", LibpngRgba(24, 10, std::vector<uint32_t>(240, 0xFFAA0000))));
-    const TGraphicsImport import = CollectGraphicsImport(*r, dir.path(), {});
-    ASSERT_EQ(import.Error, "");
+    const Outcome<TGraphicsImport> collected = CollectGraphicsImport(*r, dir.path(), {});
+    ASSERT_TRUE(collected) << collected.error();
+    const TGraphicsImport& import = *collected;
     // The picture's chunk and the picture table (chunk 0).
     ASSERT_EQ(import.Chunks.size(), 2u);
     auto again = Open(Rebuild(g, *r, import.Chunks));
-    ASSERT_EQ(again->UnmaskCount, r->UnmaskCount);
-    EXPECT_EQ(again->UnmaskInfo[2].Width, 3);
-    EXPECT_EQ(again->UnmaskInfo[2].Height, 10);
-    TBitmapPtr picture = again->GetUnMaskedBitmap(2);
+    ASSERT_EQ(again->Layout().Unmasked.Count, r->Layout().Unmasked.Count);
+    EXPECT_EQ(again->Layout().Unmasked.Entries[2].Width, 3);
+    EXPECT_EQ(again->Layout().Unmasked.Entries[2].Height, 10);
+    TBitmapPtr picture = UnmaskedBitmap(*again, 2);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->fPixels, std::vector<uint8_t>(240, 4));
-    for (int32_t i = 0; i < r->UnmaskCount; ++i) {
+    for (int32_t i = 0; i < r->Layout().Unmasked.Count; ++i) {
         if (i == 2) continue;
-        EXPECT_EQ(again->UnmaskInfo[i].Width, r->UnmaskInfo[i].Width) << i;
-        EXPECT_EQ(again->GetUnMaskedBitmap(i)->fPixels, r->GetUnMaskedBitmap(i)->fPixels) << i;
+        EXPECT_EQ(again->Layout().Unmasked.Entries[i].Width, r->Layout().Unmasked.Entries[i].Width) << i;
+        EXPECT_EQ(UnmaskedBitmap(*again, i)->fPixels, UnmaskedBitmap(*r, i)->fPixels) << i;
     }
-    EXPECT_EQ(again->MaskedCount, r->MaskedCount);
-    EXPECT_EQ(again->SpriteCount, r->SpriteCount);
+    EXPECT_EQ(again->Layout().Masked.Count, r->Layout().Masked.Count);
+    EXPECT_EQ(again->Layout().Sprites.Count, r->Layout().Sprites.Count);
 }
 
 }  // namespace
@@ -227,19 +231,20 @@ TEST(GraphicsImport, EditsInEveryLayout) {
         SCOPED_TRACE(c.what);
         auto r = Open(c.game);
         TempDir before, after;
-        ASSERT_TRUE(r->ExportAll(before.path()));
+        ASSERT_TRUE(ExportAllGraphics(*r, before.path()));
         const auto original = Files(before.path());
         const TImportedPng image = Png(before / c.file);
         std::vector<uint32_t> argb = Argb(image);
         for (auto [x, y] : c.pixels) argb[static_cast<size_t>(y) * image.Width + x] = c.colour;
         ASSERT_TRUE(LibpngWriteFile(before / c.file, LibpngRgba(image.Width, image.Height, argb)));
 
-        const TGraphicsImport import = CollectGraphicsImport(*r, before.path(), {});
-        ASSERT_EQ(import.Error, "");
+        const Outcome<TGraphicsImport> collected = CollectGraphicsImport(*r, before.path(), {});
+        ASSERT_TRUE(collected) << collected.error();
+        const TGraphicsImport& import = *collected;
         EXPECT_EQ(import.ChangedFiles, std::vector<std::string>{c.file});
         EXPECT_EQ(import.Chunks.size(), 1u);
         auto again = Open(Rebuild(c.game, *r, import.Chunks));
-        ASSERT_TRUE(again->ExportAll(after.path()));
+        ASSERT_TRUE(ExportAllGraphics(*again, after.path()));
         for (const auto& [name, bytes] : Files(after.path())) {
             if (name != c.file) {
                 EXPECT_TRUE(bytes == original.at(name)) << name;
@@ -262,18 +267,19 @@ TEST(GraphicsImport, SpriteOfANewSizeKeepsTheRestOfItsEntry) {
     const Game g = Keen4();
     auto r = Open(g);
     TempDir dir;
-    ASSERT_TRUE(r->ExportAll(dir.path()));
+    ASSERT_TRUE(ExportAllGraphics(*r, dir.path()));
     // Sprite 30 becomes 16 x 8 pixels, half transparent.
     std::vector<uint32_t> argb(128, 0xFFFFFF55);
     std::fill(argb.begin(), argb.begin() + 64, 0x00000000);
     ASSERT_TRUE(LibpngWriteFile(dir / "SPRITE 30.PNG", LibpngRgba(16, 8, argb)));
-    const TGraphicsImport import = CollectGraphicsImport(*r, dir.path(), {});
-    ASSERT_EQ(import.Error, "");
+    const Outcome<TGraphicsImport> collected = CollectGraphicsImport(*r, dir.path(), {});
+    ASSERT_TRUE(collected) << collected.error();
+    const TGraphicsImport& import = *collected;
     ASSERT_EQ(import.Chunks.size(), 2u);  // the sprite and the sprite table
     auto again = Open(Rebuild(g, *r, import.Chunks));
-    ASSERT_EQ(again->SpriteCount, r->SpriteCount);
-    const TSpriteInfo& was = r->SpriteInfo[30];
-    const TSpriteInfo& now = again->SpriteInfo[30];
+    ASSERT_EQ(again->Layout().Sprites.Count, r->Layout().Sprites.Count);
+    const TSpriteInfo& was = r->Layout().Sprites.Entries[30];
+    const TSpriteInfo& now = again->Layout().Sprites.Entries[30];
     EXPECT_EQ(now.Width, 2);
     EXPECT_EQ(now.Height, 8);
     EXPECT_EQ(now.XOff, was.XOff);
@@ -283,7 +289,7 @@ TEST(GraphicsImport, SpriteOfANewSizeKeepsTheRestOfItsEntry) {
     EXPECT_EQ(now.ClipRight, was.ClipRight);
     EXPECT_EQ(now.ClipBottom, was.ClipBottom);
     EXPECT_EQ(now.Shifts, was.Shifts);
-    TBitmapPtr sprite = again->GetSpriteBitmap(30);
+    TBitmapPtr sprite = SpriteBitmap(*again, 30);
     ASSERT_TRUE(sprite);
     EXPECT_EQ(sprite->fPixels[0], 16);   // transparent over colour 0
     EXPECT_EQ(sprite->fPixels[127], 14);  // yellow
@@ -293,14 +299,14 @@ TEST(GraphicsImport, RefusesWhatTheArchiveCannotTake) {
     const Game g = Keen4();
     auto r = Open(g);
     TempDir dir;
-    ASSERT_TRUE(r->ExportAll(dir.path()));
+    ASSERT_TRUE(ExportAllGraphics(*r, dir.path()));
     // EGA widths are whole bytes of a plane row.
     ASSERT_TRUE(LibpngWriteFile(dir / "UNMASKED 0.PNG", LibpngRgba(12, 4, std::vector<uint32_t>(48, 0xFF000000))));
-    EXPECT_EQ(CollectGraphicsImport(*r, dir.path(), {}).Error,
+    EXPECT_EQ(CollectGraphicsImport(*r, dir.path(), {}).error(),
               "UNMASKED 0.PNG: a width of 12 pixels cannot be stored; the archive needs a multiple of 8");
     // An unmasked picture has no transparency.
     ASSERT_TRUE(LibpngWriteFile(dir / "UNMASKED 0.PNG", LibpngRgba(8, 4, std::vector<uint32_t>(32, 0x00000000))));
-    EXPECT_EQ(CollectGraphicsImport(*r, dir.path(), {}).Error,
+    EXPECT_EQ(CollectGraphicsImport(*r, dir.path(), {}).error(),
               "UNMASKED 0.PNG: pixel (0, 0) is transparent, but this image has no mask");
 }
 
@@ -310,13 +316,13 @@ TEST(GraphicsImport, RefusesWhatTheArchiveCannotTake) {
 TEST(GraphicsImport, DeclaredSizesAreCheckedBeforeAnyPictureIsDecoded) {
     const Game g = Keen4();
     auto r = Open(g);
-    ASSERT_GT(r->UnmaskCount, 65);
+    ASSERT_GT(r->Layout().Unmasked.Count, 65);
     TempDir dir;
-    ASSERT_TRUE(r->ExportAll(dir.path()));
+    ASSERT_TRUE(ExportAllGraphics(*r, dir.path()));
     std::vector<uint8_t> header{137, 80, 78, 71, 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
                                 0,   0,  16, 0,  0,  0,  16, 0};  // 4096 x 4096
     for (int i = 0; i < 70; ++i) WriteFileBytes(dir / ("UNMASKED " + std::to_string(i) + ".PNG"), header);
-    const std::string error = CollectGraphicsImport(*r, dir.path(), {}).Error;
+    const std::string error = CollectGraphicsImport(*r, dir.path(), {}).error();
     EXPECT_EQ(error.rfind("UNMASKED 64.PNG: the pictures up to this one declare 1090519040 pixels, more than an "
                           "archive of 64 MB can hold",
                           0),
@@ -324,11 +330,11 @@ TEST(GraphicsImport, DeclaredSizesAreCheckedBeforeAnyPictureIsDecoded) {
         << error;
     // One such picture is within the bound, and only then is it decoded.
     for (int i = 1; i < 70; ++i) std::filesystem::remove(dir / ("UNMASKED " + std::to_string(i) + ".PNG"));
-    ASSERT_TRUE(r->ExportAll(dir.path()));
+    ASSERT_TRUE(ExportAllGraphics(*r, dir.path()));
     WriteFileBytes(dir / "UNMASKED 0.PNG", header);
-    EXPECT_EQ(CollectGraphicsImport(*r, dir.path(), {}).Error.rfind("UNMASKED 0.PNG: ", 0), 0u);
+    EXPECT_EQ(CollectGraphicsImport(*r, dir.path(), {}).error().rfind("UNMASKED 0.PNG: ", 0), 0u);
     WriteFileBytes(dir / "UNMASKED 0.PNG", {1, 2, 3});
-    EXPECT_EQ(CollectGraphicsImport(*r, dir.path(), {}).Error, "UNMASKED 0.PNG: not a PNG file");
+    EXPECT_EQ(CollectGraphicsImport(*r, dir.path(), {}).error(), "UNMASKED 0.PNG: not a PNG file");
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // Layout detection on small synthetic EGA archives. Every run is made twice,
-// asking the reader itself (one decode per question) and through the chunk
+// asking the archive itself (one decode per question) and through the chunk
 // survey, and both must give the same result, fields and log.
 #include <gtest/gtest.h>
 
 #include "archive_fixture.h"
 #include "graph_builders.h"
 #include "graphics/chunk_survey.h"
+#include "graphics/layout_detection.h"
 #include "test_support.h"
 
 namespace {
@@ -16,13 +17,13 @@ namespace {
 // 10-29 twenty Tile16 chunks (12 sparse), 30-45 sixteen Tile16M chunks,
 // 46 a text chunk.
 // The tile sizes and table size rules (picture, masked picture, sprite
-// bytes per W x H) of a reader class.
+// bytes per W x H) of a video kind.
 struct ClassShape {
-    TReaderTileSizes tiles;
+    VideoLayout kind;
     int picture, masked, sprite;
 };
-const ClassShape kEGAShape{kEGATileSizes, 4, 5, 5};
-const ClassShape kVGAShape{kVGATileSizes, 1, 2, 2};
+const ClassShape kEGAShape{VideoLayout::EGA, 4, 5, 5};
+const ClassShape kVGAShape{VideoLayout::VGA, 1, 2, 2};
 
 std::vector<FixtureChunk> LayoutChunks(bool with8x8 = true, bool fonts = true, int tile8 = 3, int tile8m = 2,
                                        const ClassShape& shape = kEGAShape) {
@@ -35,14 +36,14 @@ std::vector<FixtureChunk> LayoutChunks(bool with8x8 = true, bool fonts = true, i
     c.push_back(Normal(Varied(static_cast<size_t>(6 * shape.picture), 3)));
     c.push_back(Normal(Varied(static_cast<size_t>(2 * shape.masked), 4)));
     c.push_back(Normal(Varied(static_cast<size_t>(3 * shape.sprite), 5)));
-    const TReaderTileSizes& t = shape.tiles;
+    const std::array<int32_t, 6>& t = VideoKindOf(shape.kind).tileBytes;
     if (with8x8) {
-        c.push_back(TileChunk(Varied(static_cast<size_t>(tile8 * t.T8S), 6)));
-        c.push_back(TileChunk(Varied(static_cast<size_t>(tile8m * t.T8MS), 7)));
+        c.push_back(TileChunk(Varied(static_cast<size_t>(tile8 * t[Tile8]), 6)));
+        c.push_back(TileChunk(Varied(static_cast<size_t>(tile8m * t[Tile8M]), 7)));
     }
     for (int i = 0; i < 20; ++i)
-        c.push_back(i == 2 ? Sparse() : TileChunk(Varied(static_cast<size_t>(t.T16S), 100 + i)));
-    for (int i = 0; i < 16; ++i) c.push_back(TileChunk(Varied(static_cast<size_t>(t.T16MS), 200 + i)));
+        c.push_back(i == 2 ? Sparse() : TileChunk(Varied(static_cast<size_t>(t[Tile16]), 100 + i)));
+    for (int i = 0; i < 16; ++i) c.push_back(TileChunk(Varied(static_cast<size_t>(t[Tile16M]), 200 + i)));
     std::string text = "HELLO\r\n";
     c.push_back(Normal(std::vector<uint8_t>(text.begin(), text.end())));
     return c;
@@ -54,7 +55,7 @@ std::vector<uint16_t> ExactInfo() {
 }
 
 TGraphicsInfoPtr InfoOf(const std::vector<uint16_t>& values) {
-    return LoadGraphicsInfo(Source(MemoryStreamOf(GraphicsInfoBytes(values))));
+    return LoadGraphicsInfo(Source(MemoryStreamOf(GraphicsInfoBytes(values)))).value();
 }
 
 struct InitResult {
@@ -64,33 +65,36 @@ struct InitResult {
     std::vector<int32_t> found;  // font, picture and sprite fields and table sizes
 };
 
-template <typename Reader>
-InitResult RunOnce(const ArchiveFixture& a, const std::vector<uint16_t>* info, bool survey) {
-    auto r = a.MakeReader<Reader>(info ? InfoOf(*info) : nullptr);
+InitResult RunOnce(const ArchiveFixture& a, const std::vector<uint16_t>* info, bool survey, VideoLayout kind) {
+    const TGraphArchive archive = a.Archive();
+    const TGraphicsInfoPtr given = info ? InfoOf(*info) : nullptr;
     InitResult o;
+    TDetectedLayout d;
     {
         LogCapture log;
         if (survey) {
-            o.result = r->Init(0, 1, 2);
+            d = DetectLayout(archive, VideoKindOf(kind), given.get(), {});
         } else {
-            TReaderChunkQuestions direct(*r);
-            o.result = InitReaderWith(*r, 0, 1, 2, direct);
+            TArchiveChunkQuestions direct(archive);
+            d = DetectLayoutWith(archive, VideoKindOf(kind), given.get(), {}, direct);
         }
+        o.result = d.usable;
         o.log = log.Body();
     }
+    const TGraphicsLayout& r = d.layout;
     auto fields = GraphicsInfoFields();
-    for (int i = 0; i < kGraphicsInfoValues; ++i) o.info.push_back((*r->info).*fields[i]);
-    o.found = {r->FontStart,   r->FontCount,   r->UnmaskStart, r->UnmaskCount,
-               r->MaskedStart, r->MaskedCount, r->SpriteStart, r->SpriteCount,
-               static_cast<int32_t>(r->UnmaskInfo.size()), static_cast<int32_t>(r->MaskedInfo.size()),
-               static_cast<int32_t>(r->SpriteInfo.size())};
+    for (int i = 0; i < kGraphicsInfoValues; ++i) o.info.push_back((*r.Info).*fields[i]);
+    o.found = {r.FontStart,      r.FontCount,      r.Unmasked.Start, r.Unmasked.Count,
+               r.Masked.Start,   r.Masked.Count,   r.Sprites.Start,  r.Sprites.Count,
+               static_cast<int32_t>(r.Unmasked.Entries.size()), static_cast<int32_t>(r.Masked.Entries.size()),
+               static_cast<int32_t>(r.Sprites.Entries.size())};
     return o;
 }
 
-template <typename Reader = TEGAGraphReader>
-InitResult RunInit(const ArchiveFixture& a, const std::vector<uint16_t>* info) {
-    InitResult fast = RunOnce<Reader>(a, info, true);
-    InitResult direct = RunOnce<Reader>(a, info, false);
+InitResult RunInit(const ArchiveFixture& a, const std::vector<uint16_t>* info,
+                   VideoLayout kind = VideoLayout::EGA) {
+    InitResult fast = RunOnce(a, info, true, kind);
+    InitResult direct = RunOnce(a, info, false, kind);
     EXPECT_EQ(fast.result, direct.result);
     EXPECT_EQ(fast.log, direct.log);
     EXPECT_EQ(fast.info, direct.info);
@@ -261,16 +265,16 @@ TEST(LayoutDetection, DamagedTablesAndHeaders) {
     }
 }
 
-TEST(LayoutDetection, VGAReaderUsesItsSizes) {
+TEST(LayoutDetection, VGAUsesItsSizes) {
     // The same layout with VGA tile sizes and the one-byte-a-pixel table
     // rules (3 masked 8x8 tiles: 2 would be as long as one 16x16 tile).
     ArchiveFixture a(LayoutChunks(true, true, 3, 3, kVGAShape));
     auto values = ExactInfo();
     values[1] = 3;
-    InitResult confirmed = RunInit<TVGAGraphReader>(a, &values);
+    InitResult confirmed = RunInit(a, &values, VideoLayout::VGA);
     EXPECT_TRUE(confirmed.result);
     EXPECT_EQ(confirmed.info, values);
-    InitResult detected = RunInit<TVGAGraphReader>(a, nullptr);
+    InitResult detected = RunInit(a, nullptr, VideoLayout::VGA);
     EXPECT_EQ(detected.info, std::vector<uint16_t>({3, 3, 18, 18, 0, 0, 8, 9, 10, 28, 0, 0, 2, 1, 1, 4, 6, 7, 0, 1, 2, 1, 46}));
     EXPECT_EQ(detected.found, std::vector<int32_t>({3, 1, 4, 2, 6, 1, 7, 1, 2, 1, 1}));
     // The EGA size rules do not fit these tables.
@@ -280,7 +284,7 @@ TEST(LayoutDetection, VGAReaderUsesItsSizes) {
 
 TEST(LayoutDetection, DamagedArchivesDetectAlikeBothWays) {
     // Bits flipped and ends cut across the archive: whatever detection makes
-    // of it, the survey and the reader's own checks agree (RunInit compares).
+    // of it, the survey and the archive's own checks agree (RunInit compares).
     ArchiveFixture base(LayoutChunks());
     auto values = ExactInfo();
     for (size_t i = 0; i < 16; ++i) {

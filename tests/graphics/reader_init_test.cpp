@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/chunk_survey.h"
-#include "graphics/graph_reader.h"
+#include "graphics/layout_detection.h"
 #include "streams/memory_stream.h"
 #include "test_support.h"
 
@@ -21,17 +21,28 @@ const RealArchive kKeen4NoInfo{"keen4-files/EGAGRAPH.CK4", "keen4-files/EGAHEAD.
                                nullptr};
 const RealArchive kDreams{"kdreams/KDREAMS.EGA", "kdreams/EGAHEAD.KDR", "kdreams/EGADICT.KDR", nullptr};
 
-std::shared_ptr<TEGAGraphReader> OpenReal(const RealArchive& a) {
-    auto r = std::make_shared<TEGAGraphReader>();
-    r->head = LoadEGAHead(DataPath(a.head), kEgaHeadDetect);
-    r->dict = LoadHuffTree(DataPath(a.dict));
-    r->in = FileStream::Open(DataPath(a.graph), OpenMode::Read);
-    if (a.gfxinfo) r->info = LoadGraphicsInfo(DataPath(a.gfxinfo));
+// A real archive with its layout file's values, when it has one.
+struct OpenedArchive {
+    TGraphArchive archive;
+    TGraphicsInfoPtr info;
+    const TEGAHEAD* head() const { return archive.Head(); }
+    TDetectedLayout Detect(TChunkQuestions* questions = nullptr) const {
+        const TVideoKind& ega = VideoKindOf(VideoLayout::EGA);
+        if (questions) return DetectLayoutWith(archive, ega, info.get(), {}, *questions);
+        return DetectLayout(archive, ega, info.get(), {});
+    }
+};
+
+std::unique_ptr<OpenedArchive> OpenReal(const RealArchive& a) {
+    auto r = std::make_unique<OpenedArchive>();
+    r->archive = TGraphArchive(LoadEGAHead(DataPath(a.head), kEgaHeadDetect), LoadHuffTree(DataPath(a.dict)),
+                               ReadArchiveBytes(DataPath(a.graph), a.graph).value());
+    if (a.gfxinfo) r->info = LoadGraphicsInfo(DataPath(a.gfxinfo)).value();
     return r;
 }
 
-std::string Layout(const TEGAGraphReader& r) {
-    const TGraphicsInfo& g = *r.info;
+std::string Layout(const TGraphicsLayout& r) {
+    const TGraphicsInfo& g = *r.Info;
     std::string s;
     auto add = [&](const char* name, int64_t v) { s += std::string(name) + "=" + std::to_string(v) + " "; };
     add("t8", g.Tile8Count), add("t8s", g.Tile8Start), add("t8m", g.Tile8MCount), add("t8ms", g.Tile8MStart);
@@ -39,8 +50,8 @@ std::string Layout(const TEGAGraphReader& r) {
     add("t32", g.Tile32Count), add("t32s", g.Tile32Start), add("t32m", g.Tile32MCount), add("t32ms", g.Tile32MStart);
     add("ext", g.ExternCount), add("exts", g.ExternStart);
     add("fonts", r.FontCount), add("font0", r.FontStart);
-    add("pics", r.UnmaskCount), add("pic0", r.UnmaskStart), add("picm", r.MaskedCount), add("picm0", r.MaskedStart);
-    add("spr", r.SpriteCount), add("spr0", r.SpriteStart);
+    add("pics", r.Unmasked.Count), add("pic0", r.Unmasked.Start), add("picm", r.Masked.Count);
+    add("picm0", r.Masked.Start), add("spr", r.Sprites.Count), add("spr0", r.Sprites.Start);
     add("tables", r.TableChunks[0]), add("", r.TableChunks[1]), add("", r.TableChunks[2]);
     return s;
 }
@@ -76,18 +87,18 @@ TEST(RealArchives, InitLogsAndLayouts) {
         SCOPED_TRACE(c.name);
         auto r = OpenReal(c.archive);
         std::string body;
-        bool ok = false;
+        TDetectedLayout d;
         {
             LogCapture log;
-            ok = r->Init(0, 1, 2);
+            d = r->Detect();
             body = log.Body();
         }
-        EXPECT_TRUE(ok);
+        EXPECT_TRUE(d.usable);
         EXPECT_EQ(DiffWithExpectedFile(body, std::string(QUILLMAP_TEST_DIR) + "/expected/" + c.expectedLog), "");
-        EXPECT_EQ(Layout(*r), c.layout);
-        EXPECT_EQ(r->UnmaskInfo.size(), static_cast<size_t>(r->UnmaskCount));
-        EXPECT_EQ(r->MaskedInfo.size(), static_cast<size_t>(r->MaskedCount));
-        EXPECT_EQ(r->SpriteInfo.size(), static_cast<size_t>(r->SpriteCount));
+        EXPECT_EQ(Layout(d.layout), c.layout);
+        EXPECT_EQ(d.layout.Unmasked.Entries.size(), static_cast<size_t>(d.layout.Unmasked.Count));
+        EXPECT_EQ(d.layout.Masked.Entries.size(), static_cast<size_t>(d.layout.Masked.Count));
+        EXPECT_EQ(d.layout.Sprites.Entries.size(), static_cast<size_t>(d.layout.Sprites.Count));
     }
 }
 
@@ -114,7 +125,7 @@ TEST(RealArchives, KeyLogLinesPinnedByHand) {
         std::string body;
         {
             LogCapture log;
-            ASSERT_TRUE(r->Init(0, 1, 2));
+            ASSERT_TRUE(r->Detect().usable);
             body = "\n" + log.Body();
         }
         for (const std::string& line : c.lines) EXPECT_NE(body.find("\n" + line + "\n"), std::string::npos) << line;
@@ -123,24 +134,27 @@ TEST(RealArchives, KeyLogLinesPinnedByHand) {
 
 TEST(RealArchives, PictureAndSpriteEntries) {
     auto r = OpenReal(kKeen4);
+    TDetectedLayout d;
     {
         LogCapture log;
-        ASSERT_TRUE(r->Init(0, 1, 2));
+        d = r->Detect();
+        ASSERT_TRUE(d.usable);
     }
     // Every entry's size is the length its chunk states (that is what made
     // the tables hold); spot-check the first picture's shape.
-    EXPECT_EQ(r->UnmaskInfo[0].size, r->UnmaskInfo[0].Width * r->UnmaskInfo[0].Height * 4);
-    for (const auto& s : r->SpriteInfo) EXPECT_EQ(s.size, s.Width * s.Height * 5);
+    const TPictureInfo& first = d.layout.Unmasked.Entries[0];
+    EXPECT_EQ(first.size, first.Width * first.Height * 4);
+    for (const auto& s : d.layout.Sprites.Entries) EXPECT_EQ(s.size, s.Width * s.Height * 5);
 }
 
-// The survey answers every chunk question as the reader's own checks do.
-TEST(RealArchives, SurveyAnswersLikeTheReader) {
+// The survey answers every chunk question as the archive's own checks do.
+TEST(RealArchives, SurveyAnswersLikeTheArchive) {
     for (auto a : {kKeen4, kDreams}) {
         auto r = OpenReal(a);
-        TChunkSurvey survey(*r);
-        TReaderChunkQuestions direct(*r);
+        TChunkSurvey survey(r->archive);
+        TArchiveChunkQuestions direct(r->archive);
         const int64_t sizes[] = {0, 32, 40, 64, 80, 128, 160, 512, 640, 3328, 800, 1280};
-        for (int32_t c = -1; c <= r->head->EntryCount; ++c) {
+        for (int32_t c = -1; c <= r->head()->EntryCount; ++c) {
             ASSERT_EQ(survey.Regular(c), direct.Regular(c)) << c;
             ASSERT_EQ(survey.Font(c), direct.Font(c)) << c;
             for (int64_t n : sizes) ASSERT_EQ(survey.Tile(c, n), direct.Tile(c, n)) << c << " " << n;
@@ -150,7 +164,7 @@ TEST(RealArchives, SurveyAnswersLikeTheReader) {
         }
         for (int32_t c : {368, 369, 370, 521, 522, 523}) {
             for (int32_t unit : {32, 40}) {
-                int64_t limit = std::min<int64_t>(65536, int64_t{r->head->SizeOf(c)} * 8 / unit);
+                int64_t limit = std::min<int64_t>(65536, int64_t{r->head()->SizeOf(c)} * 8 / unit);
                 EXPECT_EQ(survey.FirstTileCount(c, unit, limit), direct.FirstTileCount(c, unit, limit)) << c;
             }
         }
@@ -163,13 +177,15 @@ TEST(RealArchives, DetectionWithoutSurveyLogsTheSame) {
         SCOPED_TRACE(c.name);
         auto r = OpenReal(c.archive);
         std::string body;
+        TDetectedLayout d;
         {
             LogCapture log;
-            TReaderChunkQuestions direct(*r);
-            EXPECT_TRUE(InitReaderWith(*r, 0, 1, 2, direct));
+            TArchiveChunkQuestions direct(r->archive);
+            d = r->Detect(&direct);
+            EXPECT_TRUE(d.usable);
             body = log.Body();
         }
         EXPECT_EQ(DiffWithExpectedFile(body, std::string(QUILLMAP_TEST_DIR) + "/expected/" + c.expectedLog), "");
-        EXPECT_EQ(Layout(*r), c.layout);
+        EXPECT_EQ(Layout(d.layout), c.layout);
     }
 }

@@ -35,7 +35,7 @@ TEST(Bitmap, NewAndInit) {
     EXPECT_TRUE(b.fPixels.empty());
     EXPECT_FALSE(b.fNextFrame);
 
-    EXPECT_EQ(b.Init(3, 2), 0);
+    b.Init(3, 2);
     EXPECT_EQ(b.fColorTable->size(), 256u);
     EXPECT_EQ(b.fPixels, std::vector<uint8_t>(6, 0));
 
@@ -133,7 +133,7 @@ TEST(Bitmap, Paste) {
     };
     for (const auto& c : cases) {
         auto dst = CreateBitmap(4, 4, nullptr, 200);
-        EXPECT_EQ(dst->Paste(src, c.sx, c.sy, c.w, c.h, c.dx, c.dy, c.limit), 0);
+        dst->Paste(src, c.sx, c.sy, c.w, c.h, c.dx, c.dy, c.limit);
         EXPECT_EQ(dst->fPixels, c.want) << c.what;
     }
     auto dst = CreateBitmap(4, 4, nullptr, 200);

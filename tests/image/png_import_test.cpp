@@ -146,11 +146,11 @@ TEST(PaletteMatch, ExactColoursAndTransparency) {
         {"nearest", Argb(3, {0xFF0000AB, 0x40FFFFFF, 0xFF000000}), {}, nearest, {1, 2, 0}, ""},
     };
     for (const Case& c : cases) {
-        const TPaletteMatch m = MatchToPalette(c.image, kMasked, c.reference, c.options);
-        EXPECT_EQ(m.Error, c.error) << c.what;
-        EXPECT_EQ(m.Pixels, c.pixels) << c.what;
+        const Outcome<TPaletteMatch> m = MatchToPalette(c.image, kMasked, c.reference, c.options);
+        EXPECT_EQ(m.error(), c.error) << c.what;
+        EXPECT_EQ(m ? m->Pixels : std::vector<uint8_t>{}, c.pixels) << c.what;
     }
-    EXPECT_EQ(MatchToPalette(Argb(3, {0xFF0000AB, 0x40FFFFFF, 0xFF000000}), kMasked, {}, nearest).Changed, 2);
+    EXPECT_EQ(MatchToPalette(Argb(3, {0xFF0000AB, 0x40FFFFFF, 0xFF000000}), kMasked, {}, nearest)->Changed, 2);
 }
 
 TEST(PaletteMatch, PaletteImagesInTheGamesPaletteKeepTheirIndices) {
@@ -161,14 +161,14 @@ TEST(PaletteMatch, PaletteImagesInTheGamesPaletteKeepTheirIndices) {
     image.Palette = {kMasked[0], kMasked[1], kMasked[2]};
     image.Indices = {2, 1, 0};
     // Entry 2 is alpha 0: taken as it is, as the export wrote it.
-    EXPECT_EQ(MatchToPalette(image, kMasked, {}, {}).Pixels, (std::vector<uint8_t>{2, 1, 0}));
+    EXPECT_EQ(MatchToPalette(image, kMasked, {}, {})->Pixels, (std::vector<uint8_t>{2, 1, 0}));
     // A palette in another order is mapped by colour.
     image.Palette = {kMasked[1], kMasked[0], kMasked[3]};
     TPaletteMatchOptions masked;
     masked.Masked = true;
-    EXPECT_EQ(MatchToPalette(image, kMasked, {}, masked).Pixels, (std::vector<uint8_t>{3, 0, 1}));
+    EXPECT_EQ(MatchToPalette(image, kMasked, {}, masked)->Pixels, (std::vector<uint8_t>{3, 0, 1}));
     image.Indices = {0, 3, 0};
-    EXPECT_EQ(MatchToPalette(image, kMasked, {}, masked).Error, "pixel (1, 0) has the index 3, past the image's palette");
+    EXPECT_EQ(MatchToPalette(image, kMasked, {}, masked).error(), "pixel (1, 0) has the index 3, past the image's palette");
 }
 
 }  // namespace

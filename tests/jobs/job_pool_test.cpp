@@ -64,6 +64,32 @@ TEST(JobPool, WorkInFlightStaysWithinTheBound) {
     EXPECT_TRUE(aloneOk);
 }
 
+// Each finished job is reported with the tag set when it was submitted,
+// singly or in a set, whatever the order the jobs run in: the report comes
+// on the worker that ran the job, right after it.
+TEST(JobPool, DoneCallsCarryTheTagOfTheJobThatEnded) {
+    for (unsigned workers : {0u, 3u}) {
+        thread_local size_t ranTag = 0;
+        std::vector<size_t> reported(3);
+        bool matched = true;
+        TJobPool pool(workers);
+        pool.OnDone([&](size_t, size_t tag) {
+            matched = matched && tag == ranTag;
+            ++reported.at(tag);
+        });
+        for (size_t tag : {size_t{2}, size_t{1}}) {
+            pool.SetTag(tag);
+            std::vector<TJob> set;
+            for (int i = 0; i < 20; ++i) set.push_back({static_cast<uint64_t>(i % 5), [tag] { ranTag = tag; }});
+            pool.SubmitAll(std::move(set));
+            pool.Submit(3, [tag] { ranTag = tag; });
+        }
+        pool.Wait();
+        EXPECT_TRUE(matched) << workers << " workers";
+        EXPECT_EQ(reported, (std::vector<size_t>{0, 21, 21})) << workers << " workers";
+    }
+}
+
 // Every index once, the progress count rising by one per call, for any
 // number of threads.
 TEST(JobPool, RunJobsRunsEachJobOnce) {

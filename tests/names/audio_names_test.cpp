@@ -31,6 +31,7 @@ TEST(AudioNames, ParsedBack) {
         {"CHUNK JUMPSND.WAV", -1, "", TAudioFileKind::Bin},
         {"CHUNK 2 JUMPSND.PNG", -1, "", TAudioFileKind::Bin},
         {"CHUNK 1234567890.BIN", -1, "", TAudioFileKind::Bin},  // ten digits
+        {"CHUNK 05.BIN", -1, "", TAudioFileKind::Bin},          // a leading zero
         {"CHUNK -1.BIN", -1, "", TAudioFileKind::Bin},
         {"CHUNK 2 JUMPSND", -1, "", TAudioFileKind::Bin},
         {"audio.json", -1, "", TAudioFileKind::Bin},

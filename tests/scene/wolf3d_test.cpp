@@ -63,9 +63,9 @@ TEST(Wolf3d, ThePaletteOfThePackedExecutableColoursWallsAndSprites) {
     EXPECT_TRUE(Contains(run.log, "Using the palette found in \"WOLF3D.EXE\" at position 248458.")) << run.log;
     EXPECT_TRUE(Contains(run.log, "Game is: Wolfenstein 3-D v1.4 (shareware)"));
     const TLoadedGame& game = run.Game;
-    ASSERT_TRUE(game.Reader);
-    ASSERT_EQ(game.Reader->Palette.size(), 256u);
-    EXPECT_EQ(static_cast<uint32_t>(game.Reader->Palette[25]), 0xFF717171u);  // the floor's grey
+    ASSERT_TRUE(game.Graphics);
+    ASSERT_EQ(game.Graphics->Palette().size(), 256u);
+    EXPECT_EQ(static_cast<uint32_t>(game.Graphics->Palette()[25]), 0xFF717171u);  // the floor's grey
 
     TSceneGraphics graphics;
     ASSERT_TRUE(LoadSceneGraphics(game, graphics));
@@ -75,8 +75,8 @@ TEST(Wolf3d, ThePaletteOfThePackedExecutableColoursWallsAndSprites) {
     ASSERT_GE(wall.size(), 256u);
     ASSERT_GE(sprite.size(), 256u);
     for (size_t i : {1, 25, 40, 200}) {
-        EXPECT_EQ(wall[i], static_cast<uint32_t>(game.Reader->Palette[i])) << i;
-        EXPECT_EQ(sprite[i], static_cast<uint32_t>(game.Reader->Palette[i])) << i;
+        EXPECT_EQ(wall[i], static_cast<uint32_t>(game.Graphics->Palette()[i])) << i;
+        EXPECT_EQ(sprite[i], static_cast<uint32_t>(game.Graphics->Palette()[i])) << i;
     }
     EXPECT_NE(wall[1], 0xFF010101u) << "not the grey ramp";
 }
@@ -85,7 +85,7 @@ TEST(Wolf3d, APaletteSectionWinsAndKeepsEntry255) {
     LoadRun run = Start(WithPaletteSection());
     ASSERT_TRUE(run.loaded) << run.log;
     EXPECT_FALSE(Contains(run.log, "Using the palette found in"));
-    const TPalette& palette = run.Game.Reader->Palette;
+    const TPalette& palette = run.Game.Graphics->Palette();
     ASSERT_EQ(palette.size(), 256u);
     EXPECT_EQ(static_cast<uint32_t>(palette[25]), 0xFF000019u);
     EXPECT_EQ(static_cast<uint32_t>(palette[255]), 0xFF123456u);

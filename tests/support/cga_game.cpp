@@ -3,7 +3,8 @@
 #include <stdexcept>
 
 #include "graphics/archive_writer.h"
-#include "graphics/graph_reader.h"
+#include "graphics/graphics.h"
+#include "graphics/layout_detection.h"
 #include "graphics/planar_encode.h"
 #include "graphics/tile_kinds.h"
 #include "maps/huffman_encoder.h"
@@ -42,37 +43,35 @@ std::vector<uint8_t> CgaBytes(const TBitmap& bitmap, bool masked) {
     return EncodePlanar(shape, CgaPixels(bitmap.fPixels));
 }
 
-std::vector<uint8_t> Expanded(TEGAGraphReader& r, int32_t chunk) {
-    TDynamicMemoryStream s;
-    r.ReadNormalChunk(Source(s), chunk);
-    return s.ToVector();
-}
+std::vector<uint8_t> Expanded(const TGraphics& r, int32_t chunk) { return r.Archive().ChunkPrefix(chunk); }
 
 }  // namespace
 
 std::vector<DemoFile> BuildCgaDemoGame() {
     const std::vector<DemoFile> demo = BuildDemoGame();
-    TEGAGraphReader ega;
-    ega.head = LoadEGAHead(Source(Memory(File(demo, "EGAHEAD.DMO"))), kEgaHeadDetect);
-    ega.dict = LoadHuffTree(Source(Memory(File(demo, "EGADICT.DMO"))));
-    ega.info = LoadGraphicsInfo(Source(Memory(File(demo, "GFXINFOE.DMO"))));
-    ega.in = Memory(File(demo, "EGAGRAPH.DMO"));
-    bool usable = false;
+    const TGraphArchive archive(LoadEGAHead(Source(Memory(File(demo, "EGAHEAD.DMO"))), kEgaHeadDetect),
+                                LoadHuffTree(Source(Memory(File(demo, "EGADICT.DMO")))),
+                                std::make_shared<const std::vector<uint8_t>>(File(demo, "EGAGRAPH.DMO")));
+    const TGraphicsInfoPtr info = LoadGraphicsInfo(Source(Memory(File(demo, "GFXINFOE.DMO")))).value();
+    const TVideoKind& video = VideoKindOf(VideoLayout::EGA);
+    TDetectedLayout detected;
     {
         LogCapture log;  // the layout report goes to a log of its own, not into the current directory
-        usable = ega.Init(0, 1, 2);
+        detected = DetectLayout(archive, video, info.get(), {});
     }
-    if (!usable) throw std::logic_error("the demo archive's layout is not usable");
+    if (!detected.usable) throw std::logic_error("the demo archive's layout is not usable");
+    const TGraphics ega(archive, std::move(detected.layout), video, video.defaultPalette());
+    const TGraphicsLayout& layout = ega.Layout();
 
-    const int32_t count = ega.head->EntryCount - 1;
+    const int32_t count = archive.Head()->EntryCount - 1;
     std::vector<std::optional<TChunkReplacement>> chunks(static_cast<size_t>(count));
     // Everything else as it is: fonts and the remaining chunks.
     for (int32_t c = 0; c < count; ++c)
-        if (ega.head->Offsets[static_cast<size_t>(c)] >= 0) chunks[static_cast<size_t>(c)] = TChunkReplacement{Expanded(ega, c), false};
+        if (archive.Head()->Offsets[static_cast<size_t>(c)] >= 0) chunks[static_cast<size_t>(c)] = TChunkReplacement{Expanded(ega, c), false};
 
     // The tables count CGA bytes a row: twice the EGA bytes of a plane row.
     for (int k = 0; k < 3; ++k) {
-        const int32_t t = ega.TableChunks[k];
+        const int32_t t = layout.TableChunks[static_cast<size_t>(k)];
         if (t < 0) continue;
         std::vector<uint8_t>& bytes = chunks[static_cast<size_t>(t)]->Bytes;
         const size_t entry = k == 2 ? kSpriteEntryBytes : kPictureEntryBytes;
@@ -82,19 +81,19 @@ std::vector<DemoFile> BuildCgaDemoGame() {
             bytes[at + 1] = static_cast<uint8_t>(w >> 8);
         }
     }
-    for (int32_t i = 0; i < ega.UnmaskCount; ++i)
-        chunks[static_cast<size_t>(ega.UnmaskStart + i)]->Bytes = CgaBytes(*ega.GetUnMaskedBitmap(i), false);
-    for (int32_t i = 0; i < ega.MaskedCount; ++i)
-        chunks[static_cast<size_t>(ega.MaskedStart + i)]->Bytes = CgaBytes(*ega.GetMaskedBitmap(i), true);
-    for (int32_t i = 0; i < ega.SpriteCount; ++i)
-        chunks[static_cast<size_t>(ega.SpriteStart + i)]->Bytes = CgaBytes(*ega.GetSpriteBitmap(i), true);
+    for (int32_t i = 0; i < layout.Unmasked.Count; ++i)
+        chunks[static_cast<size_t>(layout.Unmasked.Start + i)]->Bytes = CgaBytes(*UnmaskedBitmap(ega, i), false);
+    for (int32_t i = 0; i < layout.Masked.Count; ++i)
+        chunks[static_cast<size_t>(layout.Masked.Start + i)]->Bytes = CgaBytes(*MaskedBitmap(ega, i), true);
+    for (int32_t i = 0; i < layout.Sprites.Count; ++i)
+        chunks[static_cast<size_t>(layout.Sprites.Start + i)]->Bytes = CgaBytes(*SpriteBitmap(ega, i), true);
 
     for (uint8_t kind = 0; kind < 6; ++kind) {
         const TTileKindParams& k = kTileKinds[kind];
-        const int32_t n = (*ega.info).*k.count;
-        const int32_t start = (*ega.info).*k.start;
+        const int32_t n = (*ega.Info()).*k.count;
+        const int32_t start = (*ega.Info()).*k.start;
         if (n == 0) continue;
-        TBitmapPtr column = ega.GetTilesetBitmap(kind);
+        TBitmapPtr column = TilesetBitmap(ega, kind);
         const int32_t size = k.pixels;
         std::vector<uint8_t> all;
         for (int32_t i = 0; i < n; ++i) {
@@ -113,12 +112,12 @@ std::vector<DemoFile> BuildCgaDemoGame() {
     for (const auto& c : chunks)
         if (c) sample.insert(sample.end(), c->Bytes.begin(), c->Bytes.end());
     const THuffTree tree = BuildHuffTree(sample);
-    TRebuiltArchive archive = WriteNewArchive(chunks, tree, 3).value();
+    TRebuiltArchive rebuilt = WriteNewArchive(chunks, tree, 3).value();
     return {
         {"GAMEMAPS.DMO", File(demo, "GAMEMAPS.DMO")},
         {"MAPHEAD.DMO", File(demo, "MAPHEAD.DMO")},
-        {"CGAGRAPH.DMO", std::move(archive.Graph)},
-        {"CGAHEAD.DMO", std::move(archive.Head)},
+        {"CGAGRAPH.DMO", std::move(rebuilt.Graph)},
+        {"CGAHEAD.DMO", std::move(rebuilt.Head)},
         {"CGADICT.DMO", HuffTreeBytes(tree)},
         {"GFXINFOC.DMO", File(demo, "GFXINFOE.DMO")},
         {"SPRITES.INI", File(demo, "SPRITES.INI")},

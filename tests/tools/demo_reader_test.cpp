@@ -8,7 +8,9 @@
 #include "demo_art.h"
 #include "demo_game.h"
 #include "graphics/font.h"
-#include "graphics/graph_reader.h"
+#include "graphics/export_all.h"
+#include "graphics/graphics.h"
+#include "graphics/layout_detection.h"
 #include "platform/dialogs.h"
 #include "platform/fs.h"
 #include "streams/memory_stream.h"
@@ -21,15 +23,26 @@ protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(WriteDemoGame(dir.path(), error)) << error;
-        reader.info = LoadGraphicsInfo(dir / "GFXINFOE.DMO");
-        reader.dict = LoadHuffTree(dir / "EGADICT.DMO");
-        reader.head = LoadEGAHead(dir / "EGAHEAD.DMO", 0);
-        reader.in = FileStream::Open(dir / "EGAGRAPH.DMO", OpenMode::Read);
-        ASSERT_TRUE(reader.info && reader.dict && reader.head && reader.in);
+        info = LoadGraphicsInfo(dir / "GFXINFOE.DMO").value();
+        Outcome<std::shared_ptr<const std::vector<uint8_t>>> bytes =
+            ReadArchiveBytes(dir / "EGAGRAPH.DMO", "EGAGRAPH.DMO");
+        ASSERT_TRUE(bytes) << bytes.error();
+        archive = TGraphArchive(LoadEGAHead(dir / "EGAHEAD.DMO", 0), LoadHuffTree(dir / "EGADICT.DMO"), *bytes);
+        ASSERT_TRUE(info && archive.Complete());
+    }
+
+    // The layout detection from the layout file (when kept), as loading does.
+    bool Init() {
+        const TVideoKind& ega = VideoKindOf(VideoLayout::EGA);
+        TDetectedLayout d = DetectLayout(archive, ega, info.get(), {});
+        reader = TGraphics(archive, std::move(d.layout), ega, ega.defaultPalette());
+        return d.usable;
     }
 
     TempDir dir;
-    TEGAGraphReader reader;
+    TGraphicsInfoPtr info;
+    TGraphArchive archive;
+    TGraphics reader;
 };
 
 // The index a drawn pixel must decode to: its colour, plus 16 where a masked
@@ -55,43 +68,43 @@ std::string CompareImage(const TBitmap& bitmap, int top, const DemoImage& image)
 
 TEST_F(DemoReader, InitConfirmsTheLayoutFile) {
     LogCapture log;
-    EXPECT_TRUE(reader.Init(0, 1, 2));
+    EXPECT_TRUE(Init());
     const std::string body = log.Body();
     EXPECT_EQ(DiffWithExpectedFile(body, std::string(QUILLMAP_TEST_DIR) + "/expected/demo_init.log"), "");
 
     const GfxLayout layout = DemoGfxLayout();
-    EXPECT_EQ(reader.info->Tile16Count, layout.Tile16Count);
-    EXPECT_EQ(reader.info->Tile16MStart, layout.Tile16MStart);
-    EXPECT_EQ(reader.info->ExternStart, layout.ExternStart);
-    EXPECT_EQ(reader.info->ExternCount, layout.ExternCount);
-    EXPECT_EQ(reader.FontStart, 3);
-    EXPECT_EQ(reader.FontCount, 3);
-    EXPECT_EQ(reader.UnmaskCount, layout.PicCount);
-    EXPECT_EQ(reader.UnmaskStart, layout.PicStart);
-    EXPECT_EQ(reader.MaskedCount, layout.PicMCount);
-    EXPECT_EQ(reader.MaskedStart, layout.PicMStart);
-    EXPECT_EQ(reader.SpriteCount, layout.SpriteCount);
-    EXPECT_EQ(reader.SpriteStart, layout.SpriteStart);
+    EXPECT_EQ(reader.Info()->Tile16Count, layout.Tile16Count);
+    EXPECT_EQ(reader.Info()->Tile16MStart, layout.Tile16MStart);
+    EXPECT_EQ(reader.Info()->ExternStart, layout.ExternStart);
+    EXPECT_EQ(reader.Info()->ExternCount, layout.ExternCount);
+    EXPECT_EQ(reader.Layout().FontStart, 3);
+    EXPECT_EQ(reader.Layout().FontCount, 3);
+    EXPECT_EQ(reader.Layout().Unmasked.Count, layout.PicCount);
+    EXPECT_EQ(reader.Layout().Unmasked.Start, layout.PicStart);
+    EXPECT_EQ(reader.Layout().Masked.Count, layout.PicMCount);
+    EXPECT_EQ(reader.Layout().Masked.Start, layout.PicMStart);
+    EXPECT_EQ(reader.Layout().Sprites.Count, layout.SpriteCount);
+    EXPECT_EQ(reader.Layout().Sprites.Start, layout.SpriteStart);
 }
 
 // Without the layout file the reader's own detection finds the same layout.
 TEST_F(DemoReader, DetectionWithoutTheLayoutFileAgrees) {
-    reader.info = nullptr;
+    info = nullptr;
     LogCapture log;
-    EXPECT_TRUE(reader.Init(0, 1, 2));
+    EXPECT_TRUE(Init());
     const GfxLayout layout = DemoGfxLayout();
-    EXPECT_EQ(reader.info->Tile8Start, layout.Tile8Start);
-    EXPECT_EQ(reader.info->Tile8Count, layout.Tile8Count);
-    EXPECT_EQ(reader.info->Tile8MCount, layout.Tile8MCount);
-    EXPECT_EQ(reader.info->Tile16Start, layout.Tile16Start);
-    EXPECT_EQ(reader.info->Tile16Count, layout.Tile16Count);
-    EXPECT_EQ(reader.info->Tile16MCount, layout.Tile16MCount);
-    EXPECT_EQ(reader.SpriteCount, layout.SpriteCount);
+    EXPECT_EQ(reader.Info()->Tile8Start, layout.Tile8Start);
+    EXPECT_EQ(reader.Info()->Tile8Count, layout.Tile8Count);
+    EXPECT_EQ(reader.Info()->Tile8MCount, layout.Tile8MCount);
+    EXPECT_EQ(reader.Info()->Tile16Start, layout.Tile16Start);
+    EXPECT_EQ(reader.Info()->Tile16Count, layout.Tile16Count);
+    EXPECT_EQ(reader.Info()->Tile16MCount, layout.Tile16MCount);
+    EXPECT_EQ(reader.Layout().Sprites.Count, layout.SpriteCount);
 }
 
 TEST_F(DemoReader, TilesetsHoldTheDrawnTiles) {
     LogCapture log;
-    ASSERT_TRUE(reader.Init(0, 1, 2));
+    ASSERT_TRUE(Init());
     struct Case {
         uint8_t kind;
         std::vector<DemoImage> tiles;
@@ -105,7 +118,7 @@ TEST_F(DemoReader, TilesetsHoldTheDrawnTiles) {
         {Tile16M, masked},
     };
     for (const Case& c : cases) {
-        TBitmapPtr set = reader.GetTilesetBitmap(c.kind);
+        TBitmapPtr set = TilesetBitmap(reader, c.kind);
         ASSERT_TRUE(set) << int(c.kind);
         const int size = c.tiles[0].Width;
         EXPECT_EQ(set->fHeight, size * static_cast<int>(c.tiles.size()));
@@ -117,41 +130,41 @@ TEST_F(DemoReader, TilesetsHoldTheDrawnTiles) {
 
 TEST_F(DemoReader, PicturesAndSpritesHoldTheDrawnImages) {
     LogCapture log;
-    ASSERT_TRUE(reader.Init(0, 1, 2));
+    ASSERT_TRUE(Init());
     struct Case {
         const char* what;
         std::vector<DemoImage> images;
-        TBitmapPtr (TEGAGraphReader::*get)(int32_t);
+        TBitmapPtr (*get)(const TGraphics&, int32_t);
     };
     const Case cases[] = {
-        {"picture", DemoPictures(), &TEGAGraphReader::GetUnMaskedBitmap},
-        {"masked picture", DemoMaskedPictures(), &TEGAGraphReader::GetMaskedBitmap},
-        {"sprite", DemoSprites(), &TEGAGraphReader::GetSpriteBitmap},
+        {"picture", DemoPictures(), &UnmaskedBitmap},
+        {"masked picture", DemoMaskedPictures(), &MaskedBitmap},
+        {"sprite", DemoSprites(), &SpriteBitmap},
     };
     for (const Case& c : cases) {
         for (size_t i = 0; i < c.images.size(); ++i) {
-            TBitmapPtr b = (reader.*c.get)(static_cast<int32_t>(i));
+            TBitmapPtr b = c.get(reader, static_cast<int32_t>(i));
             ASSERT_TRUE(b) << c.what << " " << i;
             EXPECT_EQ(b->fHeight, c.images[i].Height);
             EXPECT_EQ(CompareImage(*b, 0, c.images[i]), "") << c.what << " " << i;
         }
-        EXPECT_FALSE((reader.*c.get)(static_cast<int32_t>(c.images.size()))) << c.what;
+        EXPECT_FALSE(c.get(reader, static_cast<int32_t>(c.images.size()))) << c.what;
     }
     // The figure's table origin lifts it 8 pixels; the others sit at their cell's corner.
-    EXPECT_EQ(static_cast<int16_t>(reader.SpriteInfo[0].YOff), -8 * 16);
-    EXPECT_EQ(reader.SpriteInfo[1].YOff, 0);
+    EXPECT_EQ(static_cast<int16_t>(reader.Layout().Sprites.Entries[0].YOff), -8 * 16);
+    EXPECT_EQ(reader.Layout().Sprites.Entries[1].YOff, 0);
 }
 
 TEST_F(DemoReader, FontsAreOneBitGlyphs) {
     LogCapture log;
-    ASSERT_TRUE(reader.Init(0, 1, 2));
+    ASSERT_TRUE(Init());
     const uint16_t heights[] = {8, 16, 10};
-    for (int i = 0; i < reader.FontCount; ++i) {
-        auto chunk = std::make_shared<TDynamicMemoryStream>();
-        reader.ReadNormalChunk(Source(chunk.get()), reader.FontStart + i);
-        chunk->Seek(0);
+    for (int i = 0; i < reader.Layout().FontCount; ++i) {
+        auto chunk = std::make_shared<TMemoryStream>();
+        chunk->FBuffer = reader.Archive().ChunkPrefix(reader.Layout().FontStart + i);
+        chunk->FSize = static_cast<int32_t>(chunk->FBuffer.size());
         TxGAFont font;
-        font.LoadHeader(Source(chunk.get()));
+        (void)font.LoadHeader(Source(chunk.get()));
         EXPECT_EQ(font.GraphType, GlyphEGA) << "font " << i;
         EXPECT_EQ(font.Height, heights[i]) << "font " << i;
         EXPECT_GT(font.Widths['A'], 0) << "font " << i;
@@ -163,11 +176,11 @@ TEST_F(DemoReader, FontsAreOneBitGlyphs) {
 // counts are whole rows of 18, so no warning is shown.
 TEST_F(DemoReader, ExportAllWritesEveryKindOfFile) {
     LogCapture log;
-    ASSERT_TRUE(reader.Init(0, 1, 2));
+    ASSERT_TRUE(Init());
     auto dialogs = std::make_shared<RecordingDialogs>();
     SetDialogService(dialogs);
     TempDir out;
-    EXPECT_TRUE(reader.ExportAll(out.path()));
+    EXPECT_TRUE(ExportAllGraphics(reader, out.path()));
     SetDialogService(nullptr);
     EXPECT_TRUE(dialogs->shown.empty());
 

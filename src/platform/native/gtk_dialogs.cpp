@@ -1,6 +1,7 @@
 // Message boxes and requesters with GTK 3. Our texts are Latin-1 bytes; GTK
 // wants UTF-8, so they are converted on the way in. Paths come back as the
 // file system's own bytes.
+#include <fnmatch.h>
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -36,7 +37,18 @@ int RunDialog(GtkWidget* dialog) {
     return response;
 }
 
-// Filters in the form "Description:ext1,ext2;Other:ext3" or "ext1,ext2"; empty: all files.
+// Whether a file's name matches one of the patterns, in any case: games'
+// files come in upper, lower and mixed case.
+gboolean MatchesAnyCase(const GtkFileFilterInfo* info, gpointer data) {
+    if (!info->display_name) return FALSE;
+    for (const std::string& pattern : *static_cast<const std::vector<std::string>*>(data))
+        if (fnmatch(pattern.c_str(), info->display_name, FNM_CASEFOLD) == 0) return TRUE;
+    return FALSE;
+}
+
+// Filters in the form "Description:ext1,ext2;Other:ext3" or "ext1,ext2"; an
+// entry with a "*" or "." is a whole name pattern ("GAMEMAPS.*"), any other
+// an extension. Empty: all files.
 void AddFilters(GtkFileChooser* chooser, const std::string& filter) {
     size_t start = 0;
     while (start < filter.size()) {
@@ -49,16 +61,20 @@ void AddFilters(GtkFileChooser* chooser, const std::string& filter) {
             name = group.substr(0, colon);
             exts = group.substr(colon + 1);
         }
-        GtkFileFilter* f = gtk_file_filter_new();
-        gtk_file_filter_set_name(f, Latin1ToUtf8(name).c_str());
+        auto* patterns = new std::vector<std::string>;
         size_t e = 0;
         while (e <= exts.size()) {
             size_t comma = exts.find(',', e);
             if (comma == std::string::npos) comma = exts.size();
             std::string ext = exts.substr(e, comma - e);
-            if (!ext.empty()) gtk_file_filter_add_pattern(f, ext == "*" ? "*" : ("*." + ext).c_str());
+            if (!ext.empty())
+                patterns->push_back(ext.find_first_of("*.") != std::string::npos ? ext : "*." + ext);
             e = comma + 1;
         }
+        GtkFileFilter* f = gtk_file_filter_new();
+        gtk_file_filter_set_name(f, Latin1ToUtf8(name).c_str());
+        gtk_file_filter_add_custom(f, GTK_FILE_FILTER_DISPLAY_NAME, MatchesAnyCase, patterns,
+                                   [](gpointer data) { delete static_cast<std::vector<std::string>*>(data); });
         gtk_file_chooser_add_filter(chooser, f);
     }
     if (!filter.empty()) {

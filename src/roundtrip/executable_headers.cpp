@@ -1,4 +1,4 @@
-#include "cli/executable_headers.h"
+#include "roundtrip/executable_headers.h"
 
 #include "exe/exe_writer.h"
 #include "game/executable_copies.h"

@@ -1,10 +1,9 @@
-#include "cli/tileinfo_import.h"
+#include "roundtrip/tileinfo_edits.h"
 
 #include "game/file_origins.h"
 #include "leveljson/level_json_tileinfo.h"
 #include "maps/maphead.h"
 #include "names/tiled_names.h"
-#include "platform/fs.h"
 #include "tiled/tile_properties.h"
 #include "tiled/tmx_reader.h"
 
@@ -16,7 +15,7 @@ const TFileOrigin* TileInfoOrigin(const TLoadedGame& game) {
 }
 }  // namespace
 
-Outcome<TTileInfoPtr> ImportedTileInfo(const TLoadedGame& game, const std::string& inDir,
+Outcome<TTileInfoPtr> ImportedTileInfo(const TLoadedGame& game, const TEditFolder& folder,
                                        const std::vector<TTileInfoStatement>& docs, TTiledReadState& tiled) {
     using R = Outcome<TTileInfoPtr>;
     if (!game.TileInfo) return TTileInfoPtr{};
@@ -30,8 +29,8 @@ Outcome<TTileInfoPtr> ImportedTileInfo(const TLoadedGame& game, const std::strin
     };
     for (const auto& [tsx, tiles] : {std::pair{kUnmaskedTileset, TileInfoTiles::Unmasked},
                                      {kMaskedTileset, TileInfoTiles::Masked}}) {
-        if (!IsRegularFile(inDir + "/" + tsx) || !HasTileInfoPlanes(original, tiles)) continue;
-        auto tileset = ReadTsxFile(inDir, tsx, tiled);
+        if (!folder.Find(TEditKind::Tileset, tsx) || !HasTileInfoPlanes(original, tiles)) continue;
+        auto tileset = ReadTsxFile(folder.Dir, tsx, tiled);
         if (!tileset) return R::Fail(tileset.error());
         TTileInfo stated = original;
         auto read = ReadTileInfoProperties(*tileset, tsx, tiles, stated);

@@ -1,4 +1,4 @@
-#include "cli/game_files.h"
+#include "roundtrip/file_set_commit.h"
 
 #include <filesystem>
 
@@ -33,6 +33,6 @@ std::vector<std::string> GameInputFiles(const TLoadedGame& game) {
     return inputs;
 }
 
-Status WriteAll(const TLoadedGame& game, const std::string& dir, const std::vector<TOutputFile>& files) {
+Status CommitGameFiles(const TLoadedGame& game, const std::string& dir, const std::vector<TOutputFile>& files) {
     return WriteFileSet(dir, files, GameInputFiles(game));
 }

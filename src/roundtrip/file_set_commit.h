@@ -1,4 +1,4 @@
-// The import commands' output: the rebuilt game files written into OUTDIR
+// The way back's commit: the rebuilt game files written into OUTDIR
 // as one set (platform/file_set.h: all of them or none, one run at a time,
 // a killed run's set put back by the next), never over one of the game's own
 // files. The originals they rebuild are the bytes the loaded game keeps in
@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/game_search.h"  // AbsolutePath
 #include "game/loaded_game.h"
 #include "platform/file_set.h"
 #include "base/outcome.h"
@@ -26,4 +25,4 @@ std::vector<std::string> GameInputFiles(const TLoadedGame& game);
 // of the game's input files by identity (through symbolic or hard links
 // too) or dir is the game's directory. The reason of the first failure,
 // naming the file.
-Status WriteAll(const TLoadedGame& game, const std::string& dir, const std::vector<TOutputFile>& files);
+Status CommitGameFiles(const TLoadedGame& game, const std::string& dir, const std::vector<TOutputFile>& files);

@@ -1,4 +1,4 @@
-// The import's TileInfo: what the Tiled tilesets in INDIR (their tile
+// The way back's TileInfo: what the Tiled tilesets of a level folder (their tile
 // properties, tiled/tile_properties.h) and the level JSON documents
 // (leveljson/level_json_tileinfo.h) state about the game's TileInfo, merged
 // into one edited table, and that table written back where the game keeps
@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/executable_headers.h"
+#include "roundtrip/edit_folder.h"
+#include "roundtrip/executable_headers.h"
 #include "game/loaded_game.h"
 #include "leveljson/level_json_reader.h"
 #include "base/outcome.h"
@@ -23,9 +24,10 @@ struct TTileInfoStatement {
 
 // The edited TileInfo; null when the game has none or nothing in INDIR
 // changes it. Two files that edit one value differently, and values that do
-// not fit, are refused naming the file. The tilesets are read through the
-// maps' state, so those the maps named are not parsed again.
-Outcome<TTileInfoPtr> ImportedTileInfo(const TLoadedGame& game, const std::string& inDir,
+// not fit, are refused naming the file. The tilesets are those the folder's
+// registry claimed, read through the maps' state, so those the maps named
+// are not parsed again.
+Outcome<TTileInfoPtr> ImportedTileInfo(const TLoadedGame& game, const TEditFolder& folder,
                                        const std::vector<TTileInfoStatement>& docs, TTiledReadState& tiled);
 
 // Where the edited table goes: written over the map header's bytes (maphead,

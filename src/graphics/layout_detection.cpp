@@ -1,7 +1,5 @@
-// Layout detection: finds the run of tile chunks by their form, checks the
-// GFXINFO tile values against the chunks, detects the tile ranges where
-// they do not fit, then finds the fonts and the picture, masked picture and
-// sprite tables by trial decoding. Everything it finds goes to the log.
+#include "graphics/layout_detection.h"
+
 #include <algorithm>
 #include <optional>
 #include <span>
@@ -11,7 +9,6 @@
 #include "graphics/chunk_survey.h"
 #include "graphics/tile_kinds.h"
 #include "streams/hex.h"
-#include "streams/memory_stream.h"
 
 namespace {
 
@@ -43,6 +40,9 @@ int64_t Tile8Limit(int32_t stored, int32_t tileSize) {
 
 // The three tables differ in their entries, their texts and the fields they fill.
 enum class Table { Pictures, Masked, Sprites };
+PictureTable PictureTableOf(Table t) {
+    return t == Table::Pictures ? PictureTable::Unmasked : t == Table::Masked ? PictureTable::Masked : PictureTable::Sprites;
+}
 
 struct TableTexts {
     const char* fromInfo;  // "Pic values from GFXINFO appear to be correct:"
@@ -62,16 +62,18 @@ const TableTexts kTableTexts[] = {
 
 class LayoutDetection {
 public:
-    LayoutDetection(TEGAGraphReader& r, TChunkQuestions& q) : r_(r), q_(q) {}
+    LayoutDetection(const TGraphArchive& a, const TVideoKind& v, TChunkQuestions& q) : a_(a), v_(v), q_(q) {}
 
-    bool Run(int32_t picTable, int32_t maskedTable, int32_t spriteTable);
+    TDetectedLayout Run(const TGraphicsInfo* given, int32_t picTable, int32_t maskedTable, int32_t spriteTable);
 
 private:
-    int32_t Entries() const { return r_.head ? r_.head->EntryCount : 0; }
-    int32_t StoredSize(int64_t c) const { return r_.head ? r_.head->SizeOf(c) : 0; }
+    int32_t Entries() const { return a_.Entries(); }
+    int32_t StoredSize(int64_t c) const { return a_.Head() ? a_.Head()->SizeOf(c) : 0; }
     bool Sparse(int64_t c) const {
-        return r_.head && c >= 0 && c < r_.head->EntryCount && r_.head->Offsets[static_cast<size_t>(c)] < 0;
+        const TEGAHEAD* head = a_.Head();
+        return head && c >= 0 && c < head->EntryCount && head->Offsets[static_cast<size_t>(c)] < 0;
     }
+    int32_t Bytes(const TTileKindParams& k) const { return TileBytes(v_, static_cast<uint8_t>(&k - kTileKinds)); }
 
     void FindTileRuns();
     bool CheckInfoTiles();
@@ -81,11 +83,12 @@ private:
     void ReadTable(Table table, int32_t t, int64_t n);
     int32_t FindTable(Table table, int32_t from, int32_t fallback);
 
-    TEGAGraphReader& r_;
+    const TGraphArchive& a_;
+    const TVideoKind& v_;
     TChunkQuestions& q_;
+    TGraphicsLayout r_;
     TGraphicsInfo* g_ = nullptr;
     int32_t F_ = 0, L_ = 0;
-    TDynamicMemoryStream scratch_;
 };
 
 // Step 2: runs of chunks that are not regular explicit-length chunks.
@@ -116,7 +119,7 @@ bool LayoutDetection::CheckInfoTiles() {
     TGraphicsInfo& g = *g_;
     bool hold = true;
     for (const TTileKindParams& k : kTile8Kinds) {
-        int32_t tileSize = r_.*k.bytes;
+        int32_t tileSize = Bytes(k);
         if (g.*k.count == 0 || q_.Tile(g.*k.start, int64_t{tileSize} * (g.*k.count))) continue;
         int64_t found = q_.FirstTileCount(g.*k.start, tileSize, Tile8Limit(StoredSize(g.*k.start), tileSize));
         if (found >= 0) {
@@ -135,7 +138,7 @@ bool LayoutDetection::CheckInfoTiles() {
         for (int64_t c = start; c < end; ++c) {
             // Sparse chunks stand for tiles without data.
             if (Sparse(c)) continue;
-            if (c <= INT32_MAX && q_.Tile(static_cast<int32_t>(c), r_.*k.bytes)) continue;
+            if (c <= INT32_MAX && q_.Tile(static_cast<int32_t>(c), Bytes(k))) continue;
             LogWriteLine(std::string("Tile") + k.label + " start and/or count appear to be incorrect.");
             LogWriteLine("  (chunk " + Num(c) + " has the wrong size)");
             LogWriteLine("  " + ValueName(k) + "_count = " + Num(g.*k.count));
@@ -159,7 +162,7 @@ void LayoutDetection::DetectTiles() {
     std::string T;
     const TTileKindParams* previous = nullptr;
     for (const TTileKindParams& k : kRangeKinds) {
-        int32_t size = r_.*k.bytes;
+        int32_t size = Bytes(k);
         while (c <= L_ && !q_.Tile(c, size)) ++c;
         if (!q_.Tile(c, size)) continue;
         LogWriteLine(std::string("First possible \"used\" Tile") + k.label + " is stored in chunk " + Num(c));
@@ -178,13 +181,13 @@ void LayoutDetection::DetectTiles() {
         // The first tile chunk may be the chunk of all 8x8 tiles as well.
         int32_t n = 0;
         std::string label;
-        if (r_.T8S > 0 && N % r_.T8S == 0) {
-            n = N / r_.T8S;
+        if (v_.tileBytes[Tile8] > 0 && N % v_.tileBytes[Tile8] == 0) {
+            n = N / v_.tileBytes[Tile8];
             label = "8";
             g.Tile8Start = static_cast<uint16_t>(U);
             g.Tile8Count = static_cast<uint16_t>(n);
-        } else if (r_.T8MS > 0 && N % r_.T8MS == 0) {
-            n = N / r_.T8MS;
+        } else if (v_.tileBytes[Tile8M] > 0 && N % v_.tileBytes[Tile8M] == 0) {
+            n = N / v_.tileBytes[Tile8M];
             label = "8M";
             g.Tile8MStart = static_cast<uint16_t>(U);
             g.Tile8MCount = static_cast<uint16_t>(n);
@@ -201,7 +204,7 @@ void LayoutDetection::DetectTiles() {
         // ones (Keen Dreams' chunk 368), and the masked chunk follows it.
         int32_t taken = -1;
         for (const TTileKindParams& k : kTile8Kinds) {
-            int32_t tileSize = r_.*k.bytes;
+            int32_t tileSize = Bytes(k);
             for (int32_t ch = F_; ch <= E; ++ch) {
                 if (ch == taken) continue;
                 int64_t found = q_.FirstTileCount(ch, tileSize, Tile8Limit(StoredSize(ch), tileSize));
@@ -253,17 +256,15 @@ void LayoutDetection::FindFonts() {
 // by chunks s, s + 1, ... An entry the expanded table does not hold is a
 // mismatch, like a chunk that does not exist.
 bool LayoutDetection::TableHolds(Table table, int32_t t, int64_t n, int64_t s) {
-    scratch_.Clear();
-    r_.ReadNormalChunk(Source(scratch_), t);
-    scratch_.Seek(0);
+    const std::vector<uint8_t> bytes = a_.ChunkPrefix(t);
     for (int64_t i = 0; i < n; ++i) {
         int32_t entrySize = 0;
         if (table == Table::Sprites) {
-            TSpriteInfoPtr e = r_.ReadSpriteInfo(Source(scratch_));
+            const std::optional<TSpriteInfo> e = ReadSpriteEntry(bytes, i, v_);
             if (!e) return false;
             entrySize = e->size;
         } else {
-            TPictureInfoPtr e = r_.ReadPictureInfo(Source(scratch_), table == Table::Masked);
+            const std::optional<TPictureInfo> e = ReadPictureEntry(bytes, i, v_, PictureTableOf(table));
             if (!e) return false;
             entrySize = e->size;
         }
@@ -275,22 +276,9 @@ bool LayoutDetection::TableHolds(Table table, int32_t t, int64_t n, int64_t s) {
 }
 
 void LayoutDetection::ReadTable(Table table, int32_t t, int64_t n) {
-    if (table == Table::Sprites) r_.SpriteInfo.clear();
-    else (table == Table::Pictures ? r_.UnmaskInfo : r_.MaskedInfo).clear();
-    scratch_.Clear();
-    r_.ReadNormalChunk(Source(scratch_), t);
-    scratch_.Seek(0);
-    for (int64_t i = 0; i < n; ++i) {
-        if (table == Table::Sprites) {
-            TSpriteInfoPtr e = r_.ReadSpriteInfo(Source(scratch_));
-            if (!e) break;
-            r_.SpriteInfo.push_back(*e);
-        } else {
-            TPictureInfoPtr e = r_.ReadPictureInfo(Source(scratch_), table == Table::Masked);
-            if (!e) break;
-            (table == Table::Pictures ? r_.UnmaskInfo : r_.MaskedInfo).push_back(*e);
-        }
-    }
+    const std::vector<uint8_t> bytes = a_.ChunkPrefix(t);
+    if (table == Table::Sprites) r_.Sprites.Entries = ReadSpriteEntries(bytes, n, v_);
+    else (table == Table::Pictures ? r_.Unmasked : r_.Masked).Entries = ReadPictureEntries(bytes, n, v_, PictureTableOf(table));
 }
 
 // Steps 8 to 10: the table from GFXINFO when it fits, else the first chunk
@@ -307,22 +295,22 @@ int32_t LayoutDetection::FindTable(Table table, int32_t from, int32_t fallback) 
         case Table::Pictures:
             infoTable = &TGraphicsInfo::PicInfo, infoCount = &TGraphicsInfo::PicCount;
             infoStart = &TGraphicsInfo::PicStart;
-            count = &r_.UnmaskCount, start = &r_.UnmaskStart;
+            count = &r_.Unmasked.Count, start = &r_.Unmasked.Start;
             expectedStart = searchStart = firstAfterFonts;
             break;
         case Table::Masked:
             infoTable = &TGraphicsInfo::PicMInfo, infoCount = &TGraphicsInfo::PicMCount;
             infoStart = &TGraphicsInfo::PicMStart;
-            count = &r_.MaskedCount, start = &r_.MaskedStart;
-            expectedStart = int64_t{r_.UnmaskStart} + r_.UnmaskCount;
-            searchStart = int64_t{firstAfterFonts} + r_.UnmaskCount;
+            count = &r_.Masked.Count, start = &r_.Masked.Start;
+            expectedStart = int64_t{r_.Unmasked.Start} + r_.Unmasked.Count;
+            searchStart = int64_t{firstAfterFonts} + r_.Unmasked.Count;
             break;
         default:
             infoTable = &TGraphicsInfo::SpriteInfo, infoCount = &TGraphicsInfo::SpriteCount;
             infoStart = &TGraphicsInfo::SpriteStart;
-            count = &r_.SpriteCount, start = &r_.SpriteStart;
-            expectedStart = int64_t{r_.MaskedStart} + r_.MaskedCount;
-            searchStart = int64_t{firstAfterFonts} + r_.UnmaskCount + r_.MaskedCount;
+            count = &r_.Sprites.Count, start = &r_.Sprites.Start;
+            expectedStart = int64_t{r_.Masked.Start} + r_.Masked.Count;
+            searchStart = int64_t{firstAfterFonts} + r_.Unmasked.Count + r_.Masked.Count;
             break;
     }
     // The entries a table chunk's stated length makes room for; none for a
@@ -342,7 +330,7 @@ int32_t LayoutDetection::FindTable(Table table, int32_t from, int32_t fallback) 
         LogWriteLine(text.fromInfo);
     } else {
         for (int32_t t = from; t < r_.FontStart; ++t) {
-            if (table == Table::Sprites && t == from && r_.MaskedCount != 0) continue;
+            if (table == Table::Sprites && t == from && r_.Masked.Count != 0) continue;
             g.*infoStart = static_cast<uint16_t>(searchStart);
             // A table chunk that does not exist cannot be the table.
             std::optional<int64_t> n = entriesOf(t);
@@ -358,7 +346,7 @@ int32_t LayoutDetection::FindTable(Table table, int32_t from, int32_t fallback) 
     if (found < 0) return fallback;
     // The layout names the table chunk it now describes, so that what the
     // layout says (info, a game section written from it) agrees with the
-    // table the reader uses.
+    // table the pictures are decoded by.
     g.*infoTable = static_cast<uint16_t>(found);
     LogWriteLine(text.countLine + Num(*count));
     LogWriteLine(text.startLine + Num(*start));
@@ -370,24 +358,21 @@ int32_t LayoutDetection::FindTable(Table table, int32_t from, int32_t fallback) 
     return found;
 }
 
-bool LayoutDetection::Run(int32_t picTable, int32_t maskedTable, int32_t spriteTable) {
+TDetectedLayout LayoutDetection::Run(const TGraphicsInfo* given, int32_t picTable, int32_t maskedTable,
+                                     int32_t spriteTable) {
     LogBlankLine();
     LogWriteLine("Graphics Reader initialization:");
     LogWriteLine("===============================");
     LogBlankLine();
     LogWriteLine("Chunks total: " + Num(Entries()));
-    std::fill(std::begin(r_.TableChunks), std::end(r_.TableChunks), -1);
 
     FindTileRuns();
 
     bool result = false;
-    if (r_.info && r_.info->Tile8Start == F_) {
-        g_ = r_.info.get();
-        result = CheckInfoTiles();
-    } else if (!r_.info) {
-        r_.info = std::make_shared<TGraphicsInfo>();
-    }
-    g_ = r_.info.get();
+    if (given) r_.Info = *given;
+    else r_.Info.emplace();
+    g_ = &*r_.Info;
+    if (given && given->Tile8Start == F_) result = CheckInfoTiles();
     TGraphicsInfo& g = *g_;
     if (!result) {
         DetectTiles();
@@ -407,18 +392,19 @@ bool LayoutDetection::Run(int32_t picTable, int32_t maskedTable, int32_t spriteT
         int32_t M = FindTable(Table::Masked, P, maskedTable);
         FindTable(Table::Sprites, M, spriteTable);
     }
-    return result;
+    return {std::move(r_), result};
 }
 
 }  // namespace
 
-bool InitReaderWith(TEGAGraphReader& reader, int32_t picTable, int32_t maskedTable, int32_t spriteTable,
-                    TChunkQuestions& questions) {
-    LayoutDetection detection(reader, questions);
-    return detection.Run(picTable, maskedTable, spriteTable);
+TDetectedLayout DetectLayoutWith(const TGraphArchive& archive, const TVideoKind& kind, const TGraphicsInfo* given,
+                                 TTableChunkGuess tables, TChunkQuestions& questions) {
+    LayoutDetection detection(archive, kind, questions);
+    return detection.Run(given, tables.unmasked, tables.masked, tables.sprites);
 }
 
-bool TEGAGraphReader::Init(int32_t picTable, int32_t maskedTable, int32_t spriteTable) {
-    TChunkSurvey survey(*this);
-    return InitReaderWith(*this, picTable, maskedTable, spriteTable, survey);
+TDetectedLayout DetectLayout(const TGraphArchive& archive, const TVideoKind& kind, const TGraphicsInfo* given,
+                             TTableChunkGuess tables) {
+    TChunkSurvey survey(archive);
+    return DetectLayoutWith(archive, kind, given, tables, survey);
 }

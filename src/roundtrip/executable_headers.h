@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/game_files.h"
+#include "roundtrip/file_set_commit.h"
 #include "exe/exe_writer.h"
 #include "game/companion_files.h"
 #include "game/loaded_game.h"

@@ -1,0 +1,38 @@
+#include "cli/way_back_run.h"
+
+#include "cli/game_search.h"  // AbsolutePath
+#include "roundtrip/edit_folder.h"
+#include "roundtrip/file_set_commit.h"
+#include "roundtrip/way_back.h"
+
+int RunWayBackCommand(TBatchRun& run, const TWayBackCommand& command) {
+    const std::string name = std::string(kProgram) + " " + command.Name;
+    auto refuse = [&](const std::string& why) {
+        run.Err << name << ": " << why << "\n";
+        return 1;
+    };
+    const std::string folderPath = AbsolutePath(run.Line.positional[1]);
+    const std::string outDir = AbsolutePath(run.Line.positional[2]);
+    if (Status s = CheckWayBackFolders(run.Game, folderPath, outDir, command.Label, command.Purpose); !s)
+        return refuse(s.error());
+    Outcome<TEditFolder> folder = ReadEditFolder(folderPath, command.Scope, command.Label);
+    if (!folder) return refuse(folder.error());
+
+    TWayBackRequest request{run.Game, run.Graphics, *folder, command.Label, run.Line.levels, run.Line.nearest, {}};
+    request.DecodeOriginals = [&run]() -> std::optional<std::vector<TOriginalLevel>> {
+        bool failed = false;
+        std::vector<TOriginalLevel> levels;
+        for (TDecodedLevel& l : DecodeLevels(run, failed)) levels.push_back({l.Number, std::move(l.Map)});
+        if (failed) return std::nullopt;
+        return levels;
+    };
+    Outcome<TWayBackPlan> plan = PlanWayBack(request);
+    if (!plan) return refuse(plan.error());
+    if (Status written = CommitGameFiles(run.Game, outDir, plan->Files); !written) return refuse(written.error());
+
+    for (const std::string& w : plan->Warnings) run.Err << name << ": warning: " << w << "\n";
+    for (const std::string& line : plan->Lines) run.Out << line << "\n";
+    run.Out << WroteLine(*plan, outDir) << "\n";
+    for (const std::string& line : plan->After) run.Out << line << "\n";
+    return 0;
+}

@@ -1,0 +1,129 @@
+// The maps' part of the way back: the level files of a level folder, in
+// each registered format, read over the levels as the map file holds them,
+// the map set updated with the changed levels, and the TileInfo the
+// tilesets and documents edit placed where the game keeps it.
+#include <map>
+
+#include "game/file_origins.h"
+#include "game/game_maps.h"
+#include "maps/map_writer.h"
+#include "roundtrip/level_formats.h"
+#include "roundtrip/planned_part.h"
+#include "roundtrip/tileinfo_edits.h"
+#include "tiled/tileset_description.h"
+
+namespace {
+
+bool Chosen(const TWayBackRequest& r, int32_t n) {
+    return !r.Levels || (n >= 0 && n < kLevelSlots && (*r.Levels)[static_cast<size_t>(n)]);
+}
+
+}  // namespace
+
+Outcome<std::optional<TReadPart>> ReadLevelPart(const TWayBackRequest& r, bool othersClaimed) {
+    using R = Outcome<std::optional<TReadPart>>;
+    const TEditFolder& folder = r.Folder;
+    // A folder of only graphics or audio edits leaves the maps as they are;
+    // one with nothing at all is refused below, as it always was.
+    if (othersClaimed && !folder.Holds(TEditKind::Level) && !folder.Holds(TEditKind::Tileset))
+        return std::optional<TReadPart>{};
+    const TLoadedGame& game = r.Game;
+    // The originals are the bytes the game was loaded from.
+    const TFileOrigin* mapFile = &game.Map;
+    const TFileOrigin* maphead = FindGameFile(game, TCompanion::MapHead);
+    const TFileOrigin* mapdict = game.MapDict ? FindGameFile(game, TCompanion::MapDict) : nullptr;
+    if (!mapFile->Bytes || !maphead || !maphead->Bytes)
+        return R::Fail("the game's map file or map header was not kept while loading");
+    if (game.MapDict && !mapdict) return R::Fail("the game's map dictionary cannot be found again");
+
+    std::optional<std::vector<TOriginalLevel>> originals = r.DecodeOriginals();
+    if (!originals) return R::Fail("the map file's levels cannot all be decoded, so they are not written again");
+    const TTilesetDescription sets = DescribeTilesets(game, r.Graphics);
+
+    TReadPart pending;
+    TPlannedPart& part = pending.Part;
+    std::map<uint8_t, TLevel> changed;
+    // What the JSON documents say of the TileInfo (their lists only).
+    std::vector<std::pair<std::string, TLevelJson>> tileInfoDocs;
+    int read = 0;
+    TTiledReadState tiledState;  // one cell budget and one parse of each TSX file for all levels
+    const TLevelReadContext context{sets, tiledState};
+    for (const TOriginalLevel& original : *originals) {
+        const TLevelFormat* format = nullptr;
+        const TEditEntry* entry = nullptr;
+        for (const TLevelFormat& f : LevelFormats()) {
+            const TEditEntry* e = folder.Find(TEditKind::Level, LevelFileName(original.Number, f.Kind));
+            if (!e) continue;
+            if (entry)
+                return R::Fail(r.FolderLabel + " holds both " + LevelFileName(original.Number, TLevelFileKind::Tmx) +
+                               " and " + LevelFileName(original.Number, TLevelFileKind::Json) +
+                               "; keep the one to import");
+            format = &f;
+            entry = e;
+        }
+        if (!entry) continue;
+        TLevelFileRead level = QUILL_TRY(format->Read(context, entry->Path, entry->Name, original.Number, *original.Map));
+        ++read;
+        part.Warnings.insert(part.Warnings.end(), level.Warnings.begin(), level.Warnings.end());
+        if (level.TileInfoLists) tileInfoDocs.emplace_back(entry->Name, std::move(*level.TileInfoLists));
+        if (level.Level != *original.Map)
+            changed[static_cast<uint8_t>(original.Number)] = std::move(level.Level);
+    }
+    // A level file for a level the map file does not have is no edit of it.
+    for (const TEditEntry& e : folder.Entries) {
+        if (e.Claim.Kind != TEditKind::Level) continue;
+        const int64_t n = e.Claim.Number;
+        if (n < kLevelSlots && game.Maphead && game.Maphead->LevelOffsets[static_cast<size_t>(n)] > 0) continue;
+        if (r.Levels && !Chosen(r, static_cast<int32_t>(n))) continue;
+        return R::Fail(e.Name + ": the map file has no level " + std::to_string(n));
+    }
+
+    // The TileInfo edited in the tilesets' tile properties or the documents' lists.
+    std::vector<TTileInfoStatement> statements;
+    for (const auto& [file, doc] : tileInfoDocs) statements.push_back({file, &doc});
+    TTileInfoPtr tileInfo = QUILL_TRY(ImportedTileInfo(game, folder, statements, tiledState));
+    if (read == 0 && !tileInfo) {
+        if (othersClaimed) return std::optional<TReadPart>{};
+        return R::Fail(r.FolderLabel + " '" + folder.Dir + "' holds no level file " +
+                       (r.Levels ? "of the levels chosen" : "of the map file's levels") +
+                       " (files named 'Level n.tmx' or 'Level n.json'); nothing to import");
+    }
+
+    pending.Encode = [&game, mapFile, maphead, mapdict, read, tileInfo,
+                    changed = std::move(changed)](TPlannedPart& part) -> Status {
+        TMapSetBytes original;
+        original.Gamemaps = *mapFile->Bytes;
+        original.Maphead = *maphead->Bytes;
+        original.Encoding = MapEncodingOf(game);
+        original.Dictionary = game.MapDict.get();
+        MapSetUpdate update = QUILL_TRY(UpdateMapSet(original, changed));
+
+        std::optional<TTileInfoPlacement> tileInfoPlace;
+        if (tileInfo) tileInfoPlace = QUILL_TRY(PlaceTileInfo(game, *tileInfo, update.Files.Maphead));
+        if (tileInfoPlace && !tileInfoPlace->Executable.empty())
+            part.Ranges.push_back({tileInfoPlace->Executable, "TileInfo", tileInfoPlace->Position, tileInfoPlace->Bytes});
+
+        // The game itself reads the copies inside its executable: they are written too.
+        part.Headers.push_back({TCompanion::MapHead, update.Files.Maphead});
+        if (mapdict) part.Headers.push_back({TCompanion::MapDict, update.Files.Mapdict});
+
+        part.Files.push_back({OutputName(*mapFile), std::move(update.Files.Gamemaps)});
+        part.Files.push_back({OutputName(*maphead), std::move(update.Files.Maphead)});
+        if (mapdict) part.Files.push_back({OutputName(*mapdict), std::move(update.Files.Mapdict)});
+        if (tileInfoPlace && tileInfoPlace->File) part.Files.push_back(std::move(*tileInfoPlace->File));
+
+        for (const auto& [n, level] : changed) part.Lines.push_back("Changed: " + LevelStem(n));
+        if (changed.empty())
+            part.Lines.push_back("No level changed (" + std::to_string(read) + " read): the map file is written as it was.");
+        for (uint8_t n : update.Moved)
+            part.Lines.push_back(LevelStem(n) + " no longer fits its old place and now stands after the end of the map file.");
+        for (uint8_t n : update.PlanesMoved)
+            part.Lines.push_back(LevelStem(n) +
+                                 " keeps its header's place; planes that grew now stand after the end of the map file.");
+        if (tileInfo) part.Lines.push_back("The TileInfo changed.");
+        if (update.NewDictionary)
+            part.Lines.push_back("The map dictionary could not code the new levels: a new one is written.");
+        return Status::Ok();
+    };
+    return std::optional<TReadPart>{std::move(pending)};
+}
