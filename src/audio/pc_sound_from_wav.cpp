@@ -31,6 +31,7 @@ struct Path {
     double Phase = 0;
     uint64_t Misses = 0;  // samples whose sign the path's square wave does not have
     size_t Last = 0;      // its last value's entry in the history
+    uint8_t Value = 0;    // while a step is followed: the value it takes there
 };
 
 // The values of every path, each entry its value and the entry before it.
@@ -157,8 +158,7 @@ Outcome<std::vector<uint8_t>> PcSoundStepsFromWav(const TWavSound& wav) {
                 double phase = p.Phase;
                 const uint64_t misses = Follow(sign, from, to, hz / wav.Rate, phase, limit);
                 if (misses > limit) continue;
-                history.push_back({p.Last, static_cast<uint8_t>(v)});
-                Path q{phase, p.Misses + misses, history.size() - 1};
+                Path q{phase, p.Misses + misses, p.Last, static_cast<uint8_t>(v)};
                 const auto at = std::upper_bound(next.begin(), next.end(), q.Misses,
                                                  [](uint64_t m, const Path& e) { return m < e.Misses; });
                 next.insert(at, std::move(q));
@@ -175,6 +175,11 @@ Outcome<std::vector<uint8_t>> PcSoundStepsFromWav(const TWavSound& wav) {
                 p.Misses += to - from;
             }
             continue;
+        }
+        // Only the paths kept enter the history: a few entries a step.
+        for (Path& p : next) {
+            history.push_back({p.Last, p.Value});
+            p.Last = history.size() - 1;
         }
         paths = std::move(next);
     }
