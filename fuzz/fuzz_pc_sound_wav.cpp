@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!wav) return 0;
     Outcome<std::vector<uint8_t>> steps = PcSoundStepsFromWav(*wav);
     if (steps && static_cast<int64_t>(steps->size()) > kMaxSoundSteps) std::abort();
-    // A step lasts at least 1000 / 140 samples: never more steps than frames allow.
-    if (steps && steps->size() > wav->Data.size() / 7 + 1) std::abort();
+    // A step lasts more than 7 samples at the lowest rate: never more steps
+    // than the frames allow, a last step cut short and the unheard one after it.
+    if (steps && steps->size() > wav->Data.size() / 7 + 2) std::abort();
     return 0;
 }
