@@ -17,6 +17,35 @@ Status SaveRenderingWAV(const std::vector<int16_t>& samples, const std::string& 
     return SaveAudioSampleWAVFile(sample, path);
 }
 
+Outcome<std::optional<std::vector<int16_t>>> ChunkRendering(const std::optional<TAudioLayout>& layout, int32_t chunk,
+                                                            std::span<const uint8_t> bytes) {
+    using R = Outcome<std::optional<std::vector<int16_t>>>;
+    switch (ChunkKind(layout, chunk)) {
+        case TAudioKind::PcSpeaker: {
+            auto sound = ParsePcSound(bytes);
+            if (!sound) return R::Fail(sound.error());
+            // A sound of one step is stopped in the tick it starts: nothing to hear.
+            if (sound->Steps.size() <= 1) break;
+            return std::optional<std::vector<int16_t>>(RenderPcSound(*sound));
+        }
+        case TAudioKind::AdLib: {
+            auto sound = ParseAdLibSound(bytes);
+            if (!sound) return R::Fail(sound.error());
+            if (sound->Steps.empty()) break;
+            return std::optional<std::vector<int16_t>>(RenderAdLibSound(*sound));
+        }
+        case TAudioKind::Music: {
+            auto music = ParseMusic(bytes, layout->MusicHz);
+            if (!music) return R::Fail(music.error());
+            if (music->Events.empty()) break;  // the shareware's placeholders of the full game's songs
+            return std::optional<std::vector<int16_t>>(RenderMusic(*music, layout->MusicHz));
+        }
+        case TAudioKind::Digitised:
+        case TAudioKind::Unknown: break;
+    }
+    return std::optional<std::vector<int16_t>>{};
+}
+
 std::string ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
                              const std::string& dir, WriteReport& report) {
     const TAudioChunkPlan plan = PlanAudioChunk(archive, layout, chunk);
@@ -38,28 +67,13 @@ std::string ExportAudioChunk(const TAudioArchive& archive, const std::optional<T
                                                                   std::to_string(layout->MusicHz) + " Hz")));
                 break;
             }
-            case TAudioFileKind::Wav: report.Add(SaveRenderingWAV(RenderAudioChunk(plan.Kind, *bytes, layout), path)); break;
+            case TAudioFileKind::Wav:
+                if (auto rendering = ChunkRendering(layout, chunk, *bytes); rendering && *rendering)
+                    report.Add(SaveRenderingWAV(**rendering, path));
+                break;
         }
     }
     return plan.Problem;
-}
-
-std::vector<int16_t> RenderAudioChunk(TAudioKind kind, std::span<const uint8_t> bytes,
-                                      const std::optional<TAudioLayout>& layout) {
-    switch (kind) {
-        case TAudioKind::PcSpeaker:
-            if (auto sound = ParsePcSound(bytes)) return RenderPcSound(*sound);
-            break;
-        case TAudioKind::AdLib:
-            if (auto sound = ParseAdLibSound(bytes)) return RenderAdLibSound(*sound);
-            break;
-        case TAudioKind::Music:
-            if (auto music = ParseMusic(bytes, layout->MusicHz)) return RenderMusic(*music, layout->MusicHz);
-            break;
-        case TAudioKind::Digitised:
-        case TAudioKind::Unknown: break;
-    }
-    return {};
 }
 
 uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk) {

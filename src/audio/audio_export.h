@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,6 +27,12 @@
 std::string ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
                              const std::string& dir, WriteReport& report);
 
+// The samples the export writes as the chunk's "CHUNK n.WAV": none for a
+// chunk it writes no WAV of; fails with the reason for a sound or song that
+// cannot be played. bytes: the chunk's content.
+Outcome<std::optional<std::vector<int16_t>>> ChunkRendering(const std::optional<TAudioLayout>& layout, int32_t chunk,
+                                                            std::span<const uint8_t> bytes);
+
 // What exporting the chunk holds in memory at most: its content and its
 // rendering (for a pool that bounds the work in flight).
 uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk);
@@ -33,11 +40,6 @@ uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const std::optional
 // Every chunk and the list of them; the messages in chunk order.
 std::vector<std::string> ExportAudio(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
                                      const std::string& dir, WriteReport& report);
-
-// The rendering of a chunk's content of the kind ("" for a kind without
-// one or content that does not play).
-std::vector<int16_t> RenderAudioChunk(TAudioKind kind, std::span<const uint8_t> bytes,
-                                      const std::optional<TAudioLayout>& layout);
 
 // The 16-bit samples as a WAV file at path.
 Status SaveRenderingWAV(const std::vector<int16_t>& samples, const std::string& path);

@@ -26,12 +26,28 @@ Status CheckContent(const std::optional<TAudioLayout>& layout, int32_t chunk, co
         case TAudioKind::PcSpeaker:
             if (auto s = ParsePcSound(bytes); !s) return Status::FailFrom(s);
             break;
-        case TAudioKind::AdLib:
-            if (auto s = ParseAdLibSound(bytes); !s) return Status::FailFrom(s);
+        case TAudioKind::AdLib: {
+            auto s = ParseAdLibSound(bytes);
+            if (!s) return Status::FailFrom(s);
+            // The instrument's sustain bytes, modulator's and carrier's.
+            if (s->Instrument[6] == 0 && s->Instrument[7] == 0)
+                return Status::Fail("the sound's instrument has both sustain bytes 0, and the game quits with "
+                                    "\"Bad instrument\" when it plays such a sound (SDL_ALPlaySound in ID_SD.C of the "
+                                    "Catacomb 3-D and Wolfenstein 3-D sources); give the modulator or the carrier a "
+                                    "sustain");
             break;
-        case TAudioKind::Music:
-            if (auto m = ParseMusic(bytes, layout->MusicHz); !m) return Status::FailFrom(m);
+        }
+        case TAudioKind::Music: {
+            auto m = ParseMusic(bytes, layout->MusicHz);
+            if (!m) return Status::FailFrom(m);
+            if (m->EventBytes.size() % 4 != 0)
+                return Status::Fail("the song's length of " + std::to_string(m->EventBytes.size()) +
+                                    " bytes is no multiple of 4, and the game's sequencer counts a song's length down "
+                                    "by 4 bytes an event until it is exactly 0 (sqHackLen -= 4 in ID_SD.C of the "
+                                    "Catacomb 3-D and Wolfenstein 3-D sources), so it would play on past the song's "
+                                    "end; a song is whole 4-byte events");
             break;
+        }
         case TAudioKind::Digitised:
         case TAudioKind::Unknown: break;
     }
@@ -39,10 +55,12 @@ Status CheckContent(const std::optional<TAudioLayout>& layout, int32_t chunk, co
 }
 
 // Whether the recording holds exactly our rendering of the content.
-bool IsOurRendering(const TWavSound& wav, TAudioKind kind, std::span<const uint8_t> content,
+bool IsOurRendering(const TWavSound& wav, int32_t chunk, std::span<const uint8_t> content,
                     const std::optional<TAudioLayout>& layout) {
     if (wav.FormatCode != 1 || wav.Channels != 1 || wav.Bits != 16 || wav.Rate != kAudioRenderHz) return false;
-    const std::vector<int16_t> samples = RenderAudioChunk(kind, content, layout);
+    const auto rendering = ChunkRendering(layout, chunk, content);
+    if (!rendering || !*rendering) return false;
+    const std::vector<int16_t>& samples = **rendering;
     if (wav.Data.size() != samples.size() * 2) return false;
     for (size_t i = 0; i < samples.size(); ++i)
         if (static_cast<int16_t>(wav.Data[2 * i] | wav.Data[2 * i + 1] << 8) != samples[i]) return false;
@@ -62,7 +80,7 @@ Outcome<std::optional<std::vector<uint8_t>>> ContentFromWav(const std::string& p
     if (!file) return Result::Fail(file.error());
     auto wav = ReadWav(*file);
     if (!wav) return Result::Fail(path + ": " + wav.error());
-    if (original && IsOurRendering(*wav, plan.Kind, *original, layout)) return std::optional<std::vector<uint8_t>>();
+    if (original && IsOurRendering(*wav, plan.Chunk, *original, layout)) return std::optional<std::vector<uint8_t>>();
     if (plan.Kind == TAudioKind::AdLib)
         return Result::Fail(path + ": an AdLib sound cannot be imported from a WAV; edit " +
                             plan.FileName(TAudioFileKind::Bin));
@@ -110,6 +128,8 @@ struct TChunkFile {
 };
 
 }  // namespace
+
+bool AudioImportReadsWav(TAudioKind kind) { return kind == TAudioKind::PcSpeaker; }
 
 Outcome<TAudioEdits> ReadAudioEdits(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
                                     const std::string& dir) {

@@ -19,13 +19,19 @@ struct TAudioEdits {
     std::vector<std::string> Changed;   // the files that changed them, in chunk order
 };
 
+// Whether the import makes chunks of the kind from their "CHUNK n.WAV"
+// (PC speaker sounds; else a WAV is only the rendering to listen to, and
+// one that changed is refused by the way back).
+bool AudioImportReadsWav(TAudioKind kind);
+
 // Fails naming the file: a name "CHUNK n" of a chunk the archive does not
 // have or with a name that is not the chunk's, an unreadable file, a
 // changed WAV file of an AdLib sound or a song (their BIN and IMF files are
 // edited instead) or one that cannot become a PC speaker sound, a sound or
 // song whose content cannot be played (its length beyond its bytes, too
-// long), an IMF file shorter than its
-// count or too long for the game's 16-bit length, or two files of one
-// chunk that were both changed, differently.
+// long, a song's length not whole 4-byte events, an AdLib instrument
+// without any sustain), an IMF file shorter than its count or too long for
+// the game's 16-bit length, or two files of one chunk that were both
+// changed, differently.
 Outcome<TAudioEdits> ReadAudioEdits(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
                                     const std::string& dir);

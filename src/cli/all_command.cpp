@@ -22,7 +22,7 @@
 #include "audio/audio_manifest.h"
 #include "cli/batch_run.h"
 #include "cli/commands.h"
-#include "cli/game_search.h"
+#include "game/game_search.h"
 #include "cli/summary_line.h"
 #include "game/game_audio.h"
 #include "game/loaded_game.h"
@@ -184,7 +184,7 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
     std::vector<std::string> folders{"levels", kGraphicsEditFolder};
     for (const TLevelFormat& format : LevelFormats()) folders.push_back(format.Folder);
     for (const std::string& sub : folders)
-        if (!CreateDirectories(dir + sub)) return Status::Fail("cannot create the directory '" + dir + sub + "'");
+        if (const std::string failed = CreateDirectoriesFailure(dir + sub); !failed.empty()) return Status::Fail(failed);
     // The level items as sets, so that they run largest first among
     // everything queued; each holds the game until it ends. The images and
     // the JSON first, so that the workers start while the tilesets, the
@@ -261,8 +261,8 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
         if (!audio) {
             work.Err << "audio: " << audio.error() << "\n";
             failed = true;
-        } else if (!CreateDirectories(audioDir)) {
-            work.Err << "cannot create the directory '" << audioDir << "'\n";
+        } else if (const std::string notMade = CreateDirectoriesFailure(audioDir); !notMade.empty()) {
+            work.Err << notMade << "\n";
             failed = true;
         } else {
             work.Audio = std::move(*audio);
@@ -378,8 +378,8 @@ int RunAllCommand(TBatchRun& top) {
 #endif
     const std::vector<std::string>& args = top.Line.positional;
     std::string outDir = AbsolutePath(args.back());
-    if (!CreateDirectories(outDir)) {
-        top.Err << kProgram << ": cannot create the directory '" << outDir << "'\n";
+    if (const std::string failed = CreateDirectoriesFailure(outDir); !failed.empty()) {
+        top.Err << kProgram << ": " << failed << "\n";
         return 1;
     }
     outDir += "/";
@@ -396,9 +396,11 @@ int RunAllCommand(TBatchRun& top) {
                 continue;
             }
             const std::vector<std::string>& found = *search;
-            for (const std::string& folder : unreadable) {
-                top.Err << kProgram << ": cannot read the folder " << folder
-                        << (top.Line.skipUnreadable ? "; skipped (--skip-unreadable)" : "; the games in it are left out")
+            for (const std::string& what : unreadable) {
+                const bool folder = what.starts_with("the folder ");
+                top.Err << kProgram << ": cannot read " << what
+                        << (top.Line.skipUnreadable ? "; skipped (--skip-unreadable)"
+                                                    : folder ? "; the games in it are left out" : "; the game is left out")
                         << "\n";
                 if (!top.Line.skipUnreadable) ++counts.Failures;
             }

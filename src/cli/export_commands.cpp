@@ -2,7 +2,7 @@
 
 #include "cli/batch_run.h"
 #include "cli/commands.h"
-#include "cli/game_search.h"
+#include "game/game_search.h"
 #include "game/load_game.h"
 #include "platform/dialogs.h"
 #include "platform/fs.h"
@@ -35,8 +35,8 @@ int RunCommand(const TCommandLine& given, std::ostream& out, std::ostream& err, 
     // A command with an export directory as well names its directories itself.
     if (operands.names.size() == 2) {
         dir = line.positional[1];
-        if (!CreateDirectories(dir)) {
-            err << kProgram << ": cannot create the directory '" << dir << "'\n";
+        if (const std::string failed = CreateDirectoriesFailure(dir); !failed.empty()) {
+            err << kProgram << ": " << failed << "\n";
             return 1;
         }
         dir += "/";

@@ -1,6 +1,6 @@
 #include "cli/way_back_run.h"
 
-#include "cli/game_search.h"  // AbsolutePath
+#include "game/game_search.h"  // AbsolutePath
 #include "roundtrip/edit_folder.h"
 #include "roundtrip/file_set_commit.h"
 #include "roundtrip/way_back.h"

@@ -10,6 +10,7 @@
 #include "game/kind_working_set.h"
 #include "graphics/graphics_info.h"
 #include "graphics/tile_kinds.h"
+#include "names/audio_names.h"
 #include "platform/fs.h"
 #include "streams/memory_stream.h"
 
@@ -30,18 +31,19 @@ TGraphicsInfoPtr MakeGraphicsInfo(const std::array<uint16_t, 12>& tiles, const T
 }
 
 void ScanExecutable(Stream& exe, int64_t graphSize, int64_t audioSize, ScanCandidates& found) {
-    std::vector<OffsetHeaderFinding> heads3, heads4;
+    std::vector<OffsetHeaderFinding> heads3, heads4, audio;
     // A damaged executable ends its own scan, not the program's.
     try {
         FindGraphHeader3(exe, graphSize, &heads3);
         FindGraphHeader4(exe, graphSize, &heads4);
-        FindAudioHeader(exe, audioSize);
+        FindAudioHeader(exe, audioSize, &audio);
         FindMaphead(exe, &found.Mapheads);
         FindDictionary(exe, &found.Dictionaries);
     } catch (const StreamReadError&) {
     }
     for (const auto& h : heads3) found.GraphHeads.push_back({h.Start, h.Size, 3});
     for (const auto& h : heads4) found.GraphHeads.push_back({h.Start, h.Size, 4});
+    for (const auto& h : audio) found.AudioHeads.push_back({h.Start, h.Size});
 }
 
 // The whole stream's bytes from its start; empty when it cannot be read.
@@ -306,7 +308,7 @@ void RunExecutableStep(TLoadedGame& game, GraphKind kind, TKindWorkingSet& set) 
 }
 
 void RunExecutableScan(const TLoadedGame& game, const std::function<void(const TScannedExecutable&)>& scanned,
-                       std::string* graphFileOut) {
+                       std::string* graphFileOut, std::string* audioFileOut) {
     std::string graphFile, audioFile;
     const TFileNamings namings = KnownFileNamings(game.Config.get());
     if (auto entries = ListDirectory(game.MapDir)) {
@@ -315,11 +317,14 @@ void RunExecutableScan(const TLoadedGame& game, const std::function<void(const T
             auto is = [&](TCompanion file, GraphKind kind) { return NamesCompanion(entry, file, kind, namings); };
             if (is(TCompanion::Graph, GraphKind::EGA) || is(TCompanion::Graph, GraphKind::CGA))
                 graphFile = game.MapDir + entry;
-            if (is(TCompanion::Audio, GraphKind::EGA)) audioFile = game.MapDir + entry;
+            // The stored archive (Wolfenstein 3-D's AUDIOT) as well as the Huffman-coded one.
+            if (is(TCompanion::Audio, GraphKind::EGA) || UpperCase(SplitPath(entry).name) == StoredAudioArchiveName(""))
+                audioFile = game.MapDir + entry;
         }
     }
     auto sizeOf = [](const std::string& path) -> int64_t { return path.empty() ? -1 : FileSize(path); };
     if (graphFileOut) *graphFileOut = graphFile;
+    if (audioFileOut) *audioFileOut = audioFile;
     for (const std::string& name : ListExecutables(game.MapDir)) {
         StreamPtr exe = OpenGameExecutable(game.MapDir + name);
         if (!exe) continue;

@@ -1,6 +1,8 @@
 #include "game/game_audio.h"
 
+#include "audio/layout_detection.h"
 #include "config/log.h"
+#include "game/executable_header_checks.h"
 #include "game/executables.h"
 #include "game/game_knowledge.h"
 #include "platform/fs.h"
@@ -57,6 +59,27 @@ std::optional<TAudioLayout> GameAudioLayout(const TLoadedGame& game, int32_t chu
     return ChooseAudioLayout(own, known, chunkCount);
 }
 
+std::optional<TAudioLayout> DetectedAudioLayout(const TLoadedGame& game, const TAudioArchive& archive) {
+    Outcome<TAudioLayout> layout = DetectAudioLayout(archive);
+    if (!layout) {
+        LogWriteLine("The audio layout cannot be told from the chunks: " + layout.error() + ".");
+        return std::nullopt;
+    }
+    // Neither the game's name nor the rate of its songs' delay ticks is part
+    // of the chunks: the game section may give them without a layout.
+    layout->Game = game.GameName.empty() ? "unknown game" : game.GameName;
+    layout->MusicHz = kDetectedMusicHz;
+    if (game.Config && !game.GameSection.empty()) {
+        const std::string name = game.Config->GetString(game.GameSection, "audio_game", "");
+        if (!name.empty()) layout->Game = name;
+        const int32_t hz = game.Config->GetInt(game.GameSection, "audio_music_hz", 0);
+        if (hz > 0) layout->MusicHz = hz;
+    }
+    LogWriteLine("The audio layout told from the chunks: " + std::to_string(layout->SoundCount) + " sounds, " +
+                 std::to_string(layout->MusicCount) + " songs.");
+    return std::optional<TAudioLayout>(std::move(*layout));
+}
+
 Outcome<TGameAudio> LoadGameAudio(const TLoadedGame& game) {
     using Result = Outcome<TGameAudio>;
     TGameAudio audio;
@@ -81,17 +104,41 @@ Outcome<TGameAudio> LoadGameAudio(const TLoadedGame& game) {
             return Result::Fail(exeName + ": cannot be read");
         }
     }
+    // A header or dictionary neither beside the archive nor placed in an
+    // executable may still be in one, where the scan looks for it.
+    const auto notFound = [&](const std::string& name) {
+        return Result::Fail(name + ": not found beside " + audio.Files.ArchivePath +
+                            ", nor does the game section place it in an executable (the scan of the executables "
+                            "looks for it there)");
+    };
+    if (needHead && head.empty()) return notFound(audio.Files.HeadName);
+    if (needDict && dict.empty()) return notFound(audio.Files.DictName);
     if (!audio.Files.DictPath.empty()) {
         auto bytes = ReadAudioFile(audio.Files.DictPath, 4096);
         if (!bytes) return Result::Fail(bytes.error());
         dict = std::move(*bytes);
     }
+    // A copy that is not the header or dictionary its keys say (another
+    // release's positions) is refused before anything is decoded with it.
+    const auto notCopied = [&](const TFileOrigin& origin, const std::string& what, const std::string& why) {
+        return Result::Fail(origin.Name + " copied from " + origin.Executable + " at position " +
+                            std::to_string(origin.Position) + " (section " + origin.Section + ") is no " + what +
+                            " of " + audio.Files.ArchiveName + ": " + why +
+                            " (the scan of the executables looks for it there)");
+    };
+    if (audio.HeadOrigin.From == TOrigin::Executable)
+        if (Status ok = CheckCopiedAudioHead(head, FileSize(audio.Files.ArchivePath)); !ok)
+            return notCopied(audio.HeadOrigin, "audio header", ok.error());
     audio.DictBytes = dict;
     TAudioFiles files = audio.Files;
     files.DictPath.clear();  // read above
     auto archive = LoadAudioArchive(files, head, dict);
     if (!archive) return Result::Fail(archive.error());
     audio.Archive = std::move(*archive);
+    if (audio.DictOrigin.From == TOrigin::Executable)
+        if (Status ok = CheckCopiedAudioDictionary(dict, audio.Archive.Head, audio.Archive.Data); !ok)
+            return notCopied(audio.DictOrigin, "audio dictionary", ok.error());
     audio.Layout = GameAudioLayout(game, audio.Archive.ChunkCount());
+    if (!audio.Layout) audio.Layout = DetectedAudioLayout(game, audio.Archive);
     return audio;
 }

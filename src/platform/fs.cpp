@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 
 PathType GetPathType(const std::string& path) {
@@ -100,17 +101,24 @@ std::string FileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool CreateDirectories(const std::string& dir) {
-    if (dir.empty()) return false;
-    if (GetPathType(dir) == PathType::Directory) return true;
-    for (size_t i = 1; i <= dir.size(); ++i) {
-        if (i == dir.size() || dir[i] == '/') {
-            std::string part = dir.substr(0, i);
+bool CreateDirectories(const std::string& dir) { return CreateDirectoriesFailure(dir).empty(); }
+
+std::string CreateDirectoriesFailure(const std::string& dir) {
+    std::string reason = "no directory is named";
+    if (!dir.empty()) {
+        for (size_t i = 1; i <= dir.size(); ++i) {
+            if (i != dir.size() && dir[i] != '/') continue;
+            const std::string part = dir.substr(0, i);
             if (GetPathType(part) == PathType::Directory) continue;
-            if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+            if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+                reason = std::strerror(errno);
+                break;
+            }
         }
+        if (GetPathType(dir) == PathType::Directory) return "";
+        if (reason == "no directory is named") reason = "a file of that name is in the way";
     }
-    return GetPathType(dir) == PathType::Directory;
+    return "cannot create the directory '" + dir + "': " + reason;
 }
 
 std::string ProgramDirectory() {

@@ -39,6 +39,10 @@ std::string FileNameOf(const std::string& path);
 
 // Creates the directory and every missing parent; true when it exists afterwards.
 bool CreateDirectories(const std::string& dir);
+// The same, with the failure as the message the tools print: "" when the
+// directory exists afterwards, else "cannot create the directory 'DIR': "
+// and the system's reason (for the first part that could not be made).
+std::string CreateDirectoriesFailure(const std::string& dir);
 // The directory that holds the running program file.
 std::string ProgramDirectory();
 bool SetCurrentDirectory(const std::string& dir);

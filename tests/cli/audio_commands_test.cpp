@@ -175,7 +175,8 @@ TEST(AudioCommands, RefusalsWriteNothing) {
         {"a file named after another sound", "CHUNK 104 SND_JUMP.BIN", {0},
          "CHUNK 104 SND_JUMP.BIN: chunk 104 is SND_WORLDWALK1, not SND_JUMP"},
         {"a changed AdLib WAV", "CHUNK 54 SND_JUMP.WAV", wav,
-         "CHUNK 54 SND_JUMP.WAV: an AdLib sound cannot be imported from a WAV; edit CHUNK 54 SND_JUMP.BIN"},
+         "CHUNK 54 SND_JUMP.WAV: not read: it is no longer the rendering of an AdLib sound that the export wrote to "
+         "listen to, and an AdLib sound is not made from a WAV; edit CHUNK 54 SND_JUMP.BIN instead"},
         {"both spellings of one file", "CHUNK 0.BIN", {0},
          "CHUNK 0 SND_WORLDWALK1.BIN and CHUNK 0.BIN are one file of the export in two spellings"},
     };

@@ -93,6 +93,10 @@ TEST(FileSystem, TypesSizesListingAndDirectories) {
     EXPECT_EQ(FileSize(dir.path()), -1);
     EXPECT_TRUE(CreateDirectories(dir / "a/b/c"));
     EXPECT_EQ(GetPathType(dir / "a/b/c"), PathType::Directory);
+    // A directory that cannot be made is told with the system's reason.
+    WriteFileBytes(dir / "a/file", {1});
+    EXPECT_EQ(CreateDirectoriesFailure(dir / "a/file/d"),
+              "cannot create the directory '" + (dir / "a/file/d") + "': Not a directory");
     auto list = ListDirectory(dir.path());
     ASSERT_TRUE(list);
     EXPECT_EQ(*list, std::vector<std::string>{"a"});
