@@ -29,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto parsed = ParseAudioHeader(headBytes, archive.size());
     if (!parsed) return 0;
     for (int64_t d : dicts) {
-        THuffTree tree;
-        if (!huffman || !ReadHuffTree(exe, d, tree)) continue;
-        if (!CheckAudioDictionaryCandidate(tree, *parsed, archive).Valid) continue;
+        if (!huffman) continue;
+        const Outcome<THuffTree> tree = ReadHuffTree(exe, d);
+        if (!tree || !CheckAudioDictionaryCandidate(*tree, *parsed, archive).Valid) continue;
         const auto dict = exe.subspan(static_cast<size_t>(d), static_cast<size_t>(kDictionaryNodeBytes));
         if (auto coded = MakeAudioArchive({archive.begin(), archive.end()}, headBytes, dict))
             (void)DetectAudioLayout(*coded);

@@ -46,14 +46,15 @@ Outcome<std::optional<std::vector<int16_t>>> ChunkRendering(const std::optional<
     return std::optional<std::vector<int16_t>>{};
 }
 
-std::string ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
-                             const std::string& dir, WriteReport& report) {
+Status ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
+                        const std::string& dir, WriteReport& report) {
     const TAudioChunkPlan plan = PlanAudioChunk(archive, layout, chunk);
     if (!plan.Expanded) {
         report.Skipped(chunk);
-        return plan.Problem;
+        return Status::Fail(plan.Problem);
     }
-    if (plan.Files.empty()) return plan.Problem;
+    const Status played = plan.Problem.empty() ? Status::Ok() : Status::Fail(plan.Problem);
+    if (plan.Files.empty()) return played;
     const auto bytes = archive.Expand(chunk);
     for (TAudioFileKind file : plan.Files) {
         const std::string path = dir + plan.FileName(file);
@@ -73,7 +74,7 @@ std::string ExportAudioChunk(const TAudioArchive& archive, const std::optional<T
                 break;
         }
     }
-    return plan.Problem;
+    return played;
 }
 
 uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk) {
@@ -102,7 +103,8 @@ std::vector<std::string> ExportAudio(const TAudioArchive& archive, const std::op
                                      const std::string& dir, WriteReport& report) {
     std::vector<std::string> messages;
     for (int32_t chunk = 0; chunk < archive.ChunkCount(); ++chunk)
-        if (std::string m = ExportAudioChunk(archive, layout, chunk, dir, report); !m.empty()) messages.push_back(m);
+        if (const Status exported = ExportAudioChunk(archive, layout, chunk, dir, report); !exported)
+            messages.push_back(exported.error());
     report.Add(WriteAudioManifest(archive, layout, dir));
     return messages;
 }

@@ -21,11 +21,11 @@
 
 
 // Writes the chunk's files into dir (a path ending in "/"); empty chunks
-// write nothing. Returns "" or a message: a chunk that cannot be expanded
+// write nothing. Fails with a message for a chunk that cannot be expanded
 // (no file, counted as skipped), or a sound or song that cannot be played
-// (its BIN file is still written).
-std::string ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
-                             const std::string& dir, WriteReport& report);
+// (its BIN file is still written). The files themselves are the report's.
+Status ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
+                        const std::string& dir, WriteReport& report);
 
 // The samples the export writes as the chunk's "CHUNK n.WAV": none for a
 // chunk it writes no WAV of; fails with the reason for a sound or song that

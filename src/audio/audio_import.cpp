@@ -24,13 +24,12 @@ constexpr int64_t kMaxWavBytes = int64_t{128} << 20;
 Status CheckContent(const std::optional<TAudioLayout>& layout, int32_t chunk, const std::vector<uint8_t>& bytes) {
     switch (ChunkKind(layout, chunk)) {
         case TAudioKind::PcSpeaker:
-            if (auto s = ParsePcSound(bytes); !s) return Status::FailFrom(s);
+            QUILL_TRY(ParsePcSound(bytes));
             break;
         case TAudioKind::AdLib: {
-            auto s = ParseAdLibSound(bytes);
-            if (!s) return Status::FailFrom(s);
+            const TAdLibSound s = QUILL_TRY(ParseAdLibSound(bytes));
             // The instrument's sustain bytes, modulator's and carrier's.
-            if (s->Instrument[6] == 0 && s->Instrument[7] == 0)
+            if (s.Instrument[6] == 0 && s.Instrument[7] == 0)
                 return Status::Fail("the sound's instrument has both sustain bytes 0, and the game quits with "
                                     "\"Bad instrument\" when it plays such a sound (SDL_ALPlaySound in ID_SD.C of the "
                                     "Catacomb 3-D and Wolfenstein 3-D sources); give the modulator or the carrier a "
@@ -38,10 +37,9 @@ Status CheckContent(const std::optional<TAudioLayout>& layout, int32_t chunk, co
             break;
         }
         case TAudioKind::Music: {
-            auto m = ParseMusic(bytes, layout->MusicHz);
-            if (!m) return Status::FailFrom(m);
-            if (m->EventBytes.size() % 4 != 0)
-                return Status::Fail("the song's length of " + std::to_string(m->EventBytes.size()) +
+            const TMusic m = QUILL_TRY(ParseMusic(bytes, layout->MusicHz));
+            if (m.EventBytes.size() % 4 != 0)
+                return Status::Fail("the song's length of " + std::to_string(m.EventBytes.size()) +
                                     " bytes is no multiple of 4, and the game's sequencer counts a song's length down "
                                     "by 4 bytes an event until it is exactly 0 (sqHackLen -= 4 in ID_SD.C of the "
                                     "Catacomb 3-D and Wolfenstein 3-D sources), so it would play on past the song's "

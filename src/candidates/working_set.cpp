@@ -89,10 +89,10 @@ std::optional<std::pair<ExeRange, ExeRange>> FindAudioPair(const ScanInputs& in,
         Outcome<TAudioHeader> head = ParseAudioHeader(bytes, static_cast<uint64_t>(archiveSize));
         if (!head) continue;  // the check above parsed it
         for (int64_t d : in.Candidates.Dictionaries) {
-            THuffTree tree;
+            const Outcome<THuffTree> tree = ReadHuffTree(in.Exe, d);
             CandidateVerdict dv;
-            if (!ReadHuffTree(in.Exe, d, tree)) dv.Reason = "it runs past the end of the executable";
-            else dv = CheckAudioDictionaryCandidate(tree, *head, in.AudioArchive);
+            if (!tree) dv.Reason = tree.error();
+            else dv = CheckAudioDictionaryCandidate(*tree, *head, in.AudioArchive);
             lines.push_back("  DICT at " + Num(d) + " with the audio header at " + Num(h.Pos) + ": " +
                             (dv.Valid ? "" : "refused, ") + dv.Reason + ".");
             if (dv.Valid) working.push_back({h, DictionaryRange(in.Exe, d)});
@@ -168,8 +168,12 @@ WorkingSetResult FindWorkingSet(const ScanInputs& input) {
         for (int64_t d : in.Candidates.Dictionaries) {
             GraphicsPair pair{h, d, loaded, {}};
             CandidateVerdict dv;
-            if (!ReadHuffTree(in.Exe, d, pair.tree)) dv.Reason = "it runs past the end of the executable";
-            else dv = CheckDictionaryCandidate(pair.tree, loaded, in.Archive);
+            if (Outcome<THuffTree> tree = ReadHuffTree(in.Exe, d); !tree) {
+                dv.Reason = tree.error();
+            } else {
+                pair.tree = *tree;
+                dv = CheckDictionaryCandidate(pair.tree, loaded, in.Archive);
+            }
             lines.push_back("  DICT at " + Num(d) + " with the xGAHEAD at " + Num(h.Start) + ": " +
                             (dv.Valid ? "" : "refused, ") + dv.Reason + ".");
             if (dv.Valid) pairs.push_back(pair);

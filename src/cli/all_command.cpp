@@ -151,7 +151,7 @@ struct TGameWork {
     WriteReport GraphicsReport, TilesetFiles, InfoFile;
     std::optional<TGameAudio> Audio;
     WriteReport AudioReport;
-    std::vector<std::string> AudioMessages;  // per chunk, each written by the chunk's item
+    std::vector<Status> AudioMessages;  // per chunk, each written by the chunk's item
     // Per level: the outcome of its image, JSON and TMX files.
     std::vector<WriteReport> LevelFiles;
 };
@@ -180,16 +180,17 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
     TBatchRun& run = *work.Run;
     if (const Status opened = OpenGame(mapFile, run); !opened)
         return Status::Fail(std::string(kProgram) + ": " + opened.error());
-    if (!LoadSceneGraphics(run.Game, run.Graphics)) return Status::Fail(kNoTileGraphicsMessage);
+    QUILL_TRY(LoadSceneGraphics(run.Game, run.Graphics));
     std::vector<std::string> folders{"levels", kGraphicsEditFolder};
     for (const TLevelFormat& format : LevelFormats()) folders.push_back(format.Folder);
-    for (const std::string& sub : folders)
-        if (const std::string failed = CreateDirectoriesFailure(dir + sub); !failed.empty()) return Status::Fail(failed);
+    for (const std::string& sub : folders) QUILL_TRY(CreateDirectories(dir + sub));
     // The level items as sets, so that they run largest first among
     // everything queued; each holds the game until it ends. The images and
     // the JSON first, so that the workers start while the tilesets, the
     // graphics and info.json are made here.
-    work.Levels = DecodeLevels(run, failed);
+    TDecodedLevels decoded = DecodeLevels(run);
+    if (!decoded.LeftOut.empty()) failed = true;
+    work.Levels = std::move(decoded.Levels);
     size_t usable = 0;
     for (int n = 0; n < 100; ++n) usable += UsableLevel(*run.Game.Maphead, n) ? 1 : 0;
     work.LevelsLeftOut = usable - work.Levels.size();
@@ -261,13 +262,13 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
         if (!audio) {
             work.Err << "audio: " << audio.error() << "\n";
             failed = true;
-        } else if (const std::string notMade = CreateDirectoriesFailure(audioDir); !notMade.empty()) {
-            work.Err << notMade << "\n";
+        } else if (const Status made = CreateDirectories(audioDir); !made) {
+            work.Err << made.error() << "\n";
             failed = true;
         } else {
             work.Audio = std::move(*audio);
             const TAudioArchive& archive = work.Audio->Archive;
-            work.AudioMessages.assign(static_cast<size_t>(archive.ChunkCount()), "");
+            work.AudioMessages.assign(static_cast<size_t>(archive.ChunkCount()), Status::Ok());
             jobs.clear();
             for (int32_t c = 0; c < archive.ChunkCount(); ++c)
                 jobs.push_back({AudioChunkExportBytes(archive, work.Audio->Layout, c), [&work, c, audioDir] {
@@ -301,9 +302,9 @@ bool ReportGame(TGameWork& work) {
     if (!skipped.empty()) work.Err << "graphics: " << skipped << ": damaged or outside the graphics layout\n";
     if (!graphics.Ok()) ok = false;
     // As the audio command reports them.
-    for (const std::string& m : work.AudioMessages)
-        if (!m.empty()) {
-            work.Err << "audio: " << m << "\n";
+    for (const Status& m : work.AudioMessages)
+        if (!m) {
+            work.Err << "audio: " << m.error() << "\n";
             ok = false;
         }
     if (PrintUnwritten(*work.Run, work.AudioReport, "audio: ")) ok = false;
@@ -323,7 +324,7 @@ struct TAllCounts {
         for (const WriteReport& r : work.LevelFiles) Count(r);
         Failures += work.GraphicsReport.SkippedItems().size();
         // Each chunk that could not be expanded or played (the skipped ones among them).
-        for (const std::string& m : work.AudioMessages) Failures += m.empty() ? 0 : 1;
+        for (const Status& m : work.AudioMessages) Failures += m ? 0 : 1;
     }
     void Count(const WriteReport& report) {
         Written += report.Written();
@@ -378,8 +379,8 @@ int RunAllCommand(TBatchRun& top) {
 #endif
     const std::vector<std::string>& args = top.Line.positional;
     std::string outDir = AbsolutePath(args.back());
-    if (const std::string failed = CreateDirectoriesFailure(outDir); !failed.empty()) {
-        top.Err << kProgram << ": " << failed << "\n";
+    if (const Status made = CreateDirectories(outDir); !made) {
+        top.Err << kProgram << ": " << made.error() << "\n";
         return 1;
     }
     outDir += "/";

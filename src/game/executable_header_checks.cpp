@@ -18,9 +18,9 @@ Status CheckCopiedGraphHead(std::span<const uint8_t> head, int width, int64_t ar
 }
 
 Status CheckCopiedDictionary(std::span<const uint8_t> dict) {
-    THuffTree tree;
-    if (!ReadHuffTree(dict, 0, tree)) return Status::Fail("too short for the 255 nodes of a dictionary");
-    return FromVerdict(CheckHuffTreeShape(tree));
+    const Outcome<THuffTree> tree = ReadHuffTree(dict, 0);
+    if (!tree) return Status::Fail("too short for the 255 nodes of a dictionary");
+    return FromVerdict(CheckHuffTreeShape(*tree));
 }
 
 Status CheckCopiedAudioHead(std::span<const uint8_t> head, int64_t archiveSize) {
@@ -29,7 +29,7 @@ Status CheckCopiedAudioHead(std::span<const uint8_t> head, int64_t archiveSize) 
 
 Status CheckCopiedAudioDictionary(std::span<const uint8_t> dict, const TAudioHeader& head,
                                   std::span<const uint8_t> archive) {
-    THuffTree tree;
-    if (!ReadHuffTree(dict, 0, tree)) return Status::Fail("too short for the 255 nodes of a dictionary");
-    return FromVerdict(CheckAudioDictionaryCandidate(tree, head, archive));
+    const Outcome<THuffTree> tree = ReadHuffTree(dict, 0);
+    if (!tree) return Status::Fail("too short for the 255 nodes of a dictionary");
+    return FromVerdict(CheckAudioDictionaryCandidate(*tree, head, archive));
 }

@@ -32,15 +32,13 @@ TGraphicsInfoPtr MakeGraphicsInfo(const std::array<uint16_t, 12>& tiles, const T
 
 void ScanExecutable(Stream& exe, int64_t graphSize, int64_t audioSize, ScanCandidates& found) {
     std::vector<OffsetHeaderFinding> heads3, heads4, audio;
-    // A damaged executable ends its own scan, not the program's.
-    try {
-        FindGraphHeader3(exe, graphSize, &heads3);
-        FindGraphHeader4(exe, graphSize, &heads4);
-        FindAudioHeader(exe, audioSize, &audio);
-        FindMaphead(exe, &found.Mapheads);
-        FindDictionary(exe, &found.Dictionaries);
-    } catch (const StreamReadError&) {
-    }
+    // The searches read what the executable holds and stop at its end, so a
+    // damaged executable ends its own scan, not the program's.
+    FindGraphHeader3(exe, graphSize, &heads3);
+    FindGraphHeader4(exe, graphSize, &heads4);
+    FindAudioHeader(exe, audioSize, &audio);
+    FindMaphead(exe, &found.Mapheads);
+    FindDictionary(exe, &found.Dictionaries);
     for (const auto& h : heads3) found.GraphHeads.push_back({h.Start, h.Size, 3});
     for (const auto& h : heads4) found.GraphHeads.push_back({h.Start, h.Size, 4});
     for (const auto& h : audio) found.AudioHeads.push_back({h.Start, h.Size});
@@ -60,14 +58,10 @@ std::vector<uint8_t> AllBytes(Stream& s) {
 
 StreamPtr OpenGameExecutable(const std::string& path) {
     // A directory named like an executable is no executable (opened as a
-    // stream it would claim a boundless size). A damaged executable must not
-    // end the run: whatever cannot be read counts as one that cannot be opened.
+    // stream it would claim a boundless size). A damaged executable does not
+    // end the run: the unpacker refuses it and it is read as it is.
     if (!IsRegularFile(path)) return nullptr;
-    try {
-        return OpenExecutable(path);
-    } catch (const StreamReadError&) {
-        return nullptr;
-    }
+    return OpenExecutable(path);
 }
 
 StreamPtr OpenLoadedExecutable(TLoadedGame& game, const std::string& name) {
@@ -92,13 +86,9 @@ namespace {
 // fails for want of it.
 TFileBytes Extract(Stream& exe, int32_t pos, int32_t size) {
     if (size <= 0 || pos < 0 || static_cast<int64_t>(pos) + size > exe.Size()) return nullptr;
-    try {
-        TDynamicMemoryStreamPtr copy = CopyToMemoryStream(exe, pos, size);
-        if (!copy) return nullptr;
-        return std::make_shared<const std::vector<uint8_t>>(copy->ToVector());
-    } catch (const StreamReadError&) {
-        return nullptr;
-    }
+    const Outcome<TDynamicMemoryStreamPtr> copy = CopyToMemoryStream(exe, pos, size);
+    if (!copy) return nullptr;
+    return std::make_shared<const std::vector<uint8_t>>((*copy)->ToVector());
 }
 
 // Why a range cannot be copied out of an executable of exeSize bytes.

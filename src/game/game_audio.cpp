@@ -1,5 +1,7 @@
 #include "game/game_audio.h"
 
+#include <optional>
+
 #include "audio/layout_detection.h"
 #include "config/log.h"
 #include "game/executable_header_checks.h"
@@ -11,11 +13,11 @@
 namespace {
 
 // The executable that identified the game: the one any of its files was
-// copied out of; "" when none was.
-std::string IdentifyingExecutable(const TLoadedGame& game) {
+// copied out of; none when none was.
+std::optional<std::string> IdentifyingExecutable(const TLoadedGame& game) {
     for (const TFileOrigin& origin : game.Files)
         if (origin.From == TOrigin::Executable && !origin.Executable.empty()) return origin.Executable;
-    return "";
+    return std::nullopt;
 }
 
 // The bytes at key + "_pos" and key + "_siz" of the game section in the
@@ -95,14 +97,11 @@ Outcome<TGameAudio> LoadGameAudio(const TLoadedGame& game) {
     const bool needHead = audio.Files.HeadPath.empty();
     const bool needDict = audio.Files.Huffman && audio.Files.DictPath.empty();
     if (needHead || needDict) {
-        const std::string exeName = IdentifyingExecutable(game);
+        const std::string exeName = IdentifyingExecutable(game).value_or("");
         StreamPtr exe = exeName.empty() ? nullptr : OpenGameExecutable(game.MapDir + exeName);
-        try {
-            if (needHead) head = ExecutableRange(game, exeName, exe.get(), "audiohead", audio.HeadOrigin);
-            if (needDict) dict = ExecutableRange(game, exeName, exe.get(), "audiodict", audio.DictOrigin);
-        } catch (const StreamReadError&) {
-            return Result::Fail(exeName + ": cannot be read");
-        }
+        // A range the executable does not hold whole is none (ReadUpTo stops at its end).
+        if (needHead) head = ExecutableRange(game, exeName, exe.get(), "audiohead", audio.HeadOrigin);
+        if (needDict) dict = ExecutableRange(game, exeName, exe.get(), "audiodict", audio.DictOrigin);
     }
     // A header or dictionary neither beside the archive nor placed in an
     // executable may still be in one, where the scan looks for it.
@@ -114,9 +113,7 @@ Outcome<TGameAudio> LoadGameAudio(const TLoadedGame& game) {
     if (needHead && head.empty()) return notFound(audio.Files.HeadName);
     if (needDict && dict.empty()) return notFound(audio.Files.DictName);
     if (!audio.Files.DictPath.empty()) {
-        auto bytes = ReadAudioFile(audio.Files.DictPath, 4096);
-        if (!bytes) return Result::Fail(bytes.error());
-        dict = std::move(*bytes);
+        dict = QUILL_TRY(ReadAudioFile(audio.Files.DictPath, 4096));
     }
     // A copy that is not the header or dictionary its keys say (another
     // release's positions) is refused before anything is decoded with it.
@@ -132,9 +129,7 @@ Outcome<TGameAudio> LoadGameAudio(const TLoadedGame& game) {
     audio.DictBytes = dict;
     TAudioFiles files = audio.Files;
     files.DictPath.clear();  // read above
-    auto archive = LoadAudioArchive(files, head, dict);
-    if (!archive) return Result::Fail(archive.error());
-    audio.Archive = std::move(*archive);
+    audio.Archive = QUILL_TRY(LoadAudioArchive(files, head, dict));
     if (audio.DictOrigin.From == TOrigin::Executable)
         if (Status ok = CheckCopiedAudioDictionary(dict, audio.Archive.Head, audio.Archive.Data); !ok)
             return notCopied(audio.DictOrigin, "audio dictionary", ok.error());

@@ -65,10 +65,10 @@ Outcome<std::vector<std::string>> FindMapFiles(const std::string& dir, const TSe
                 // passed over.
                 if (type == DT_REG)
                     found.push_back(path);
-                else if (const std::string why = NotAFileReason(path); why.empty())
+                else if (const Status file = CheckFileToRead(path); file)
                     found.push_back(path);  // a link to a map file
                 else if (unreadable)
-                    unreadable->push_back("the map file " + path + " (" + why + ")");
+                    unreadable->push_back("the map file " + path + " (" + file.error() + ")");
             }
         }
         ::closedir(d);

@@ -241,10 +241,9 @@ Status Recover(TSteps& steps, const std::string& dir) {
     const std::string record = dir + "/" + kFileSetRecord;
     struct stat st {};
     if (::lstat(record.c_str(), &st) == 0) {
-        auto entries = ReadRecord(record);
-        if (!entries) return Status::Fail(entries.error());
-        QUILL_TRY(CheckRecordEntries(dir, record, *entries));
-        for (const TRecordEntry& e : *entries) {
+        const auto entries = QUILL_TRY(ReadRecord(record));
+        QUILL_TRY(CheckRecordEntries(dir, record, entries));
+        for (const TRecordEntry& e : entries) {
             const std::string final = dir + "/" + e.Name, old = dir + "/" + OldName(e.Name);
             int err = 0;
             if (e.HadFile) {
@@ -440,7 +439,7 @@ Status WriteFileSet(const std::string& dir, const std::vector<TOutputFile>& file
             return Status::Fail(path + ": is not a file, so it cannot be replaced");
     }
     const bool existed = GetPathType(dir) != PathType::None;
-    if (const std::string failed = CreateDirectoriesFailure(dir); !failed.empty()) return Status::Fail(failed);
+    QUILL_TRY(CreateDirectories(dir));
     Status written = Status::Ok();
     {
         TDirLock lock;

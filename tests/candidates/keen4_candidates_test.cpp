@@ -61,9 +61,7 @@ TEST(Keen4Candidates, TheRealDictionaryDecodesAndTheFalseOneDoesNot) {
     const Keen4& k = Game();
     TEGAHEADPtr head = LoadGraphHeadCandidate(k.exe, {147072, 14256, 3});
     ASSERT_NE(head, nullptr);
-    THuffTree real, fake;
-    ASSERT_TRUE(ReadHuffTree(k.exe, 231158, real));
-    ASSERT_TRUE(ReadHuffTree(k.exe, 230134, fake));
+    const THuffTree real = ReadHuffTree(k.exe, 231158).value(), fake = ReadHuffTree(k.exe, 230134).value();
     CandidateVerdict good = CheckDictionaryCandidate(real, head, k.archive);
     CandidateVerdict bad = CheckDictionaryCandidate(fake, head, k.archive);
     EXPECT_TRUE(good.Valid) << good.Reason;
