@@ -34,7 +34,8 @@ Outcome<std::optional<std::vector<int16_t>>> ChunkRendering(const std::optional<
                                                             std::span<const uint8_t> bytes);
 
 // What exporting the chunk holds in memory at most: its content and its
-// rendering (for a pool that bounds the work in flight).
+// rendering, a song's a block at a time (for a pool that bounds the work in
+// flight).
 uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk);
 
 // Every chunk and the list of them; the messages in chunk order.

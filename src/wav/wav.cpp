@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,48 @@ constexpr std::array<const char*, 7> SampleFormatNames = {
 };
 
 }  // namespace
+
+void WriteWavHeader(Stream& out, uint32_t hertz, uint32_t bytesPerSample, uint32_t dataBytes) {
+    out.WriteString("RIFF");
+    out.WriteU32(dataBytes + 38);
+    out.WriteString("WAVEfmt ");
+    out.WriteU32(18);
+    out.WriteU16(1);  // PCM
+    out.WriteU16(1);  // channels
+    out.WriteU32(hertz);
+    out.WriteU32(hertz * bytesPerSample);
+    out.WriteU16(static_cast<uint16_t>(bytesPerSample));
+    out.WriteU16(static_cast<uint16_t>(8 * bytesPerSample));
+    out.WriteU16(0);  // no format extension
+    out.WriteString("data");
+    out.WriteU32(dataBytes);
+}
+
+TWavBlockWriter::TWavBlockWriter(const std::string& path, int32_t hertz, uint32_t samples)
+    : out_(path), left_(samples) {
+    WriteWavHeader(out_, static_cast<uint32_t>(hertz), 2, samples * 2);
+}
+
+void TWavBlockWriter::Write(std::span<const int16_t> samples) {
+    const size_t n = std::min<size_t>(samples.size(), left_);
+    bytes_.resize(2 * n);
+    for (size_t i = 0; i < n; ++i) {
+        const auto v = static_cast<uint16_t>(samples[i]);
+        bytes_[2 * i] = static_cast<uint8_t>(v);
+        bytes_[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    out_.Write(bytes_.data(), static_cast<int64_t>(bytes_.size()));
+    left_ -= static_cast<uint32_t>(n);
+}
+
+Status TWavBlockWriter::Commit() {
+    if (left_ > 0) {
+        const std::vector<uint8_t> silence(2 * size_t{left_}, 0);
+        out_.Write(silence.data(), static_cast<int64_t>(silence.size()));
+        left_ = 0;
+    }
+    return out_.Commit();
+}
 
 Status SaveAudioSampleWAVFile(const AudioSample& sample, const std::string& path) {
     uint32_t b;  // bytes a sample
@@ -33,19 +76,7 @@ Status SaveAudioSampleWAVFile(const AudioSample& sample, const std::string& path
     // Under a temporary name until complete (renamed by Commit).
     AtomicFileWriter out(path);
     const uint32_t d = static_cast<uint32_t>(sample.Length > 0 ? sample.Length : 0) * b;
-    out.WriteString("RIFF");
-    out.WriteU32(d + 38);
-    out.WriteString("WAVEfmt ");
-    out.WriteU32(18);
-    out.WriteU16(1);  // PCM
-    out.WriteU16(1);  // channels
-    out.WriteU32(static_cast<uint32_t>(sample.Hertz));
-    out.WriteU32(static_cast<uint32_t>(sample.Hertz) * b);
-    out.WriteU16(static_cast<uint16_t>(b));
-    out.WriteU16(static_cast<uint16_t>(8 * b));
-    out.WriteU16(0);  // no format extension
-    out.WriteString("data");
-    out.WriteU32(d);
+    WriteWavHeader(out, static_cast<uint32_t>(sample.Hertz), b, d);
     // A sample whose byte buffer is shorter than its length says is padded
     // with zero bytes rather than read past its end.
     const size_t have = std::min<size_t>(sample.Samples.size(), d);

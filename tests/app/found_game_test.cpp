@@ -46,6 +46,7 @@ std::vector<std::vector<uint8_t>> Pictures(const TLoadedGame& game) {
 }
 
 TEST(FoundGame, Keen4WithoutItsSectionIsFoundRememberedAndReopened) {
+    QUILL_NEEDS_DATA("keen4");
     GameDir dir;
     dir.CopyFrom("keen4", {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "AUDIO.CK4", "KEEN4E.EXE"});
     TempDir home;
@@ -184,6 +185,7 @@ namespace {
 // A user configuration that cannot be read is named in the log; the shipped
 // configuration still serves.
 TEST(FoundGame, UnreadableUserConfigurationIsReported) {
+    QUILL_NEEDS_DATA("keen4");
     GameDir dir;
     dir.CopyFrom("keen4", {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "KEEN4E.EXE"});
     TempDir home;

@@ -92,6 +92,7 @@ const char* const kShowTwoScalesAndGrabTheNextLevel =
     "wait 4000\n";
 
 TEST(ViewerEndToEnd, Keen4AsShipped) {
+    QUILL_NEEDS_DATA("keen4");
     TempDir cwd;
     ViewerRun run = RunScripted(DataPath("keen4/GAMEMAPS.CK4"),
                                 std::string("answer ok\n") + kShowTwoScalesAndGrabTheNextLevel, cwd.path());
@@ -112,6 +113,7 @@ TEST(ViewerEndToEnd, Keen4AsShipped) {
 }
 
 TEST(ViewerEndToEnd, KeenDreams) {
+    QUILL_NEEDS_DATA("kdreams");
     TempDir cwd;
     ViewerRun run = RunScripted(DataPath("kdreams/KDREAMS.MAP"), kShowTwoScalesAndGrabTheNextLevel, cwd.path());
     EXPECT_EQ(run.status, 0);
@@ -127,6 +129,7 @@ TEST(ViewerEndToEnd, KeenDreams) {
 // icons or markers' labels, which F3 leaves out (the picture's transparent
 // pixels are the window's purple).
 TEST(ViewerEndToEnd, F3ShowsWhatTheScreenShowsForValuesPastTheTilesets) {
+    QUILL_NEEDS_DATA("keen4-files");
     GameDir game;
     CopyKeen4Files(game);
     const std::vector<uint8_t> maphead = ReadFileBytes(game / "MAPHEAD.CK4");

@@ -58,6 +58,7 @@ ScanInputs Inputs(const ScanCandidates& c) {
 }
 
 TEST(Keen4Candidates, TheRealDictionaryDecodesAndTheFalseOneDoesNot) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     const Keen4& k = Game();
     TEGAHEADPtr head = LoadGraphHeadCandidate(k.exe, {147072, 14256, 3});
     ASSERT_NE(head, nullptr);
@@ -70,6 +71,7 @@ TEST(Keen4Candidates, TheRealDictionaryDecodesAndTheFalseOneDoesNot) {
 }
 
 TEST(Keen4Candidates, MapheadDecodesEveryLevel) {
+    QUILL_NEEDS_DATA("keen4", "exe");
     CandidateVerdict v = CheckMapheadCandidate(Game().exe, 161328, Game().maps, true);
     EXPECT_TRUE(v.Valid) << v.Reason;
     EXPECT_EQ(v.Score, 20);
@@ -77,6 +79,7 @@ TEST(Keen4Candidates, MapheadDecodesEveryLevel) {
 }
 
 TEST(Keen4Candidates, GraphicsHeaderEndsAtTheArchiveSize) {
+    QUILL_NEEDS_DATA("keen4", "exe");
     CandidateVerdict v = CheckGraphHeadCandidate(Game().exe, {147072, 14256, 3}, 520581);
     EXPECT_TRUE(v.Valid) << v.Reason;
     EXPECT_EQ(v.Score, 4751);
@@ -85,6 +88,7 @@ TEST(Keen4Candidates, GraphicsHeaderEndsAtTheArchiveSize) {
 }
 
 TEST(Keen4Candidates, TheWorkingSetIsTheShippedSection) {
+    QUILL_NEEDS_DATA("keen4", "exe");
     WorkingSetResult r = FindWorkingSet(Inputs(ScanReport()));
     ASSERT_TRUE(r.Game.has_value());
     TIniParser shipped;
@@ -134,6 +138,7 @@ TEST(Keen4Candidates, TheWorkingSetIsTheShippedSection) {
 // Candidates that cannot be the game's data: each refused with its reason,
 // and no combination is chosen.
 TEST(Keen4Candidates, DamagedCandidatesAreRefused) {
+    QUILL_NEEDS_DATA("keen4", "exe");
     Bytes exe = Game().exe;
     Bytes wrongTag = exe;
     wrongTag[161328] = 0xCE;  // levels RLEW-coded with another tag no longer expand
@@ -210,6 +215,7 @@ TEST(Keen4Candidates, DamagedAudioCandidatesLeaveTheGameWithoutSound) {
 
 // Two map headers that decode equally well leave the choice open.
 TEST(Keen4Candidates, TwoEqualMapheadsChooseNothing) {
+    QUILL_NEEDS_DATA("keen4", "exe");
     Bytes exe = Game().exe;
     const size_t copyAt = 120000;
     std::copy(exe.begin() + 161328, exe.begin() + 161328 + 402, exe.begin() + copyAt);
