@@ -23,17 +23,16 @@ constexpr int64_t kMaxWavBytes = int64_t{128} << 20;
 // Whether new content can stand in the chunk: sounds and songs must play.
 Status CheckContent(const std::optional<TAudioLayout>& layout, int32_t chunk, const std::vector<uint8_t>& bytes) {
     switch (ChunkKind(layout, chunk)) {
-        case TAudioKind::PcSpeaker:
-            QUILL_TRY(ParsePcSound(bytes));
-            break;
+        case TAudioKind::PcSpeaker: QUILL_TRY(ParsePcSound(bytes)); break;
         case TAudioKind::AdLib: {
             const TAdLibSound s = QUILL_TRY(ParseAdLibSound(bytes));
             // The instrument's sustain bytes, modulator's and carrier's.
             if (s.Instrument[6] == 0 && s.Instrument[7] == 0)
-                return Status::Fail("the sound's instrument has both sustain bytes 0, and the game quits with "
-                                    "\"Bad instrument\" when it plays such a sound (SDL_ALPlaySound in ID_SD.C of the "
-                                    "Catacomb 3-D and Wolfenstein 3-D sources); give the modulator or the carrier a "
-                                    "sustain");
+                return Status::Fail(
+                    "the sound's instrument has both sustain bytes 0, and the game quits with "
+                    "\"Bad instrument\" when it plays such a sound (SDL_ALPlaySound in ID_SD.C of the "
+                    "Catacomb 3-D and Wolfenstein 3-D sources); give the modulator or the carrier a "
+                    "sustain");
             break;
         }
         case TAudioKind::Music: {
@@ -84,8 +83,8 @@ Outcome<std::optional<std::vector<uint8_t>>> ContentFromWav(const std::string& p
                             plan.FileName(TAudioFileKind::Bin));
     if (plan.Kind == TAudioKind::Music)
         return Result::Fail(path + ": a song cannot be imported from a WAV; edit " +
-                            plan.FileName(layout->MusicHz == 700 ? TAudioFileKind::Wlf : TAudioFileKind::Imf) +
-                            " or " + plan.FileName(TAudioFileKind::Bin));
+                            plan.FileName(layout->MusicHz == 700 ? TAudioFileKind::Wlf : TAudioFileKind::Imf) + " or " +
+                            plan.FileName(TAudioFileKind::Bin));
     auto steps = PcSoundStepsFromWav(*wav);
     if (!steps) return Result::Fail(path + ": " + steps.error());
     uint16_t priority = 0;
@@ -147,14 +146,14 @@ Outcome<TAudioEdits> ReadAudioEdits(const TAudioArchive& archive, const std::opt
         auto& plan = plans[static_cast<size_t>(chunk)];
         if (!plan) plan = PlanAudioChunk(archive, layout, chunk);
         if (!NamesAudioChunk(*parsed, plan->Name))
-            return Result::Fail(dir + name + ": chunk " + std::to_string(chunk) +
-                                (plan->Name.empty() ? " has no name" : " is " + plan->Name) + ", not " +
-                                parsed->Name + " (the name may be left out: " +
-                                AudioChunkFileName(chunk, AudioFileExtension(parsed->Kind)) + ")");
+            return Result::Fail(
+                dir + name + ": chunk " + std::to_string(chunk) +
+                (plan->Name.empty() ? " has no name" : " is " + plan->Name) + ", not " + parsed->Name +
+                " (the name may be left out: " + AudioChunkFileName(chunk, AudioFileExtension(parsed->Kind)) + ")");
         // A song's IMF file of the game's music rate; no other chunk has one.
         const bool imf = parsed->Kind == TAudioFileKind::Imf || parsed->Kind == TAudioFileKind::Wlf;
-        if (imf && (plan->Kind != TAudioKind::Music ||
-                    AudioFileExtension(parsed->Kind) != ImfExtension(layout->MusicHz)))
+        if (imf &&
+            (plan->Kind != TAudioKind::Music || AudioFileExtension(parsed->Kind) != ImfExtension(layout->MusicHz)))
             continue;
         files[static_cast<size_t>(chunk)].push_back({dir + name, parsed->Kind});
     }
@@ -173,7 +172,8 @@ Outcome<TAudioEdits> ReadAudioEdits(const TAudioArchive& archive, const std::opt
                 auto bytes = ReadAudioFile(file.Path, kMaxAudioChunkBytes);
                 if (!bytes) return Result::Fail(bytes.error());
                 if (!original || *bytes != *original) {
-                    if (auto s = CheckContent(layout, chunk, *bytes); !s) return Result::Fail(file.Path + ": " + s.error());
+                    if (auto s = CheckContent(layout, chunk, *bytes); !s)
+                        return Result::Fail(file.Path + ": " + s.error());
                     content = std::move(*bytes);
                 }
             } else if (file.Kind == TAudioFileKind::Wav) {
@@ -183,7 +183,8 @@ Outcome<TAudioEdits> ReadAudioEdits(const TAudioArchive& archive, const std::opt
             }
             if (!content) continue;
             if (edit && *edit != *content)
-                return Result::Fail(from + " and " + file.Path + " were both changed, differently: keep one of the two edits");
+                return Result::Fail(from + " and " + file.Path +
+                                    " were both changed, differently: keep one of the two edits");
             if (!edit) {
                 edit = std::move(content);
                 from = file.Path;

@@ -66,9 +66,11 @@ TAudioChunkPlan PlanAudioChunk(const TAudioArchive& archive, const std::optional
             size_t steps = 0;
             std::string error;
             if (plan.Kind == TAudioKind::PcSpeaker) {
-                if (auto s = ParsePcSound(*bytes)) steps = s->Steps.size(); else error = s.error();
+                if (auto s = ParsePcSound(*bytes)) steps = s->Steps.size();
+                else error = s.error();
             } else {
-                if (auto s = ParseAdLibSound(*bytes)) steps = s->Steps.size(); else error = s.error();
+                if (auto s = ParseAdLibSound(*bytes)) steps = s->Steps.size();
+                else error = s.error();
             }
             if (!error.empty()) {
                 plan.Problem = prefix + error;
@@ -111,8 +113,7 @@ std::string AudioManifestJson(const TAudioArchive& archive, const std::optional<
                ", \"name\": " + JsonString(plan.Name);
         if (plan.Kind == TAudioKind::PcSpeaker || plan.Kind == TAudioKind::AdLib)
             out += ", \"steps\": " + std::to_string(plan.Length);
-        else if (plan.Kind == TAudioKind::Music)
-            out += ", \"events\": " + std::to_string(plan.Length);
+        else if (plan.Kind == TAudioKind::Music) out += ", \"events\": " + std::to_string(plan.Length);
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.3f", plan.Seconds);
         out += ", \"seconds\": " + std::string(seconds) + ", \"files\": [";

@@ -27,7 +27,7 @@ std::vector<float> MonoSamples(const TWavSound& wav) {
     return out;
 }
 
-struct Path {
+struct TPath {
     double Phase = 0;
     uint64_t Misses = 0;  // samples whose sign the path's square wave does not have
     size_t Last = 0;      // its last value's entry in the history
@@ -35,7 +35,7 @@ struct Path {
 };
 
 // The values of every path, each entry its value and the entry before it.
-struct Entry {
+struct THistoryEntry {
     size_t Before;
     uint8_t Value;
 };
@@ -85,7 +85,8 @@ double PitchAbout(const std::vector<float>& x, size_t from, size_t to, size_t ru
             if ((x[i - 1] < 0) != (x[i] < 0)) {
                 // Where the line between the two samples crosses zero.
                 const double at = static_cast<double>(i - 1) + x[i - 1] / (x[i - 1] - x[i]);
-                if (first < 0) first = at; else ++halves;
+                if (first < 0) first = at;
+                else ++halves;
                 last = at;
             }
         if (halves >= 16 || (a == runFrom && b == runTo)) break;
@@ -99,7 +100,8 @@ double PitchAbout(const std::vector<float>& x, size_t from, size_t to, size_t ru
 Outcome<std::vector<uint8_t>> PcSoundStepsFromWav(const TWavSound& wav) {
     using Result = Outcome<std::vector<uint8_t>>;
     if (wav.FormatCode != 1 || (wav.Bits != 8 && wav.Bits != 16) || (wav.Channels != 1 && wav.Channels != 2))
-        return Result::Fail("the WAV file holds " + wav.Describe() + "; a PC speaker sound is made from 8- or 16-bit PCM, mono or stereo");
+        return Result::Fail("the WAV file holds " + wav.Describe() +
+                            "; a PC speaker sound is made from 8- or 16-bit PCM, mono or stereo");
     if (wav.Rate < 1000 || wav.Rate > 192000)
         return Result::Fail("the WAV file's rate of " + std::to_string(wav.Rate) + " Hz is outside 1000 to 192000 Hz");
     const std::vector<float> samples = MonoSamples(wav);
@@ -129,13 +131,13 @@ Outcome<std::vector<uint8_t>> PcSoundStepsFromWav(const TWavSound& wav) {
     std::vector<int8_t> sign(samples.size());
     for (size_t i = 0; i < samples.size(); ++i) sign[i] = samples[i] > 0 ? 1 : samples[i] < 0 ? -1 : 0;
 
-    std::vector<Entry> history;
-    std::vector<Path> paths(1);
+    std::vector<THistoryEntry> history;
+    std::vector<TPath> paths(1);
     for (size_t k = 0; k < steps; ++k) {
         const size_t from = stepStart(k), to = stepStart(k + 1);
-        std::vector<Path> next;
+        std::vector<TPath> next;
         if (level[k] < quiet) {
-            for (Path& p : paths) {
+            for (TPath& p : paths) {
                 history.push_back({p.Last, 0});
                 p.Last = history.size() - 1;
             }
@@ -148,7 +150,7 @@ Outcome<std::vector<uint8_t>> PcSoundStepsFromWav(const TWavSound& wav) {
         const double n = static_cast<double>(to - from);
         const double lowHz = std::max(0.0, (static_cast<double>(changes) - 1.5) / 2 / n * wav.Rate);
         const double highHz = (static_cast<double>(changes) + 1.5) / 2 / n * wav.Rate;
-        for (const Path& p : paths) {
+        for (const TPath& p : paths) {
             for (int v = 1; v <= 255; ++v) {
                 const double hz = PcSpeakerHz(static_cast<uint8_t>(v));
                 if (hz < lowHz || hz > highHz) continue;
@@ -158,9 +160,9 @@ Outcome<std::vector<uint8_t>> PcSoundStepsFromWav(const TWavSound& wav) {
                 double phase = p.Phase;
                 const uint64_t misses = Follow(sign, from, to, hz / wav.Rate, phase, limit);
                 if (misses > limit) continue;
-                Path q{phase, p.Misses + misses, p.Last, static_cast<uint8_t>(v)};
+                TPath q{phase, p.Misses + misses, p.Last, static_cast<uint8_t>(v)};
                 const auto at = std::upper_bound(next.begin(), next.end(), q.Misses,
-                                                 [](uint64_t m, const Path& e) { return m < e.Misses; });
+                                                 [](uint64_t m, const TPath& e) { return m < e.Misses; });
                 next.insert(at, std::move(q));
                 if (next.size() > kPaths) next.pop_back();
             }
@@ -169,7 +171,7 @@ Outcome<std::vector<uint8_t>> PcSoundStepsFromWav(const TWavSound& wav) {
             // No value gives the step's count of changes (noise, a tone
             // above the speaker's range): no path follows the recording,
             // whose steps then take the pitch measured about them.
-            for (Path& p : paths) {
+            for (TPath& p : paths) {
                 history.push_back({p.Last, 255});
                 p.Last = history.size() - 1;
                 p.Misses += to - from;
@@ -177,7 +179,7 @@ Outcome<std::vector<uint8_t>> PcSoundStepsFromWav(const TWavSound& wav) {
             continue;
         }
         // Only the paths kept enter the history: a few entries a step.
-        for (Path& p : next) {
+        for (TPath& p : next) {
             history.push_back({p.Last, p.Value});
             p.Last = history.size() - 1;
         }
@@ -208,7 +210,8 @@ Outcome<std::vector<uint8_t>> PcSoundStepsFromWav(const TWavSound& wav) {
     size_t tied = 1;
     while (tied < paths.size() && paths[tied].Misses == paths.front().Misses) ++tied;
     std::vector<uint8_t> values(steps);
-    for (size_t k = steps, at = paths[(tied - 1) / 2].Last; k-- > 0; at = history[at].Before) values[k] = history[at].Value;
+    for (size_t k = steps, at = paths[(tied - 1) / 2].Last; k-- > 0; at = history[at].Before)
+        values[k] = history[at].Value;
     return WithUnheardLast(std::move(values));
 }
 
