@@ -227,3 +227,38 @@ TEST(ViewerEndToEnd, DemoGame) {
 #endif
 
 }  // namespace
+
+// F9 on Keen 4's level 1: the scripted platform prints the DOSBox start
+// (detached: the viewer goes on) over the playable copy of the game's folder
+// as it is, whose configuration starts the level on screen; without DOSBox
+// a message says what to install.
+TEST(ViewerEndToEnd, F9PlaysTheLevelOnScreen) {
+    TempDir cwd, bin, cache;
+    const std::string dosbox = bin / "dosbox";
+    WriteFileBytes(dosbox, {'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n'});
+    fs::permissions(dosbox, fs::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const char* oldCache = std::getenv("XDG_CACHE_HOME");
+    const std::string keptCache = oldCache ? oldCache : "";
+    setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+
+    setenv("PATH", bin.path().c_str(), 1);
+    ViewerRun run = RunScripted(DataPath("keen4/GAMEMAPS.CK4"), "answer ok\nkey PageDown\nkey F9\nwait 100\n", cwd.path());
+    const std::string folder = cache.path() + "/quillmap/play/keen4e_v14";
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.dialogs.find("start detached | " + dosbox + " | -conf | " + folder + ".conf\n"), std::string::npos)
+        << run.dialogs;
+    const std::string conf = ReadFileText(folder + ".conf");
+    EXPECT_NE(conf.find("mount c \"" + folder + "\"\n"), std::string::npos) << conf;
+    EXPECT_NE(conf.find("\nKEEN4E.EXE /TEDLEVEL 1\n"), std::string::npos) << conf;
+    EXPECT_EQ(ReadFileBytes(folder + "/GAMEMAPS.CK4"), ReadFileBytes(DataPath("keen4/GAMEMAPS.CK4")));
+
+    setenv("PATH", "/nonexistent", 1);
+    ViewerRun without = RunScripted(DataPath("keen4/GAMEMAPS.CK4"), "answer ok\nkey F9\nanswer ok\nwait 100\n", cwd.path());
+    EXPECT_EQ(without.dialogs.find("start"), std::string::npos) << without.dialogs;
+    EXPECT_NE(without.dialogs.find("apt-get install dosbox"), std::string::npos) << without.dialogs;
+
+    setenv("PATH", oldPath.c_str(), 1);
+    if (oldCache) setenv("XDG_CACHE_HOME", keptCache.c_str(), 1);
+    else unsetenv("XDG_CACHE_HOME");
+}

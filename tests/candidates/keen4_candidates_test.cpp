@@ -98,12 +98,13 @@ TEST(Keen4Candidates, TheWorkingSetIsTheShippedSection) {
     for (const auto& [key, value] : FoundGameKeys(*r.Game, "KEEN4E.EXE")) found.SetString("S", key, value);
     // Every position, size and layout value of the shipped section, the
     // audio header's and dictionary's among them; only the name, the (empty)
-    // sprite section and the audio layout, which the chunks tell, differ.
+    // sprite section and the audio layout, which the chunks tell, differ,
+    // and how the game is played and its limits, which no scan can know.
     const auto& keys = shipped.SectionMap->at("KEEN4E_V14");
     size_t layoutKeys = 0;
     for (const auto& [key, value] : keys) {
         if (key == "NAME" || key == "SPRITE_SECTION") continue;
-        if (key.starts_with("AUDIO_")) {
+        if (key.starts_with("AUDIO_") || key.starts_with("PLAY_") || key.starts_with("LIMIT_") || key == "EXECUTABLE") {
             ++layoutKeys;
             continue;
         }
