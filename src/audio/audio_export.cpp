@@ -1,5 +1,6 @@
 #include "audio/audio_export.h"
 
+#include "audio/audio_manifest.h"
 #include "audio/music.h"
 #include "audio/opl_rendering.h"
 #include "audio/sounds.h"
@@ -47,27 +48,33 @@ Outcome<std::optional<std::vector<int16_t>>> ChunkRendering(const std::optional<
 
 Status ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
                         const std::string& dir, WriteReport& report) {
-    if (archive.Stored(chunk).empty()) return Status::Ok();
-    auto bytes = archive.Expand(chunk);
-    if (!bytes) {
+    const TAudioChunkPlan plan = PlanAudioChunk(archive, layout, chunk);
+    if (!plan.Expanded) {
         report.Skipped(chunk);
-        return Status::Fail(bytes.error());
+        return Status::Fail(plan.Problem);
     }
-    report.Add(WriteFileAtomic(dir + AudioChunkFileName(chunk, ".BIN"), *bytes));
-    const std::string prefix = "chunk " + std::to_string(chunk) + ": ";
-    if (ChunkKind(layout, chunk) == TAudioKind::Music) {
-        auto music = ParseMusic(*bytes, layout->MusicHz);
-        if (!music) return Status::Fail(prefix + music.error());
-        if (!music->Events.empty())
-            report.Add(WriteFileAtomic(dir + AudioChunkFileName(chunk, ImfExtension(layout->MusicHz)),
-                                       ImfFileBytes(*music, AudioChunkFileName(chunk, ""),
-                                                    std::string(layout->Game) + ", " + std::to_string(layout->MusicHz) +
-                                                        " Hz")));
+    const Status played = plan.Problem.empty() ? Status::Ok() : Status::Fail(plan.Problem);
+    if (plan.Files.empty()) return played;
+    const auto bytes = archive.Expand(chunk);
+    for (TAudioFileKind file : plan.Files) {
+        const std::string path = dir + plan.FileName(file);
+        switch (file) {
+            case TAudioFileKind::Bin: report.Add(WriteFileAtomic(path, *bytes)); break;
+            case TAudioFileKind::Imf:
+            case TAudioFileKind::Wlf: {
+                const std::string title = plan.Name.empty() ? AudioChunkFileName(chunk, "") : plan.Name;
+                report.Add(WriteFileAtomic(path, ImfFileBytes(*ParseMusic(*bytes, layout->MusicHz), title,
+                                                              std::string(layout->Game) + ", " +
+                                                                  std::to_string(layout->MusicHz) + " Hz")));
+                break;
+            }
+            case TAudioFileKind::Wav:
+                if (auto rendering = ChunkRendering(layout, chunk, *bytes); rendering && *rendering)
+                    report.Add(SaveRenderingWAV(**rendering, path));
+                break;
+        }
     }
-    auto rendering = ChunkRendering(layout, chunk, *bytes);
-    if (!rendering) return Status::Fail(prefix + rendering.error());
-    if (*rendering) report.Add(SaveRenderingWAV(**rendering, dir + AudioChunkFileName(chunk, ".WAV")));
-    return Status::Ok();
+    return played;
 }
 
 uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk) {
@@ -98,5 +105,6 @@ std::vector<std::string> ExportAudio(const TAudioArchive& archive, const std::op
     for (int32_t chunk = 0; chunk < archive.ChunkCount(); ++chunk)
         if (const Status exported = ExportAudioChunk(archive, layout, chunk, dir, report); !exported)
             messages.push_back(exported.error());
+    report.Add(WriteAudioManifest(archive, layout, dir));
     return messages;
 }
