@@ -155,6 +155,21 @@ TEST(ViewerPointer, AResizedWindowGetsItsViewAndTheClearColourPastTheLevel) {
     EXPECT_EQ(h.state.ViewTilesW, 4);
 }
 
+// Each side named by its own plane's value: a tile whose four sides differ,
+// so that two sides read from each other's plane show.
+TEST(ViewerPointer, TheStatusLineNamesEachSideFromItsOwnPlane) {
+    ViewerHarness h;
+    h.SetLevel(4, 3, 1, 2, 0);
+    auto info = std::make_shared<TTileInfo>();
+    info->TopPlane = {0, 0, 1};
+    info->RightPlane = {0, 0, 2};
+    info->BottomPlane = {0, 0, 3};
+    info->LeftPlane = {0, 0, 4};
+    h.state.Game.TileInfo = info;
+    HandleInputEvent(h.state, Mouse(InputEvent::Kind::MouseMove, 16 + 3, 16 + 9));
+    EXPECT_EQ(StatusLines(h.state).at(1), "Background 1 ($0001)   Foreground 2 ($0002)   Sides t1 r2 b3 l4");
+}
+
 TEST(ViewerPointer, TheStatusLineFollowsThePointer) {
     ViewerHarness h;
     h.SetLevel(4, 3, 1, 2, 0);
