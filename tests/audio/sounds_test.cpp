@@ -108,6 +108,63 @@ TEST(AdLibAndMusic, RealSoundsAndSongsAreAudibleAndAsLongAsTheirSteps) {
     }
 }
 
+// A made-up AdLib sound: one channel whose modulator is silent, so what is
+// heard is the carrier alone in its waveform, held at one note for a second.
+TAdLibSound HeldNote(uint8_t fnum, uint8_t block, uint8_t modulatorWave, uint8_t carrierWave) {
+    TAdLibSound sound;
+    // Characteristic (sustained, multiple 1), level (modulator off, carrier
+    // loudest), attack at once with no decay, sustain loudest, waveform.
+    sound.Instrument = {0x21, 0x21, 0x3F, 0x00, 0xF0, 0xF0, 0x0F, 0x0F, modulatorWave, carrierWave};
+    sound.Block = block;
+    sound.Steps.assign(141, fnum);
+    return sound;
+}
+
+// The magnitude at hz of wave[from, to) under a Hann window.
+double Magnitude(const std::vector<int16_t>& wave, size_t from, size_t to, double hz) {
+    const double pi = 3.141592653589793;
+    double re = 0, im = 0;
+    for (size_t i = from; i < to; ++i) {
+        const double w = 0.5 - 0.5 * std::cos(2 * pi * double(i - from) / double(to - from));
+        const double a = 2 * pi * hz * double(i) / 44100.0;
+        re += w * wave[i] * std::cos(a);
+        im += w * wave[i] * std::sin(a);
+    }
+    return std::hypot(re, im);
+}
+
+TEST(AdLibAndMusic, AnAdLibSoundSoundsAtItsNotesFrequencyInItsOctave) {
+    // fnum * 49716 / 2^(20 - block) Hz: each octave doubles it.
+    for (uint8_t block : {2, 4, 6}) {
+        const auto wave = RenderAdLibSound(HeldNote(250, block, 0, 0));
+        const size_t from = size_t(SoundTickSample(10)), to = size_t(SoundTickSample(130));
+        ASSERT_GT(wave.size(), to);
+        const double hz = 250 * 49716.0 / double(1 << (20 - block));
+        const double expected = 2 * hz * double(to - from) / 44100.0;
+        EXPECT_NEAR(ZeroCrossings(wave, from, to), expected, expected * 0.03) << "block " << int(block);
+    }
+}
+
+TEST(AdLibAndMusic, AnAdLibSoundsCarrierPlaysInItsOwnWaveform) {
+    // A sine carrier has next to no second harmonic (what the modulator,
+    // 47 dB down, still adds stays below a tenth); a half sine (waveform 1)
+    // has about 0.42 of its fundamental there. The silent modulator's
+    // waveform differs, so a carrier given the modulator's shows.
+    struct Case {
+        uint8_t modulatorWave, carrierWave;
+        bool sine;
+    };
+    for (const Case c : {Case{1, 0, true}, Case{0, 1, false}}) {
+        const auto wave = RenderAdLibSound(HeldNote(250, 4, c.modulatorWave, c.carrierWave));
+        const size_t from = size_t(SoundTickSample(10)), to = size_t(SoundTickSample(130));
+        ASSERT_GT(wave.size(), to);
+        const double hz = 250 * 49716.0 / 65536.0;
+        const double second = Magnitude(wave, from, to, 2 * hz) / Magnitude(wave, from, to, hz);
+        if (c.sine) EXPECT_LT(second, 0.15) << "carrier waveform " << int(c.carrierWave);
+        else EXPECT_GT(second, 0.3) << "carrier waveform " << int(c.carrierWave);
+    }
+}
+
 TEST(OutputStage, OffsetRemovedGainFixedAndALouderRenderingLoweredNotClipped) {
     // A second of a 441 Hz sine on an offset of a third of its amplitude, as
     // raw chip levels: quiet, then so loud that twice it passes full scale.
