@@ -560,3 +560,43 @@ TEST(UpdateMapSet, HuffmanPlanesThatFitKeepTheirPlaces) {
         }
     }
 }
+
+// A Huffman-coded header rewritten where it stands must still fit the bytes
+// it had: a new name of bytes the dictionary codes long makes it longer, and
+// the level moves whole instead of running on into the next level's planes.
+TEST(UpdateMapSet, AHuffmanHeaderThatCodesLongerMovesRatherThanOverrunningTheNextLevel) {
+    auto square = [](uint16_t v, const char* name) {
+        TLevel m{6, 5, name, {}};
+        for (auto& p : m.Planes) p.assign(30, v);
+        return m;
+    };
+    auto built = BuildMapSet({square(1, "A"), square(2, "B")}, kTag, MapEncoding::Huffman);
+    ASSERT_TRUE(built) << built.error();
+    const THuffTree tree = ParseHuffTree(built->Mapdict).value();
+    // As Keen Dreams' map header: each level header's coded size at 402 + level.
+    built->Maphead.resize(502, 0);
+    for (size_t l = 0; l < 2; ++l) {
+        std::array<uint8_t, 38> header{};
+        size_t used = 0;
+        HuffExpand(std::span(built->Gamemaps).subspan(size_t(OffsetOf(built->Maphead, l))), header, tree, &used);
+        built->Maphead[402 + l] = uint8_t(used);
+    }
+    TMapSetBytes o;
+    o.Gamemaps = built->Gamemaps;
+    o.Maphead = built->Maphead;
+    o.Encoding = MapEncoding::Huffman;
+    o.Dictionary = &tree;
+    const TLevel renamed = square(1, "~~~~~~~~~~~~~~~");
+    auto update = UpdateMapSet(o, {{0, renamed}});
+    ASSERT_TRUE(update) << update.error();
+    EXPECT_GT(update->Files.Maphead[402], built->Maphead[402]);
+    EXPECT_EQ(update->Moved, std::vector<uint8_t>{0});
+    EXPECT_EQ(OffsetOf(update->Files.Maphead, 1), OffsetOf(built->Maphead, 1));
+    Decoded now = DecodeAll(update->Files, MapEncoding::Huffman);
+    EXPECT_EQ(now.warnings, 0);
+    ASSERT_TRUE(now.levels[0] && now.levels[1]);
+    EXPECT_EQ(now.levels[0]->Name, renamed.Name);
+    EXPECT_EQ(now.levels[0]->Planes, renamed.Planes);
+    EXPECT_EQ(now.levels[1]->Name, "B");
+    EXPECT_EQ(now.levels[1]->Planes, square(2, "B").Planes);
+}
