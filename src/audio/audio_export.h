@@ -24,12 +24,15 @@ std::string ExportAudioChunk(const TAudioArchive& archive, const std::optional<T
                              const std::string& dir, WriteReport& report);
 
 // What exporting the chunk holds in memory at most: its content and its
-// rendering (for a pool that bounds the work in flight).
+// rendering's blocks, whatever the rendering's length (its samples go to the
+// WAV file as they are made), for a pool that bounds the work in flight.
 uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk);
 
-// Every chunk; the messages in chunk order.
-std::vector<std::string> ExportAudio(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
-                                     const std::string& dir, WriteReport& report);
+// How long the chunk's export runs, in samples rendered (a pool's size of
+// the job, so that the longest renderings start first).
+uint64_t AudioChunkWork(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk);
 
-// The 16-bit samples as a WAV file at path.
-Status SaveRenderingWAV(const std::vector<int16_t>& samples, const std::string& path);
+// Every chunk, on up to `jobs` threads (the files and samples the same at
+// any number); the messages in chunk order.
+std::vector<std::string> ExportAudio(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
+                                     const std::string& dir, WriteReport& report, unsigned jobs = 1);

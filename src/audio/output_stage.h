@@ -34,6 +34,12 @@ private:
     double lastIn_ = 0.0, lastOut_ = 0.0;
 };
 
+// The gain of a rendering whose coupled peak is `peak`: kOplGain, or less
+// when that would pass full scale.
+double GainForPeak(double peak);
+// One coupled sample raised by the gain, rounded.
+int16_t Amplify(double coupled, double gain);
+
 // In place: the raw level coupled and raised by kOplGain, rounded; when a
 // rendering (an edited song, say) would still pass full scale, its gain
 // alone is lowered so that its peak fits, so nothing is ever clipped.

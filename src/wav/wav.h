@@ -3,7 +3,10 @@
 // format block has 18 bytes, including an empty extension-size field.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/atomic_file.h"
 #include "platform/audio_sample.h"
@@ -16,3 +19,23 @@
 Status SaveAudioSampleWAV(const AudioSamplePtr& sample, const std::string& path);
 // The same for a sample that is there.
 Status SaveAudioSampleWAVFile(const AudioSample& sample, const std::string& path);
+
+// A 16-bit mono WAV file written as its samples come, in blocks of any
+// size, so that no rendering is held whole: the header's lengths are filled
+// in by Commit. Under a temporary name until then, as every file.
+class TWavStreamWriter {
+public:
+    TWavStreamWriter(const std::string& path, uint32_t hertz);
+    void Append(std::span<const int16_t> samples);
+    // Drops the samples written so far (the file starts again empty).
+    void Restart();
+    // The lengths written and the file renamed into place; the first
+    // failure of the whole write when there was one.
+    Status Commit();
+
+private:
+    AtomicFileWriter out_;
+    uint32_t hertz_;
+    uint64_t samples_ = 0;
+    std::vector<uint8_t> bytes_;  // one block's samples, little-endian
+};
