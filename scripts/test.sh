@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the unit tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then every fuzz target on its seeds and
+# UndefinedBehaviorSanitizer, the resident-size test in a plain build, then every fuzz target on its seeds and
 # regression inputs plus a short bounded run, the benchmarks are compiled (not
 # run) in the same build. Exits non-zero on the first failure.
 set -euo pipefail
@@ -14,6 +14,13 @@ ninja -C build/asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build/asan && ctest --output-on-failure -j "$jobs")
+
+# The bound on the resident size is the program's own: the sanitizers' shadow
+# memory and quarantine would hide it, so that test runs in a plain build.
+echo "== resident size of all (no sanitizers)"
+cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ninja -C build/plain -j "$jobs" test_cli quillmap-export
+(cd build/plain/tests/cli && ./test_cli --gtest_filter='AllMemory.*')
 
 echo "== fuzz targets"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
