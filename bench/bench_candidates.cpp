@@ -57,7 +57,7 @@ void BM_InitKeen4Configured(benchmark::State& state) {
         return m;
     };
     head = LoadEGAHead(Source(*bytesAt(147072, 14256)), kEgaHeadThreeBytes);
-    THuffTreePtr dict = LoadHuffTree(Source(*bytesAt(231158, 1024)));
+    THuffTreePtr dict = LoadHuffTree(Source(*bytesAt(231158, 1024))).value();
     const TGraphArchive archive(head, dict,
                                 ReadArchiveBytes(Source(DataPath("keen4/EGAGRAPH.CK4")), "EGAGRAPH.CK4").value());
     for (auto _ : state) {

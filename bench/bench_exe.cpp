@@ -28,7 +28,7 @@ struct Fixture {
         src.FBuffer = packed;
         src.FSize = static_cast<int32_t>(packed.size());
         auto dest = CreateMemoryStream(kUnpackCapacity);
-        if (UnpackLZEXE(Source(src), Source(dest)) != 0) return;
+        if (!UnpackLZEXE(Source(src), Source(dest))) return;
         unpacked.assign(dest->Bytes().begin(), dest->Bytes().end());
         uLongf n = compressBound(static_cast<uLong>(unpacked.size()));
         zlibbed.resize(n);
@@ -53,7 +53,7 @@ void BM_UnpackKeen4(benchmark::State& state) {
     auto dest = CreateMemoryStream(kUnpackCapacity);
     for (auto _ : state) {
         dest->Clear();
-        if (UnpackLZEXE(Source(src), Source(dest)) != 0) state.SkipWithError("not unpacked");
+        if (!UnpackLZEXE(Source(src), Source(dest))) state.SkipWithError("not unpacked");
         benchmark::DoNotOptimize(dest->FBuffer.data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Data().unpacked.size()));

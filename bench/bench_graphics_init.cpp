@@ -13,7 +13,7 @@ namespace {
 
 struct Keen4Files {
     TEGAHEADPtr head = LoadEGAHead(DataPath("keen4-files/EGAHEAD.CK4"), 0);
-    THuffTreePtr dict = LoadHuffTree(DataPath("keen4-files/EGADICT.CK4"));
+    THuffTreePtr dict = LoadHuffTree(DataPath("keen4-files/EGADICT.CK4")).value();
     TGraphicsInfoPtr info = LoadGraphicsInfo(DataPath("keen4-files/GFXINFOE.CK4")).value();
     std::vector<uint8_t> graph = ReadFileBytes(DataPath("keen4-files/EGAGRAPH.CK4"));
 };

@@ -30,10 +30,10 @@ const std::vector<uint8_t>& K4Map() {
     return b;
 }
 const THuffTree& KdDict() {
-    static auto t = LoadHuffTree(DataPath("kdreams/MAPDICT.KDR"));
+    static auto t = LoadHuffTree(DataPath("kdreams/MAPDICT.KDR")).value();
     return *t;
 }
-TMapheadPtr Head(const char* rel) { return LoadMaphead(DataPath(rel)); }
+TMapheadPtr Head(const char* rel) { return LoadMaphead(DataPath(rel)).value(); }
 
 // Every Huffman-coded plane of Keen Dreams: after its 16-bit length.
 const std::vector<Span>& KdPlanes() {
@@ -61,7 +61,7 @@ const std::vector<uint8_t>& K4Graph() {
     return b;
 }
 const THuffTree& K4Dict() {
-    static auto t = LoadHuffTree(DataPath("keen4-files/EGADICT.CK4"));
+    static auto t = LoadHuffTree(DataPath("keen4-files/EGADICT.CK4")).value();
     return *t;
 }
 const std::vector<Span>& K4Chunks() {
@@ -166,7 +166,7 @@ BENCHMARK(BM_MemcpyLevels);
 void LoadAll(benchmark::State& state, bool huffman) {
     LogRestartForTests("/dev/null");
     auto head = Head(huffman ? "kdreams/MAPHEAD.KDR" : "keen4-files/MAPHEAD.CK4");
-    auto dict = huffman ? LoadHuffTree(DataPath("kdreams/MAPDICT.KDR")) : nullptr;
+    auto dict = huffman ? LoadHuffTree(DataPath("kdreams/MAPDICT.KDR")).value() : nullptr;
     const std::vector<uint8_t> bytes = File(huffman ? "kdreams/KDREAMS.MAP" : "keen4-files/GAMEMAPS.CK4");
     const MapEncoding encoding = huffman ? MapEncoding::Huffman : MapEncoding::Carmack;
     for (auto _ : state)

@@ -67,7 +67,7 @@ Scratch& Work() {
 // Start-up and the viewer until its first frame is shown (the script then
 // ends, which closes the window).
 void RunToFirstFrame(TViewerState& state) {
-    ScriptPlatform::Install(std::make_shared<ScriptPlatform>(ParseScript("answer ok\n"), [](const std::string&) {}));
+    ScriptPlatform::Install(std::make_shared<ScriptPlatform>(ParseScript("answer ok\n").value(), [](const std::string&) {}));
     if (RunStartup({"quillmap", kData + "/keen4/GAMEMAPS.CK4"}, state, ConfigPath())) RunViewer(state);
     ScriptPlatform::Uninstall();
 }
@@ -90,7 +90,7 @@ BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
 void BM_UnpackAndExpandAllChunks(benchmark::State& st) {
     const std::vector<uint8_t> exe = ReadFileBytes(kData + "/keen4/KEEN4E.EXE");
     const std::vector<uint8_t> archive = ReadFileBytes(kData + "/keen4/EGAGRAPH.CK4");
-    THuffTreePtr dict = LoadHuffTree(Source(kData + "/keen4-files/EGADICT.CK4"));
+    THuffTreePtr dict = LoadHuffTree(Source(kData + "/keen4-files/EGADICT.CK4")).value();
     TEGAHEADPtr head = LoadEGAHead(Source(kData + "/keen4-files/EGAHEAD.CK4"), 2);
     TGraphicsInfoPtr info = LoadGraphicsInfo(Source(kData + "/keen4-files/GFXINFOE.CK4")).value();
     if (!dict || !head || !info) {
@@ -112,7 +112,7 @@ void BM_UnpackAndExpandAllChunks(benchmark::State& st) {
         src.FBuffer = exe;
         src.FSize = static_cast<int32_t>(exe.size());
         auto dest = CreateMemoryStream(kUnpackCapacity);
-        UnpackLZEXE(Source(src), Source(dest));
+        static_cast<void>(UnpackLZEXE(Source(src), Source(dest)));
         size_t produced = 0;
         for (size_t i = 0; i < head->Offsets.size(); ++i) {
             const int64_t at = head->Offsets[i], size = head->Sizes[i];
@@ -155,7 +155,7 @@ TViewerState& LargestLevel() {
 
 void BM_F3OnLargestLevel(benchmark::State& st) {
     TViewerState& state = LargestLevel();
-    ScriptPlatform::Install(std::make_shared<ScriptPlatform>(ParseScript(""), [](const std::string&) {}));
+    ScriptPlatform::Install(std::make_shared<ScriptPlatform>(ParseScript("").value(), [](const std::string&) {}));
     Video().Open(state.ScreenWidth, state.ScreenHeight, 0, 0);
     for (auto _ : st) GrabLevel(state, true);
     ScriptPlatform::Uninstall();

@@ -1,11 +1,13 @@
 // An arbitrary audio archive: the first byte chooses stored or Huffman-coded
 // chunks, the next two the header's size; the header comes next, then the
-// archive. Every chunk is expanded and, as each kind, read.
+// archive. Every chunk is expanded and, as each kind, read; the layout is
+// told from the chunks.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "audio/audio_archive.h"
+#include "audio/layout_detection.h"
 #include "audio/music.h"
 #include "audio/sounds.h"
 #include "maps/huffman_encoder.h"
@@ -27,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)ParseAdLibSound(*bytes);
         (void)ParseMusic(*bytes, 700);
     }
+    (void)DetectAudioLayout(*archive);
     (void)RebuildAudioArchive(*archive, {{0, std::vector<uint8_t>(rest.begin(), rest.begin() + long(headSize))}});
     return 0;
 }

@@ -13,12 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     src.FBuffer.assign(data, data + size);
     src.FSize = static_cast<int32_t>(size);
     src.Seek(static_cast<int64_t>(size / 2));
-    try {
-        auto copy = CopyToMemoryStream(Source(src), offset, length);
-        if (copy && copy->Size() != length) __builtin_trap();
-    } catch (const StreamReadError&) {
-        // A range beyond the source is reported by the exact read.
-    }
+    // A range beyond the source is a failure with its reason, never a throw.
+    const auto copy = CopyToMemoryStream(Source(src), offset, length);
+    if (copy && (*copy)->Size() != length) __builtin_trap();
+    if (!copy && copy.error().empty()) __builtin_trap();
     if (src.Pos() != static_cast<int64_t>(size / 2)) __builtin_trap();
     return 0;
 }

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TMemoryStream dictBytes;
     dictBytes.FBuffer.assign(data, data + 1020);
     dictBytes.FSize = 1020;
-    THuffTreePtr tree = LoadHuffTree(Source(dictBytes));
+    const THuffTreePtr tree = *LoadHuffTree(Source(dictBytes));  // 1020 bytes are always a tree
     size_t want = data[1020] | (data[1021] << 8);
     const uint8_t* code = data + 1022;
     size_t n = size - 1022;

@@ -11,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     src.FBuffer.assign(data, data + size);
     src.FSize = static_cast<int32_t>(size);
     dest->Clear();
-    int status = UnpackLZEXE(Source(src), Source(dest));
-    if (status != 0 && status != 1) __builtin_trap();
-    if (status == 0 && dest->Size() < 28) __builtin_trap();  // a header is always written
+    const Status unpacked = UnpackLZEXE(Source(src), Source(dest));
+    if (!unpacked && unpacked.error().empty()) __builtin_trap();  // a failure says why
+    if (unpacked && dest->Size() < 28) __builtin_trap();  // a header is always written
     return 0;
 }

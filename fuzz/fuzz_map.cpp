@@ -12,7 +12,7 @@
 #include "maps/map_reader.h"
 
 static THuffTreePtr Dictionary() {
-    if (auto t = LoadHuffTree(QUILLMAP_DATA_DIR "/kdreams/MAPDICT.KDR")) return t;
+    if (auto t = LoadHuffTree(QUILLMAP_DATA_DIR "/kdreams/MAPDICT.KDR")) return *t;
     auto t = std::make_shared<THuffTree>();
     // Leaves 0..255 under nodes 0..127, inner nodes pairwise above them, root 254.
     for (int i = 0; i < 128; ++i) t->Nodes[static_cast<size_t>(i)] = {uint16_t(2 * i), uint16_t(2 * i + 1)};

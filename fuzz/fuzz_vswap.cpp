@@ -10,13 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TMemoryStream in;
     in.FBuffer.assign(data, data + size);
     in.FSize = static_cast<int32_t>(size);
-    TVSwapPtr v;
-    try {
-        v = LoadVSwap(Source(in));
-    } catch (const VSwapError&) {
-        return 0;
-    }
-    if (!v) return 0;
+    const Outcome<TVSwapPtr> loaded = LoadVSwap(Source(in));
+    if (!loaded) return 0;
+    const TVSwapPtr v = *loaded;
     auto table = std::make_shared<TColorTable>(256, 0xFF808080);
     for (int page = 0; page <= v->ChunksTotal && page < 300; ++page) {
         v->GetWallBitmap(page, table);

@@ -16,11 +16,8 @@ TVSwapPtr Parse(const uint8_t* data, size_t size) {
     TMemoryStream in;
     in.FBuffer.assign(data, data + size);
     in.FSize = static_cast<int32_t>(size);
-    try {
-        return LoadVSwap(Source(in));
-    } catch (const VSwapError&) {
-        return nullptr;
-    }
+    Outcome<TVSwapPtr> loaded = LoadVSwap(Source(in));
+    return loaded ? *loaded : nullptr;
 }
 }  // namespace
 

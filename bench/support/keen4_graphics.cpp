@@ -8,7 +8,7 @@
 TGraphicsPtr OpenKeen4Graphics() {
     static TGraphicsPtr graphics = [] {
         const TGraphArchive archive(LoadEGAHead(Source(DataPath("keen4-files/EGAHEAD.CK4")), 0),
-                                    LoadHuffTree(Source(DataPath("keen4-files/EGADICT.CK4"))),
+                                    LoadHuffTree(Source(DataPath("keen4-files/EGADICT.CK4"))).value(),
                                     ReadArchiveBytes(Source(DataPath("keen4-files/EGAGRAPH.CK4")), "EGAGRAPH.CK4").value());
         const TGraphicsInfoPtr info = LoadGraphicsInfo(Source(DataPath("keen4-files/GFXINFOE.CK4"))).value();
         const TVideoKind& ega = VideoKindOf(VideoLayout::EGA);

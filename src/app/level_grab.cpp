@@ -64,8 +64,10 @@ void GrabLevel(TViewerState& state, bool composed) {
     ShowNotice(state, "Grabbing Level and saving to PNG. This may take a few seconds...");
     const TLevelImageDir out = ChooseLevelImageDir();
     WriteReport report;
-    SaveLevelImages(state.Game, state.Graphics, state.CurrentLevel.get(), state.LevelNumber,
-                    composed ? LevelImages::Composed : LevelImages::Layers, out.Dir + "/", report);
+    // A level without an image (short planes) writes nothing: no file to
+    // report and no notice, as the viewer shows no picture of it either.
+    static_cast<void>(SaveLevelImages(state.Game, state.Graphics, state.CurrentLevel.get(), state.LevelNumber,
+                                      composed ? LevelImages::Composed : LevelImages::Layers, out.Dir + "/", report));
     NotifyReport(report);
     if (report.Written() > 0) {
         std::string text = GrabNoticeText(state.LevelNumber, composed, report.Written(), Meant(report), out.Dir);

@@ -52,7 +52,7 @@ bool RunStartup(const std::vector<std::string>& args, TViewerState& state, const
     const std::string mapFile = ChooseMapFile(args);
     if (mapFile.empty()) return false;
     TDialogAnswers answers;
-    if (!LoadGame(config, mapFile, answers, state.Game)) return false;
+    if (!LoadGame(config, mapFile, answers, state.Game).ok()) return false;
     state.LevelNumber = 0;
     return true;
 }

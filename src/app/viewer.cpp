@@ -174,14 +174,14 @@ void DrawHexNumber(const Image* image, float x, float y, uint16_t value) {
 
 bool BuildViewerImages(TViewerState& state) {
     state.Graphics = {};
-    const bool loaded = LoadSceneGraphics(state.Game, state.Graphics);
+    const Status loaded = LoadSceneGraphics(state.Game, state.Graphics);
     const TSceneGraphics& graphics = state.Graphics;
     state.TileImage = TilesetImage(graphics.UnmaskedTiles, graphics.UnmaskedCount);
     state.MaskedImage = TilesetImage(graphics.MaskedTiles, graphics.MaskedCount);
     state.CollisionImage = LoadImageURL("incbin::collision.png", 16, 16, 0, 16);
     state.HexImage = LoadImageURL("incbin::hexdigits.png", 8, 8, 0, 16);
     if (!loaded) {
-        Notify(kNoTileGraphicsMessage, false);
+        Notify(loaded.error(), false);
         return false;
     }
     BuildSpriteImages(state);

@@ -40,11 +40,9 @@ Outcome<std::vector<uint8_t>> TAudioArchive::Expand(int32_t chunk) const {
 Outcome<TAudioArchive> MakeAudioArchive(std::vector<uint8_t> data, std::span<const uint8_t> head,
                                         std::span<const uint8_t> dict) {
     using Result = Outcome<TAudioArchive>;
-    auto header = ParseAudioHeader(head, data.size());
-    if (!header) return Result::Fail(header.error());
     TAudioArchive archive;
+    archive.Head = QUILL_TRY(ParseAudioHeader(head, data.size()));
     archive.Data = std::move(data);
-    archive.Head = std::move(*header);
     if (!dict.empty()) {
         if (dict.size() < 1020)
             return Result::Fail("the audio dictionary has " + std::to_string(dict.size()) + " bytes, not 1020");

@@ -9,65 +9,92 @@
 
 namespace {
 
-// A rendering written to its WAV file as it is made.
+// A rendering written to its WAV file as it is made; the file is created
+// with the first samples (or by Commit, for a rendering of none).
 class TWavSink final : public TSampleSink {
 public:
-    explicit TWavSink(const std::string& path) : out_(path, kAudioRenderHz) {}
-    void Append(std::span<const int16_t> samples) override { out_.Append(samples); }
-    void Restart() override { out_.Restart(); }
-    Status Commit() { return out_.Commit(); }
+    explicit TWavSink(std::string path) : path_(std::move(path)) {}
+    void Append(std::span<const int16_t> samples) override { Out().Append(samples); }
+    void Restart() override { Out().Restart(); }
+    Status Commit() { return Out().Commit(); }
 
 private:
-    TWavStreamWriter out_;
+    TWavStreamWriter& Out() {
+        if (!out_) out_.emplace(path_, kAudioRenderHz);
+        return *out_;
+    }
+    std::string path_;
+    std::optional<TWavStreamWriter> out_;
 };
-
-template <class Render>
-Status StreamToWav(const std::string& path, Render render) {
-    TWavSink sink(path);
-    render(sink);
-    return sink.Commit();
-}
 
 }  // namespace
 
-std::string ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
-                             const std::string& dir, WriteReport& report) {
-    if (archive.Stored(chunk).empty()) return "";
-    auto bytes = archive.Expand(chunk);
-    if (!bytes) {
-        report.Skipped(chunk);
-        return bytes.error();
-    }
-    report.Add(WriteFileAtomic(dir + AudioChunkFileName(chunk, ".BIN"), *bytes));
-    const std::string wav = dir + AudioChunkFileName(chunk, ".WAV");
-    const std::string prefix = "chunk " + std::to_string(chunk) + ": ";
+Outcome<bool> RenderChunk(const std::optional<TAudioLayout>& layout, int32_t chunk, std::span<const uint8_t> bytes,
+                          TSampleSink& sink) {
+    using R = Outcome<bool>;
     switch (ChunkKind(layout, chunk)) {
         case TAudioKind::PcSpeaker: {
-            auto sound = ParsePcSound(*bytes);
-            if (!sound) return prefix + sound.error();
+            auto sound = ParsePcSound(bytes);
+            if (!sound) return R::Fail(sound.error());
             // A sound of one step is stopped in the tick it starts: nothing to hear.
-            if (sound->Steps.size() > 1) report.Add(StreamToWav(wav, [&](TSampleSink& sink) { RenderPcSound(*sound, sink); }));
-            break;
+            if (sound->Steps.size() <= 1) break;
+            RenderPcSound(*sound, sink);
+            return true;
         }
         case TAudioKind::AdLib: {
-            auto sound = ParseAdLibSound(*bytes);
-            if (!sound) return prefix + sound.error();
-            if (!sound->Steps.empty()) report.Add(StreamToWav(wav, [&](TSampleSink& sink) { RenderAdLibSound(*sound, sink); }));
-            break;
+            auto sound = ParseAdLibSound(bytes);
+            if (!sound) return R::Fail(sound.error());
+            if (sound->Steps.empty()) break;
+            RenderAdLibSound(*sound, sink);
+            return true;
         }
         case TAudioKind::Music: {
-            auto music = ParseMusic(*bytes, layout->MusicHz);
-            if (!music) return prefix + music.error();
+            auto music = ParseMusic(bytes, layout->MusicHz);
+            if (!music) return R::Fail(music.error());
             if (music->Events.empty()) break;  // the shareware's placeholders of the full game's songs
-            report.Add(WriteFileAtomic(dir + AudioChunkFileName(chunk, ImfExtension(layout->MusicHz)), ImfFileBytes(*music, AudioChunkFileName(chunk, ""),
-                                                   std::string(layout->Game) + ", " + std::to_string(layout->MusicHz) + " Hz")));
-            report.Add(StreamToWav(wav, [&](TSampleSink& sink) { RenderMusic(*music, layout->MusicHz, sink); }));
-            break;
+            RenderMusic(*music, layout->MusicHz, sink);
+            return true;
         }
         case TAudioKind::Digitised:
         case TAudioKind::Unknown: break;
     }
-    return "";
+    return false;
+}
+
+Outcome<std::optional<std::vector<int16_t>>> ChunkRendering(const std::optional<TAudioLayout>& layout, int32_t chunk,
+                                                            std::span<const uint8_t> bytes) {
+    using R = Outcome<std::optional<std::vector<int16_t>>>;
+    TSampleVector samples;
+    const Outcome<bool> rendered = RenderChunk(layout, chunk, bytes, samples);
+    if (!rendered) return R::Fail(rendered.error());
+    if (!*rendered) return std::optional<std::vector<int16_t>>{};
+    return std::optional<std::vector<int16_t>>(std::move(samples.Samples));
+}
+
+Status ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
+                        const std::string& dir, WriteReport& report) {
+    if (archive.Stored(chunk).empty()) return Status::Ok();
+    auto bytes = archive.Expand(chunk);
+    if (!bytes) {
+        report.Skipped(chunk);
+        return Status::Fail(bytes.error());
+    }
+    report.Add(WriteFileAtomic(dir + AudioChunkFileName(chunk, ".BIN"), *bytes));
+    const std::string prefix = "chunk " + std::to_string(chunk) + ": ";
+    if (ChunkKind(layout, chunk) == TAudioKind::Music) {
+        auto music = ParseMusic(*bytes, layout->MusicHz);
+        if (!music) return Status::Fail(prefix + music.error());
+        if (!music->Events.empty())
+            report.Add(WriteFileAtomic(dir + AudioChunkFileName(chunk, ImfExtension(layout->MusicHz)),
+                                       ImfFileBytes(*music, AudioChunkFileName(chunk, ""),
+                                                    std::string(layout->Game) + ", " + std::to_string(layout->MusicHz) +
+                                                        " Hz")));
+    }
+    TWavSink wav(dir + AudioChunkFileName(chunk, ".WAV"));
+    const Outcome<bool> rendered = RenderChunk(layout, chunk, *bytes, wav);
+    if (!rendered) return Status::Fail(prefix + rendered.error());
+    if (*rendered) report.Add(wav.Commit());
+    return Status::Ok();
 }
 
 uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk) {
@@ -105,7 +132,7 @@ uint64_t AudioChunkWork(const TAudioArchive& archive, const std::optional<TAudio
 std::vector<std::string> ExportAudio(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
                                      const std::string& dir, WriteReport& report, unsigned jobs) {
     const auto count = static_cast<size_t>(archive.ChunkCount());
-    std::vector<std::string> perChunk(count);
+    std::vector<Status> perChunk(count);
     std::vector<uint64_t> work(count);
     for (size_t c = 0; c < count; ++c) work[c] = AudioChunkWork(archive, layout, static_cast<int32_t>(c));
     RunJobs(
@@ -113,7 +140,7 @@ std::vector<std::string> ExportAudio(const TAudioArchive& archive, const std::op
         [&](size_t c) { perChunk[c] = ExportAudioChunk(archive, layout, static_cast<int32_t>(c), dir, report); },
         {}, work);
     std::vector<std::string> messages;
-    for (std::string& m : perChunk)
-        if (!m.empty()) messages.push_back(std::move(m));
+    for (const Status& exported : perChunk)
+        if (!exported) messages.push_back(exported.error());
     return messages;
 }

@@ -8,20 +8,33 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "audio/audio_archive.h"
 #include "audio/audio_layouts.h"
+#include "audio/sample_sink.h"
 #include "platform/write_report.h"
 
 
 // Writes the chunk's files into dir (a path ending in "/"); empty chunks
-// write nothing. Returns "" or a message: a chunk that cannot be expanded
+// write nothing. Fails with a message for a chunk that cannot be expanded
 // (no file, counted as skipped), or a sound or song that cannot be played
-// (its BIN file is still written).
-std::string ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
-                             const std::string& dir, WriteReport& report);
+// (its BIN file is still written). The files themselves are the report's.
+Status ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
+                        const std::string& dir, WriteReport& report);
+
+// The samples the export writes as the chunk's "CHUNK n.WAV", handed to the
+// sink block by block as they are rendered: false for a chunk it writes no
+// WAV of; fails with the reason for a sound or song that cannot be played.
+// bytes: the chunk's content.
+Outcome<bool> RenderChunk(const std::optional<TAudioLayout>& layout, int32_t chunk, std::span<const uint8_t> bytes,
+                          TSampleSink& sink);
+// The same samples whole: none for a chunk the export writes no WAV of.
+Outcome<std::optional<std::vector<int16_t>>> ChunkRendering(const std::optional<TAudioLayout>& layout, int32_t chunk,
+                                                            std::span<const uint8_t> bytes);
 
 // What exporting the chunk holds in memory at most: its content and its
 // rendering's blocks, whatever the rendering's length (its samples go to the

@@ -53,14 +53,11 @@ Outcome<TAudioArchive> LoadAudioArchive(const TAudioFiles& files, std::span<cons
                                         std::span<const uint8_t> dictInstead) {
     using Result = Outcome<TAudioArchive>;
     if (!files.HasArchive()) return Result::Fail("the game has no audio archive");
-    auto data = ReadAudioFile(files.ArchivePath, kMaxAudioArchiveBytes);
-    if (!data) return Result::Fail(data.error());
+    std::vector<uint8_t> data = QUILL_TRY(ReadAudioFile(files.ArchivePath, kMaxAudioArchiveBytes));
     std::vector<uint8_t> head(headInstead.begin(), headInstead.end());
     std::string headName = "the audio header";
     if (!files.HeadPath.empty()) {
-        auto read = ReadAudioFile(files.HeadPath, kMaxAudioHeaderBytes);
-        if (!read) return Result::Fail(read.error());
-        head = std::move(*read);
+        head = QUILL_TRY(ReadAudioFile(files.HeadPath, kMaxAudioHeaderBytes));
         headName = files.HeadPath;
     } else if (head.empty()) {
         return Result::Fail(files.HeadName + ": not found beside " + files.ArchivePath);
@@ -70,9 +67,7 @@ Outcome<TAudioArchive> LoadAudioArchive(const TAudioFiles& files, std::span<cons
     if (files.Huffman) {
         dict.assign(dictInstead.begin(), dictInstead.end());
         if (!files.DictPath.empty()) {
-            auto read = ReadAudioFile(files.DictPath, 4096);
-            if (!read) return Result::Fail(read.error());
-            dict = std::move(*read);
+            dict = QUILL_TRY(ReadAudioFile(files.DictPath, 4096));
             dictName = files.DictPath;
         } else if (dict.empty()) {
             return Result::Fail(files.DictName + ": not found beside " + files.ArchivePath);
@@ -80,7 +75,7 @@ Outcome<TAudioArchive> LoadAudioArchive(const TAudioFiles& files, std::span<cons
         if (dict.size() < 1020)
             return Result::Fail(dictName + ": " + std::to_string(dict.size()) + " bytes, not a 1020-byte dictionary");
     }
-    auto archive = MakeAudioArchive(std::move(*data), head, dict);
+    auto archive = MakeAudioArchive(std::move(data), head, dict);
     if (!archive) return Result::Fail(headName + ": " + archive.error());
     return archive;
 }

@@ -32,14 +32,28 @@ std::optional<int64_t> ChunkNumberOf(const std::string& name) {
 Status CheckContent(const std::optional<TAudioLayout>& layout, int32_t chunk, const std::vector<uint8_t>& bytes) {
     switch (ChunkKind(layout, chunk)) {
         case TAudioKind::PcSpeaker:
-            if (auto s = ParsePcSound(bytes); !s) return Status::FailFrom(s);
+            QUILL_TRY(ParsePcSound(bytes));
             break;
-        case TAudioKind::AdLib:
-            if (auto s = ParseAdLibSound(bytes); !s) return Status::FailFrom(s);
+        case TAudioKind::AdLib: {
+            const TAdLibSound s = QUILL_TRY(ParseAdLibSound(bytes));
+            // The instrument's sustain bytes, modulator's and carrier's.
+            if (s.Instrument[6] == 0 && s.Instrument[7] == 0)
+                return Status::Fail("the sound's instrument has both sustain bytes 0, and the game quits with "
+                                    "\"Bad instrument\" when it plays such a sound (SDL_ALPlaySound in ID_SD.C of the "
+                                    "Catacomb 3-D and Wolfenstein 3-D sources); give the modulator or the carrier a "
+                                    "sustain");
             break;
-        case TAudioKind::Music:
-            if (auto m = ParseMusic(bytes, layout->MusicHz); !m) return Status::FailFrom(m);
+        }
+        case TAudioKind::Music: {
+            const TMusic m = QUILL_TRY(ParseMusic(bytes, layout->MusicHz));
+            if (m.EventBytes.size() % 4 != 0)
+                return Status::Fail("the song's length of " + std::to_string(m.EventBytes.size()) +
+                                    " bytes is no multiple of 4, and the game's sequencer counts a song's length down "
+                                    "by 4 bytes an event until it is exactly 0 (sqHackLen -= 4 in ID_SD.C of the "
+                                    "Catacomb 3-D and Wolfenstein 3-D sources), so it would play on past the song's "
+                                    "end; a song is whole 4-byte events");
             break;
+        }
         case TAudioKind::Digitised:
         case TAudioKind::Unknown: break;
     }
@@ -47,6 +61,8 @@ Status CheckContent(const std::optional<TAudioLayout>& layout, int32_t chunk, co
 }
 
 }  // namespace
+
+bool AudioImportReadsWav(TAudioKind) { return false; }
 
 Outcome<TAudioEdits> ReadAudioEdits(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
                                     const std::string& dir) {
@@ -67,17 +83,15 @@ Outcome<TAudioEdits> ReadAudioEdits(const TAudioArchive& archive, const std::opt
         auto original = archive.Expand(chunk);
         std::optional<std::vector<uint8_t>> fromBin, fromImf;
         if (!bin.empty()) {
-            auto bytes = ReadAudioFile(bin, kMaxAudioChunkBytes);
-            if (!bytes) return Result::Fail(bytes.error());
-            if (!original || *bytes != *original) {
-                if (auto s = CheckContent(layout, chunk, *bytes); !s) return Result::Fail(bin + ": " + s.error());
-                fromBin = std::move(*bytes);
+            std::vector<uint8_t> bytes = QUILL_TRY(ReadAudioFile(bin, kMaxAudioChunkBytes));
+            if (!original || bytes != *original) {
+                if (auto s = CheckContent(layout, chunk, bytes); !s) return Result::Fail(bin + ": " + s.error());
+                fromBin = std::move(bytes);
             }
         }
         if (!imf.empty()) {
-            auto file = ReadAudioFile(imf, kMaxAudioChunkBytes);
-            if (!file) return Result::Fail(file.error());
-            auto events = ReadImfEvents(*file);
+            const std::vector<uint8_t> file = QUILL_TRY(ReadAudioFile(imf, kMaxAudioChunkBytes));
+            auto events = ReadImfEvents(file);
             if (!events) return Result::Fail(imf + ": " + events.error());
             std::optional<TMusic> was;
             if (original)

@@ -30,7 +30,7 @@ Outcome<TPcSound> ParsePcSound(std::span<const uint8_t> chunk) {
     const uint32_t length = in.u32le();
     TPcSound sound;
     sound.Priority = in.u16le();
-    if (auto s = ReadSteps(in, length, sound.Steps, "PC speaker"); !s) return Outcome<TPcSound>::Fail(s.error());
+    QUILL_TRY(ReadSteps(in, length, sound.Steps, "PC speaker"));
     return sound;
 }
 
@@ -41,7 +41,7 @@ Outcome<TAdLibSound> ParseAdLibSound(std::span<const uint8_t> chunk) {
     sound.Priority = in.u16le();
     for (uint8_t& b : sound.Instrument) b = in.u8();
     sound.Block = in.u8();
-    if (auto s = ReadSteps(in, length, sound.Steps, "AdLib"); !s) return Outcome<TAdLibSound>::Fail(s.error());
+    QUILL_TRY(ReadSteps(in, length, sound.Steps, "AdLib"));
     return sound;
 }
 

@@ -14,11 +14,19 @@ struct GraphHeadCandidate {
     int Width = 3;
 };
 
+// A byte range of the executable; Size 0 means none.
+struct ExeRange {
+    int64_t Pos = -1;
+    int64_t Size = 0;
+};
+
 // Positions within one executable as read (unpacked when it was packed).
 struct ScanCandidates {
     std::vector<GraphHeadCandidate> GraphHeads;
     std::vector<int64_t> Mapheads;      // the RLEW tag's first byte
     std::vector<int64_t> Dictionaries;  // the first of the 1020 bytes
+    // Audio headers the scan found by the audio archive's size.
+    std::vector<ExeRange> AudioHeads;
 };
 
 // The outcome of decoding with one candidate. Score orders valid candidates
@@ -29,8 +37,3 @@ struct CandidateVerdict {
     std::string Reason;  // why it was refused, or what it decoded
 };
 
-// A byte range of the executable; Size 0 means none.
-struct ExeRange {
-    int64_t Pos = -1;
-    int64_t Size = 0;
-};

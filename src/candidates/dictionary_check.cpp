@@ -66,14 +66,10 @@ CandidateVerdict CheckHuffTreeShape(const THuffTree& tree) {
     return v;
 }
 
-bool ReadHuffTree(std::span<const uint8_t> exe, int64_t pos, THuffTree& tree) {
-    if (pos < 0 || pos + kDictionaryNodeBytes > static_cast<int64_t>(exe.size())) return false;
-    ByteReader r(exe, static_cast<size_t>(pos));
-    for (THuffNode& n : tree.Nodes) {
-        n.Bit0 = r.u16le();
-        n.Bit1 = r.u16le();
-    }
-    return r.ok();
+Outcome<THuffTree> ReadHuffTree(std::span<const uint8_t> exe, int64_t pos) {
+    if (pos < 0 || pos + kDictionaryNodeBytes > static_cast<int64_t>(exe.size()))
+        return Outcome<THuffTree>::Fail("it runs past the end of the executable");
+    return ParseHuffTree(exe.subspan(static_cast<size_t>(pos)));
 }
 
 CandidateVerdict CheckDictionaryCandidate(const THuffTree& tree, const TEGAHEADPtr& head,

@@ -20,8 +20,9 @@ constexpr int kDictionaryTestChunks = 8;
 // and no node reached twice on the walk from the root (node 254).
 CandidateVerdict CheckHuffTreeShape(const THuffTree& tree);
 
-// The 255 nodes at `pos` of exe; false when they do not fit.
-bool ReadHuffTree(std::span<const uint8_t> exe, int64_t pos, THuffTree& tree);
+// The 255 nodes at `pos` of exe, or "it runs past the end of the
+// executable" when they do not fit.
+Outcome<THuffTree> ReadHuffTree(std::span<const uint8_t> exe, int64_t pos);
 
 // The tree's shape, then the first present chunks of the archive (up to
 // kDictionaryTestChunks) must each expand to exactly the length its first

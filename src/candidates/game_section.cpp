@@ -27,6 +27,14 @@ IniKeys FoundGameKeys(const FoundGame& game, const std::string& exeName) {
         keys.emplace_back("tileinfo_pos", n(game.TileInfo.Pos));
         keys.emplace_back("tileinfo_siz", n(game.TileInfo.Size));
     }
+    if (game.AudioHead.Size > 0) {
+        keys.emplace_back("audiohead_pos", n(game.AudioHead.Pos));
+        keys.emplace_back("audiohead_siz", n(game.AudioHead.Size));
+    }
+    if (game.AudioDict.Size > 0) {
+        keys.emplace_back("audiodict_pos", n(game.AudioDict.Pos));
+        keys.emplace_back("audiodict_siz", n(game.AudioDict.Size));
+    }
     keys.emplace_back("unmask_info", n(game.UnmaskInfo));
     keys.emplace_back("masked_info", n(game.MaskedInfo));
     keys.emplace_back("sprite_info", n(game.SpriteInfo));

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <tuple>
+#include <utility>
 
+#include "candidates/audio_check.h"
 #include "candidates/dictionary_check.h"
 #include "candidates/graph_head_check.h"
 #include "candidates/maphead_check.h"
@@ -61,6 +64,52 @@ bool DetectPairLayout(const ScanInputs& in, const GraphicsPair& pair, FoundGame&
         if (counts[k] == 0) game.Tiles[6 + k] = static_cast<uint16_t>(game.Tiles[6 + k - 1] + game.Tiles[k - 1]);
     return true;
 }
+// The dictionary's range: the nodes and the 4 bytes after them where the
+// executable holds them, as a dictionary file has them.
+ExeRange DictionaryRange(std::span<const uint8_t> exe, int64_t pos) {
+    return {pos, pos + kDictionaryFileBytes <= static_cast<int64_t>(exe.size()) ? kDictionaryFileBytes
+                                                                                : kDictionaryNodeBytes};
+}
+
+// Every audio header with every dictionary (a header alone for stored
+// chunks); the one pair that works, else none, with a line for each.
+std::optional<std::pair<ExeRange, ExeRange>> FindAudioPair(const ScanInputs& in, std::vector<std::string>& lines) {
+    std::vector<std::pair<ExeRange, ExeRange>> working;
+    const auto archiveSize = static_cast<int64_t>(in.AudioArchive.size());
+    for (const ExeRange& h : in.Candidates.AudioHeads) {
+        CandidateVerdict v = CheckAudioHeadCandidate(in.Exe, h, archiveSize);
+        lines.push_back("  audio header at " + Num(h.Pos) + " (" + Num(h.Size) + " bytes): " +
+                        (v.Valid ? "" : "refused, ") + v.Reason + ".");
+        if (!v.Valid) continue;
+        if (!in.AudioHuffman) {
+            working.push_back({h, {}});
+            continue;
+        }
+        const auto bytes = in.Exe.subspan(static_cast<size_t>(h.Pos), static_cast<size_t>(h.Size));
+        Outcome<TAudioHeader> head = ParseAudioHeader(bytes, static_cast<uint64_t>(archiveSize));
+        if (!head) continue;  // the check above parsed it
+        for (int64_t d : in.Candidates.Dictionaries) {
+            const Outcome<THuffTree> tree = ReadHuffTree(in.Exe, d);
+            CandidateVerdict dv;
+            if (!tree) dv.Reason = tree.error();
+            else dv = CheckAudioDictionaryCandidate(*tree, *head, in.AudioArchive);
+            lines.push_back("  DICT at " + Num(d) + " with the audio header at " + Num(h.Pos) + ": " +
+                            (dv.Valid ? "" : "refused, ") + dv.Reason + ".");
+            if (dv.Valid) working.push_back({h, DictionaryRange(in.Exe, d)});
+        }
+    }
+    if (in.Candidates.AudioHeads.empty()) lines.push_back("  No audio header candidate was found.");
+    if (working.size() == 1) {
+        lines.push_back(in.AudioHuffman ? "Exactly one audio header and dictionary work."
+                                        : "Exactly one audio header works.");
+        return working.front();
+    }
+    if (working.empty()) lines.push_back("No audio header works; the game is found without its sound.");
+    else
+        lines.push_back(Num(static_cast<int64_t>(working.size())) +
+                        " audio headers and dictionaries work equally well; none is chosen.");
+    return std::nullopt;
+}
 }  // namespace
 
 ExeRange TileInfoAfterMaphead(int64_t exeSize, int64_t mapheadPos, uint16_t unmasked, uint16_t masked) {
@@ -89,6 +138,10 @@ WorkingSetResult FindWorkingSet(const ScanInputs& input) {
         [](const GraphHeadCandidate& a, const GraphHeadCandidate& b) {
             return a.Start == b.Start && a.Width == b.Width && a.Size == b.Size;
         });
+    unique(
+        in.Candidates.AudioHeads,
+        [](const ExeRange& a, const ExeRange& b) { return std::tie(a.Pos, a.Size) < std::tie(b.Pos, b.Size); },
+        [](const ExeRange& a, const ExeRange& b) { return a.Pos == b.Pos && a.Size == b.Size; });
     WorkingSetResult out;
     auto& lines = out.Lines;
     lines.push_back("Trying the candidates the scan found:");
@@ -115,8 +168,12 @@ WorkingSetResult FindWorkingSet(const ScanInputs& input) {
         for (int64_t d : in.Candidates.Dictionaries) {
             GraphicsPair pair{h, d, loaded, {}};
             CandidateVerdict dv;
-            if (!ReadHuffTree(in.Exe, d, pair.tree)) dv.Reason = "it runs past the end of the executable";
-            else dv = CheckDictionaryCandidate(pair.tree, loaded, in.Archive);
+            if (Outcome<THuffTree> tree = ReadHuffTree(in.Exe, d); !tree) {
+                dv.Reason = tree.error();
+            } else {
+                pair.tree = *tree;
+                dv = CheckDictionaryCandidate(pair.tree, loaded, in.Archive);
+            }
             lines.push_back("  DICT at " + Num(d) + " with the xGAHEAD at " + Num(h.Start) + ": " +
                             (dv.Valid ? "" : "refused, ") + dv.Reason + ".");
             if (dv.Valid) pairs.push_back(pair);
@@ -141,9 +198,7 @@ WorkingSetResult FindWorkingSet(const ScanInputs& input) {
             }
             game.Head = {pair.head.Start, pair.head.Size};
             game.FourByteHead = pair.head.Width == 4;
-            const int64_t dictEnd = pair.dict + kDictionaryFileBytes;
-            game.Dict = {pair.dict, dictEnd <= static_cast<int64_t>(in.Exe.size()) ? kDictionaryFileBytes
-                                                                                    : kDictionaryNodeBytes};
+            game.Dict = DictionaryRange(in.Exe, pair.dict);
             game.Maphead = {m, kMapheadBytes};
             game.TileInfo = TileInfoAfterMaphead(static_cast<int64_t>(in.Exe.size()), m, game.Tiles[2], game.Tiles[3]);
             std::string tileInfo = game.TileInfo.Size > 0 ? "TileInfo at " + Num(game.TileInfo.Pos) + " (" +
@@ -157,6 +212,8 @@ WorkingSetResult FindWorkingSet(const ScanInputs& input) {
     if (working.size() == 1) {
         lines.push_back("Exactly one combination works.");
         out.Game = working.front();
+        if (!in.AudioArchive.empty())
+            if (auto audio = FindAudioPair(in, lines)) std::tie(out.Game->AudioHead, out.Game->AudioDict) = *audio;
     } else if (working.empty()) {
         lines.push_back("No combination works.");
     } else {

@@ -1,7 +1,10 @@
 // Trying the scan's candidates together: every graphics header with every
 // dictionary, the map headers that decode best, and the layout detection of
 // each pair for the tile counts that size the TileInfo. Exactly one working
-// combination is a game that can be opened as if it were configured.
+// combination is a game that can be opened as if it were configured. Apart
+// from it, every audio header with every dictionary: the one pair that
+// works joins the game (a game plays without sound, so none or several
+// leave the game without them).
 #pragma once
 
 #include <array>
@@ -25,6 +28,10 @@ struct ScanInputs {
     ScanCandidates Candidates;
     // The archive's video kind (its tile sizes and table rule).
     VideoLayout Layout = VideoLayout::EGA;
+    // The audio archive (empty: none) and whether its chunks are
+    // Huffman-coded (then a dictionary is looked for with its header).
+    std::span<const uint8_t> AudioArchive;
+    bool AudioHuffman = true;
 };
 
 // Everything a game section holds for a found game.
@@ -34,6 +41,9 @@ struct FoundGame {
     int32_t UnmaskInfo = 0, MaskedInfo = 1, SpriteInfo = 2;
     // Tile8Count .. Tile32MCount, then Tile8Start .. Tile32MStart.
     std::array<uint16_t, 12> Tiles{};
+    // The audio header and dictionary, when exactly one pair of them works
+    // (the dictionary none for stored chunks); Size 0 for none.
+    ExeRange AudioHead, AudioDict;
 };
 
 struct WorkingSetResult {

@@ -21,7 +21,7 @@
 #include "audio/audio_export.h"
 #include "cli/batch_run.h"
 #include "cli/commands.h"
-#include "cli/game_search.h"
+#include "game/game_search.h"
 #include "cli/summary_line.h"
 #include "game/game_audio.h"
 #include "game/loaded_game.h"
@@ -151,7 +151,7 @@ struct TGameWork {
     WriteReport GraphicsReport, TilesetFiles, InfoFile;
     std::optional<TGameAudio> Audio;
     WriteReport AudioReport;
-    std::vector<std::string> AudioMessages;  // per chunk, each written by the chunk's item
+    std::vector<Status> AudioMessages;  // per chunk, each written by the chunk's item
     // Per level: the outcome of its image, JSON and TMX files.
     std::vector<WriteReport> LevelFiles;
 };
@@ -180,11 +180,10 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
     TBatchRun& run = *work.Run;
     if (const Status opened = OpenGame(mapFile, run); !opened)
         return Status::Fail(std::string(kProgram) + ": " + opened.error());
-    if (!LoadSceneGraphics(run.Game, run.Graphics)) return Status::Fail(kNoTileGraphicsMessage);
+    QUILL_TRY(LoadSceneGraphics(run.Game, run.Graphics));
     std::vector<std::string> folders{"levels", kGraphicsEditFolder};
     for (const TLevelFormat& format : LevelFormats()) folders.push_back(format.Folder);
-    for (const std::string& sub : folders)
-        if (!CreateDirectories(dir + sub)) return Status::Fail("cannot create the directory '" + dir + sub + "'");
+    for (const std::string& sub : folders) QUILL_TRY(CreateDirectories(dir + sub));
     // The audio, one item per chunk, as the audio command writes it, queued
     // first: its songs are the longest items of a game, and the workers
     // start them while the rest is decoded here.
@@ -195,13 +194,13 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
         if (!audio) {
             work.Err << "audio: " << audio.error() << "\n";
             failed = true;
-        } else if (!CreateDirectories(audioDir)) {
-            work.Err << "cannot create the directory '" << audioDir << "'\n";
+        } else if (const Status made = CreateDirectories(audioDir); !made) {
+            work.Err << made.error() << "\n";
             failed = true;
         } else {
             work.Audio = std::move(*audio);
             const TAudioArchive& archive = work.Audio->Archive;
-            work.AudioMessages.assign(static_cast<size_t>(archive.ChunkCount()), "");
+            work.AudioMessages.assign(static_cast<size_t>(archive.ChunkCount()), Status::Ok());
             for (int32_t c = 0; c < archive.ChunkCount(); ++c)
                 jobs.push_back({AudioChunkExportBytes(archive, work.Audio->Layout, c), [&work, c, audioDir] {
                                     work.AudioMessages[static_cast<size_t>(c)] = ExportAudioChunk(
@@ -215,7 +214,9 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
     // everything queued; each holds the game until it ends. The images and
     // the JSON first, so that the workers start while the tilesets, the
     // graphics and info.json are made here.
-    work.Levels = DecodeLevels(run, failed);
+    TDecodedLevels decoded = DecodeLevels(run);
+    if (!decoded.LeftOut.empty()) failed = true;
+    work.Levels = std::move(decoded.Levels);
     size_t usable = 0;
     for (int n = 0; n < 100; ++n) usable += UsableLevel(*run.Game.Maphead, n) ? 1 : 0;
     work.LevelsLeftOut = usable - work.Levels.size();
@@ -300,9 +301,9 @@ bool ReportGame(TGameWork& work) {
     if (!skipped.empty()) work.Err << "graphics: " << skipped << ": damaged or outside the graphics layout\n";
     if (!graphics.Ok()) ok = false;
     // As the audio command reports them.
-    for (const std::string& m : work.AudioMessages)
-        if (!m.empty()) {
-            work.Err << "audio: " << m << "\n";
+    for (const Status& m : work.AudioMessages)
+        if (!m) {
+            work.Err << "audio: " << m.error() << "\n";
             ok = false;
         }
     if (PrintUnwritten(*work.Run, work.AudioReport, "audio: ")) ok = false;
@@ -322,7 +323,7 @@ struct TAllCounts {
         for (const WriteReport& r : work.LevelFiles) Count(r);
         Failures += work.GraphicsReport.SkippedItems().size();
         // Each chunk that could not be expanded or played (the skipped ones among them).
-        for (const std::string& m : work.AudioMessages) Failures += m.empty() ? 0 : 1;
+        for (const Status& m : work.AudioMessages) Failures += m ? 0 : 1;
     }
     void Count(const WriteReport& report) {
         Written += report.Written();
@@ -377,8 +378,8 @@ int RunAllCommand(TBatchRun& top) {
 #endif
     const std::vector<std::string>& args = top.Line.positional;
     std::string outDir = AbsolutePath(args.back());
-    if (!CreateDirectories(outDir)) {
-        top.Err << kProgram << ": cannot create the directory '" << outDir << "'\n";
+    if (const Status made = CreateDirectories(outDir); !made) {
+        top.Err << kProgram << ": " << made.error() << "\n";
         return 1;
     }
     outDir += "/";
@@ -395,9 +396,11 @@ int RunAllCommand(TBatchRun& top) {
                 continue;
             }
             const std::vector<std::string>& found = *search;
-            for (const std::string& folder : unreadable) {
-                top.Err << kProgram << ": cannot read the folder " << folder
-                        << (top.Line.skipUnreadable ? "; skipped (--skip-unreadable)" : "; the games in it are left out")
+            for (const std::string& what : unreadable) {
+                const bool folder = what.starts_with("the folder ");
+                top.Err << kProgram << ": cannot read " << what
+                        << (top.Line.skipUnreadable ? "; skipped (--skip-unreadable)"
+                                                    : folder ? "; the games in it are left out" : "; the game is left out")
                         << "\n";
                 if (!top.Line.skipUnreadable) ++counts.Failures;
             }

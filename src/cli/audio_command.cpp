@@ -57,7 +57,8 @@ int RunAudioCommand(TBatchRun& run) {
     }
     if (!audio->Layout)
         run.Err << kProgram << " audio: no game known to quillmap has " << audio->Archive.ChunkCount()
-                << " audio chunks; every chunk is written as it is, none rendered\n";
+                << " audio chunks, nor do the chunks show which kind each is; every chunk is written as it is, none "
+                   "rendered\n";
     if (run.Options.Progress) run.Err << "Exporting audio into " << run.Dir << " ..." << std::flush;
     WriteReport report;
     const unsigned jobs = run.Line.jobs ? run.Line.jobs : TJobPool::DefaultWorkers();

@@ -53,30 +53,32 @@ std::string PrepareRun(const TBatchRun& run) {
     return config;
 }
 
-std::string MapFileProblem(const std::string& path) {
-    const std::string why = NotAFileReason(path);
-    if (why.empty()) return "";
-    if (GetPathType(path) != PathType::Directory) return "cannot read the map file '" + path + "': " + why;
+Status CheckMapFile(const std::string& path) {
+    const Status file = CheckFileToRead(path);
+    if (file) return file;
+    if (GetPathType(path) != PathType::Directory)
+        return Status::Fail("cannot read the map file '" + path + "': " + file.error());
     // A user who names the game's folder meant the map file in it.
     std::vector<std::string> maps;
     for (const std::string& name : ListDirectory(path).value_or(std::vector<std::string>{}))
         if (IsMapFileName(name) && IsRegularFile(path + "/" + name)) maps.push_back(name);
     std::sort(maps.begin(), maps.end());
     const std::string folder = "'" + path + "' is a folder";
-    if (maps.empty()) return folder + " with no map file in it (GAMEMAPS.*, MAPTEMP.* or KDREAMS.MAP)";
+    if (maps.empty()) return Status::Fail(folder + " with no map file in it (GAMEMAPS.*, MAPTEMP.* or KDREAMS.MAP)");
     std::string listed;
     for (size_t i = 0; i < maps.size(); ++i)
         listed += (i == 0 ? "" : i + 1 == maps.size() ? " and " : ", ") + maps[i];
-    return folder + (maps.size() == 1 ? "; the map file in it is " : "; the map files in it are ") + listed;
+    return Status::Fail(folder + (maps.size() == 1 ? "; the map file in it is " : "; the map files in it are ") +
+                        listed);
 }
 
 Status OpenGame(const std::string& mapFile, TBatchRun& run) {
-    if (const std::string problem = MapFileProblem(mapFile); !problem.empty()) return Status::Fail(problem);
+    QUILL_TRY(CheckMapFile(mapFile));
     const std::string config = PrepareRun(run);
     TBatchPolicy policy;
     policy.Scan = !run.Line.noScan;
     TBatchAnswers answers(run.Dialogs, policy);
-    if (!LoadGame(LoadConfiguration(config), mapFile, answers, run.Game)) {
+    if (!LoadGame(LoadConfiguration(config), mapFile, answers, run.Game).ok()) {
         if (answers.RefusedMapFile())
             return Status::Fail("'" + mapFile + "' is no map file: it does not begin with \"TED5v1.0\"");
         return Status::Fail("the game of '" + mapFile + "' could not be opened (log.txt says what was tried)");
@@ -111,8 +113,9 @@ void PrintLevelMessages(TBatchRun& run, int32_t level, const TLevelLoad& load) {
         run.Dialogs.Notify("", "Level " + std::to_string(level) + ": " + message.Text, message.Serious);
 }
 
-std::vector<TDecodedLevel> DecodeLevels(TBatchRun& run, bool& failed) {
+TDecodedLevels DecodeLevels(TBatchRun& run) {
     const std::optional<TLevelSelection>& chosen = run.Line.levels;
+    TDecodedLevels levels;
     // Levels asked for that the map file does not have, named with those it has.
     std::vector<int> present, absent;
     for (int n = 0; n < kLevelSlots; ++n) {
@@ -129,18 +132,17 @@ std::vector<TDecodedLevel> DecodeLevels(TBatchRun& run, bool& failed) {
                     : present.size() == 1 ? "only level " + LevelRanges(present)
                                           : "levels " + LevelRanges(present))
                 << "\n";
-        failed = true;
+        levels.LeftOut.insert(levels.LeftOut.end(), absent.begin(), absent.end());
     }
-    std::vector<TDecodedLevel> levels;
     for (int n : present) {
         if (chosen && !(*chosen)[n]) continue;
         const TLevelLoad& load = LevelDecoding(run, n);
         if (!load.Map || !HasWholePlanes(*load.Map) || !load.Messages.empty()) {
             run.Err << "Level " << n << ": damaged, skipped\n";
-            failed = true;
+            levels.LeftOut.push_back(n);
             continue;
         }
-        levels.push_back({n, load.Map});
+        levels.Levels.push_back({n, load.Map});
     }
     return levels;
 }

@@ -52,10 +52,10 @@ struct TDecodedLevel {
 // when the options say so. Returns the configuration file to read.
 std::string PrepareRun(const TBatchRun& run);
 
-// Why path is no map file to open, "" for a regular file: "cannot read the
-// map file '<path>': no such file"; for a folder, the map files in it:
-// "'<path>' is a folder; the map file in it is GAMEMAPS.CK4".
-std::string MapFileProblem(const std::string& path);
+// Succeeds for a regular file; otherwise why path is no map file to open:
+// "cannot read the map file '<path>': no such file"; for a folder, the map
+// files in it: "'<path>' is a folder; the map file in it is GAMEMAPS.CK4".
+Status CheckMapFile(const std::string& path);
 
 // Opens the game of a map file into run.Game (the configuration read, the
 // log started). The reason when it cannot be; the loader's own messages
@@ -77,8 +77,15 @@ void PrintLevelMessages(TBatchRun& run, int32_t level, const TLevelLoad& load);
 // The chosen levels (every level of the map file without a choice) decoded
 // one after another, so the log and the messages come in level order. A
 // level that cannot be decoded or had to report damaged data, and one asked
-// for that the map file does not have, are reported and left out (failed).
-std::vector<TDecodedLevel> DecodeLevels(TBatchRun& run, bool& failed);
+// for that the map file does not have, are reported on the error stream and
+// left out: the commands write the others and end with status 1, the import
+// refuses. A partial result, so the levels and the numbers left out, not an
+// Outcome.
+struct TDecodedLevels {
+    std::vector<TDecodedLevel> Levels;
+    std::vector<int32_t> LeftOut;
+};
+TDecodedLevels DecodeLevels(TBatchRun& run);
 
 // Runs write(level, report) for every level on the worker pool; each job
 // owns its level and its files and adds the outcome of each file to its

@@ -2,7 +2,7 @@
 
 #include "cli/batch_run.h"
 #include "cli/commands.h"
-#include "cli/game_search.h"
+#include "game/game_search.h"
 #include "game/load_game.h"
 #include "platform/dialogs.h"
 #include "platform/fs.h"
@@ -35,8 +35,8 @@ int RunCommand(const TCommandLine& given, std::ostream& out, std::ostream& err, 
     // A command with an export directory as well names its directories itself.
     if (operands.names.size() == 2) {
         dir = line.positional[1];
-        if (!CreateDirectories(dir)) {
-            err << kProgram << ": cannot create the directory '" << dir << "'\n";
+        if (const Status made = CreateDirectories(dir); !made) {
+            err << kProgram << ": " << made.error() << "\n";
             return 1;
         }
         dir += "/";
@@ -44,8 +44,8 @@ int RunCommand(const TCommandLine& given, std::ostream& out, std::ostream& err, 
     TDialogScope dialogs(err);
     TBatchRun run{line, out, err, options, *dialogs.dialogs, {}, {}, dir};
     if (!command.opensGame) {
-        if (const std::string problem = MapFileProblem(mapFile); !problem.empty()) {
-            err << kProgram << ": " << problem << "\n";
+        if (const Status map = CheckMapFile(mapFile); !map) {
+            err << kProgram << ": " << map.error() << "\n";
             return 1;
         }
         // The configuration without a game: what it knows of executables.
@@ -57,9 +57,11 @@ int RunCommand(const TCommandLine& given, std::ostream& out, std::ostream& err, 
         err << kProgram << ": " << opened.error() << "\n";
         return 1;
     }
-    if (command.needsGraphics && !LoadSceneGraphics(run.Game, run.Graphics)) {
-        run.Dialogs.Notify("", kNoTileGraphicsMessage, false);
-        return 1;
+    if (command.needsGraphics) {
+        if (const Status loaded = LoadSceneGraphics(run.Game, run.Graphics); !loaded) {
+            run.Dialogs.Notify("", loaded.error(), false);
+            return 1;
+        }
     }
     return command.run(run);
 }

@@ -9,8 +9,9 @@
 
 namespace {
 int RunLevelFilesCommand(TBatchRun& run, const TLevelFormat& format) {
-    bool failed = false;
-    const std::vector<TDecodedLevel> levels = DecodeLevels(run, failed);
+    TDecodedLevels decoded = DecodeLevels(run);
+    bool failed = !decoded.LeftOut.empty();
+    const std::vector<TDecodedLevel> levels = std::move(decoded.Levels);
     std::optional<TTiledTilesets> sets;
     if (format.NeedsTilesets) {
         WriteReport tilesets;

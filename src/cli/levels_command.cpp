@@ -10,15 +10,17 @@ void WriteLevelImages(const TBatchRun& run, const TDecodedLevel& level, WriteRep
     const LevelImages images = layers              ? LevelImages::Layers
                                : run.Line.markers ? LevelImages::ComposedWithMarkers
                                                   : LevelImages::Composed;
-    if (!SaveLevelImages(run.Game, run.Graphics, level.Map.get(), level.Number, images, run.Dir, report)) {
+    const Status saved = SaveLevelImages(run.Game, run.Graphics, level.Map.get(), level.Number, images, run.Dir, report);
+    if (!saved) {
         const std::string first = layers ? LevelPlaneFileName(level.Number, 0) : LevelFileName(level.Number);
-        report.Add(FileWriteFailure(run.Dir + first, "the level has no image"));
+        report.Add(FileWriteFailure(run.Dir + first, saved.error()));
     }
 }
 
 int RunLevelsCommand(TBatchRun& run) {
-    bool failed = false;
-    const std::vector<TDecodedLevel> levels = DecodeLevels(run, failed);
+    TDecodedLevels decoded = DecodeLevels(run);
+    bool failed = !decoded.LeftOut.empty();
+    const std::vector<TDecodedLevel> levels = std::move(decoded.Levels);
     auto write = [&](const TDecodedLevel& l, WriteReport& report) { WriteLevelImages(run, l, report); };
     if (!WriteLevels(run, levels, write)) failed = true;
     return failed ? 1 : 0;

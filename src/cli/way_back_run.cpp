@@ -1,6 +1,6 @@
 #include "cli/way_back_run.h"
 
-#include "cli/game_search.h"  // AbsolutePath
+#include "game/game_search.h"  // AbsolutePath
 #include "roundtrip/edit_folder.h"
 #include "roundtrip/file_set_commit.h"
 #include "roundtrip/way_back.h"
@@ -20,10 +20,10 @@ int RunWayBackCommand(TBatchRun& run, const TWayBackCommand& command) {
 
     TWayBackRequest request{run.Game, run.Graphics, *folder, command.Label, run.Line.levels, run.Line.nearest, {}};
     request.DecodeOriginals = [&run]() -> std::optional<std::vector<TOriginalLevel>> {
-        bool failed = false;
+        TDecodedLevels decoded = DecodeLevels(run);
+        if (!decoded.LeftOut.empty()) return std::nullopt;
         std::vector<TOriginalLevel> levels;
-        for (TDecodedLevel& l : DecodeLevels(run, failed)) levels.push_back({l.Number, std::move(l.Map)});
-        if (failed) return std::nullopt;
+        for (TDecodedLevel& l : decoded.Levels) levels.push_back({l.Number, std::move(l.Map)});
         return levels;
     };
     Outcome<TWayBackPlan> plan = PlanWayBack(request);

@@ -21,8 +21,8 @@ bool Contains(std::span<const uint8_t> bytes, std::string_view mark) {
 
 }  // namespace
 
-std::string ForeignPackerOf(std::span<const uint8_t> file) {
-    if (!IsDosProgram(file)) return "";
+std::optional<std::string> ForeignPackerOf(std::span<const uint8_t> file) {
+    if (!IsDosProgram(file)) return std::nullopt;
     // LZEXE writes "LZ09" or "LZ91" behind the header; a stub that the
     // unpacker does not know is another version of it.
     const auto head = file.subspan(0, std::min<size_t>(file.size(), 1024));
@@ -31,7 +31,7 @@ std::string ForeignPackerOf(std::span<const uint8_t> file) {
         return "LZEXE";
     if (Contains(head, "PKLITE")) return "PKLITE";
     if (Contains(head, "UPX!")) return "UPX";
-    return "";
+    return std::nullopt;
 }
 
 Outcome<std::vector<uint8_t>> UnpackExecutableBytes(std::span<const uint8_t> file) {
@@ -41,7 +41,7 @@ Outcome<std::vector<uint8_t>> UnpackExecutableBytes(std::span<const uint8_t> fil
     in->Write(file.data(), static_cast<int64_t>(file.size()));
     in->Seek(0);
     auto out = CreateMemoryStream(kUnpackCapacity);
-    if (UnpackLZEXE(Source(in), Source(out)) != 0) return Result::Fail("it is not LZEXE-packed or does not unpack");
+    if (!UnpackLZEXE(Source(in), Source(out))) return Result::Fail("it is not LZEXE-packed or does not unpack");
     // The unpacked program fills the whole stream only when it was cut there.
     if (out->Size() >= kUnpackCapacity) return Result::Fail("it unpacks to 1 MiB or more");
     const auto bytes = out->Bytes();
@@ -57,9 +57,8 @@ Outcome<TWrittenExecutable> WriteExecutable(std::span<const uint8_t> file,
         written.Bytes = std::move(*unpacked);
         written.Unpacked = true;
     } else {
-        const std::string packer = ForeignPackerOf(file);
-        if (!packer.empty())
-            return Result::Fail("it is packed with " + packer +
+        if (const std::optional<std::string> packer = ForeignPackerOf(file))
+            return Result::Fail("it is packed with " + *packer +
                                 ", which quillmap cannot unpack; unpack it with that packer's own tool, keep the "
                                 "unpacked program in the game's directory and run the command again");
         written.Bytes.assign(file.begin(), file.end());

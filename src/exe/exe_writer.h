@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -41,5 +42,5 @@ Outcome<TWrittenExecutable> WriteExecutable(std::span<const uint8_t> file, std::
 Outcome<std::vector<uint8_t>> UnpackExecutableBytes(std::span<const uint8_t> file);
 
 // The packer a DOS program's bytes show the mark of ("PKLITE", "UPX", an
-// unknown LZEXE version), or "" for none that quillmap knows.
-std::string ForeignPackerOf(std::span<const uint8_t> file);
+// unknown LZEXE version), or none for a packer quillmap knows or no packer.
+std::optional<std::string> ForeignPackerOf(std::span<const uint8_t> file);

@@ -289,25 +289,25 @@ int GetBit(TBitstream& bits) {
     return b;
 }
 
-int UnpackLZEXE(const Source& source, const Source& destination) {
+Status UnpackLZEXE(const Source& source, const Source& destination) {
     OpenedSource src(source, OpenMode::Read);
-    if (!src) return 1;
+    if (!src) return Status::Fail("the packed file cannot be opened");
     UnpackRun run;
-    if (!SignatureTest(*src, run)) return 1;
+    if (!SignatureTest(*src, run)) return Status::Fail("the file is not LZEXE-packed");
     OpenedSource dest(destination, OpenMode::Write);
-    if (!dest) return 1;
+    if (!dest) return Status::Fail("the unpacked file cannot be created");
 
     // The packed file is read whole once; every later step works on its bytes.
     const int64_t size = src->Size();
-    if (size <= 0 || size > kMaxPackedFile) return 1;
+    if (size <= 0 || size > kMaxPackedFile) return Status::Fail("the packed file is empty or too large");
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!ReadAt(*src, 0, bytes.data(), size)) return 1;
+    if (!ReadAt(*src, 0, bytes.data(), size)) return Status::Fail("the packed file cannot be read");
     ByteReader file(bytes);
 
-    if (!RebuildHeader(file, *dest, run)) return 1;
-    if (!Decompress(file, *dest, run)) return 1;
+    if (!RebuildHeader(file, *dest, run)) return Status::Fail("the packer's header or relocation table is damaged");
+    if (!Decompress(file, *dest, run)) return Status::Fail("the compressed load image is damaged");
     WriteHeader(*dest, run);
-    return 0;
+    return Status::Ok();
 }
 
 StreamPtr OpenExecutable(const std::string& path) {
@@ -316,7 +316,7 @@ StreamPtr OpenExecutable(const std::string& path) {
     StreamPtr file = OpenStream(path, OpenMode::Read);
     if (!file) return nullptr;
     auto mem = CreateMemoryStream(kUnpackCapacity);
-    if (UnpackLZEXE(Source(*file), Source(mem)) == 0) {
+    if (UnpackLZEXE(Source(*file), Source(mem))) {
         file->Close();
         mem->Seek(0);
         return mem;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "base/outcome.h"
 #include "platform/stream.h"
 #include "streams/byte_reader.h"
 
@@ -18,9 +19,10 @@ constexpr int32_t kUnpackCapacity = 1048576;
 // null when it cannot be opened.
 StreamPtr OpenExecutable(const std::string& path);
 
-// Unpacks an LZEXE-packed source into a seekable destination; 0 on success,
-// 1 when the source is not LZEXE (or is damaged) or a stream cannot be opened.
-int UnpackLZEXE(const Source& source, const Source& destination);
+// Unpacks an LZEXE-packed source into a seekable destination; fails when
+// the source is not LZEXE (or is damaged) or a stream cannot be opened,
+// saying which.
+Status UnpackLZEXE(const Source& source, const Source& destination);
 
 // Bit reader of the compressed data: control words are read little-endian
 // and their bits handed out low bit first. A new control word is fetched as

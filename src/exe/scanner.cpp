@@ -184,7 +184,9 @@ void FindGraphHeader3(const Source& exe, int64_t size, std::vector<OffsetHeaderF
 void FindGraphHeader4(const Source& exe, int64_t size, std::vector<OffsetHeaderFinding>* found) {
     FindOffsetHeader(exe, size, kGraph4, found);
 }
-void FindAudioHeader(const Source& exe, int64_t size) { FindOffsetHeader(exe, size, kAudio, nullptr); }
+void FindAudioHeader(const Source& exe, int64_t size, std::vector<OffsetHeaderFinding>* found) {
+    FindOffsetHeader(exe, size, kAudio, found);
+}
 
 void FindMaphead(const Source& exe, std::vector<int64_t>* found) {
     static constexpr uint8_t kTag[2] = {0xCD, 0xAB};

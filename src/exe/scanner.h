@@ -26,7 +26,7 @@ void FindGraphHeader3(const Source& exe, int64_t size, std::vector<OffsetHeaderF
 // The same with 4-byte offsets (the layout of Keen Dreams).
 void FindGraphHeader4(const Source& exe, int64_t size, std::vector<OffsetHeaderFinding>* found = nullptr);
 // An audio header of 4-byte offsets ending with the audio file's size.
-void FindAudioHeader(const Source& exe, int64_t size);
+void FindAudioHeader(const Source& exe, int64_t size, std::vector<OffsetHeaderFinding>* found = nullptr);
 // The RLEW tag 0xABCD that begins a map header (the tag's position).
 void FindMaphead(const Source& exe, std::vector<int64_t>* found = nullptr);
 // A 1020-byte Huffman dictionary: 255 nodes of two links below 512, the last

@@ -18,14 +18,9 @@ std::optional<TExecutablePalette> FindExecutablePalette(TLoadedGame& game) {
         if (UpperCase(SplitPath(name).ext) != "EXE") continue;
         StreamPtr exe = OpenLoadedExecutable(game, name);
         if (!exe) continue;
-        std::vector<uint8_t> bytes;
-        try {
-            // The palette lies in the data segment of a DOS program, well within
-            // the first megabytes; larger files are not read whole.
-            bytes = ReadUpTo(*exe, std::min<int64_t>(exe->Size(), kMaxExecutableBytes));
-        } catch (const StreamReadError&) {
-            continue;
-        }
+        // The palette lies in the data segment of a DOS program, well within
+        // the first megabytes; larger files are not read whole.
+        const std::vector<uint8_t> bytes = ReadUpTo(*exe, std::min<int64_t>(exe->Size(), kMaxExecutableBytes));
         exe->Close();
         const auto at = FindVgaPalette(bytes);
         if (!at) continue;

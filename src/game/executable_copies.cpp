@@ -34,14 +34,14 @@ std::vector<uint8_t> ReadRange(Stream& in, int64_t pos, int64_t size) {
 
 }  // namespace
 
-std::string GameExecutable(const TLoadedGame& game) {
+std::optional<std::string> GameExecutable(const TLoadedGame& game) {
     for (const TFileOrigin& f : game.Files)
         if (f.From == TOrigin::Executable && !f.Executable.empty()) return f.Executable;
-    if (game.GameSection.empty() || !game.Config) return "";
+    if (game.GameSection.empty() || !game.Config) return std::nullopt;
     // Identified by its files: the executable beside them that the kind
     // section knows by its size as the same game.
     auto entries = ListDirectory(game.MapDir);
-    if (!entries) return "";
+    if (!entries) return std::nullopt;
     const std::string kindSection = std::string(1, KindInfo(game.Kind).letter) + game.Suffix;
     for (const std::string& name : *entries) {
         if (UpperCase(SplitPath(name).ext) != "EXE") continue;
@@ -51,14 +51,15 @@ std::string GameExecutable(const TLoadedGame& game) {
         exe->Close();
         if (!section.empty() && UpperCase(section) == UpperCase(game.GameSection)) return name;
     }
-    return "";
+    return std::nullopt;
 }
 
 std::vector<TExecutableCopy> ExecutableCopies(const TLoadedGame& game) {
     std::vector<TExecutableCopy> copies;
     if (!game.Config || game.GameSection.empty()) return copies;
-    const std::string exe = GameExecutable(game);
-    if (exe.empty()) return copies;
+    const std::optional<std::string> found = GameExecutable(game);
+    if (!found) return copies;
+    const std::string& exe = *found;
     for (const THeaderKeys& k : kHeaderKeys) {
         const std::string key = k.Key;
         const int32_t pos = game.Config->GetInt(game.GameSection, key + "_pos", -1);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,8 @@ struct TExecutableCopy {
 
 // The executable that identified the game (the one its data was copied out
 // of, else the one in the map file's directory whose size the kind section
-// maps to the game's section); "" when there is none.
-std::string GameExecutable(const TLoadedGame& game);
+// maps to the game's section); none when there is none.
+std::optional<std::string> GameExecutable(const TLoadedGame& game);
 
 // Every header file the game's section places inside that executable.
 std::vector<TExecutableCopy> ExecutableCopies(const TLoadedGame& game);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "audio/audio_header.h"
 #include "base/outcome.h"
 
 // A map header: its level offsets lead to levels of the map file (Carmack +
@@ -22,3 +23,12 @@ Status CheckCopiedGraphHead(std::span<const uint8_t> head, int width, int64_t ar
 
 // A dictionary: 255 nodes forming one tree from the root (node 254).
 Status CheckCopiedDictionary(std::span<const uint8_t> dict);
+
+// An audio header: 4-byte offsets from 0 to the audio archive's size whose
+// chunks lay the archive end to end.
+Status CheckCopiedAudioHead(std::span<const uint8_t> head, int64_t archiveSize);
+
+// An audio dictionary: one tree under which the archive's first chunks with
+// data expand to their stated lengths in their stored bytes.
+Status CheckCopiedAudioDictionary(std::span<const uint8_t> dict, const TAudioHeader& head,
+                                  std::span<const uint8_t> archive);

@@ -10,6 +10,7 @@
 #include "game/kind_working_set.h"
 #include "graphics/graphics_info.h"
 #include "graphics/tile_kinds.h"
+#include "names/audio_names.h"
 #include "platform/fs.h"
 #include "streams/memory_stream.h"
 
@@ -30,18 +31,17 @@ TGraphicsInfoPtr MakeGraphicsInfo(const std::array<uint16_t, 12>& tiles, const T
 }
 
 void ScanExecutable(Stream& exe, int64_t graphSize, int64_t audioSize, ScanCandidates& found) {
-    std::vector<OffsetHeaderFinding> heads3, heads4;
-    // A damaged executable ends its own scan, not the program's.
-    try {
-        FindGraphHeader3(exe, graphSize, &heads3);
-        FindGraphHeader4(exe, graphSize, &heads4);
-        FindAudioHeader(exe, audioSize);
-        FindMaphead(exe, &found.Mapheads);
-        FindDictionary(exe, &found.Dictionaries);
-    } catch (const StreamReadError&) {
-    }
+    std::vector<OffsetHeaderFinding> heads3, heads4, audio;
+    // The searches read what the executable holds and stop at its end, so a
+    // damaged executable ends its own scan, not the program's.
+    FindGraphHeader3(exe, graphSize, &heads3);
+    FindGraphHeader4(exe, graphSize, &heads4);
+    FindAudioHeader(exe, audioSize, &audio);
+    FindMaphead(exe, &found.Mapheads);
+    FindDictionary(exe, &found.Dictionaries);
     for (const auto& h : heads3) found.GraphHeads.push_back({h.Start, h.Size, 3});
     for (const auto& h : heads4) found.GraphHeads.push_back({h.Start, h.Size, 4});
+    for (const auto& h : audio) found.AudioHeads.push_back({h.Start, h.Size});
 }
 
 // The whole stream's bytes from its start; empty when it cannot be read.
@@ -58,14 +58,10 @@ std::vector<uint8_t> AllBytes(Stream& s) {
 
 StreamPtr OpenGameExecutable(const std::string& path) {
     // A directory named like an executable is no executable (opened as a
-    // stream it would claim a boundless size). A damaged executable must not
-    // end the run: whatever cannot be read counts as one that cannot be opened.
+    // stream it would claim a boundless size). A damaged executable does not
+    // end the run: the unpacker refuses it and it is read as it is.
     if (!IsRegularFile(path)) return nullptr;
-    try {
-        return OpenExecutable(path);
-    } catch (const StreamReadError&) {
-        return nullptr;
-    }
+    return OpenExecutable(path);
 }
 
 StreamPtr OpenLoadedExecutable(TLoadedGame& game, const std::string& name) {
@@ -90,13 +86,9 @@ namespace {
 // fails for want of it.
 TFileBytes Extract(Stream& exe, int32_t pos, int32_t size) {
     if (size <= 0 || pos < 0 || static_cast<int64_t>(pos) + size > exe.Size()) return nullptr;
-    try {
-        TDynamicMemoryStreamPtr copy = CopyToMemoryStream(exe, pos, size);
-        if (!copy) return nullptr;
-        return std::make_shared<const std::vector<uint8_t>>(copy->ToVector());
-    } catch (const StreamReadError&) {
-        return nullptr;
-    }
+    const Outcome<TDynamicMemoryStreamPtr> copy = CopyToMemoryStream(exe, pos, size);
+    if (!copy) return nullptr;
+    return std::make_shared<const std::vector<uint8_t>>((*copy)->ToVector());
 }
 
 // Why a range cannot be copied out of an executable of exeSize bytes.
@@ -306,7 +298,7 @@ void RunExecutableStep(TLoadedGame& game, GraphKind kind, TKindWorkingSet& set) 
 }
 
 void RunExecutableScan(const TLoadedGame& game, const std::function<void(const TScannedExecutable&)>& scanned,
-                       std::string* graphFileOut) {
+                       std::string* graphFileOut, std::string* audioFileOut) {
     std::string graphFile, audioFile;
     const TFileNamings namings = KnownFileNamings(game.Config.get());
     if (auto entries = ListDirectory(game.MapDir)) {
@@ -315,11 +307,14 @@ void RunExecutableScan(const TLoadedGame& game, const std::function<void(const T
             auto is = [&](TCompanion file, GraphKind kind) { return NamesCompanion(entry, file, kind, namings); };
             if (is(TCompanion::Graph, GraphKind::EGA) || is(TCompanion::Graph, GraphKind::CGA))
                 graphFile = game.MapDir + entry;
-            if (is(TCompanion::Audio, GraphKind::EGA)) audioFile = game.MapDir + entry;
+            // The stored archive (Wolfenstein 3-D's AUDIOT) as well as the Huffman-coded one.
+            if (is(TCompanion::Audio, GraphKind::EGA) || UpperCase(SplitPath(entry).name) == StoredAudioArchiveName(""))
+                audioFile = game.MapDir + entry;
         }
     }
     auto sizeOf = [](const std::string& path) -> int64_t { return path.empty() ? -1 : FileSize(path); };
     if (graphFileOut) *graphFileOut = graphFile;
+    if (audioFileOut) *audioFileOut = audioFile;
     for (const std::string& name : ListExecutables(game.MapDir)) {
         StreamPtr exe = OpenGameExecutable(game.MapDir + name);
         if (!exe) continue;

@@ -40,9 +40,10 @@ struct TScannedExecutable {
 
 // Logs what the executable scanner finds in every executable of MapDir;
 // each executable, once searched, is handed to `scanned` when given.
-// graphFile receives the graphics file the size searches used ("" for none).
+// graphFile and audioFile receive the graphics file and the audio archive
+// the size searches used ("" for none).
 void RunExecutableScan(const TLoadedGame& game, const std::function<void(const TScannedExecutable&)>& scanned = {},
-                       std::string* graphFile = nullptr);
+                       std::string* graphFile = nullptr, std::string* audioFile = nullptr);
 
 // The twelve tile values of a game section with their chained defaults, in
 // the order Tile8Count, Tile8MCount, Tile16Count, Tile16MCount, Tile32Count,

@@ -7,6 +7,7 @@
 #include "config/user_config.h"
 #include "game/executables.h"
 #include "game/graph_kind.h"
+#include "names/audio_names.h"
 #include "platform/fs.h"
 #include "platform/stream.h"
 
@@ -41,8 +42,8 @@ std::optional<TFoundGameOffer> ScanForWorkingSet(const TLoadedGame& game, std::v
         if (report) report->push_back(line);
     };
     std::vector<TFoundGameOffer> offers;
-    TFileBytes archive, maps;
-    std::string graphFile;
+    TFileBytes archive, maps, audio;
+    std::string graphFile, audioFile;
     bool loaded = false;
     RunExecutableScan(
         game,
@@ -52,6 +53,7 @@ std::optional<TFoundGameOffer> ScanForWorkingSet(const TLoadedGame& game, std::v
                 archive = FileBytes(graphFile);
                 // The map file as the loader read it, when it did.
                 maps = game.Map.Bytes ? game.Map.Bytes : FileBytes(game.MapFile);
+                audio = audioFile.empty() ? std::make_shared<const std::vector<uint8_t>>() : FileBytes(audioFile);
                 loaded = true;
             }
             const bool cga = UpperCase(SplitPath(graphFile).name) == "CGAGRAPH";
@@ -62,6 +64,8 @@ std::optional<TFoundGameOffer> ScanForWorkingSet(const TLoadedGame& game, std::v
             in.Carmackized = !game.IsMapTemp;
             in.Candidates = exe.Candidates;
             in.Layout = cga ? VideoLayout::CGA : VideoLayout::EGA;
+            in.AudioArchive = *audio;
+            in.AudioHuffman = UpperCase(SplitPath(audioFile).name) != StoredAudioArchiveName("");
             WorkingSetResult r = FindWorkingSet(in);
             if (report)
                 report->push_back("File " + kQuote + exe.Name + kQuote + " (" + std::to_string(exe.Bytes.size()) +
@@ -86,7 +90,7 @@ std::optional<TFoundGameOffer> ScanForWorkingSet(const TLoadedGame& game, std::v
                 }
             offers.push_back(offer);
         },
-        &graphFile);
+        &graphFile, &audioFile);
     LogBlankLine();
     if (graphFile.empty()) tell("Without an EGAGRAPH or CGAGRAPH file the candidates cannot be tried.");
     if (offers.size() == 1) {
@@ -103,7 +107,14 @@ void KeepGameIdentity(TFoundGameOffer& offer, TIniParser& config) {
                                             "object_sprites", "tile_section"};
     const std::string section = config.GetString(offer.KindSection, std::to_string(offer.ExeSize), "");
     if (section.empty() || UpperCase(section) == UpperCase(offer.Section) || !config.SectionExists(section)) return;
-    for (const char* key : kIdentity) {
+    std::vector<std::string> keys(std::begin(kIdentity), std::end(kIdentity));
+    // The audio layout's keys (audio/audio_layouts.h) say what the game's
+    // chunks are; "audiohead_" and "audiodict_" ones say where its headers lie.
+    if (config.SectionMap)
+        if (auto keyMap = config.SectionMap->find(UpperCase(section)); keyMap != config.SectionMap->end())
+            for (const auto& entry : keyMap->second)
+                if (entry.first.starts_with("AUDIO_")) keys.push_back(LowerCase(entry.first));
+    for (const std::string& key : keys) {
         const std::string value = config.GetString(section, key, "");
         if (value.empty()) continue;
         auto kept = std::find_if(offer.Keys.begin(), offer.Keys.end(), [&](const auto& k) { return k.first == key; });
@@ -121,6 +132,8 @@ std::string FoundGameQuestion(const TFoundGameOffer& offer) {
                        Range(g.FourByteHead ? "graphics header (4-byte)" : "graphics header", g.Head) + "\n" +
                        Range("map header", g.Maphead) + "\n";
     if (g.TileInfo.Size > 0) text += Range("TileInfo", g.TileInfo) + "\n";
+    if (g.AudioHead.Size > 0) text += Range("audio header", g.AudioHead) + "\n";
+    if (g.AudioDict.Size > 0) text += Range("audio dictionary", g.AudioDict) + "\n";
     text += "\nClick OK to open the game now and remember it, or CANCEL to quit.";
     return text;
 }

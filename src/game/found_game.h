@@ -31,7 +31,7 @@ std::optional<TFoundGameOffer> ScanForWorkingSet(const TLoadedGame& game, std::v
 // When the configuration already names a game section for the offer's
 // executable (its kind key for the executable's size), the keys of that
 // section that say what the game is rather than where its headers lie (its
-// name, object table and plane roles) replace the offer's name and join its
+// name, object table, plane roles and audio layout) replace the offer's name and join its
 // keys: a game whose configured positions proved wrong keeps all it is
 // known by when the scan finds its headers.
 void KeepGameIdentity(TFoundGameOffer& offer, TIniParser& config);

@@ -1,6 +1,10 @@
 #include "game/game_audio.h"
 
+#include <optional>
+
+#include "audio/layout_detection.h"
 #include "config/log.h"
+#include "game/executable_header_checks.h"
 #include "game/executables.h"
 #include "game/game_knowledge.h"
 #include "platform/fs.h"
@@ -9,11 +13,11 @@
 namespace {
 
 // The executable that identified the game: the one any of its files was
-// copied out of; "" when none was.
-std::string IdentifyingExecutable(const TLoadedGame& game) {
+// copied out of; none when none was.
+std::optional<std::string> IdentifyingExecutable(const TLoadedGame& game) {
     for (const TFileOrigin& origin : game.Files)
         if (origin.From == TOrigin::Executable && !origin.Executable.empty()) return origin.Executable;
-    return "";
+    return std::nullopt;
 }
 
 // The bytes at key + "_pos" and key + "_siz" of the game section in the
@@ -57,6 +61,27 @@ std::optional<TAudioLayout> GameAudioLayout(const TLoadedGame& game, int32_t chu
     return ChooseAudioLayout(own, known, chunkCount);
 }
 
+std::optional<TAudioLayout> DetectedAudioLayout(const TLoadedGame& game, const TAudioArchive& archive) {
+    Outcome<TAudioLayout> layout = DetectAudioLayout(archive);
+    if (!layout) {
+        LogWriteLine("The audio layout cannot be told from the chunks: " + layout.error() + ".");
+        return std::nullopt;
+    }
+    // Neither the game's name nor the rate of its songs' delay ticks is part
+    // of the chunks: the game section may give them without a layout.
+    layout->Game = game.GameName.empty() ? "unknown game" : game.GameName;
+    layout->MusicHz = kDetectedMusicHz;
+    if (game.Config && !game.GameSection.empty()) {
+        const std::string name = game.Config->GetString(game.GameSection, "audio_game", "");
+        if (!name.empty()) layout->Game = name;
+        const int32_t hz = game.Config->GetInt(game.GameSection, "audio_music_hz", 0);
+        if (hz > 0) layout->MusicHz = hz;
+    }
+    LogWriteLine("The audio layout told from the chunks: " + std::to_string(layout->SoundCount) + " sounds, " +
+                 std::to_string(layout->MusicCount) + " songs.");
+    return std::optional<TAudioLayout>(std::move(*layout));
+}
+
 Outcome<TGameAudio> LoadGameAudio(const TLoadedGame& game) {
     using Result = Outcome<TGameAudio>;
     TGameAudio audio;
@@ -72,26 +97,43 @@ Outcome<TGameAudio> LoadGameAudio(const TLoadedGame& game) {
     const bool needHead = audio.Files.HeadPath.empty();
     const bool needDict = audio.Files.Huffman && audio.Files.DictPath.empty();
     if (needHead || needDict) {
-        const std::string exeName = IdentifyingExecutable(game);
+        const std::string exeName = IdentifyingExecutable(game).value_or("");
         StreamPtr exe = exeName.empty() ? nullptr : OpenGameExecutable(game.MapDir + exeName);
-        try {
-            if (needHead) head = ExecutableRange(game, exeName, exe.get(), "audiohead", audio.HeadOrigin);
-            if (needDict) dict = ExecutableRange(game, exeName, exe.get(), "audiodict", audio.DictOrigin);
-        } catch (const StreamReadError&) {
-            return Result::Fail(exeName + ": cannot be read");
-        }
+        // A range the executable does not hold whole is none (ReadUpTo stops at its end).
+        if (needHead) head = ExecutableRange(game, exeName, exe.get(), "audiohead", audio.HeadOrigin);
+        if (needDict) dict = ExecutableRange(game, exeName, exe.get(), "audiodict", audio.DictOrigin);
     }
+    // A header or dictionary neither beside the archive nor placed in an
+    // executable may still be in one, where the scan looks for it.
+    const auto notFound = [&](const std::string& name) {
+        return Result::Fail(name + ": not found beside " + audio.Files.ArchivePath +
+                            ", nor does the game section place it in an executable (the scan of the executables "
+                            "looks for it there)");
+    };
+    if (needHead && head.empty()) return notFound(audio.Files.HeadName);
+    if (needDict && dict.empty()) return notFound(audio.Files.DictName);
     if (!audio.Files.DictPath.empty()) {
-        auto bytes = ReadAudioFile(audio.Files.DictPath, 4096);
-        if (!bytes) return Result::Fail(bytes.error());
-        dict = std::move(*bytes);
+        dict = QUILL_TRY(ReadAudioFile(audio.Files.DictPath, 4096));
     }
+    // A copy that is not the header or dictionary its keys say (another
+    // release's positions) is refused before anything is decoded with it.
+    const auto notCopied = [&](const TFileOrigin& origin, const std::string& what, const std::string& why) {
+        return Result::Fail(origin.Name + " copied from " + origin.Executable + " at position " +
+                            std::to_string(origin.Position) + " (section " + origin.Section + ") is no " + what +
+                            " of " + audio.Files.ArchiveName + ": " + why +
+                            " (the scan of the executables looks for it there)");
+    };
+    if (audio.HeadOrigin.From == TOrigin::Executable)
+        if (Status ok = CheckCopiedAudioHead(head, FileSize(audio.Files.ArchivePath)); !ok)
+            return notCopied(audio.HeadOrigin, "audio header", ok.error());
     audio.DictBytes = dict;
     TAudioFiles files = audio.Files;
     files.DictPath.clear();  // read above
-    auto archive = LoadAudioArchive(files, head, dict);
-    if (!archive) return Result::Fail(archive.error());
-    audio.Archive = std::move(*archive);
+    audio.Archive = QUILL_TRY(LoadAudioArchive(files, head, dict));
+    if (audio.DictOrigin.From == TOrigin::Executable)
+        if (Status ok = CheckCopiedAudioDictionary(dict, audio.Archive.Head, audio.Archive.Data); !ok)
+            return notCopied(audio.DictOrigin, "audio dictionary", ok.error());
     audio.Layout = GameAudioLayout(game, audio.Archive.ChunkCount());
+    if (!audio.Layout) audio.Layout = DetectedAudioLayout(game, audio.Archive);
     return audio;
 }

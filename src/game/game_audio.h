@@ -5,7 +5,8 @@
 // (audiohead_pos / audiohead_siz, audiodict_pos / audiodict_siz), and the
 // layout of its chunks: that of the game section the game is identified as,
 // else the one of a known game section for the archive's chunk count
-// (audio/audio_layouts.h, game/game_knowledge.h).
+// (audio/audio_layouts.h, game/game_knowledge.h), else the one its chunks
+// show (audio/layout_detection.h).
 #pragma once
 
 #include <optional>
@@ -39,6 +40,13 @@ TAudioFiles FindGameAudioFiles(const TLoadedGame& game);
 // section's of that many chunks. A section that states a layout wrongly is
 // logged and passed over.
 std::optional<TAudioLayout> GameAudioLayout(const TLoadedGame& game, int32_t chunkCount);
+
+// The layout the archive's chunks show (audio/layout_detection.h), named
+// and timed by the game section's audio_game and audio_music_hz when it
+// gives them, else after the game's name and at kDetectedMusicHz; none
+// when the chunks show none (logged).
+constexpr int32_t kDetectedMusicHz = 700;
+std::optional<TAudioLayout> DetectedAudioLayout(const TLoadedGame& game, const TAudioArchive& archive);
 
 // Fails with the reason: no audio archive (the game has no sound), or a
 // file missing or damaged, named.

@@ -46,9 +46,9 @@ TGraphicsInfoPtr LoadKindGfxInfo(const std::string& dir, GraphKind kind, const s
 
 // The bytes copied into a memory stream kept as the origin's bytes, and a
 // stream over them; null for none.
-StreamPtr KeepCopy(const TDynamicMemoryStreamPtr& copy, TFileOrigin& origin) {
+StreamPtr KeepCopy(const Outcome<TDynamicMemoryStreamPtr>& copy, TFileOrigin& origin) {
     if (!copy) return nullptr;
-    origin.Bytes = std::make_shared<const std::vector<uint8_t>>(copy->ToVector());
+    origin.Bytes = std::make_shared<const std::vector<uint8_t>>((*copy)->ToVector());
     return OpenOrigin(origin);
 }
 
@@ -79,11 +79,8 @@ void ChooseTileInfo(TLoadedGame& game, TKindWorkingSet& set, TGameAnswers& answe
     const uint16_t M = layout.Tile16MCount;
     if (set.TileInfoSource && answers.Ask(TGameQuestion::UseBuiltInTileInfo, "Do you wish to use the built-in TileInfo data?")) {
         set.TileInfoSource->Seek(0);
-        try {
-            game.TileInfo = LoadTileInfo(Source(*set.TileInfoSource), U, M);
-        } catch (const StreamReadError&) {
-            game.TileInfo = nullptr;
-        }
+        const Outcome<TTileInfoPtr> loaded = LoadTileInfo(Source(*set.TileInfoSource), U, M);
+        game.TileInfo = loaded ? *loaded : nullptr;
         if (!game.TileInfo) LogWriteLine("ERROR: TileInfo not loaded!");
         else game.Files.push_back(set.TileInfoOrigin);
         set.TileInfoSource->Close();
@@ -95,13 +92,11 @@ void ChooseTileInfo(TLoadedGame& game, TKindWorkingSet& set, TGameAnswers& answe
     TFileOrigin chosen = BesideMapFile(kTileInfoName, path);
     Outcome<TFileBytes> bytes = ReadGameFile(path);
     if (bytes) chosen.Bytes = *bytes;
+    // A file shorter than its four planes still loads (the planes it lacks are
+    // zero); one that cannot be read gives no overlay rather than the end of the run.
     game.TileInfo = nullptr;
-    try {
-        if (StreamPtr in = OpenOrigin(chosen)) game.TileInfo = LoadTileInfo(Source(*in), U, M);
-    } catch (const StreamReadError&) {
-        // A file shorter than its four planes: no overlay rather than the end of the run.
-        game.TileInfo = nullptr;
-    }
+    if (StreamPtr in = OpenOrigin(chosen))
+        if (Outcome<TTileInfoPtr> loaded = LoadTileInfo(Source(*in), U, M)) game.TileInfo = *loaded;
     if (!game.TileInfo) LogWriteLine("ERROR: TileInfo not loaded!");
     if (game.TileInfo) game.Files.push_back(chosen);
 }
@@ -144,51 +139,51 @@ void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet&
     TEGAHEADPtr head;
     int64_t headerBytes = 0;
     uint32_t mapheadChecksum = 0;
-    const TFileOrigin* reading = &set.MapDictOrigin;  // the source being read
-    try {
-        if (set.MapDictSource) {
-            set.MapDictSource->Seek(0);
-            mapDict = LoadHuffTree(Source(*set.MapDictSource));
-            set.MapDictSource->Close();
-        }
-        const int64_t mapheadSize = set.MapheadSource->Size();
-        // A header of the usual 502 bytes holds no TileInfo: only a longer one does.
-        if (mapheadSize > kMapheadBytes + 100 && !set.TileInfoSource) {
-            LogWriteLine("Reading TileInfo from MAPHEAD");
-            // Memory streams hold at most 2 GiB; no TileInfo comes near that.
-            const int64_t length = std::min<int64_t>(mapheadSize - kMapheadBytes, INT32_MAX);
-            set.TileInfoSource = KeepCopy(
-                CopyToMemoryStream(*set.MapheadSource, kMapheadBytes, static_cast<int32_t>(length)),
-                set.TileInfoOrigin);
-            set.TileInfoOrigin.From = TOrigin::MapheadTail;
-            LogWriteLine("Size of TileInfo is " + std::to_string(set.TileInfoSource ? set.TileInfoSource->Size() : 0) +
-                         " bytes.");
-        }
-        reading = &set.MapheadOrigin;
-        set.MapheadSource->Seek(0);
-        maphead = LoadMaphead(Source(*set.MapheadSource));
-        mapheadChecksum = MapheadChecksum(*set.MapheadSource);
-        set.MapheadSource->Close();
-        reading = &set.DictOrigin;
-        set.DictSource->Seek(0);
-        dict = LoadHuffTree(Source(*set.DictSource));
-        set.DictSource->Close();
-        reading = &set.HeadOrigin;
-        set.HeadSource->Seek(0);
-        Outcome<TEGAHEADPtr> readHead = ReadEGAHead(Source(*set.HeadSource), OffsetWidth(set.HeadWidth));
-        if (readHead)
-            head = *readHead;
-        else
-            answers.Tell(readHead.error(), true);
-        headerBytes = set.HeadSource->Size();
-        set.HeadSource->Close();
-    } catch (const StreamReadError& e) {
-        LogWriteLine("ERROR: the " + L + "GA files of this game end too early (" + e.what() + ")");
-        const std::string damaged = reading->Name + " " + OriginPlace(*reading) + " ends too early";
-        LogWriteLine("ERROR: " + damaged + "!");
-        set.Damaged.push_back(damaged);
-        return;
+    // The first source that cannot be read whole ends the kind, named with
+    // where it lies; every read below checks its source's length itself.
+    auto damaged = [&](const TFileOrigin& origin, const std::string& reason) {
+        LogWriteLine("ERROR: the " + L + "GA files of this game end too early (" + reason + ")");
+        const std::string what = origin.Name + " " + OriginPlace(origin) + " ends too early";
+        LogWriteLine("ERROR: " + what + "!");
+        set.Damaged.push_back(what);
+    };
+    if (set.MapDictSource) {
+        set.MapDictSource->Seek(0);
+        Outcome<THuffTreePtr> loaded = LoadHuffTree(Source(*set.MapDictSource));
+        if (!loaded) return damaged(set.MapDictOrigin, loaded.error());
+        mapDict = *loaded;
+        set.MapDictSource->Close();
     }
+    const int64_t mapheadSize = set.MapheadSource->Size();
+    // A header of the usual 502 bytes holds no TileInfo: only a longer one does.
+    if (mapheadSize > kMapheadBytes + 100 && !set.TileInfoSource) {
+        LogWriteLine("Reading TileInfo from MAPHEAD");
+        // Memory streams hold at most 2 GiB; no TileInfo comes near that.
+        const int64_t length = std::min<int64_t>(mapheadSize - kMapheadBytes, INT32_MAX);
+        set.TileInfoSource = KeepCopy(
+            CopyToMemoryStream(*set.MapheadSource, kMapheadBytes, static_cast<int32_t>(length)), set.TileInfoOrigin);
+        set.TileInfoOrigin.From = TOrigin::MapheadTail;
+        LogWriteLine("Size of TileInfo is " + std::to_string(set.TileInfoSource ? set.TileInfoSource->Size() : 0) +
+                     " bytes.");
+    }
+    set.MapheadSource->Seek(0);
+    // A header without its tag is none: the missing-header path names it.
+    if (Outcome<TMapheadPtr> loaded = LoadMaphead(Source(*set.MapheadSource))) maphead = *loaded;
+    mapheadChecksum = MapheadChecksum(*set.MapheadSource);
+    set.MapheadSource->Close();
+    set.DictSource->Seek(0);
+    Outcome<THuffTreePtr> loadedDict = LoadHuffTree(Source(*set.DictSource));
+    if (!loadedDict) return damaged(set.DictOrigin, loadedDict.error());
+    dict = *loadedDict;
+    set.DictSource->Close();
+    set.HeadSource->Seek(0);
+    Outcome<TEGAHEADPtr> readHead = ReadEGAHead(Source(*set.HeadSource), OffsetWidth(set.HeadWidth));
+    if (readHead)
+        head = *readHead;
+    else
+        answers.Tell(readHead.error(), true);
+    headerBytes = set.HeadSource->Size();
+    set.HeadSource->Close();
     game.MapDict = mapDict;
     game.Maphead = maphead;
     game.Kind = kind.kind;
@@ -311,9 +306,9 @@ std::string DamagedFilesQuestion(const std::vector<std::string>& damaged) {
 }
 
 // The scan, and when it finds exactly one working set and the user accepts
-// it, the game opened with it as if it had been configured: true. Otherwise
-// the start-up ends: false.
-bool RunMissingHeaderPath(TLoadedGame& game, TGameAnswers& answers, const std::vector<std::string>& damaged) {
+// it, the game opened with it as if it had been configured. Otherwise the
+// start-up ends: the reason it ended.
+Status RunMissingHeaderPath(TLoadedGame& game, TGameAnswers& answers, const std::vector<std::string>& damaged) {
     if (damaged.empty()) {
         LogWriteLine("MAPHEAD was NOT loaded!");
     } else {
@@ -322,22 +317,24 @@ bool RunMissingHeaderPath(TLoadedGame& game, TGameAnswers& answers, const std::v
     }
     const std::string question = damaged.empty() ? kMissingHeaderText : DamagedFilesQuestion(damaged);
     const TGameQuestion scan = damaged.empty() ? TGameQuestion::ScanExecutables : TGameQuestion::ScanAfterDamage;
-    if (!answers.Ask(scan, question)) return false;
+    const std::string unread = damaged.empty() ? "the map header was not loaded" : "files of the game could not be read";
+    if (!answers.Ask(scan, question)) return Status::Fail(unread + " and the executables were not scanned");
     std::optional<TFoundGameOffer> offer = ScanForWorkingSet(game);
     if (!offer) {
         answers.Tell("Done. Please read \"log.txt\" to see what I found.", false);
-        return false;
+        return Status::Fail(unread + " and the scan of the executables found no working set");
     }
     KeepGameIdentity(*offer, *game.Config);
-    if (!answers.Ask(TGameQuestion::OpenFoundGame, FoundGameQuestion(*offer))) return false;
+    if (!answers.Ask(TGameQuestion::OpenFoundGame, FoundGameQuestion(*offer)))
+        return Status::Fail("the game the scan found was not opened");
     // The game opens all the same; the user is told it will not be remembered.
     if (const Status saved = AdoptFoundGame(game, *offer, answers.RememberFoundGame()); !saved)
         answers.Tell(saved.error() + "\nThe game opens now, but the next start will scan for it again.", false);
     std::vector<std::string> again;
     TryKinds(game, answers, again);
-    if (game.Maphead) return true;
+    if (game.Maphead) return Status::Ok();
     LogWriteLine("MAPHEAD was NOT loaded!");
-    return false;
+    return Status::Fail("the map header was not loaded with the game the scan found");
 }
 }  // namespace
 
@@ -351,10 +348,10 @@ std::optional<std::vector<int32_t>> LoadPaletteSection(TIniParser& config, const
     return palette;
 }
 
-bool AssembleKinds(TLoadedGame& game, TGameAnswers& answers) {
+Status AssembleKinds(TLoadedGame& game, TGameAnswers& answers) {
     std::vector<std::string> damaged;
     TryKinds(game, answers, damaged);
-    if (!game.Maphead && !RunMissingHeaderPath(game, answers, damaged)) return false;
+    if (!game.Maphead) QUILL_TRY(RunMissingHeaderPath(game, answers, damaged));
     LogHeaderSummary(game);
-    return true;
+    return Status::Ok();
 }

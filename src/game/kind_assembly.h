@@ -9,14 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "base/outcome.h"
 #include "config/ini.h"
 #include "game/answers.h"
 #include "game/loaded_game.h"
 
 // Tries the kinds in the order VGA, EGA, CGA until one is finished, then,
 // when no map header was loaded, runs the missing-header path (which ends the
-// program: false), else logs the header summary. True: the game is loaded.
-bool AssembleKinds(TLoadedGame& game, TGameAnswers& answers);
+// start-up with its reason unless the scan's game is opened), and logs the
+// header summary. Succeeds when the game is loaded.
+Status AssembleKinds(TLoadedGame& game, TGameAnswers& answers);
 
 // The colour table of a palette section: "colors" entries (cut to 0..256),
 // entry i from key i with its alpha forced opaque. None without a name or

@@ -24,17 +24,18 @@ std::string MapHeader(const TFileOrigin& map) {
 
 // The archives are looked for after the map file's own suffix, under the
 // usual name, else the own name of the map file's naming.
-bool DetectKinds(TLoadedGame& game, const TFileNaming* naming, TGameAnswers& answers) {
+Status DetectKinds(TLoadedGame& game, const TFileNaming* naming, TGameAnswers& answers) {
     // Listed VGA, EGA, CGA, whatever the order the kinds are tried in.
     for (GraphKind kind : {GraphKind::VGA, GraphKind::EGA, GraphKind::CGA}) {
         if (FindCompanion(game.MapDir, TCompanion::Graph, kind, game.Suffix, naming).empty()) continue;
         game.GraphKinds |= KindInfo(kind).bit;
         LogWriteLine(std::string(KindInfo(kind).name) + " graphics found.");
     }
-    if (game.GraphKinds != 0) return true;
+    if (game.GraphKinds != 0) return Status::Ok();
     LogWriteLine("NO graphics found!");
-    answers.Tell("ERROR: Couldn't find any xGAGRAPH files!", true);
-    return false;
+    const char* const none = "ERROR: Couldn't find any xGAGRAPH files!";
+    answers.Tell(none, true);
+    return Status::Fail(none);
 }
 }  // namespace
 
@@ -74,7 +75,7 @@ void LocatePageFile(TLoadedGame& game) {
     game.Files.push_back(game.PageFile);
 }
 
-bool LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAnswers& answers, TLoadedGame& game) {
+Status LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAnswers& answers, TLoadedGame& game) {
     game.SetTitle(kProgramTitle);
     game.Config = config ? config : std::make_shared<TIniParser>();
     game.MapFile = mapFile;
@@ -93,13 +94,13 @@ bool LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAnsw
         !answers.Ask(TGameQuestion::OpenUnrecognisedMap,
                      "The file you opened doesn't seem to be a valid GAMEMAPS file!\n\n"
                      "Click OK if you want to open it anyway."))
-        return false;
+        return Status::Fail("the map file's header " + kQuote + header + kQuote + " is not a TED5 header");
 
     LocateMapFile(game, game.MapFile);
     // A map file of a game's own name gives its other files their suffix.
     const TFileNamings namings = KnownFileNamings(game.Config.get());
     const TFileNaming* naming = NamingOfMapFile(namings, FileNameOf(game.MapFile));
-    if (!DetectKinds(game, naming, answers)) return false;
+    QUILL_TRY(DetectKinds(game, naming, answers));
     if (naming) game.Suffix = naming->Suffix;
 
     game.SpriteIni = nullptr;
@@ -111,10 +112,10 @@ bool LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAnsw
         game.SpriteSection = "sprites";
     }
 
-    if (!AssembleKinds(game, answers)) return false;
+    QUILL_TRY(AssembleKinds(game, answers));
     for (const std::string& w : HeaderDisagreements(game)) LogWriteLine("WARNING: " + w + ".");
     game.Sprites = LoadObjectSprites(game.SpriteIni.get(), game.SpriteSection);
     game.Roles = LoadPlaneRoles(*game.Config, game.GameSection);
     LocatePageFile(game);
-    return true;
+    return Status::Ok();
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/outcome.h"
 #include "config/ini.h"
 #include "game/answers.h"
 #include "game/loaded_game.h"
@@ -22,6 +23,7 @@ void LocateMapFile(TLoadedGame& game, const std::string& mapFile);
 void LocatePageFile(TLoadedGame& game);
 
 // Everything from the map file's header check to the kind assembly, logged
-// step by step. False when the start-up ends (each such end is decided
-// here, after its message); true: the game is ready for its levels.
-bool LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAnswers& answers, TLoadedGame& game);
+// step by step. Fails with the reason the start-up ends (each such end is
+// decided here, after its message and question); succeeds when the game is
+// ready for its levels.
+Status LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAnswers& answers, TLoadedGame& game);

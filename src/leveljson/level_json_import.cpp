@@ -37,7 +37,7 @@ Outcome<TLevel> LevelFromJson(const TLevelJson& doc, const std::string& file, co
     using R = Outcome<TLevel>;
     TLevel level{doc.Width, doc.Height, doc.HasName ? NameReadBack(doc.Name, original.Name) : original.Name,
                  doc.Planes};
-    if (std::string problem = LevelNameProblem(level.Name); !problem.empty()) return R::Fail(file + ": " + problem);
+    if (const Status name = CheckLevelName(level.Name); !name) return R::Fail(file + ": " + name.error());
     if (Status storable = CheckStorable(level); !storable) return R::Fail(file + ": " + storable.error());
 
     if (!doc.Objects || objectPlane < 0 || objectPlane > 2) return level;

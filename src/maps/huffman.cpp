@@ -284,12 +284,16 @@ std::shared_ptr<const std::vector<ByteStep>> ByteStepsFor(const THuffTree& tree)
 
 }  // namespace
 
-THuffTreePtr LoadHuffTree(const Source& source) {
+Outcome<THuffTreePtr> LoadHuffTree(const Source& source) {
+    using R = Outcome<THuffTreePtr>;
+    const std::string where = source.Location().empty() ? "the Huffman dictionary" : source.Location();
     OpenedSource in(source, OpenMode::Read);
-    if (!in) return nullptr;
+    if (!in) return R::Fail(where + ": cannot be opened");
     std::array<uint8_t, sizeof(THuffTree::Nodes) / sizeof(THuffNode) * 4> bytes;
-    in->ReadExact(bytes.data(), static_cast<int64_t>(bytes.size()));
-    return std::make_shared<THuffTree>(*ParseHuffTree(bytes));
+    const auto want = static_cast<int64_t>(bytes.size());
+    if (const int64_t got = in->ReadAvailable(bytes.data(), want); got != want)
+        return R::Fail(where + ": ends after " + std::to_string(got) + " of its " + std::to_string(want) + " bytes");
+    return std::make_shared<THuffTree>(QUILL_TRY(ParseHuffTree(bytes)));
 }
 
 Outcome<THuffTree> ParseHuffTree(std::span<const uint8_t> bytes) {

@@ -26,9 +26,11 @@ struct THuffTree {
 
 using THuffTreePtr = std::shared_ptr<THuffTree>;
 
-// All 255 nodes, or null when the source cannot be opened. A source shorter
-// than 1020 bytes raises StreamReadError from the exact read.
-THuffTreePtr LoadHuffTree(const Source& source);
+// All 255 nodes, or why there are none: "<location>: cannot be opened", or,
+// for a source shorter than the 1020 bytes of the nodes, "<location>: ends
+// after n of its 1020 bytes" (the location "the Huffman dictionary" for an
+// unnamed stream).
+Outcome<THuffTreePtr> LoadHuffTree(const Source& source);
 // The 255 nodes from the first 1020 bytes; fails when fewer are given.
 Outcome<THuffTree> ParseHuffTree(std::span<const uint8_t> bytes);
 

@@ -116,9 +116,8 @@ Outcome<Prepared> Prepare(const TLevel& level, uint8_t number, uint16_t tag, Map
             p.payload[k] = kept[k];
             continue;
         }
-        auto payload = PlanePayload(plane, tag, enc, number, k, costs);
-        if (!payload) return Fail<Prepared>(payload.error());
-        p.payload[k] = std::move(*payload);
+        auto payload = QUILL_TRY(PlanePayload(plane, tag, enc, number, k, costs));
+        p.payload[k] = std::move(payload);
     }
     return p;
 }
@@ -188,22 +187,20 @@ Outcome<std::vector<uint8_t>> StoredHeader(const Prepared& level, const Planes& 
 
 // The bytes of a level placed at file position `at`: planes, header, marker.
 Outcome<Placed> Place(const Prepared& level, size_t at, const Coder& coder, bool headerSizeTable) {
-    auto planes = StoredPlanes(level, coder);
-    if (!planes) return Fail<Placed>(planes.error());
+    auto planes = QUILL_TRY(StoredPlanes(level, coder));
     Placed out;
     std::array<size_t, 3> offsets{};
     for (size_t p = 0; p < 3; ++p) {
-        if (!(*planes)[p]) continue;
+        if (!planes[p]) continue;
         offsets[p] = at + out.bytes.size();
-        out.bytes.insert(out.bytes.end(), (*planes)[p]->begin(), (*planes)[p]->end());
+        out.bytes.insert(out.bytes.end(), planes[p]->begin(), planes[p]->end());
     }
     out.headerAt = at + out.bytes.size();
     if (out.headerAt > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
         return Fail<Placed>("the map file would grow past the 2 GiB its offsets can reach");
-    auto header = StoredHeader(level, *planes, offsets, coder, headerSizeTable);
-    if (!header) return Fail<Placed>(header.error());
-    out.headerCoded = header->size();
-    out.bytes.insert(out.bytes.end(), header->begin(), header->end());
+    auto header = QUILL_TRY(StoredHeader(level, planes, offsets, coder, headerSizeTable));
+    out.headerCoded = header.size();
+    out.bytes.insert(out.bytes.end(), header.begin(), header.end());
     if (level.marker) out.bytes.insert(out.bytes.end(), std::begin(kMarker), std::end(kMarker));
     return out;
 }
@@ -366,7 +363,6 @@ struct InPlace {
 Outcome<std::optional<InPlace>> InOldPlaces(const Prepared& level, const Original& o, size_t headerAt,
                                                   const Planes& planes, std::vector<uint8_t>& image,
                                                   const Coder& coder, bool headerSizeTable) {
-    using R = Outcome<std::optional<InPlace>>;
     if (!o.parsed) return std::optional<InPlace>{};
     Planes padded;
     std::array<size_t, 3> offsets{};
@@ -384,32 +380,28 @@ Outcome<std::optional<InPlace>> InOldPlaces(const Prepared& level, const Origina
         padded[p] = planes[p];
         padded[p]->resize(size, 0);
     }
-    auto header = StoredHeader(level, padded, offsets, coder, headerSizeTable);
-    if (!header) return R::Fail(header.error());
-    if (header->size() > o.end - headerAt) return std::optional<InPlace>{};
+    auto header = QUILL_TRY(StoredHeader(level, padded, offsets, coder, headerSizeTable));
+    if (header.size() > o.end - headerAt) return std::optional<InPlace>{};
     std::fill(image.begin() + static_cast<std::ptrdiff_t>(o.begin), image.begin() + static_cast<std::ptrdiff_t>(o.end),
               uint8_t{0});
     for (size_t p = 0; p < 3; ++p)
         if (padded[p]) std::copy(padded[p]->begin(), padded[p]->end(), image.begin() + static_cast<std::ptrdiff_t>(offsets[p]));
     InPlace out;
-    out.headerCoded = header->size();
-    if (level.marker && header->size() + sizeof kMarker <= o.end - headerAt)
-        header->insert(header->end(), std::begin(kMarker), std::end(kMarker));
-    std::copy(header->begin(), header->end(), image.begin() + static_cast<std::ptrdiff_t>(headerAt));
+    out.headerCoded = header.size();
+    if (level.marker && header.size() + sizeof kMarker <= o.end - headerAt)
+        header.insert(header.end(), std::begin(kMarker), std::end(kMarker));
+    std::copy(header.begin(), header.end(), image.begin() + static_cast<std::ptrdiff_t>(headerAt));
     return std::optional<InPlace>{std::move(out)};
 }
 Outcome<std::optional<InPlace>> PlaceInPlace(const Prepared& level, const Original& o, size_t headerAt,
                                                    size_t end, std::vector<uint8_t>& image, const Coder& coder,
                                                    bool headerSizeTable) {
-    using R = Outcome<std::optional<InPlace>>;
-    auto planes = StoredPlanes(level, coder);
-    if (!planes) return R::Fail(planes.error());
+    auto planes = QUILL_TRY(StoredPlanes(level, coder));
     const bool endsFile = o.end == end;
     size_t room = o.end - headerAt;
     if (coder.encoder) {
-        auto same = InOldPlaces(level, o, headerAt, *planes, image, coder, headerSizeTable);
-        if (!same) return R::Fail(same.error());
-        if (*same) return same;
+        auto same = QUILL_TRY(InOldPlaces(level, o, headerAt, planes, image, coder, headerSizeTable));
+        if (same) return same;
     }
     // A header that may grow sets where the moved planes start, which its
     // plane offsets name: a few rounds find a room that holds it. A
@@ -423,20 +415,19 @@ Outcome<std::optional<InPlace>> PlaceInPlace(const Prepared& level, const Origin
         InPlace out;
         out.after.assign(movedAt - end, 0);
         for (size_t p = 0; p < 3; ++p) {
-            if (!(*planes)[p]) continue;
-            const size_t size = (*planes)[p]->size();
+            if (!planes[p]) continue;
+            const size_t size = planes[p]->size();
             if (cursor + size <= headerAt) {
                 offsets[p] = cursor;
                 cursor += size;
             } else {
                 offsets[p] = end + out.after.size();
-                out.after.insert(out.after.end(), (*planes)[p]->begin(), (*planes)[p]->end());
+                out.after.insert(out.after.end(), planes[p]->begin(), planes[p]->end());
             }
         }
-        auto header = StoredHeader(level, *planes, offsets, coder, headerSizeTable);
-        if (!header) return R::Fail(header.error());
-        const size_t wanted = header->size() + (level.marker ? sizeof kMarker : 0);
-        if (header->size() > room) {
+        auto header = QUILL_TRY(StoredHeader(level, planes, offsets, coder, headerSizeTable));
+        const size_t wanted = header.size() + (level.marker ? sizeof kMarker : 0);
+        if (header.size() > room) {
             if (endsFile) {
                 room = wanted;
                 ++round;
@@ -448,13 +439,13 @@ Outcome<std::optional<InPlace>> PlaceInPlace(const Prepared& level, const Origin
         std::fill(image.begin() + static_cast<std::ptrdiff_t>(o.begin),
                   image.begin() + static_cast<std::ptrdiff_t>(o.end), uint8_t{0});
         for (size_t p = 0; p < 3; ++p)
-            if ((*planes)[p] && offsets[p] < headerAt)
-                std::copy((*planes)[p]->begin(), (*planes)[p]->end(),
+            if (planes[p] && offsets[p] < headerAt)
+                std::copy(planes[p]->begin(), planes[p]->end(),
                           image.begin() + static_cast<std::ptrdiff_t>(offsets[p]));
         // The header, and its marker, in the old space and on into the
         // bytes after it when it ends the file.
-        out.headerCoded = header->size();
-        std::vector<uint8_t> stored = std::move(*header);
+        out.headerCoded = header.size();
+        std::vector<uint8_t> stored = std::move(header);
         if (level.marker && wanted <= room) stored.insert(stored.end(), std::begin(kMarker), std::end(kMarker));
         const size_t inside = std::min(stored.size(), o.end - headerAt);
         std::copy_n(stored.begin(), inside, image.begin() + static_cast<std::ptrdiff_t>(headerAt));
@@ -475,11 +466,10 @@ Outcome<MapSetFiles> BuildMapSet(const std::vector<std::optional<TLevel>>& level
     if (encoding == MapEncoding::Huffman && tree) costs = CodeCosts(*tree);
     for (size_t l = 0; l < levels.size(); ++l) {
         if (!levels[l]) continue;
-        auto p = Prepare(*levels[l], static_cast<uint8_t>(l), tag, encoding, costs ? &*costs : nullptr);
-        if (!p) return Fail<MapSetFiles>(p.error());
-        for (const auto& payload : p->payload)
+        auto p = QUILL_TRY(Prepare(*levels[l], static_cast<uint8_t>(l), tag, encoding, costs ? &*costs : nullptr));
+        for (const auto& payload : p.payload)
             if (payload) sample.insert(sample.end(), payload->begin(), payload->end());
-        prepared.push_back(std::move(*p));
+        prepared.push_back(std::move(p));
     }
     MapSetFiles files;
     THuffTree built;
@@ -497,10 +487,9 @@ Outcome<MapSetFiles> BuildMapSet(const std::vector<std::optional<TLevel>>& level
     ByteWriter::StoreLE(std::span(files.Maphead).first(2), tag);
     const Coder code{coder ? &*coder : nullptr, nullptr};
     for (const Prepared& p : prepared) {
-        auto placed = Place(p, files.Gamemaps.size(), code, false);
-        if (!placed) return Fail<MapSetFiles>(placed.error());
-        SetS32(files.Maphead, 2 + 4 * size_t{p.number}, static_cast<int32_t>(placed->headerAt));
-        files.Gamemaps.insert(files.Gamemaps.end(), placed->bytes.begin(), placed->bytes.end());
+        auto placed = QUILL_TRY(Place(p, files.Gamemaps.size(), code, false));
+        SetS32(files.Maphead, 2 + 4 * size_t{p.number}, static_cast<int32_t>(placed.headerAt));
+        files.Gamemaps.insert(files.Gamemaps.end(), placed.bytes.begin(), placed.bytes.end());
     }
     return files;
 }
@@ -530,9 +519,8 @@ Outcome<MapSetUpdate> UpdateMapSet(const TMapSetBytes& set, const std::map<uint8
         Planes kept;
         if (original[number].present && CheckStorable(level).ok())
             kept = UnchangedPlanes(set, original[number], level, tag);
-        auto p = Prepare(level, number, tag, set.Encoding, costs ? &*costs : nullptr, kept);
-        if (!p) return R::Fail(p.error());
-        rewrite[number] = std::move(*p);
+        auto p = QUILL_TRY(Prepare(level, number, tag, set.Encoding, costs ? &*costs : nullptr, kept));
+        rewrite[number] = std::move(p);
     }
     // Replaced levels keep their stored name bytes (and what follows the
     // name's zero) when the name did not change.
@@ -620,9 +608,8 @@ Outcome<MapSetUpdate> UpdateMapSet(const TMapSetBytes& set, const std::map<uint8
     order.clear();
     for (size_t l = 0; l < kLevelSlots; ++l) {
         if (!rewrite[l] && original[l].present) {
-            auto p = Recode(set, original[l], static_cast<uint8_t>(l));
-            if (!p) return R::Fail(p.error());
-            rewrite[l] = std::move(*p);
+            auto p = QUILL_TRY(Recode(set, original[l], static_cast<uint8_t>(l)));
+            rewrite[l] = std::move(p);
         }
         if (!rewrite[l]) continue;
         rewrite[l]->kept = {};  // coded with the old dictionary
@@ -639,10 +626,9 @@ Outcome<MapSetUpdate> UpdateMapSet(const TMapSetBytes& set, const std::map<uint8
     firstLevel = std::max(firstLevel, kSignatureSize);
     image.assign(set.Gamemaps.begin(), set.Gamemaps.begin() + static_cast<std::ptrdiff_t>(firstLevel));
     for (uint8_t l : order) {
-        auto placed = Place(*rewrite[l], image.size(), Coder{&*coder, nullptr}, headerSizeTable);
-        if (!placed) return R::Fail(placed.error());
-        image.insert(image.end(), placed->bytes.begin(), placed->bytes.end());
-        record(l, *placed);
+        auto placed = QUILL_TRY(Place(*rewrite[l], image.size(), Coder{&*coder, nullptr}, headerSizeTable));
+        image.insert(image.end(), placed.bytes.begin(), placed.bytes.end());
+        record(l, placed);
     }
     update.Files.Gamemaps = std::move(image);
     update.Files.Mapdict = HuffTreeBytes(tree);

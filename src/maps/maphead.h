@@ -36,6 +36,6 @@ Outcome<TMaphead> ParseMaphead(std::span<const uint8_t> bytes);
 bool UsableLevel(const TMaphead& head, int32_t level);
 
 // Reads the tag and as many whole offsets as the source holds (up to 100);
-// a size other than 402 or 502 bytes is logged as a warning. Null when the
-// source cannot be opened or does not even hold the tag.
-TMapheadPtr LoadMaphead(const Source& source);
+// a size other than 402 or 502 bytes is logged as a warning. Fails, naming
+// the source, when it cannot be opened or does not even hold the tag.
+Outcome<TMapheadPtr> LoadMaphead(const Source& source);

@@ -68,13 +68,16 @@ std::optional<uint8_t> AnimationStep(int32_t tile, int32_t next) {
     return static_cast<uint8_t>(static_cast<int8_t>(step));
 }
 
-TTileInfoPtr LoadTileInfo(const Source& source, uint16_t unmaskedCount, uint16_t maskedCount) {
+Outcome<TTileInfoPtr> LoadTileInfo(const Source& source, uint16_t unmaskedCount, uint16_t maskedCount) {
+    using R = Outcome<TTileInfoPtr>;
+    const std::string where = source.Location().empty() ? "the TileInfo" : source.Location();
     OpenedSource in(source, OpenMode::Read);
-    if (!in) return nullptr;
+    if (!in) return R::Fail(where + ": cannot be opened");
     // The whole source, wherever the stream stands; only up to its size: a
     // growable memory stream would hand out the bytes of its block past it.
     const int64_t size = in->Size();
-    if (size > kMaxTileInfoBytes) return nullptr;
+    if (size > kMaxTileInfoBytes)
+        return R::Fail(where + ": " + std::to_string(size) + " bytes are more than any TileInfo holds");
     auto info = std::make_shared<TTileInfo>();
     info->Bytes.resize(static_cast<size_t>(size));
     in->Seek(0);
@@ -142,8 +145,7 @@ Outcome<std::vector<uint8_t>> TileInfoBytes(const TTileInfo& info) {
         for (const TTileInfoPlane& p : TileInfoPlanes(info.Layout)) end += PlaneSpan(info, p);
         bytes.assign(static_cast<size_t>(end), 0);
     }
-    if (Status written = WriteTileInfoPlanes(info, bytes); !written)
-        return Outcome<std::vector<uint8_t>>::Fail(written.error());
+    QUILL_TRY(WriteTileInfoPlanes(info, bytes));
     return bytes;
 }
 

@@ -94,10 +94,16 @@ TEditName Numbered(std::span<const TNumberedName> table, const std::string& name
                                        (n.Kind == TEditKind::Audio && split.Ext == ".WAV");
                 return {n.Kind, true, split.Stem + split.Ext, *number, rendering, ""};
             }
-        if (near.Kind == TEditKind::None && LooksLikeNumber(rest))
-            near = {n.Kind, false, split.Stem + split.Ext, -1, false,
-                    "not read: these files are named " + std::string(n.Spelled) +
-                        ", n without leading zeros, signs or blanks"};
+        if (near.Kind != TEditKind::None || !LooksLikeNumber(rest)) continue;
+        // Plain digits too many for any count of a game: the number is what is wrong.
+        const std::string_view digits = rest.starts_with(n.Separator) ? rest.substr(n.Separator.size()) : rest;
+        const bool tooLong = digits.size() > 9 && digits[0] != '0' &&
+                             digits.find_first_not_of("0123456789") == std::string_view::npos;
+        near = {n.Kind, false, split.Stem + split.Ext, -1, false,
+                tooLong ? "not read: no game has a file numbered " + std::string(digits) + " (these files are named " +
+                              std::string(n.Spelled) + ")"
+                        : "not read: these files are named " + std::string(n.Spelled) +
+                              ", n without leading zeros, signs or blanks"};
     }
     return near;
 }
@@ -127,16 +133,14 @@ bool IsTiledPicture(const std::string& name) {
 
 // A name an editor or a hand may well give a level file that is none of the
 // names the import reads: another case ("level 1.tmx", "Level 1.TMX"),
-// leading zeros ("Level 01.tmx"), another separator ("Level_1.json") or
+// leading zeros ("Level 01.tmx"), another separator ("Level_1.json"), a
+// blank after the number ("Level 1 .tmx"), a number past any level
+// ("Level 4294967297.tmx"), a digit past ASCII (a full-width one) or
 // Tiled's JSON map (".tmj").
 bool LooksLikeLevelFile(const std::string& name) {
     const TSplit split = SplitUpper(name);
     if (split.Ext != ".TMX" && split.Ext != ".TMJ" && split.Ext != ".JSON") return false;
-    if (!split.Stem.starts_with("LEVEL")) return false;
-    const size_t digits = split.Stem.find_first_not_of(" _-", 5);
-    if (digits == std::string::npos) return false;
-    const std::string number = split.Stem.substr(digits);
-    return number.size() <= 3 && number.find_first_not_of("0123456789") == std::string::npos;
+    return split.Stem.starts_with("LEVEL") && LooksLikeNumber(std::string_view(split.Stem).substr(5));
 }
 
 TEditName LevelScope(const std::string& name) {
@@ -144,8 +148,8 @@ TEditName LevelScope(const std::string& name) {
         level && name == LevelFileName(level->Level, level->Kind))
         return {TEditKind::Level, true, name, level->Level, false, ""};
     if (ParseLevelFileName(name) || LooksLikeLevelFile(name)) {
-        std::string rule = "not read: level files are named 'Level n.tmx' or 'Level n.json', in this case and "
-                           "with n without leading zeros";
+        std::string rule = "not read: level files are named 'Level n.tmx' or 'Level n.json', in this case, with n "
+                           "a level number in plain digits without leading zeros, signs or blanks";
         if (SplitUpper(name).Ext == ".TMJ") rule += " (a Tiled map is read in Tiled's XML form: save it as .tmx)";
         return {TEditKind::Level, false, name, -1, false, rule};
     }

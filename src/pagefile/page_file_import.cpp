@@ -1,6 +1,7 @@
 #include "pagefile/page_file_import.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "image/palette_match.h"
 #include "image/png_import.h"
@@ -24,34 +25,32 @@ public:
         if (!dir_.empty() && dir_.back() != '/') dir_ += '/';
     }
 
-    TPageFileImport Run() {
-        (void)(Walls() && Sprites() && Sounds());
-        if (!result_.Error.empty()) {
-            result_.Changes = {};
-            result_.ChangedFiles.clear();
-        }
+    Outcome<TPageFileImport> Run() {
+        QUILL_TRY(Walls());
+        QUILL_TRY(Sprites());
+        QUILL_TRY(Sounds());
         return std::move(result_);
     }
 
 private:
-    bool Refuse(const std::string& file, const std::string& why) {
-        result_.Error = file + ": " + why;
-        return false;
-    }
+    static Failure Refuse(const std::string& file, const std::string& why) { return {file + ": " + why}; }
 
-    // The export file `name`, in any case; "" when it is missing (with the
-    // refusal set when every file is needed).
-    std::string Find(const std::string& name) {
+    // The export file `name`, in any case; none when it is missing and not
+    // every file is needed (when every file is, a missing one refuses).
+    Outcome<std::optional<std::string>> Find(const std::string& name) {
         result_.Looked.push_back(name);
-        if (!everyFileNeeded_) return FindFileNoCase(dir_, name);
+        if (!everyFileNeeded_) {
+            std::string path = FindFileNoCase(dir_, name);
+            if (path.empty()) return std::optional<std::string>{};
+            return std::optional<std::string>{std::move(path)};
+        }
         Outcome<std::string> path = FindNeededFile(dir_, name, "the page file");
-        if (!path) Refuse(name, path.error());
-        return path ? *path : std::string();
+        if (!path) return Refuse(name, path.error());
+        return std::optional<std::string>{std::move(*path)};
     }
 
-    // The picture at path as 64 x 64 indices of the table; false with the
-    // refusal set.
-    bool Picture(const std::string& name, const std::string& path, const TColorTable& table,
+    // The picture at path as 64 x 64 indices of the table.
+    Status Picture(const std::string& name, const std::string& path, const TColorTable& table,
                  const std::vector<uint8_t>& reference, bool sprite, std::vector<uint8_t>& pixels) {
         Outcome<TImportedPng> loaded = LoadImportedPng(path);
         if (!loaded) return Refuse(name, loaded.error());
@@ -68,7 +67,7 @@ private:
                 const uint8_t k = image.Indices[i];
                 pixels[i] = image.Palette[k] >> 24 == 0 ? kSpriteTransparent : k;
             }
-            return true;
+            return Status::Ok();
         }
         TPaletteMatchOptions match;
         match.Nearest = nearest_;
@@ -78,7 +77,7 @@ private:
         if (!m) return Refuse(name, m.error());
         result_.NearestPixels += m->Changed;
         pixels = std::move(m->Pixels);
-        return true;
+        return Status::Ok();
     }
 
     // Whether the image is a palette image whose colours are the game's
@@ -91,19 +90,17 @@ private:
                            [&](uint8_t k) { return k < image.Palette.size(); });
     }
 
-    bool Walls() {
+    Status Walls() {
         auto table = std::make_shared<TColorTable>(walls_);
         for (int page = 0; page < v_.SpriteStart && page < v_.ChunksTotal; ++page) {
             if (!v_.HasPage(page)) continue;
             const std::string name = WallFileName(page);
-            const std::string path = Find(name);
-            if (path.empty()) {
-                if (!result_.Error.empty()) return false;
-                continue;  // absent: the page keeps its bytes
-            }
+            const std::optional<std::string> found = QUILL_TRY(Find(name));
+            if (!found) continue;  // absent: the page keeps its bytes
+            const std::string& path = *found;
             const std::vector<uint8_t> now = v_.GetWallBitmap(page, table)->fPixels;
             std::vector<uint8_t> pixels;
-            if (!Picture(name, path, walls_, now, false, pixels)) return false;
+            QUILL_TRY(Picture(name, path, walls_, now, false, pixels));
             if (pixels == now) continue;
             result_.ChangedFiles.push_back(name);
             // Stored column by column: byte 64 x + y is pixel (x, y).
@@ -113,41 +110,37 @@ private:
                     bytes[static_cast<size_t>(kSpriteSide * x + y)] = pixels[static_cast<size_t>(kSpriteSide * y + x)];
             result_.Changes.Pages[page] = std::move(bytes);
         }
-        return true;
+        return Status::Ok();
     }
 
-    bool Sprites() {
+    Status Sprites() {
         auto table = std::make_shared<TColorTable>(sprites_);
         for (int page = v_.SpriteStart; page < v_.SoundStart && page < v_.ChunksTotal; ++page) {
             if (!v_.HasPage(page)) continue;
             const std::string name = PageSpriteFileName(page - v_.SpriteStart);
-            const std::string path = Find(name);
-            if (path.empty()) {
-                if (!result_.Error.empty()) return false;
-                continue;  // absent: the page keeps its bytes
-            }
+            const std::optional<std::string> found = QUILL_TRY(Find(name));
+            if (!found) continue;  // absent: the page keeps its bytes
+            const std::string& path = *found;
             const std::vector<uint8_t> now = v_.GetSpriteBitmap(page, table)->fPixels;
             std::vector<uint8_t> pixels;
-            if (!Picture(name, path, sprites_, now, true, pixels)) return false;
+            QUILL_TRY(Picture(name, path, sprites_, now, true, pixels));
             if (pixels == now) continue;
             result_.ChangedFiles.push_back(name);
             Outcome<std::vector<uint8_t>> shape = EncodeSpriteShape(pixels);
             if (!shape) return Refuse(name, shape.error());
             result_.Changes.Pages[page] = std::move(*shape);
         }
-        return true;
+        return Status::Ok();
     }
 
-    bool Sounds() {
+    Status Sounds() {
         for (int n = 0; n < v_.SoundCount; ++n) {
             const AudioSamplePtr now = v_.GetSoundSample(n);
             if (!now) continue;  // the export writes no file for it
             const std::string name = SoundFileName(n);
-            const std::string path = Find(name);
-            if (path.empty()) {
-                if (!result_.Error.empty()) return false;
-                continue;  // absent: the page keeps its bytes
-            }
+            const std::optional<std::string> found = QUILL_TRY(Find(name));
+            if (!found) continue;  // absent: the page keeps its bytes
+            const std::string& path = *found;
             const int64_t size = FileSize(path);
             if (size > kMaxWavFileBytes)
                 return Refuse(name, "is " + std::to_string(size) + " bytes, far more than a sound of the page file");
@@ -166,7 +159,7 @@ private:
             result_.ChangedFiles.push_back(name);
             result_.Changes.Sounds[n] = std::move(wav->Data);
         }
-        return true;
+        return Status::Ok();
     }
 
     std::vector<uint8_t> ReadWholeFile(const std::string& path) {
@@ -191,7 +184,7 @@ private:
 
 }  // namespace
 
-TPageFileImport CollectPageFileImport(const TVSwap& vswap, const TColorTable& colors, const std::string& directory,
-                                      bool nearest, bool everyFileNeeded) {
+Outcome<TPageFileImport> CollectPageFileImport(const TVSwap& vswap, const TColorTable& colors, const std::string& directory,
+                                               bool nearest, bool everyFileNeeded) {
     return Collector(vswap, colors, directory, nearest, everyFileNeeded).Run();
 }

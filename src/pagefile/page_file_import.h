@@ -27,8 +27,6 @@ struct TPageFileImport {
     // Every export name looked for, there or not: the files of the
     // directory it does not name are none of this page file's.
     std::vector<std::string> Looked;
-    // Why the import is refused, naming the file; empty when it is not.
-    std::string Error;
 };
 
 // `colors` are the game's colours as the export was given them. Every file
@@ -37,6 +35,8 @@ struct TPageFileImport {
 // missing one, a picture that is not 64 x 64 or whose colours are
 // not the palette's (unless `nearest`: moved to the nearest opaque colour),
 // a sprite that does not fit a page, or a sound of another format, rate or
-// a length the sound table cannot hold refuses the whole import.
-TPageFileImport CollectPageFileImport(const TVSwap& vswap, const TColorTable& colors, const std::string& directory,
-                                      bool nearest, bool everyFileNeeded = true);
+// a length the sound table cannot hold refuses the whole import: the reason
+// names the file.
+Outcome<TPageFileImport> CollectPageFileImport(const TVSwap& vswap, const TColorTable& colors,
+                                               const std::string& directory, bool nearest,
+                                               bool everyFileNeeded = true);

@@ -128,7 +128,8 @@ Status TVSwap::Export(const std::string& directory, const TColorTable& table) co
 Status TVSwap::Export(const std::string& directory, const TColorTable& table, WriteReport& report) const {
     // The report may already hold another export's files: only ours count here.
     const size_t unwrittenBefore = report.Unwritten().size();
-    CreateDirectories(directory);
+    // A directory that cannot be made fails each file's write, which the report names.
+    static_cast<void>(CreateDirectories(directory));
     auto walls = std::make_shared<TColorTable>(PageFileColors(table));
     auto sprites = std::make_shared<TColorTable>(PageFileSpriteColors(table));
     auto png = [&](const TBitmapPtr& bitmap, const std::string& name, bool transparency) {
@@ -147,28 +148,27 @@ Status TVSwap::Export(const std::string& directory, const TColorTable& table, Wr
     return Status::Fail(unwritten[unwrittenBefore]);
 }
 
-TVSwapPtr LoadVSwap(const Source& source) {
+Outcome<TVSwapPtr> LoadVSwap(const Source& source) {
     OpenedSource in(source, OpenMode::Read);
-    if (!in) return nullptr;
-    static const char* kTooShort = "VSWAP Error: data size is larger than file!";
+    if (!in)
+        return Outcome<TVSwapPtr>::Fail(source.Location().empty() ? "cannot be read" : source.Location() + ": cannot be read");
+    const Outcome<TVSwapPtr> tooShort = Outcome<TVSwapPtr>::Fail("VSWAP Error: data size is larger than file!");
     const int64_t start = in->Pos();
     const int64_t available = in->Size() - start;
     auto v = std::make_shared<TVSwap>();
     // The page table itself must fit in the file: a file cut inside it ends
-    // before its pages too.
-    auto need = [&](int64_t bytes) {
-        if (bytes > available) throw VSwapError(kTooShort);
-    };
-    need(6);
+    // before its pages too. Every read below is checked against the size
+    // first, so none of them can come short.
+    if (available < 6) return tooShort;
     uint8_t counts[6];
-    in->ReadExact(counts, 6);
+    if (in->ReadAvailable(counts, 6) != 6) return tooShort;
     ByteReader head(counts);
     v->ChunksTotal = head.u16le();
     v->SpriteStart = head.u16le();
     v->SoundStart = head.u16le();
-    need(6 + 6 * int64_t{v->ChunksTotal});
     std::vector<uint8_t> table(6 * size_t{v->ChunksTotal});
-    in->ReadExact(table.data(), static_cast<int64_t>(table.size()));
+    const auto tableBytes = static_cast<int64_t>(table.size());
+    if (6 + tableBytes > available || in->ReadAvailable(table.data(), tableBytes) != tableBytes) return tooShort;
     ByteReader r(table);
     v->PageOffsets.resize(v->ChunksTotal);
     v->PageLengths.resize(v->ChunksTotal);
@@ -180,8 +180,8 @@ TVSwapPtr LoadVSwap(const Source& source) {
     v->SoundCount = static_cast<uint16_t>(v->PageLengths[v->LastChunk] / 4);
     in->Seek(start);
     const int64_t size = int64_t{static_cast<uint32_t>(v->PageOffsets[v->LastChunk])} + v->PageLengths[v->LastChunk];
-    need(size);
+    if (size > available) return tooShort;
     v->data.resize(static_cast<size_t>(size));
-    in->ReadExact(v->data.data(), size);
+    if (in->ReadAvailable(v->data.data(), size) != size) return tooShort;
     return v;
 }

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "image/bitmap.h"
+#include "base/outcome.h"
 #include "platform/audio_sample.h"
 #include "platform/stream.h"
 #include "platform/write_report.h"
@@ -24,12 +24,6 @@ constexpr int32_t kPageFileSoundRate = 7000;
 // same with entry 255 transparent (PageFileSpriteColors).
 TColorTable PageFileColors(const TColorTable& table);
 TColorTable PageFileSpriteColors(const TColorTable& table);
-
-// Raised by LoadVSwap for a file that ends before its pages do.
-class VSwapError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class TVSwap {
 public:
@@ -87,6 +81,7 @@ private:
 
 using TVSwapPtr = std::shared_ptr<TVSwap>;
 
-// Null when the source cannot be opened; raises VSwapError ("VSWAP Error:
-// data size is larger than file!") when the file ends before its last page.
-TVSwapPtr LoadVSwap(const Source& source);
+// The page file, or why there is none: "VSWAP Error: data size is larger
+// than file!" when the file ends before its last page (or inside its page
+// table), "<location>: cannot be read" when the source cannot be opened.
+Outcome<TVSwapPtr> LoadVSwap(const Source& source);

@@ -61,7 +61,7 @@ public:
             if (replaced != changes_.Pages.end()) entries_.push_back(Replaced(replaced->second, OldOffset(page)));
             else entries_.push_back(Original(page));
         }
-        if (Status sounds = Sounds(); !sounds) return Result::Fail(sounds.error());
+        QUILL_TRY(Sounds());
         if (entries_.size() > 0xFFFF) return Result::Fail("the page file would have more than 65535 pages");
         return Lay();
     }

@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kNewSuffix = ".quillmap-new";
 constexpr const char* kOldSuffix = ".quillmap-old";
-constexpr const char* kRecordHeader = "quillmap file set 1";
+constexpr const char* kRecordHeader = "quillmap file set 2";
 
 std::mutex& FaultMutex() {
     static std::mutex m;
@@ -169,21 +169,62 @@ constexpr size_t kMaxRecordBytes = 64 * 1024;
 
 std::string RecordText(const std::vector<TRecordEntry>& entries) {
     std::string text = std::string(kRecordHeader) + "\n";
-    for (const TRecordEntry& e : entries) text += std::string(e.HadFile ? "old " : "new ") + e.Name + "\n";
+    for (const TRecordEntry& e : entries)
+        text += std::string(e.HadFile ? "old " : "new ") + std::to_string(e.Dev) + " " + std::to_string(e.Ino) + " " +
+                e.Name + "\n";
     return text;
 }
 
+// The record's text, read only from a plain file: a pipe of its name would
+// block the run (holding the lock) and a link may lead anywhere, so either
+// is refused and left where it is.
 Outcome<std::vector<TRecordEntry>> ReadRecord(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    std::string text;
-    if (fd >= 0) {
-        char buf[4096];
-        ssize_t n;
-        while (text.size() <= kMaxRecordBytes && (n = ::read(fd, buf, sizeof buf)) > 0)
-            text.append(buf, static_cast<size_t>(n));
-        ::close(fd);
+    using R = Outcome<std::vector<TRecordEntry>>;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ELOOP)
+            return R::Fail(path + ": is a link, not the record of an interrupted run of quillmap; it is left alone: "
+                                  "remove it and run again");
+        return R::Fail(path + ": the record of an interrupted run cannot be read: " + ReasonOf(err));
     }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return R::Fail(path + ": is no file, so it is not the record of an interrupted run of quillmap; it is left "
+                              "alone: remove it and run again");
+    }
+    std::string text;
+    char buf[4096];
+    ssize_t n;
+    while (text.size() <= kMaxRecordBytes && (n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    ::close(fd);
     return ParseFileSetRecord(text, path);
+}
+
+std::optional<TFileId> LinkIdOf(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    return TFileId{st.st_dev, st.st_ino};
+}
+
+// Whether the record's entries name only what its run left: a name put
+// back is a set-aside copy that is still the file the run found there, a
+// name removed is still the file the run staged. A record written by hand or
+// left from another directory names files of the user's, and is never
+// acted on.
+Status CheckRecordEntries(const std::string& dir, const std::string& record, const std::vector<TRecordEntry>& entries) {
+    std::set<std::string> seen;
+    for (const TRecordEntry& e : entries) {
+        const std::string ours = e.HadFile ? OldName(e.Name) : e.Name;
+        const std::optional<TFileId> id = LinkIdOf(dir + "/" + ours);
+        const bool twice = !seen.insert(e.Name).second;
+        if (twice || (id && *id != TFileId{static_cast<dev_t>(e.Dev), static_cast<ino_t>(e.Ino)}))
+            return Status::Fail(record + ": the record of an interrupted run names " + e.Name +
+                                ", which is not a file that run wrote, so nothing is put back or removed; if the "
+                                "files beside it are the ones you want, remove the record and run again");
+    }
+    return Status::Ok();
 }
 
 // Whether name is one of this writer's temporaries: a set member's staged or
@@ -200,9 +241,9 @@ Status Recover(TSteps& steps, const std::string& dir) {
     const std::string record = dir + "/" + kFileSetRecord;
     struct stat st {};
     if (::lstat(record.c_str(), &st) == 0) {
-        auto entries = ReadRecord(record);
-        if (!entries) return Status::Fail(entries.error());
-        for (const TRecordEntry& e : *entries) {
+        const auto entries = QUILL_TRY(ReadRecord(record));
+        QUILL_TRY(CheckRecordEntries(dir, record, entries));
+        for (const TRecordEntry& e : entries) {
             const std::string final = dir + "/" + e.Name, old = dir + "/" + OldName(e.Name);
             int err = 0;
             if (e.HadFile) {
@@ -253,10 +294,16 @@ Status Replace(TSteps& steps, const std::string& dir, const std::vector<TOutputF
         }
     }
     // The record first: from here on a kill leaves what the next run needs.
+    // Each name with the identity of the file the recovery may act on: the
+    // one there now (set aside, and put back) or the one staged (renamed to
+    // the name, and removed).
     std::vector<TRecordEntry> entries;
     for (const TOutputFile& f : files) {
-        struct stat st {};
-        entries.push_back({f.Name, ::lstat((dir + "/" + f.Name).c_str(), &st) == 0});
+        const std::optional<TFileId> there = LinkIdOf(dir + "/" + f.Name);
+        const std::optional<TFileId> staged = LinkIdOf(dir + "/" + NewName(f.Name));
+        const std::optional<TFileId> id = there ? there : staged;
+        entries.push_back({f.Name, there.has_value(), id ? static_cast<uint64_t>(id->Dev) : 0,
+                           id ? static_cast<uint64_t>(id->Ino) : 0});
     }
     const std::string record = dir + "/" + kFileSetRecord, recordNew = record + kNewSuffix;
     const std::string text = RecordText(entries);
@@ -325,7 +372,19 @@ Outcome<std::vector<TFileSetEntry>> ParseFileSetRecord(std::string_view text, co
             e.HadFile = true;
         else if (!line.starts_with("new "))
             return bad();
-        e.Name = std::string(line.substr(4));
+        std::string_view rest = line.substr(4);
+        for (uint64_t* field : {&e.Dev, &e.Ino}) {
+            const size_t space = rest.find(' ');
+            if (space == 0 || space == std::string_view::npos || space > 19) return bad();
+            uint64_t value = 0;
+            for (char c : rest.substr(0, space)) {
+                if (c < '0' || c > '9' || value > (UINT64_MAX - 9) / 10) return bad();
+                value = value * 10 + static_cast<uint64_t>(c - '0');
+            }
+            *field = value;
+            rest.remove_prefix(space + 1);
+        }
+        e.Name = std::string(rest);
         if (e.Name.empty() || e.Name.find('/') != std::string::npos || e.Name[0] == '.' ||
             e.Name.find('\0') != std::string::npos)
             return bad();
@@ -380,7 +439,7 @@ Status WriteFileSet(const std::string& dir, const std::vector<TOutputFile>& file
             return Status::Fail(path + ": is not a file, so it cannot be replaced");
     }
     const bool existed = GetPathType(dir) != PathType::None;
-    if (!CreateDirectories(dir)) return Status::Fail("cannot create the directory '" + dir + "'");
+    QUILL_TRY(CreateDirectories(dir));
     Status written = Status::Ok();
     {
         TDirLock lock;

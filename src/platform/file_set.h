@@ -63,9 +63,13 @@ Status CheckNotInput(const std::string& dir, const std::vector<TOutputFile>& fil
 struct TFileSetEntry {
     std::string Name;
     bool HadFile = false;
+    // The identity (device, inode) of the file a recovery acts on: the one
+    // found under the name (set aside as .NAME.quillmap-old) or, for a name
+    // that had none, the one staged for it.
+    uint64_t Dev = 0, Ino = 0;
 };
 // The record's text as the writer makes it: a first line naming the form,
-// then "old NAME" or "new NAME" a line. The failure (starting with path)
+// then "old DEV INO NAME" or "new DEV INO NAME" a line. The failure (starting with path)
 // for any other text: a record that is not understood is never acted on.
 Outcome<std::vector<TFileSetEntry>> ParseFileSetRecord(std::string_view text, const std::string& path);
 

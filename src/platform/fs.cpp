@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 
 PathType GetPathType(const std::string& path) {
@@ -16,13 +17,14 @@ PathType GetPathType(const std::string& path) {
     return PathType::None;
 }
 
-std::string NotADirectoryReason(const std::string& path) {
-    if (GetPathType(path) == PathType::Directory) return "";
-    std::string why = NotAFileReason(path);
-    if (why.empty()) return "is a file";
-    if (why == "no such file") return "does not exist";
+Status CheckDirectoryToRead(const std::string& path) {
+    if (GetPathType(path) == PathType::Directory) return Status::Ok();
+    const Status file = CheckFileToRead(path);
+    if (file) return Status::Fail("is a file");
+    std::string why = file.error();
+    if (why == "no such file") return Status::Fail("does not exist");
     if (why.ends_with(", not a file")) why.resize(why.size() - 12);
-    return why;
+    return Status::Fail(why);
 }
 
 Outcome<std::string> FindNeededFile(const std::string& dir, const std::string& name, const std::string& needer) {
@@ -30,31 +32,32 @@ Outcome<std::string> FindNeededFile(const std::string& dir, const std::string& n
     if (!path.empty()) return path;
     const std::string shown = dir.empty() || dir.back() == '/' ? dir : dir + "/";
     // A directory, pipe or device of the name is no missing file.
-    if (std::string why = NotAFileReason(shown + name); why != "no such file")
-        return Outcome<std::string>::Fail(why + "; " + needer + " needs the file");
+    if (const Status file = CheckFileToRead(shown + name); !file && file.error() != "no such file")
+        return Outcome<std::string>::Fail(file.error() + "; " + needer + " needs the file");
     return Outcome<std::string>::Fail("missing from " + shown + " (" + needer + " needs it)");
 }
 
 bool IsRegularFile(const std::string& path) { return GetPathType(path) == PathType::File; }
 
-std::string NotAFileReason(const std::string& path) {
+Status CheckFileToRead(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::file_status st = fs::status(path, ec);
+    const auto no = [](const char* why) { return Status::Fail(why); };
     switch (st.type()) {
-        case fs::file_type::regular: return "";
-        case fs::file_type::directory: return "is a directory, not a file";
-        case fs::file_type::fifo: return "is a named pipe (FIFO), not a file";
+        case fs::file_type::regular: return Status::Ok();
+        case fs::file_type::directory: return no("is a directory, not a file");
+        case fs::file_type::fifo: return no("is a named pipe (FIFO), not a file");
         case fs::file_type::character:
-        case fs::file_type::block: return "is a device, not a file";
-        case fs::file_type::socket: return "is a socket, not a file";
+        case fs::file_type::block: return no("is a device, not a file");
+        case fs::file_type::socket: return no("is a socket, not a file");
         case fs::file_type::not_found:
-            if (fs::is_symlink(fs::symlink_status(path, ec))) return "is a link to nothing (its target is missing)";
-            return "no such file";
+            if (fs::is_symlink(fs::symlink_status(path, ec))) return no("is a link to nothing (its target is missing)");
+            return no("no such file");
         default: break;
     }
-    if (ec == std::errc::permission_denied) return "cannot be reached (permission denied)";
-    return ec ? "cannot be reached (" + ec.message() + ")" : "is not a file";
+    if (ec == std::errc::permission_denied) return no("cannot be reached (permission denied)");
+    return ec ? Status::Fail("cannot be reached (" + ec.message() + ")") : no("is not a file");
 }
 
 std::optional<std::vector<std::string>> ListDirectory(const std::string& dir) {
@@ -100,17 +103,22 @@ std::string FileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool CreateDirectories(const std::string& dir) {
-    if (dir.empty()) return false;
-    if (GetPathType(dir) == PathType::Directory) return true;
-    for (size_t i = 1; i <= dir.size(); ++i) {
-        if (i == dir.size() || dir[i] == '/') {
-            std::string part = dir.substr(0, i);
+Status CreateDirectories(const std::string& dir) {
+    std::string reason = "no directory is named";
+    if (!dir.empty()) {
+        for (size_t i = 1; i <= dir.size(); ++i) {
+            if (i != dir.size() && dir[i] != '/') continue;
+            const std::string part = dir.substr(0, i);
             if (GetPathType(part) == PathType::Directory) continue;
-            if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+            if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+                reason = std::strerror(errno);
+                break;
+            }
         }
+        if (GetPathType(dir) == PathType::Directory) return Status::Ok();
+        if (reason == "no directory is named") reason = "a file of that name is in the way";
     }
-    return GetPathType(dir) == PathType::Directory;
+    return Status::Fail("cannot create the directory '" + dir + "': " + reason);
 }
 
 std::string ProgramDirectory() {

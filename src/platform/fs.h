@@ -13,15 +13,16 @@ enum class PathType { None, File, Directory };
 
 PathType GetPathType(const std::string& path);
 bool IsRegularFile(const std::string& path);
-// Why `path` is no file to read, in the user's terms: "" for a regular file
-// (or a link to one), else "no such file", "is a directory, not a file",
-// "is a named pipe (FIFO), not a file", "is a device, not a file", "is a
-// link to nothing (its target is missing)" ...
-std::string NotAFileReason(const std::string& path);
-// Why `path` is no directory to read, in the same terms: "" for a directory
-// (or a link to one), else "does not exist", "is a file", "is a named pipe
-// (FIFO)", "is a device", "is a link to nothing (its target is missing)" ...
-std::string NotADirectoryReason(const std::string& path);
+// Succeeds for a regular file (or a link to one); otherwise the reason
+// `path` is no file to read, in the user's terms: "no such file", "is a
+// directory, not a file", "is a named pipe (FIFO), not a file", "is a
+// device, not a file", "is a link to nothing (its target is missing)" ...
+Status CheckFileToRead(const std::string& path);
+// Succeeds for a directory (or a link to one); otherwise the reason `path`
+// is no directory to read, in the same terms: "does not exist", "is a file",
+// "is a named pipe (FIFO)", "is a device", "is a link to nothing (its target
+// is missing)" ...
+Status CheckDirectoryToRead(const std::string& path);
 // Entry names (without directory) in the order the system gives them, "." and
 // ".." left out; none when the directory cannot be opened.
 std::optional<std::vector<std::string>> ListDirectory(const std::string& dir);
@@ -37,8 +38,11 @@ PathParts SplitPath(const std::string& path);
 // The file name with its extension, without directory.
 std::string FileNameOf(const std::string& path);
 
-// Creates the directory and every missing parent; true when it exists afterwards.
-bool CreateDirectories(const std::string& dir);
+// Creates the directory and every missing parent; succeeds when it exists
+// afterwards, else fails with the message the tools print: "cannot create
+// the directory 'DIR': " and the system's reason (for the first part that
+// could not be made).
+Status CreateDirectories(const std::string& dir);
 // The directory that holds the running program file.
 std::string ProgramDirectory();
 bool SetCurrentDirectory(const std::string& dir);

@@ -14,11 +14,12 @@ NativePlatformInit& NativeInit() {
 void SetNativePlatformInit(NativePlatformInit init) { NativeInit() = init; }
 bool HaveNativePlatform() { return NativeInit() != nullptr; }
 
-void InitPlatform() {
+Status InitPlatform() {
     const char* script = std::getenv("QUILLMAP_SCRIPT");
     if (script && *script) {
-        InitScriptPlatform(script);
+        QUILL_TRY(InitScriptPlatform(script));
     } else if (NativeInit()) {
         NativeInit()();
     }
+    return Status::Ok();
 }

@@ -10,8 +10,10 @@
 
 #include <string>
 
-// Throws std::runtime_error when the script cannot be read or parsed.
-void InitPlatform();
+#include "base/outcome.h"
+
+// Fails with the reason when the script cannot be read or parsed.
+Status InitPlatform();
 
 // The native platform registers its set-up here (platform/native does so
 // for every program that links it).

@@ -25,8 +25,14 @@ constexpr NamedKey kKeyNames[] = {
     {"ENTER", KEY_ENTER},     {"SPACE", KEY_SPACE},   {"BACKSPACE", KEY_BACKSPACE},
 };
 
+// Thrown inside this file only and caught by ParseScript, its one entry
+// point: a parsing step states its fault where it finds it.
+struct ScriptRefusal {
+    std::string what;
+};
+
 [[noreturn]] void Fail(int line, const std::string& why) {
-    throw std::runtime_error("Script line " + std::to_string(line) + ": " + why);
+    throw ScriptRefusal{"Script line " + std::to_string(line) + ": " + why};
 }
 
 uint32_t ParseMs(const std::string& word, int line) {
@@ -154,7 +160,8 @@ std::string EscapeDialogText(const std::string& text) {
     return out;
 }
 
-std::vector<ScriptCommand> ParseScript(const std::string& text) {
+namespace {
+std::vector<ScriptCommand> ParseScriptLines(const std::string& text) {
     std::vector<ScriptCommand> commands;
     std::istringstream in(text);
     std::string raw;
@@ -224,6 +231,15 @@ std::vector<ScriptCommand> ParseScript(const std::string& text) {
         commands.push_back(c);
     }
     return commands;
+}
+}  // namespace
+
+Outcome<std::vector<ScriptCommand>> ParseScript(const std::string& text) {
+    try {
+        return ParseScriptLines(text);
+    } catch (const ScriptRefusal& r) {
+        return Outcome<std::vector<ScriptCommand>>::Fail(r.what);
+    }
 }
 
 ScriptPlatform::ScriptPlatform(std::vector<ScriptCommand> commands, std::function<void(const std::string&)> out)
@@ -359,13 +375,14 @@ constexpr int64_t kMaxScriptBytes = int64_t{1} << 20;
 
 // The script's text. Only a regular file is read: /dev/zero would never end
 // and a directory would read as an empty script.
-std::string ReadScriptFile(const std::string& path) {
+Outcome<std::string> ReadScriptFile(const std::string& path) {
+    using R = Outcome<std::string>;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error("Cannot read the script file " + path);
+    if (fd < 0) return R::Fail("Cannot read the script file " + path);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw std::runtime_error("The script file " + path + " is not a regular file");
+        return R::Fail("The script file " + path + " is not a regular file");
     }
     std::string text;
     char buf[65536];
@@ -378,14 +395,15 @@ std::string ReadScriptFile(const std::string& path) {
     }
     ::close(fd);
     if (static_cast<int64_t>(text.size()) > kMaxScriptBytes)
-        throw std::runtime_error("The script file " + path + " is larger than 1 MiB");
+        return R::Fail("The script file " + path + " is larger than 1 MiB");
     return text;
 }
 
 }  // namespace
 
-std::shared_ptr<ScriptPlatform> InitScriptPlatform(const std::string& path) {
-    auto platform = std::make_shared<ScriptPlatform>(ParseScript(ReadScriptFile(path)));
+Outcome<std::shared_ptr<ScriptPlatform>> InitScriptPlatform(const std::string& path) {
+    const std::string text = QUILL_TRY(ReadScriptFile(path));
+    auto platform = std::make_shared<ScriptPlatform>(QUILL_TRY(ParseScript(text)));
     ScriptPlatform::Install(platform);
     return platform;
 }

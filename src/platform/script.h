@@ -48,6 +48,7 @@
 #include <string>
 #include <vector>
 
+#include "base/outcome.h"
 #include "platform/dialogs.h"
 #include "platform/input.h"
 #include "platform/software_video.h"
@@ -62,8 +63,9 @@ struct ScriptCommand {
     int line = 0;
 };
 
-// Throws std::runtime_error naming the line for an unknown command, key or number.
-std::vector<ScriptCommand> ParseScript(const std::string& text);
+// The commands, or the reason naming the line ("Script line n: ...") of an
+// unknown command, key or number.
+Outcome<std::vector<ScriptCommand>> ParseScript(const std::string& text);
 // Virtual-key code of a key name, 0 when unknown.
 int KeyCodeByName(const std::string& name);
 // Escapes line breaks, tabs and backslashes for a dialog line.
@@ -114,7 +116,6 @@ private:
 };
 
 // Reads and parses the script file and installs a ScriptPlatform for it.
-// Throws std::runtime_error naming the file when it cannot be read, is not a
-// regular file or holds more than 1 MiB, or naming the line when it cannot
-// be parsed.
-std::shared_ptr<ScriptPlatform> InitScriptPlatform(const std::string& path);
+// Fails naming the file when it cannot be read, is not a regular file or
+// holds more than 1 MiB, or naming the line when it cannot be parsed.
+Outcome<std::shared_ptr<ScriptPlatform>> InitScriptPlatform(const std::string& path);

@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-// Raised by the exact reads when the data ends first. Handled nowhere on
-// purpose in most loaders: it ends the program with its message.
+// Raised by the exact reads when the data ends first. A reader that uses
+// them catches it at its own edge and gives an Outcome; most readers check
+// lengths first and read with ReadAvailable or ReadUpTo instead.
 class StreamReadError : public std::runtime_error {
 public:
     explicit StreamReadError(const std::string& what) : std::runtime_error(what) {}

@@ -53,15 +53,15 @@ Outcome<TEditFolder> ReadEditFolder(const std::string& dir, TEditScope scope, co
         }
         if (!claim.Exact) return R::Fail(name + ": " + claim.Rule);
         if (IsFolderKind(claim.Kind)) {
-            if (NotADirectoryReason(path).empty()) {
+            if (CheckDirectoryToRead(path)) {
                 folder.Entries.push_back({name, path, std::move(claim)});
             } else {
                 folder.NotRead.push_back(name + ": not read: not " + EditScopeHolds(scope));
             }
             continue;
         }
-        if (const std::string why = NotAFileReason(path); !why.empty())
-            return R::Fail(name + ": " + why + "; " + WhoNeedsIt(claim.Kind));
+        if (const Status file = CheckFileToRead(path); !file)
+            return R::Fail(name + ": " + file.error() + "; " + WhoNeedsIt(claim.Kind));
         if (auto [at, added] = byKey.try_emplace(claim.Key, name); !added)
             return R::Fail(at->second + " and " + name + " are one file of the export in two spellings; keep the one to import");
         folder.Entries.push_back({name, path, std::move(claim)});

@@ -82,16 +82,11 @@ Status ReadPageFile(const TLoadedGame& game, const std::string& dir, const TGrap
                     std::vector<std::function<Status(TPlannedPart&)>>& encode, TGraphicsChanges& changes) {
     const std::string name = OutputName(game.PageFile);
     const TFileBytes& bytes = game.PageFile.Bytes;
-    TVSwapPtr vswap;
-    try {
-        vswap = LoadVSwap(Source(OpenBytes(bytes)));
-    } catch (const VSwapError& e) {
-        return Status::Fail(name + ": " + e.what());
-    }
-    if (!vswap) return Status::Fail(name + ": cannot be read");
-    auto import = std::make_shared<TPageFileImport>(
-        CollectPageFileImport(*vswap, ReaderColors(game), dir, options.Nearest, options.EveryFileNeeded));
-    if (!import->Error.empty()) return Status::Fail(import->Error);
+    Outcome<TVSwapPtr> loaded = LoadVSwap(Source(OpenBytes(bytes)));
+    if (!loaded) return Status::Fail(name + ": " + loaded.error());
+    const TVSwapPtr vswap = *loaded;
+    auto import = std::make_shared<TPageFileImport>(QUILL_TRY(
+        CollectPageFileImport(*vswap, ReaderColors(game), dir, options.Nearest, options.EveryFileNeeded)));
     changes.Changed.insert(changes.Changed.end(), import->ChangedFiles.begin(), import->ChangedFiles.end());
     changes.NearestPixels += import->NearestPixels;
     AddLooked(changes, import->Looked);

@@ -17,38 +17,30 @@ const TFileOrigin* TileInfoOrigin(const TLoadedGame& game) {
 
 Outcome<TTileInfoPtr> ImportedTileInfo(const TLoadedGame& game, const TEditFolder& folder,
                                        const std::vector<TTileInfoStatement>& docs, TTiledReadState& tiled) {
-    using R = Outcome<TTileInfoPtr>;
     if (!game.TileInfo) return TTileInfoPtr{};
     const TTileInfo& original = *game.TileInfo;
     auto merged = std::make_shared<TTileInfo>(original);
     bool changed = false;
     auto merge = [&](const TTileInfo& stated, const std::string& source) -> Status {
-        if (Status s = MergeTileInfoEdits(original, stated, source, *merged); !s) return s;
+        QUILL_TRY(MergeTileInfoEdits(original, stated, source, *merged));
         changed = true;
         return Status::Ok();
     };
     for (const auto& [tsx, tiles] : {std::pair{kUnmaskedTileset, TileInfoTiles::Unmasked},
                                      {kMaskedTileset, TileInfoTiles::Masked}}) {
         if (!folder.Find(TEditKind::Tileset, tsx) || !HasTileInfoPlanes(original, tiles)) continue;
-        auto tileset = ReadTsxFile(folder.Dir, tsx, tiled);
-        if (!tileset) return R::Fail(tileset.error());
+        const auto tileset = QUILL_TRY(ReadTsxFile(folder.Dir, tsx, tiled));
         TTileInfo stated = original;
-        auto read = ReadTileInfoProperties(*tileset, tsx, tiles, stated);
-        if (!read) return R::Fail(read.error());
-        if (*read)
-            if (Status s = merge(stated, tsx); !s) return R::Fail(s.error());
+        if (QUILL_TRY(ReadTileInfoProperties(tileset, tsx, tiles, stated))) QUILL_TRY(merge(stated, tsx));
     }
     for (const TTileInfoStatement& d : docs) {
         TTileInfo stated = original;
-        auto read = TileInfoFromJson(*d.Doc, d.File, stated);
-        if (!read) return R::Fail(read.error());
-        if (*read)
-            if (Status s = merge(stated, d.File); !s) return R::Fail(s.error());
+        if (QUILL_TRY(TileInfoFromJson(*d.Doc, d.File, stated))) QUILL_TRY(merge(stated, d.File));
     }
     if (!changed) return TTileInfoPtr{};
-    auto before = TileInfoBytes(original), after = TileInfoBytes(*merged);
-    if (!after) return R::Fail(after.error());
-    if (before && *before == *after) return TTileInfoPtr{};
+    const auto before = TileInfoBytes(original);
+    const auto after = QUILL_TRY(TileInfoBytes(*merged));
+    if (before && *before == after) return TTileInfoPtr{};
     return merged;
 }
 
@@ -64,24 +56,21 @@ Outcome<TTileInfoPlacement> PlaceTileInfo(const TLoadedGame& game, const TTileIn
                 return R::Fail("the map header is too short to hold the TileInfo");
             // Over the header's own bytes: the level header sizes that
             // Keen Dreams keeps before its planes stay as the writer set them.
-            if (Status s = WriteTileInfoPlanes(edited, std::span(maphead).subspan(static_cast<size_t>(kMapheadBytes)));
-                !s)
-                return R::Fail(s.error());
+            QUILL_TRY(WriteTileInfoPlanes(edited, std::span(maphead).subspan(static_cast<size_t>(kMapheadBytes))));
             return place;
         }
         case TOrigin::Directory:
         case TOrigin::Executable: {
-            auto bytes = TileInfoBytes(edited);
-            if (!bytes) return R::Fail(bytes.error());
+            std::vector<uint8_t> bytes = QUILL_TRY(TileInfoBytes(edited));
             if (origin->From == TOrigin::Directory) {
-                place.File = TOutputFile{OutputName(*origin), std::move(*bytes)};
+                place.File = TOutputFile{OutputName(*origin), std::move(bytes)};
                 return place;
             }
-            if (static_cast<int64_t>(bytes->size()) != origin->Size)
+            if (static_cast<int64_t>(bytes.size()) != origin->Size)
                 return R::Fail("the TileInfo read from " + origin->Executable + " is not the range it came from");
             place.Executable = origin->Executable;
             place.Position = origin->Position;
-            place.Bytes = std::move(*bytes);
+            place.Bytes = std::move(bytes);
             return place;
         }
         case TOrigin::Configuration:

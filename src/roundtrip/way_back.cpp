@@ -37,8 +37,9 @@ void Prefixed(std::vector<std::string>& into, const std::vector<std::string>& li
 
 Status CheckWayBackFolders(const TLoadedGame& game, const std::string& folder, const std::string& outDir,
                            const std::string& label, const std::string& purpose) {
-    if (const std::string why = NotADirectoryReason(folder); !why.empty())
-        return Status::Fail(label + " '" + folder + "' " + why + (why == "does not exist" ? "" : "; it must be " + purpose));
+    if (const Status dir = CheckDirectoryToRead(folder); !dir)
+        return Status::Fail(label + " '" + folder + "' " + dir.error() +
+                            (dir.error() == "does not exist" ? "" : "; it must be " + purpose));
     if (SameDirectory(outDir, game.MapDir))
         return Status::Fail("OUTDIR '" + outDir +
                             "' is the game's own directory; the game's files are never replaced, choose another");

@@ -263,9 +263,9 @@ uint64_t LevelBandBytes(const TLevel& level, bool composed) {
     return composed ? band + perFile : 5 * (band + perFile);
 }
 
-bool SaveLevelImages(const TLoadedGame& game, const TSceneGraphics& graphics, const TLevel* level,
-                     int32_t number, LevelImages images, const std::string& dir, WriteReport& report) {
-    if (!level || !HasWholePlanes(*level)) return false;
+Status SaveLevelImages(const TLoadedGame& game, const TSceneGraphics& graphics, const TLevel* level,
+                       int32_t number, LevelImages images, const std::string& dir, WriteReport& report) {
+    if (!level || !HasWholePlanes(*level)) return Status::Fail("the level has no image");
     const TLevel& map = *level;
     const TLevelPainter painter(game, graphics, map);
     const int32_t width = 16 * map.Width;
@@ -305,5 +305,5 @@ bool SaveLevelImages(const TLoadedGame& game, const TSceneGraphics& graphics, co
     }
     for (const auto& file : files)
         if (file) report.Add(file->Finish());
-    return true;
+    return Status::Ok();
 }

@@ -43,9 +43,10 @@ enum class LevelImages {
 // order. dir is a path ending in "/", or "" for the current
 // directory. Each file is written under a temporary name until complete;
 // the report counts the files written and names those that could not be.
-// False, writing nothing, when the level has no image (none, or short planes).
-bool SaveLevelImages(const TLoadedGame& game, const TSceneGraphics& graphics, const TLevel* level,
-                     int32_t number, LevelImages images, const std::string& dir, WriteReport& report);
+// Fails with "the level has no image", writing nothing, when the level has
+// none (no level, or short planes).
+Status SaveLevelImages(const TLoadedGame& game, const TSceneGraphics& graphics, const TLevel* level,
+                       int32_t number, LevelImages images, const std::string& dir, WriteReport& report);
 inline constexpr int32_t kLevelBandCells = 8;
 // The bytes SaveLevelImages holds while it writes this level's images.
 uint64_t LevelBandBytes(const TLevel& level, bool composed);

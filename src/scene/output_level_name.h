@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "base/outcome.h"
+
 // As the viewer shows it (ShownLevelName), with every control character
 // left inside it as '?', the same in each format. Latin-1, one byte a
 // character.
@@ -20,6 +22,6 @@ std::string NameReadBack(const std::string& latin1, const std::string& originalR
 // A level name (Latin-1) as messages quote it: QuotedText of its UTF-8
 // form (control characters as \xNN, cut after 40 characters).
 std::string LevelNameInMessage(const std::string& latin1);
-// Why a level cannot take this name (Latin-1); "" when it can. The name is
-// quoted as LevelNameInMessage gives it.
-std::string LevelNameProblem(const std::string& latin1);
+// Succeeds when a level can take this name (Latin-1); otherwise why it
+// cannot, the name quoted as LevelNameInMessage gives it.
+Status CheckLevelName(const std::string& latin1);

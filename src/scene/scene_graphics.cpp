@@ -19,17 +19,20 @@ const char* const kNoTileGraphicsMessage = "ERROR: Couldn't load tile graphics!"
 
 namespace {
 // The page-file fallback: the walls of VSWAP (or GFXTILES) become the tilesets.
-// It is read from the bytes the loader kept, never opened again.
-void LoadPageFile(const TLoadedGame& game, TSceneGraphics& graphics) {
+// It is read from the bytes the loader kept, never opened again. A game
+// without a page file succeeds with none; a page file that ends before its
+// pages fails with the reader's reason.
+Status LoadPageFile(const TLoadedGame& game, TSceneGraphics& graphics) {
     const StreamPtr bytes = OpenOrigin(game.PageFile);
-    if (!bytes) return;
-    graphics.VSwap = LoadVSwap(Source(*bytes, game.PageFile.Path));
-    if (graphics.VSwap) graphics.VSwapPath = game.PageFile.Path;
+    if (!bytes) return Status::Ok();
+    graphics.VSwap = QUILL_TRY(LoadVSwap(Source(*bytes, game.PageFile.Path)));
+    graphics.VSwapPath = game.PageFile.Path;
+    return Status::Ok();
 }
 
-void TryPageFile(const TLoadedGame& game, TSceneGraphics& graphics) {
-    LoadPageFile(game, graphics);
-    if (!graphics.VSwap) return;
+Status TryPageFile(const TLoadedGame& game, TSceneGraphics& graphics) {
+    QUILL_TRY(LoadPageFile(game, graphics));
+    if (!graphics.VSwap) return Status::Ok();
     const TPageTileTable table =
         game.Roles.HasTileTable ? game.Roles.Tiles : DefaultPageTileTable(*graphics.VSwap);
     TPageFileTilesets tiles = BuildPageFileTilesets(*graphics.VSwap, ReaderColors(game), table);
@@ -38,6 +41,7 @@ void TryPageFile(const TLoadedGame& game, TSceneGraphics& graphics) {
     graphics.UnmaskedCount = tiles.UnmaskedCount;
     graphics.MaskedTiles = tiles.MaskedTiles;
     graphics.MaskedCount = tiles.MaskedCount;
+    return Status::Ok();
 }
 
 bool Drawable(const TBitmapPtr& bitmap) {
@@ -46,9 +50,9 @@ bool Drawable(const TBitmapPtr& bitmap) {
 
 // The page file's sprites, each shrunk to a cell as the walls are, drawn on
 // the object's cell moved by the table's offsets; index 255 is transparent.
-void LoadPageFileSpritePictures(const TLoadedGame& game, TSceneGraphics& graphics) {
-    if (!graphics.VSwap) LoadPageFile(game, graphics);
-    if (!graphics.VSwap) return;
+Status LoadPageFileSpritePictures(const TLoadedGame& game, TSceneGraphics& graphics) {
+    if (!graphics.VSwap) QUILL_TRY(LoadPageFile(game, graphics));
+    if (!graphics.VSwap) return Status::Ok();
     const TVSwap& vswap = *graphics.VSwap;
     const TObjectSpriteInfo& table = *game.Sprites;
     auto colors = std::make_shared<TColorTable>(ReaderColors(game));
@@ -71,6 +75,7 @@ void LoadPageFileSpritePictures(const TLoadedGame& game, TSceneGraphics& graphic
         graphics.Objects[o] = {s, decoded[k], dx, dy};
     }
     LogWriteLine("Sprites from the page file: " + std::to_string(graphics.DecodedSprites) + " read.");
+    return Status::Ok();
 }
 
 void LoadArchiveSpritePictures(const TLoadedGame& game, TSceneGraphics& graphics) {
@@ -174,17 +179,18 @@ void NumberPictures(const TLoadedGame& game, TSceneGraphics& graphics) {
     }
 }
 
-void LoadObjectSpritePictures(const TLoadedGame& game, TSceneGraphics& graphics) {
+Status LoadObjectSpritePictures(const TLoadedGame& game, TSceneGraphics& graphics) {
     graphics.Objects.clear();
-    if (!game.Sprites) return;
+    if (!game.Sprites) return Status::Ok();
     const TObjectSpriteInfo& table = *game.Sprites;
     const size_t entries = table.MaxObject >= 0 ? static_cast<size_t>(table.MaxObject) + 1 : 0;
     graphics.Objects.assign(entries, TObjectSprite{});
-    if (game.Roles.PageFileSprites) LoadPageFileSpritePictures(game, graphics);
+    if (game.Roles.PageFileSprites) QUILL_TRY(LoadPageFileSpritePictures(game, graphics));
     else LoadArchiveSpritePictures(game, graphics);
     LoadArchivePictures(game, graphics);
     MarkFacings(game, graphics);
     NumberPictures(game, graphics);
+    return Status::Ok();
 }
 }  // namespace
 
@@ -198,7 +204,7 @@ int32_t UsableTileCount(const TBitmapPtr& tiles, int32_t count) {
     return std::min(count, tiles->fHeight / 16);
 }
 
-bool LoadSceneGraphics(const TLoadedGame& game, TSceneGraphics& graphics) {
+Status LoadSceneGraphics(const TLoadedGame& game, TSceneGraphics& graphics) {
     graphics.Roles = game.Roles;
     LogBlankLine();
     LogWrite("Trying to read tile graphics... ");
@@ -212,20 +218,19 @@ bool LoadSceneGraphics(const TLoadedGame& game, TSceneGraphics& graphics) {
         graphics.UnmaskedTiles = TilesetBitmap(*game.Graphics, Tile16);
         graphics.MaskedTiles = TilesetBitmap(*game.Graphics, Tile16M);
     }
-    if (!graphics.UnmaskedTiles || !graphics.MaskedTiles) TryPageFile(game, graphics);
+    if (!graphics.UnmaskedTiles || !graphics.MaskedTiles) QUILL_TRY(TryPageFile(game, graphics));
     if (UsableTileCount(graphics.UnmaskedTiles, graphics.UnmaskedCount) <= 0 &&
         UsableTileCount(graphics.MaskedTiles, graphics.MaskedCount) <= 0) {
         LogWriteLine("ERROR!");
         LogWriteLine("No tile graphics? Displaying maps without them is pointless. Goodbye!");
-        return false;
+        return Status::Fail(kNoTileGraphicsMessage);
     }
     LogWriteLine("done.");
 
     LogBlankLine();
     LogWriteLine("Preparing sprite display...");
     LogWriteLine("Sprite section = " + game.SpriteSection);
-    LoadObjectSpritePictures(game, graphics);
-    return true;
+    return LoadObjectSpritePictures(game, graphics);
 }
 
 void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir,

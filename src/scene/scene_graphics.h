@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/outcome.h"
 #include "game/loaded_game.h"
 #include "image/bitmap.h"
 #include "jobs/job_pool.h"
@@ -62,9 +63,10 @@ extern const char* const kNoTileGraphicsMessage;
 int32_t UsableTileCount(const TBitmapPtr& tiles, int32_t count);
 
 // Reads the tilesets (falling back on the page file) and the object sprites,
-// logging each step. False when there are no tile graphics at all (logged;
-// the caller tells the user kNoTileGraphicsMessage and ends).
-bool LoadSceneGraphics(const TLoadedGame& game, TSceneGraphics& graphics);
+// logging each step. Fails with kNoTileGraphicsMessage when there are no
+// tile graphics at all (logged), or with the page file's reason when it ends
+// before its pages; the caller tells the user the reason and ends.
+Status LoadSceneGraphics(const TLoadedGame& game, TSceneGraphics& graphics);
 
 // Every graphic of the archive into dir, and the page file's walls, sprites
 // and sounds when one is loaded. The report counts the files written, names

@@ -170,25 +170,25 @@ TMemoryStreamPtr CreateMemoryStream(int32_t capacity) {
     return s;
 }
 
-TDynamicMemoryStreamPtr CopyToMemoryStream(const Source& source, int64_t offset, int32_t length) {
-    if (length <= 0) return nullptr;
+Outcome<TDynamicMemoryStreamPtr> CopyToMemoryStream(const Source& source, int64_t offset, int32_t length) {
+    using R = Outcome<TDynamicMemoryStreamPtr>;
+    const std::string where = source.Location().empty() ? "the data" : source.Location();
+    if (length <= 0) return R::Fail(where + ": a copy of " + std::to_string(length) + " bytes holds nothing");
     OpenedSource in(source, OpenMode::Read);
-    if (!in) return nullptr;
+    if (!in) return R::Fail(where + ": cannot be opened");
     auto out = std::make_shared<TDynamicMemoryStream>();
-    int64_t saved = in->Pos();
+    const int64_t saved = in->Pos();
     in->Seek(offset);
     uint8_t piece[4096];
     int32_t left = length;
-    try {
-        while (left > 0) {
-            int32_t n = std::min<int32_t>(left, sizeof piece);
-            in->ReadExact(piece, n);
-            out->WriteExact(piece, n);
-            left -= n;
+    while (left > 0) {
+        const int32_t n = std::min<int32_t>(left, sizeof piece);
+        if (in->ReadAvailable(piece, n) != n || out->Write(piece, n) != n) {
+            in->Seek(saved);
+            return R::Fail(where + ": ends before the " + std::to_string(length) + " bytes from " +
+                           std::to_string(offset) + " were read");
         }
-    } catch (...) {
-        in->Seek(saved);
-        throw;
+        left -= n;
     }
     out->Seek(0);
     in->Seek(saved);

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "base/outcome.h"
 #include "platform/stream.h"
 
 class TMemoryStream : public Stream {
@@ -61,7 +62,8 @@ using TDynamicMemoryStreamPtr = std::shared_ptr<TDynamicMemoryStream>;
 // A stream of `capacity` zero bytes, size 0; null for a capacity of 0 or less.
 TMemoryStreamPtr CreateMemoryStream(int32_t capacity);
 // The bytes offset .. offset + length - 1 of the source, positioned at 0;
-// null when length <= 0 or the source cannot be opened. A source that ends
-// first raises StreamReadError. The source's position is restored.
-TDynamicMemoryStreamPtr CopyToMemoryStream(const Source& source, int64_t offset, int32_t length);
+// or why there are none: length <= 0, a source that cannot be opened or
+// that ends first (each named by the source's location). The source's
+// position is restored.
+Outcome<TDynamicMemoryStreamPtr> CopyToMemoryStream(const Source& source, int64_t offset, int32_t length);
 std::unique_ptr<TDynamicBuffer> CreateDynamicBuffer(int32_t size);

@@ -124,7 +124,7 @@ Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& fi
         if (!Utf8ToLatin1(name->Value, latin1))
             return R::Fail(file + ": the name property holds a character the game cannot store (only Latin-1 ones)");
         level.Name = NameReadBack(latin1, original.Name);
-        if (std::string problem = LevelNameProblem(level.Name); !problem.empty()) return R::Fail(file + ": " + problem);
+        if (const Status name = CheckLevelName(level.Name); !name) return R::Fail(file + ": " + name.error());
     }
 
     // Planes that no layer shows keep their values.

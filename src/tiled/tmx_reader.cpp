@@ -309,7 +309,7 @@ Outcome<TTiledMap> ParseTmx(std::span<const uint8_t> bytes, const std::string& n
 Outcome<std::vector<uint8_t>> ReadUserFile(const std::string& path) {
     using R = Outcome<std::vector<uint8_t>>;
     const std::string name = FileNameOf(path);
-    if (std::string why = NotAFileReason(path); !why.empty()) return R::Fail(name + ": " + why);
+    if (const Status file = CheckFileToRead(path); !file) return R::Fail(name + ": " + file.error());
     const int64_t size = FileSize(path);
     if (size < 0) return R::Fail(name + ": cannot be read");
     if (size > kMaxTiledFileBytes)
@@ -323,12 +323,11 @@ Outcome<std::vector<uint8_t>> ReadUserFile(const std::string& path) {
 }
 
 Outcome<TTiledMap> ReadTmxFile(const std::string& path, TTiledReadState* state) {
-    auto bytes = ReadUserFile(path);
-    if (!bytes) return Outcome<TTiledMap>::Fail(bytes.error());
+    const std::vector<uint8_t> bytes = QUILL_TRY(ReadUserFile(path));
     const std::string dir = SplitPath(path).dir;
     TTiledReadState own;
     return ParseMap(
-        *bytes, FileNameOf(path),
+        bytes, FileNameOf(path),
         [&](const std::string& source) -> Outcome<std::vector<uint8_t>> {
             const bool absolute = !source.empty() && source[0] == '/';
             return ReadUserFile(absolute || dir.empty() ? source : dir + "/" + source);
@@ -339,9 +338,8 @@ Outcome<TTiledMap> ReadTmxFile(const std::string& path, TTiledReadState* state) 
 Outcome<TTiledTileset> ReadTsxFile(const std::string& dir, const std::string& source, TTiledReadState& state) {
     const std::string key = dir + "\n" + source;
     if (auto cached = state.ParsedTsx.find(key); cached != state.ParsedTsx.end()) return cached->second;
-    auto bytes = ReadUserFile(dir.empty() ? source : dir + "/" + source);
-    if (!bytes) return Outcome<TTiledTileset>::Fail(bytes.error());
-    auto parsed = ParseTsx(*bytes, source);
+    const std::vector<uint8_t> bytes = QUILL_TRY(ReadUserFile(dir.empty() ? source : dir + "/" + source));
+    auto parsed = ParseTsx(bytes, source);
     if (!parsed) return parsed;
     return state.ParsedTsx.emplace(key, std::move(*parsed)).first->second;
 }

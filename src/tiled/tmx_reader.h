@@ -54,7 +54,7 @@ Outcome<TTiledTileset> ParseTsx(std::span<const uint8_t> bytes, const std::strin
 
 // The file at `path`, read whole when it is a regular file of at most
 // kMaxTiledFileBytes; messages start with the file's name and say what
-// stands there instead of a file (NotAFileReason).
+// stands there instead of a file (CheckFileToRead).
 Outcome<std::vector<uint8_t>> ReadUserFile(const std::string& path);
 
 // A TMX file and the TSX files beside it (sources relative to the map's

@@ -222,7 +222,7 @@ TEST(ExportCommand, IntoADirectoryWritesTheArchiveAndThePageFile) {
     h.SetLevel(2, 2, 1);
     h.state.Game.Graphics = std::make_shared<const TGraphics>();
     WriteFileBytes(cwd / "VSWAP.TST", SmallPageFile());
-    h.state.Graphics.VSwap = LoadVSwap(Source(cwd / "VSWAP.TST"));
+    h.state.Graphics.VSwap = LoadVSwap(Source(cwd / "VSWAP.TST")).value();
     ASSERT_TRUE(h.state.Graphics.VSwap);
     h.dialogs->answers = {out.path()};
     h.keys->Press(KEY_F4);
@@ -259,7 +259,7 @@ TEST(ExportCommand, UnwritableDirectoryGivesOneNotice) {
         MakeRichLevel(h);
         WriteFileBytes(cwd / "VSWAP.TST", SmallPageFile());
         h.state.Game.Graphics = std::make_shared<const TGraphics>();
-        h.state.Graphics.VSwap = LoadVSwap(Source(cwd / "VSWAP.TST"));
+        h.state.Graphics.VSwap = LoadVSwap(Source(cwd / "VSWAP.TST")).value();
         h.dialogs->answers = {target};
         WriteFaultScope fault([&](const std::string&, FileWriteStep step) {
             return !c.readOnlyDisk && step == FileWriteStep::Open ? EACCES : 0;

@@ -99,7 +99,7 @@ TEST(KeyRepeat, HeldKeyUnderAScriptRepeatsAtTheFrameRate) {
     // one step for the press, nothing until 400 ms have passed (sleeps end
     // at 82, 132, ... 432), then one step per frame from 432 to 1008; the
     // release comes at 1024, and the script is used up.
-    auto script = std::make_shared<ScriptPlatform>(ParseScript("hold Right 1000\n"));
+    auto script = std::make_shared<ScriptPlatform>(ParseScript("hold Right 1000\n").value());
     ScriptPlatform::Install(script);
     Video().Open(64, 64, 0, 60);
     int steps = 0;

@@ -43,7 +43,7 @@ ViewerRun RunScripted(const std::string& mapFile, const std::string& script, con
     RegisterEmbeddedImages();
     InitImageModule();
     ViewerRun run;
-    auto platform = std::make_shared<ScriptPlatform>(ParseScript(script),
+    auto platform = std::make_shared<ScriptPlatform>(ParseScript(script).value(),
                                                      [&run](const std::string& line) { run.dialogs += line + "\n"; });
     ScriptPlatform::Install(platform);
     const fs::path old = fs::current_path();
@@ -134,7 +134,7 @@ TEST(ViewerEndToEnd, F3ShowsWhatTheScreenShowsForValuesPastTheTilesets) {
     TLevelPtr level;
     {
         LogCapture log;
-        level = DecodeMapBytes(gamemaps, LoadMaphead(Source(game / "MAPHEAD.CK4")), 1, MapEncoding::Carmack).Map;
+        level = DecodeMapBytes(gamemaps, LoadMaphead(Source(game / "MAPHEAD.CK4")).value(), 1, MapEncoding::Carmack).Map;
     }
     ASSERT_TRUE(level);
     ASSERT_GE(level->Width, 8);

@@ -140,7 +140,7 @@ protected:
         h.state.Game.MapFile = dir / "GAMEMAPS.TST";
         // The levels are decoded from the bytes the loader keeps.
         h.state.Game.Map.Bytes = std::make_shared<const std::vector<uint8_t>>(files.Gamemaps);
-        h.state.Game.Maphead = LoadMaphead(Source(dir / "MAPHEAD.TST"));
+        h.state.Game.Maphead = LoadMaphead(Source(dir / "MAPHEAD.TST")).value();
         h.state.Game.Maphead->LevelOffsets[50] = -1;
     }
     int Width() const { return h.state.CurrentLevel ? h.state.CurrentLevel->Width : -1; }

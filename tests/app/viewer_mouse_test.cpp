@@ -47,7 +47,7 @@ MouseRun RunMouse(const std::string& mapFile, const std::string& script) {
     RegisterEmbeddedImages();
     InitImageModule();
     MouseRun run;
-    auto platform = std::make_shared<ScriptPlatform>(ParseScript(script),
+    auto platform = std::make_shared<ScriptPlatform>(ParseScript(script).value(),
                                                      [&run](const std::string& line) { run.printed += line + "\n"; });
     ScriptPlatform::Install(platform);
     TempDir cwd;

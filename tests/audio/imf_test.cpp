@@ -39,7 +39,8 @@ TEST(Imf, AdPlugsPlayerPlaysTheWrittenFilesAtTheGamesRate) {
         const std::optional<TAudioLayout> layout = ShippedLayout(archive.ChunkCount());
         TempDir dir;
         WriteReport report;
-        ASSERT_EQ(ExportAudioChunk(archive, layout, c.chunk, dir.path() + "/", report), "");
+        const Status exported = ExportAudioChunk(archive, layout, c.chunk, dir.path() + "/", report);
+        ASSERT_TRUE(exported) << exported.error();
         const std::string imf = dir / AudioChunkFileName(c.chunk, c.ext);
         ASSERT_EQ(GetPathType(imf), PathType::File);
         const std::string wav = dir / "adplay.wav";

@@ -28,6 +28,7 @@ struct Keen4 {
     Bytes exe = UnpackedKeen4();
     Bytes archive = ReadFileBytes(DataPath("keen4/EGAGRAPH.CK4"));
     Bytes maps = ReadFileBytes(DataPath("keen4/GAMEMAPS.CK4"));
+    Bytes audio = ReadFileBytes(DataPath("keen4/AUDIO.CK4"));
 };
 
 const Keen4& Game() {
@@ -41,6 +42,7 @@ ScanCandidates ScanReport() {
     c.GraphHeads = {{147072, 14256, 3}};
     c.Mapheads = {161328};
     c.Dictionaries = {230134, 231158};
+    c.AudioHeads = {{146416, 652}};
     return c;
 }
 
@@ -49,6 +51,7 @@ ScanInputs Inputs(const ScanCandidates& c) {
     in.Exe = Game().exe;
     in.Archive = Game().archive;
     in.MapFile = Game().maps;
+    in.AudioArchive = Game().audio;
     in.Candidates = c;
     in.Layout = VideoLayout::EGA;
     return in;
@@ -58,9 +61,7 @@ TEST(Keen4Candidates, TheRealDictionaryDecodesAndTheFalseOneDoesNot) {
     const Keen4& k = Game();
     TEGAHEADPtr head = LoadGraphHeadCandidate(k.exe, {147072, 14256, 3});
     ASSERT_NE(head, nullptr);
-    THuffTree real, fake;
-    ASSERT_TRUE(ReadHuffTree(k.exe, 231158, real));
-    ASSERT_TRUE(ReadHuffTree(k.exe, 230134, fake));
+    const THuffTree real = ReadHuffTree(k.exe, 231158).value(), fake = ReadHuffTree(k.exe, 230134).value();
     CandidateVerdict good = CheckDictionaryCandidate(real, head, k.archive);
     CandidateVerdict bad = CheckDictionaryCandidate(fake, head, k.archive);
     EXPECT_TRUE(good.Valid) << good.Reason;
@@ -91,20 +92,20 @@ TEST(Keen4Candidates, TheWorkingSetIsTheShippedSection) {
     TIniParser found;
     found.Init();
     for (const auto& [key, value] : FoundGameKeys(*r.Game, "KEEN4E.EXE")) found.SetString("S", key, value);
-    // Every position, size and layout value of the shipped section; only
-    // the name and the (empty) sprite section differ. The scan does not
-    // look for the audio header and dictionary.
+    // Every position, size and layout value of the shipped section, the
+    // audio header's and dictionary's among them; only the name, the (empty)
+    // sprite section and the audio layout, which the chunks tell, differ.
     const auto& keys = shipped.SectionMap->at("KEEN4E_V14");
-    size_t audioKeys = 0;
+    size_t layoutKeys = 0;
     for (const auto& [key, value] : keys) {
         if (key == "NAME" || key == "SPRITE_SECTION") continue;
-        if (key.starts_with("AUDIO")) {
-            ++audioKeys;
+        if (key.starts_with("AUDIO_")) {
+            ++layoutKeys;
             continue;
         }
         EXPECT_EQ(found.GetString("S", key, "(missing)"), value) << key;
     }
-    EXPECT_EQ(found.SectionMap->at("S").size(), keys.size() - 1 - audioKeys);
+    EXPECT_EQ(found.SectionMap->at("S").size(), keys.size() - 1 - layoutKeys);
     const std::vector<std::string> expected = {
         "Trying the candidates the scan found:",
         "  MAPHEAD at 161328: 20 of 20 levels decode without a warning.",
@@ -114,8 +115,20 @@ TEST(Keen4Candidates, TheWorkingSetIsTheShippedSection) {
         "picture sizes.",
         "  xGAHEAD 147072, DICT 231158, MAPHEAD 161328: works: 1296 unmasked and 2916 masked 16x16 tiles, TileInfo at "
         "161730 (20088 bytes).",
-        "Exactly one combination works."};
+        "Exactly one combination works.",
+        "  audio header at 146416 (652 bytes): 162 chunks laying the audio archive end to end.",
+        "  DICT at 230134 with the audio header at 146416: 8 chunks expand to their stated lengths in their stored "
+        "bytes.",
+        "  DICT at 231158 with the audio header at 146416: refused, chunk 0 does not expand to the length it states in "
+        "its stored bytes.",
+        "Exactly one audio header and dictionary work."};
     EXPECT_EQ(r.Lines, expected);
+    // The copies at those places are the game's external files.
+    auto range = [&](const ExeRange& at) {
+        return Bytes(Game().exe.begin() + at.Pos, Game().exe.begin() + at.Pos + at.Size);
+    };
+    EXPECT_TRUE(range(r.Game->AudioHead) == ReadFileBytes(DataPath("keen4-files/AUDIOHHD.CK4")));
+    EXPECT_TRUE(range(r.Game->AudioDict) == ReadFileBytes(DataPath("keen4-files/AUDIODCT.CK4")));
 }
 
 // Candidates that cannot be the game's data: each refused with its reason,
@@ -151,6 +164,47 @@ TEST(Keen4Candidates, DamagedCandidatesAreRefused) {
         EXPECT_FALSE(r.Game.has_value()) << c.name;
         EXPECT_NE(std::find(r.Lines.begin(), r.Lines.end(), c.line), r.Lines.end()) << c.name << "\n" << ::testing::PrintToString(r.Lines);
         EXPECT_EQ(r.Lines.back(), "No combination works.") << c.name;
+    }
+}
+
+// Audio candidates that are not the game's: each refused with its reason,
+// and the game is found all the same, without the audio keys.
+TEST(Keen4Candidates, DamagedAudioCandidatesLeaveTheGameWithoutSound) {
+    Bytes exe = Game().exe;
+    Bytes lastEntry = exe;
+    lastEntry[146416 + 648] ^= 1;  // the end is no longer the archive's size
+    Bytes code = exe;
+    // The root's two links swapped: a tree of the same shape, another code
+    // (which chunk 0 happens to fit: the later chunks tell).
+    std::swap_ranges(code.begin() + 230134 + 4 * 254, code.begin() + 230134 + 4 * 254 + 2,
+                     code.begin() + 230134 + 4 * 254 + 2);
+    Bytes wrongStart = exe;
+    wrongStart[146416] = 1;
+    struct Case {
+        const char* name;
+        const Bytes* bytes;
+        std::string line;
+    } cases[] = {
+        {"last entry", &lastEntry,
+         "  audio header at 146416 (652 bytes): refused, its last entry is not the audio archive's size."},
+        {"first entry", &wrongStart, "  audio header at 146416 (652 bytes): refused, its first chunk does not start at 0."},
+        {"dictionary", &code,
+         "  DICT at 230134 with the audio header at 146416: refused, chunk 1 does not expand to the length it states "
+         "in its stored bytes."},
+    };
+    for (const Case& c : cases) {
+        ScanInputs in = Inputs(ScanReport());
+        in.Exe = *c.bytes;
+        WorkingSetResult r = FindWorkingSet(in);
+        ASSERT_TRUE(r.Game.has_value()) << c.name;
+        EXPECT_EQ(r.Game->AudioHead.Size, 0) << c.name;
+        EXPECT_EQ(r.Game->AudioDict.Size, 0) << c.name;
+        EXPECT_NE(std::find(r.Lines.begin(), r.Lines.end(), c.line), r.Lines.end())
+            << c.name << "\n" << ::testing::PrintToString(r.Lines);
+        EXPECT_EQ(r.Lines.back(), "No audio header works; the game is found without its sound.") << c.name;
+        const IniKeys keys = FoundGameKeys(*r.Game, "KEEN4E.EXE");
+        EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](const auto& k) { return k.first.starts_with("audio"); }), 0)
+            << c.name;
     }
 }
 

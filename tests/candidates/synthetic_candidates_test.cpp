@@ -25,7 +25,7 @@ TEST(SyntheticExeGame, PackedExecutableUnpacksToTheKnownImage) {
     src->Write(packed.data(), static_cast<int64_t>(packed.size()));
     src->Seek(0);
     auto out = CreateMemoryStream(kUnpackCapacity);
-    ASSERT_EQ(UnpackLZEXE(Source(src), Source(out)), 0);
+    ASSERT_TRUE(UnpackLZEXE(Source(src), Source(out)));
     EXPECT_EQ(out->Size(), g.UnpackedSize);
     EXPECT_LT(packed.size(), static_cast<size_t>(g.UnpackedSize) * 9 / 8 + 2048);
     auto b = out->Bytes();

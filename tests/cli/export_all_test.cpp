@@ -2,6 +2,7 @@
 // the single commands' files; the search for map files and the naming of
 // the output folders.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,7 +12,7 @@
 #include <unistd.h>
 
 #include "child_process.h"
-#include "cli/game_search.h"
+#include "game/game_search.h"
 #include "platform/fs.h"
 #include "export_run.h"
 #include "test_support.h"
@@ -237,9 +238,10 @@ TEST(GameSearch, FindsMapFilesInEveryFolderBelow) {
                                         (root / "a" / "b" / "maptemp.ck6").string()}));
 }
 
-// The walk stops with its reason at the depth and entry bounds (a tree of
-// thousands of nested folders used to take gigabytes), and finds a map file
-// just within them.
+// The walk stops with its reason at the entry bound (a tree of thousands of
+// nested folders used to take gigabytes) and passes over, naming it, a folder
+// past the depth bound; a map file just within them is found, also beside a
+// folder nested too deep.
 TEST(GameSearch, DepthAndEntryBounds) {
     TempDir dir;
     fs::path deepest(dir.path());
@@ -248,23 +250,43 @@ TEST(GameSearch, DepthAndEntryBounds) {
     WriteFileBytes((deepest / "GAMEMAPS.CK4").string(), {1});
     struct Case {
         TSearchLimits limits;
-        const char* failure;  // "" when the map file is found
-    } cases[] = {{{6, 100}, ""}, {{5, 100}, "nested more than 5 deep"}, {{6, 6}, "more than 6 files and folders"}};
+        size_t found;
+        const char* passedOver;  // "" when no folder is
+        const char* failure;     // "" when the search ends
+    } cases[] = {{{6, 100}, 1, "", ""},
+                 {{5, 100}, 0, "/d/d/d/d/d/d (more than 5 folders deep, so it is not searched", ""},
+                 {{6, 6}, 0, "", "more than 6 files and folders"}};
     for (const Case& c : cases) {
-        auto found = FindMapFiles(dir.path(), c.limits);
+        std::vector<std::string> passedOver;
+        auto found = FindMapFiles(dir.path(), c.limits, &passedOver);
         if (*c.failure == 0) {
             ASSERT_TRUE(found) << found.error();
-            EXPECT_EQ(found->size(), 1u);
+            EXPECT_EQ(found->size(), c.found);
+            if (*c.passedOver == 0) {
+                EXPECT_EQ(passedOver, std::vector<std::string>{});
+            } else {
+                ASSERT_EQ(passedOver.size(), 1u);
+                EXPECT_NE(passedOver[0].find(c.passedOver), std::string::npos) << passedOver[0];
+            }
         } else {
             ASSERT_FALSE(found) << c.failure;
             EXPECT_NE(found.error().find(c.failure), std::string::npos) << found.error();
         }
     }
-    // The default bounds refuse a deep tree at once.
-    fs::path deep(dir.path());
+    // With the default bounds a game 31 folders down is found beside a tree
+    // 40 deep, which is named and not walked to its end.
+    fs::path deep(dir.path()), game(dir.path());
     for (int i = 0; i < 40; ++i) deep /= "e";
+    for (int i = 0; i < 31; ++i) game /= "g";
     fs::create_directories(deep);
-    EXPECT_FALSE(FindMapFiles(dir.path()));
+    fs::create_directories(game);
+    WriteFileBytes((game / "GAMEMAPS.CK4").string(), {1});
+    std::vector<std::string> passedOver;
+    auto found = FindMapFiles(dir.path(), {}, &passedOver);
+    ASSERT_TRUE(found) << found.error();
+    EXPECT_EQ(*found, (std::vector<std::string>{(deepest / "GAMEMAPS.CK4").string(), (game / "GAMEMAPS.CK4").string()}));
+    ASSERT_EQ(passedOver.size(), 1u);
+    EXPECT_NE(passedOver[0].find("more than 32 folders deep"), std::string::npos) << passedOver[0];
 }
 
 TEST(GameSearch, DistinctFolderNames) {
@@ -276,6 +298,26 @@ TEST(GameSearch, DistinctFolderNames) {
 // A folder that cannot be read is named; it fails the run unless
 // --skip-unreadable is given. The program runs as a child without the right
 // to pass over file permissions (root's is dropped for it).
+// A map file's name on a pipe or a dangling link is a game that cannot be
+// read: named and counted as a failure, never passed over.
+TEST(ExportAll, MapFileNamesOnNoFileAreFailures) {
+    TempDir dir;
+    const fs::path root(dir.path());
+    CopyGame("kdreams", root / "kdreams", false);
+    fs::create_directories(root / "pipe");
+    fs::create_directories(root / "dangling");
+    ASSERT_EQ(::mkfifo((root / "pipe/GAMEMAPS.CK4").c_str(), 0600), 0);
+    fs::create_symlink(root / "gone", root / "dangling/GAMEMAPS.WL1");
+    TempDir out;
+    const ExportRun run = Export({"all", root.string(), out.path()});
+    EXPECT_EQ(run.status, 1);
+    for (const std::string& named :
+         {"cannot read the map file " + (root / "pipe/GAMEMAPS.CK4").string() + " (is a named pipe (FIFO), not a file)",
+          "cannot read the map file " + (root / "dangling/GAMEMAPS.WL1").string() + " (is a link to nothing"})
+        EXPECT_NE(run.err.find(named), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find(" 2 failures, "), std::string::npos) << run.out;
+}
+
 TEST(ExportAll, UnreadableFoldersAreNamed) {
     TempDir dir;
     const fs::path root(dir.path());

@@ -547,7 +547,7 @@ TEST(ExportWolf3d, TiledShowsTheLevelImagesAndKeepsEveryThing) {
                   std::string::npos);
         // The things of the decoded level, one object each: the markers in
         // cell order, then the sprites in cell order.
-        const TLevelPtr level = DecodeMapFile(map, LoadMaphead(Source(DataPath("wolf3d/MAPHEAD.WL1"))),
+        const TLevelPtr level = DecodeMapFile(map, LoadMaphead(Source(DataPath("wolf3d/MAPHEAD.WL1"))).value(),
                                               static_cast<uint8_t>(n), MapEncoding::Carmack)
                                         .Map;
         ASSERT_TRUE(level);

@@ -33,6 +33,24 @@ std::string WithoutKeen4(const TempDir& dir) {
     return dir / "Quillmap.INI";
 }
 
+// The shipped configuration whose Keen 4 section places neither the audio
+// header nor the dictionary and states no audio layout but the game's name
+// and its songs' rate, which the chunks cannot tell.
+std::string WithoutKeen4Audio(const TempDir& dir) {
+    std::istringstream in(Shipped());
+    std::string text, line, section;
+    while (std::getline(in, line)) {
+        if (line.starts_with("[")) section = line.substr(0, line.find(']') + 1);
+        const bool layout = line.starts_with("audio_") && !line.starts_with("audio_game") &&
+                            !line.starts_with("audio_music_hz") && !line.starts_with("audio_source");
+        if (section == "[KEEN4E_V14]" && (line.starts_with("audiohead_") || line.starts_with("audiodict_") || layout))
+            continue;
+        text += line + "\n";
+    }
+    WriteFileBytes(dir / "Quillmap.INI", std::vector<uint8_t>(text.begin(), text.end()));
+    return dir / "Quillmap.INI";
+}
+
 void CopyKeen4(const TempDir& dir) {
     for (const char* name : {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "AUDIO.CK4", "KEEN4E.EXE"})
         fs::copy_file(DataPath(std::string("keen4/") + name), dir / name);
@@ -84,6 +102,78 @@ TEST(ExportScan, ScanPrintsTheWorkingSection) {
                               config / "pasted.ini");
     EXPECT_EQ(levels.status, 0) << levels.err;
     EXPECT_EQ(Names(out.path()), std::vector<std::string>{"Level 0.png"});
+}
+
+// Keen 4 known by its executable but not where the executable keeps the
+// audio header and dictionary: the scan finds them, and with its section
+// the audio export is the one of the game's external files, the layout told
+// from the chunks.
+TEST(ExportScan, AudioHeadersFoundInTheExecutableExportAsTheExternalFiles) {
+    TempDir game, config, found, external;
+    CopyKeen4(game);
+    const std::string ini = WithoutKeen4Audio(config);
+    const ScanRun before = Export({"audio", game / "GAMEMAPS.CK4", found.path()}, ini);
+    EXPECT_EQ(before.status, 1);
+    EXPECT_NE(before.err.find("AUDIOHHD.CK4: not found beside " + game / "AUDIO.CK4" +
+                              ", nor does the game section place it in an executable (the scan of the executables "
+                              "looks for it there)\n"),
+              std::string::npos)
+        << before.err;
+    EXPECT_TRUE(Names(found.path()).empty());
+
+    const ScanRun scan = Export({"scan", game / "GAMEMAPS.CK4"}, ini);
+    ASSERT_EQ(scan.status, 0) << scan.err;
+    EXPECT_NE(scan.out.find("\naudiohead_pos = 146416\naudiohead_siz = 652\naudiodict_pos = 230134\n"
+                            "audiodict_siz = 1024\n"),
+              std::string::npos)
+        << scan.out;
+    EXPECT_NE(scan.out.find("\naudio_game = Commander Keen 4\n"), std::string::npos) << scan.out;
+    // The printed section appended to the configuration, as a user pastes it.
+    std::string text = ReadFileText(ini) + "\n" + scan.out.substr(scan.out.find("[E.CK4]"));
+    WriteFileBytes(config / "pasted.ini", std::vector<uint8_t>(text.begin(), text.end()));
+    const ScanRun after = Export({"audio", game / "GAMEMAPS.CK4", found.path()}, config / "pasted.ini");
+    ASSERT_EQ(after.status, 0) << after.err;
+    const ScanRun shipped =
+        Export({"audio", DataPath("keen4-files") + "/GAMEMAPS.CK4", external.path()}, QUILLMAP_CONFIG_FILE);
+    ASSERT_EQ(shipped.status, 0) << shipped.err;
+    const std::vector<std::string> names = Names(external.path());
+    EXPECT_EQ(Names(found.path()), names);
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".WAV"); }), 110);
+    for (const std::string& name : names)
+        EXPECT_TRUE(ReadFileBytes(found / name) == ReadFileBytes(external / name)) << name;
+    const ScanRun info = Export({"info", game / "GAMEMAPS.CK4"}, config / "pasted.ini");
+    EXPECT_NE(info.out.find("  AUDIOHHD.CK4: from KEEN4E.EXE at position $00023BF0 (652 bytes)\n"), std::string::npos)
+        << info.out;
+}
+
+// Positions of another release: the copy is refused by what it lacks, and
+// nothing is decoded with it.
+TEST(ExportScan, AudioCopiesThatAreNoHeaderOrDictionaryAreRefused) {
+    TempDir game;
+    CopyKeen4(game);
+    const struct {
+        const char* from;
+        const char* to;
+        std::string why;
+    } cases[] = {
+        {"audiohead_pos = 146416", "audiohead_pos = 146420",
+         "AUDIOHHD.CK4 copied from KEEN4E.EXE at position 146420 (section KEEN4E_V14) is no audio header of "
+         "AUDIO.CK4: its first chunk does not start at 0"},
+        {"audiodict_pos = 230134", "audiodict_pos = 231158",
+         "AUDIODCT.CK4 copied from KEEN4E.EXE at position 231158 (section KEEN4E_V14) is no audio dictionary of "
+         "AUDIO.CK4: chunk 0 does not expand to the length it states in its stored bytes"},
+    };
+    for (const auto& c : cases) {
+        TempDir config, out;
+        std::string text = Shipped();
+        text.replace(text.find(c.from), std::string(c.from).size(), c.to);
+        WriteFileBytes(config / "Quillmap.INI", std::vector<uint8_t>(text.begin(), text.end()));
+        const ScanRun run = Export({"audio", game / "GAMEMAPS.CK4", out.path()}, config / "Quillmap.INI");
+        EXPECT_EQ(run.status, 1) << c.to;
+        EXPECT_NE(run.err.find(c.why + " (the scan of the executables looks for it there)\n"), std::string::npos)
+            << run.err;
+        EXPECT_TRUE(Names(out.path()).empty()) << c.to;
+    }
 }
 
 TEST(ExportScan, OtherCommandsUseTheFoundGameWithoutAsking) {

@@ -409,8 +409,9 @@ TEST(GraphicsImport, PageFileWallsAndSpritesComeBack) {
     EXPECT_NE(run.out.find("Changed: wall0.png\nChanged: sprite10.png\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("VSWAP.WL1 into"), std::string::npos) << run.out;
     EXPECT_TRUE(ReadFileBytes(out / "VGAGRAPH.WL1") == ReadFileBytes(DataPath("wolf3d/VGAGRAPH.WL1")));
-    TVSwapPtr v = LoadVSwap(out / "VSWAP.WL1");
-    ASSERT_TRUE(v);
+    Outcome<TVSwapPtr> rebuilt = LoadVSwap(out / "VSWAP.WL1");
+    ASSERT_TRUE(rebuilt) << rebuilt.error();
+    TVSwapPtr v = *rebuilt;
     auto colors = std::make_shared<TColorTable>(original.Palette);
     colors->resize(256, 0);
     const std::vector<uint8_t> wallPixels = v->GetWallBitmap(0, colors)->fPixels;

@@ -83,7 +83,7 @@ TEST(ImportOutputs, MaptempSetIsWrittenRlewOnly) {
     ExportRun r = Export({"import", game / "MAPTEMP.DMO", in, out});
     ASSERT_EQ(r.status, 0) << r.err;
     LogCapture log;
-    auto head = LoadMaphead(out + "/MAPHEAD.DMO");
+    auto head = LoadMaphead(out + "/MAPHEAD.DMO").value();
     ASSERT_TRUE(head);
     const TLevelLoad load = DecodeMapFile(out + "/MAPTEMP.DMO", head, 0, MapEncoding::RlewOnly);
     ASSERT_TRUE(load.Map);

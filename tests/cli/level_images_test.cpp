@@ -79,8 +79,7 @@ TEST_P(LevelImages, BandsWriteTheFilesOfTheWholeImage) {
     TBatchRun run{line, out, err, options, dialogs, {}, {}, ""};
     ASSERT_TRUE(OpenGame(map, run));
     ASSERT_TRUE(LoadSceneGraphics(run.Game, run.Graphics));
-    bool failed = false;
-    const std::vector<TDecodedLevel> levels = DecodeLevels(run, failed);
+    const std::vector<TDecodedLevel> levels = DecodeLevels(run).Levels;
     ASSERT_EQ(static_cast<int>(levels.size()), GetParam().levels);
     int layerFiles = 0;
     for (const TDecodedLevel& level : levels) {

@@ -121,7 +121,7 @@ bool HaveTiled() { return std::system("command -v tiled > /dev/null 2>&1") == 0;
 // Every level of a map set decoded by the product's loaders.
 std::vector<TLevelPtr> Decode(const std::string& map, const std::string& maphead) {
     LogCapture log;
-    auto head = LoadMaphead(maphead);
+    auto head = LoadMaphead(maphead).value();
     std::vector<TLevelPtr> levels(100);
     for (uint8_t l = 0; l < 100; ++l)
         if (head && head->LevelOffsets[l] > 0) levels[l] = DecodeMapFile(map, head, l, MapEncoding::Carmack).Map;
@@ -224,7 +224,7 @@ TEST(LevelImport, EditsShowInThePlanesAndTheLevelImage) {
 
     // Every other level: the same bytes at the same offsets.
     auto oldMap = ReadFileBytes(g.map), newMap = ReadFileBytes(out + "/GAMEMAPS.CK4");
-    auto oldHead = LoadMaphead(g.maphead), newHead = LoadMaphead(out + "/MAPHEAD.CK4");
+    auto oldHead = LoadMaphead(g.maphead).value(), newHead = LoadMaphead(out + "/MAPHEAD.CK4").value();
     for (uint8_t l = 0; l < 20; ++l) {
         if (l == 18) continue;
         ASSERT_EQ(newHead->LevelOffsets[l], oldHead->LevelOffsets[l]) << int{l};

@@ -28,7 +28,7 @@ TMemoryStreamPtr StreamOf(const Bytes& b) {
 std::pair<int, Bytes> Unpack(const Bytes& packed) {
     auto src = StreamOf(packed);
     auto dest = CreateMemoryStream(kUnpackCapacity);
-    int status = UnpackLZEXE(Source(src), Source(dest));
+    const int status = UnpackLZEXE(Source(src), Source(dest)) ? 0 : 1;
     auto v = dest->Bytes();
     return {status, Bytes(v.begin(), v.end())};
 }
@@ -101,10 +101,11 @@ TEST(UnpackLZEXE, Keen4ExecutableHeaderAndData) {
 
 TEST(UnpackLZEXE, PathDestinationMatchesMemory) {
     TempDir dir;
-    ASSERT_EQ(UnpackLZEXE(DataPath("exe/lzexe90.bin"), dir / "out.exe"), 0);
+    ASSERT_TRUE(UnpackLZEXE(DataPath("exe/lzexe90.bin"), dir / "out.exe"));
     EXPECT_TRUE(ReadFileBytes(dir / "out.exe") == Unpack(ReadFileBytes(DataPath("exe/lzexe90.bin"))).second);
-    EXPECT_EQ(UnpackLZEXE(dir / "missing.exe", dir / "never.exe"), 1);
-    EXPECT_EQ(UnpackLZEXE(DataPath("exe/lzexe90.bin"), dir / "no-such-dir/out.exe"), 1);
+    EXPECT_EQ(UnpackLZEXE(dir / "missing.exe", dir / "never.exe").error(), "the packed file cannot be opened");
+    EXPECT_EQ(UnpackLZEXE(DataPath("exe/lzexe90.bin"), dir / "no-such-dir/out.exe").error(),
+              "the unpacked file cannot be created");
 }
 
 TEST(UnpackLZEXE, TokensOfBothVersions) {
@@ -293,9 +294,9 @@ TEST(UnpackLZEXE, EveryDamagedSampleEndsCleanly) {
     auto run = [&](const Bytes& f) {
         auto src = StreamOf(f);
         dest->Clear();
-        int status = UnpackLZEXE(Source(src), Source(dest));
-        EXPECT_TRUE(status == 0 || status == 1);
-        return status;
+        const Status unpacked = UnpackLZEXE(Source(src), Source(dest));
+        EXPECT_TRUE(unpacked || !unpacked.error().empty());
+        return unpacked ? 0 : 1;
     };
     int unpacked = 0;
     for (size_t i = 0; i < sample.size(); ++i) {

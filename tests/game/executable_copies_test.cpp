@@ -77,7 +77,7 @@ TEST(ExecutableCopies, FoundBySizeWhenEveryHeaderLiesBesideTheMapFile) {
     TempDir dir;
     const std::string game = Copy(dir, "keen4-files", {"keen4/KEEN4E.EXE"});
     Loaded l = Load(game + "/GAMEMAPS.CK4");
-    EXPECT_EQ(GameExecutable(l.Game), "KEEN4E.EXE");
+    EXPECT_EQ(GameExecutable(l.Game).value_or(""), "KEEN4E.EXE");
     EXPECT_EQ(ExecutableCopies(l.Game).size(), 5u);
     EXPECT_TRUE(HeaderDisagreements(l.Game).empty());
 

@@ -14,7 +14,7 @@ namespace {
 const std::string kShippedIni = std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI";
 
 std::vector<uint8_t> Range(Stream& s, int32_t pos, int32_t size) {
-    auto copy = CopyToMemoryStream(s, pos, size);
+    auto copy = CopyToMemoryStream(s, pos, size).value();
     if (!copy) return {};
     return copy->ToVector();
 }

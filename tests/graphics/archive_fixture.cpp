@@ -68,7 +68,7 @@ StreamPtr MemoryStreamOf(const std::vector<uint8_t>& bytes) {
 
 TEGAHEADPtr ArchiveFixture::Head() const { return LoadEGAHead(Source(MemoryStreamOf(head)), kEgaHeadThreeBytes); }
 
-THuffTreePtr ArchiveFixture::Dict() const { return LoadHuffTree(Source(MemoryStreamOf(dict))); }
+THuffTreePtr ArchiveFixture::Dict() const { return LoadHuffTree(Source(MemoryStreamOf(dict))).value(); }
 
 TGraphArchive ArchiveFixture::Archive(TEGAHEADPtr damaged) const {
     return TGraphArchive(damaged ? damaged : Head(), Dict(), std::make_shared<const std::vector<uint8_t>>(graph));

@@ -42,7 +42,7 @@ Archive Load(const std::vector<uint8_t>& graph, const std::vector<uint8_t>& head
     TMemoryStream d;
     d.FBuffer = dictBytes;
     d.FSize = static_cast<int32_t>(dictBytes.size());
-    a.dict = LoadHuffTree(::Source(d));
+    a.dict = LoadHuffTree(::Source(d)).value();
     a.width = HeadEntryWidth(static_cast<int64_t>(headBytes.size()), a.head->EntryCount);
     return a;
 }

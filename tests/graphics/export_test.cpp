@@ -31,7 +31,7 @@ struct OpenedArchive {
     OpenedArchive(const std::string& graph, const std::string& head, const std::string& dict,
                   const std::string& gfxinfo, VideoLayout kind = VideoLayout::EGA) {
         Outcome<std::shared_ptr<const std::vector<uint8_t>>> bytes = ReadArchiveBytes(Source(graph), graph);
-        TGraphArchive archive(LoadEGAHead(Source(head), 0), LoadHuffTree(Source(dict)),
+        TGraphArchive archive(LoadEGAHead(Source(head), 0), LoadHuffTree(Source(dict)).value(),
                               bytes ? *bytes : nullptr);
         TGraphicsInfoPtr info = gfxinfo.empty() ? nullptr : LoadGraphicsInfo(Source(gfxinfo)).value();
         LogCapture log;  // the detection's report is not what these tests check

@@ -62,7 +62,7 @@ TGraphicsPtr Open(const Game& g) {
                                           : g.kind == Kind::CGA ? VideoLayout::CGA
                                                                 : VideoLayout::EGA);
     const TGraphArchive archive(LoadEGAHead(Source(Memory(g.head)), kEgaHeadDetect),
-                                LoadHuffTree(Source(Memory(g.dict))),
+                                LoadHuffTree(Source(Memory(g.dict))).value(),
                                 std::make_shared<const std::vector<uint8_t>>(g.graph));
     const TGraphicsInfoPtr info = g.gfxinfo.empty() ? nullptr : LoadGraphicsInfo(Source(Memory(g.gfxinfo))).value();
     LogCapture quiet;

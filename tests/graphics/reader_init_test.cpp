@@ -35,7 +35,7 @@ struct OpenedArchive {
 
 std::unique_ptr<OpenedArchive> OpenReal(const RealArchive& a) {
     auto r = std::make_unique<OpenedArchive>();
-    r->archive = TGraphArchive(LoadEGAHead(DataPath(a.head), kEgaHeadDetect), LoadHuffTree(DataPath(a.dict)),
+    r->archive = TGraphArchive(LoadEGAHead(DataPath(a.head), kEgaHeadDetect), LoadHuffTree(DataPath(a.dict)).value(),
                                ReadArchiveBytes(DataPath(a.graph), a.graph).value());
     if (a.gfxinfo) r->info = LoadGraphicsInfo(DataPath(a.gfxinfo)).value();
     return r;

@@ -41,7 +41,7 @@ THuffTree TreeOf(const std::vector<uint8_t>& bytes) {
     auto s = std::make_shared<TMemoryStream>();
     s->FBuffer = bytes;
     s->FSize = static_cast<int32_t>(bytes.size());
-    return *LoadHuffTree(Source(*s));
+    return *LoadHuffTree(Source(*s)).value();
 }
 
 std::vector<uint16_t> ToWords(std::span<const uint8_t> bytes) {

@@ -125,20 +125,21 @@ TEST(Huffman, CheckSize) {
 
 TEST(Huffman, LoadsDictionaries) {
     for (const char* name : {"keen4-files/EGADICT.CK4", "kdreams/MAPDICT.KDR"}) {
-        auto tree = LoadHuffTree(DataPath(name));
+        auto tree = LoadHuffTree(DataPath(name)).value();
         ASSERT_TRUE(tree) << name;
         auto file = ReadFileBytes(DataPath(name));
         file.resize(1020);  // EGADICT has 4 more bytes, not read
         EXPECT_EQ(HuffTreeBytes(*tree), file) << name;
     }
     // Pinned by hand: the map dictionary's root and node 0.
-    auto mapdict = LoadHuffTree(DataPath("kdreams/MAPDICT.KDR"));
+    auto mapdict = LoadHuffTree(DataPath("kdreams/MAPDICT.KDR")).value();
     EXPECT_EQ(mapdict->Nodes[254].Bit0, 0x1FC);
     EXPECT_EQ(mapdict->Nodes[254].Bit1, 0x1FD);
-    EXPECT_EQ(LoadHuffTree(DataPath("no/such/file")), nullptr);
+    const std::string missing = DataPath("no/such/file");
+    EXPECT_EQ(LoadHuffTree(missing).error(), missing + ": cannot be opened");
 
     auto shortDict = StreamOf(std::vector<uint8_t>(1019, 0));
-    EXPECT_THROW(LoadHuffTree(Source(*shortDict)), StreamReadError);
+    EXPECT_EQ(LoadHuffTree(Source(*shortDict)).error(), "the Huffman dictionary: ends after 1019 of its 1020 bytes");
     auto longDict = StreamOf(std::vector<uint8_t>(1024, 1));
     ASSERT_TRUE(LoadHuffTree(Source(*longDict)));
     EXPECT_EQ(longDict->Pos(), 1020);
@@ -172,7 +173,7 @@ TEST(Huffman, RoundTrip) {
     }
 
     // The real dictionary codes every byte.
-    auto egadict = LoadHuffTree(DataPath("keen4-files/EGADICT.CK4"));
+    auto egadict = LoadHuffTree(DataPath("keen4-files/EGADICT.CK4")).value();
     auto code = HuffCompress(flat, *egadict).value();
     std::vector<uint8_t> out(flat.size());
     EXPECT_EQ(HuffExpand(code, out, *egadict), flat.size());
@@ -184,8 +185,8 @@ TEST(Huffman, RoundTrip) {
 // position afterwards.
 TEST(Huffman, MatchesThePlainWalk) {
     std::mt19937 rng(11);
-    std::vector<THuffTree> trees = {TwoLeafTree(), OddTree(), *LoadHuffTree(DataPath("kdreams/MAPDICT.KDR")),
-                                    *LoadHuffTree(DataPath("keen4-files/EGADICT.CK4"))};
+    std::vector<THuffTree> trees = {TwoLeafTree(), OddTree(), *LoadHuffTree(DataPath("kdreams/MAPDICT.KDR")).value(),
+                                    *LoadHuffTree(DataPath("keen4-files/EGADICT.CK4")).value()};
     THuffTree random;
     for (auto& n : random.Nodes) n = {static_cast<uint16_t>(rng() % 520), static_cast<uint16_t>(rng() % 520)};
     trees.push_back(random);

@@ -18,7 +18,7 @@ TMapheadPtr MapheadOf(const std::vector<uint8_t>& bytes) {
     TMemoryStream s;
     s.FBuffer = bytes;
     s.FSize = static_cast<int32_t>(bytes.size());
-    return LoadMaphead(Source(s));
+    return LoadMaphead(Source(s)).value();
 }
 
 // A level whose values tell their plane and cell apart, with runs and
@@ -109,7 +109,7 @@ TEST(DecodeLevel, RoundTripInEveryEncoding) {
         MapSetFiles files = BuildMapSet(levels, kTag, enc).value();
         std::string path = f.Write("GAMEMAPS.TST", files.Gamemaps);
         auto head = MapheadOf(files.Maphead);
-        auto dict = enc == MapEncoding::Huffman ? LoadHuffTree(f.Write("MAPDICT.TST", files.Mapdict)) : nullptr;
+        auto dict = enc == MapEncoding::Huffman ? LoadHuffTree(f.Write("MAPDICT.TST", files.Mapdict)).value() : nullptr;
         for (uint8_t l : {0, 2, 3, 5}) {
             TLevelLoad load = DecodeMapFile(path, head, l, enc, dict);
             auto map = load.Map;
@@ -280,7 +280,7 @@ TEST(DecodeLevel, PlanesBeyondTheFile) {
         THuffTreePtr dict;
         if (enc == MapEncoding::Huffman) {
             // Rewrite the level header (Huffman-coded) with plane 1 far away.
-            dict = LoadHuffTree(f.Write("MAPDICT", files.Mapdict));
+            dict = LoadHuffTree(f.Write("MAPDICT", files.Mapdict)).value();
             int32_t at = MapheadOf(files.Maphead)->LevelOffsets[0];
             std::vector<uint8_t> header(38);
             HuffExpand(std::span(files.Gamemaps).subspan(static_cast<size_t>(at)), header, *dict);
@@ -403,7 +403,7 @@ TEST(DecodeLevel, SurvivesDamageAnywhere) {
         MapSetFiles files = BuildMapSet(levels, kTag, enc).value();
         auto head = MapheadOf(files.Maphead);
         auto dict = std::make_shared<THuffTree>();
-        if (enc == MapEncoding::Huffman) *dict = *LoadHuffTree(f.Write("MAPDICT", files.Mapdict));
+        if (enc == MapEncoding::Huffman) *dict = *LoadHuffTree(f.Write("MAPDICT", files.Mapdict)).value();
         auto load = [&](const std::vector<uint8_t>& bytes) { return DecodeMapBytes(bytes, head, 0, enc, dict).Map; };
         for (size_t bit = 0; bit < files.Gamemaps.size() * 8; ++bit) {
             auto bytes = files.Gamemaps;

@@ -78,7 +78,7 @@ Loaded Load(const GameSet& g) {
     l.maphead = ReadFileBytes(g.maphead);
     if (!g.mapdict.empty()) {
         l.mapdict = ReadFileBytes(g.mapdict);
-        l.tree = *LoadHuffTree(Source(*StreamOf(l.mapdict)));
+        l.tree = *LoadHuffTree(Source(*StreamOf(l.mapdict))).value();
     }
     return l;
 }

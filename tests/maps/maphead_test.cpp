@@ -32,7 +32,7 @@ TEST(Maphead, SizesAndWarnings) {
         LogCapture log;
         TempDir dir;
         WriteFileBytes(dir / "MAPHEAD.CK4", Maphead(c.size));
-        auto head = LoadMaphead(dir / "MAPHEAD.CK4");
+        auto head = LoadMaphead(dir / "MAPHEAD.CK4").value();
         ASSERT_TRUE(head) << c.size;
         EXPECT_EQ(head->RLEW_Flag, 0x1234);
         for (int i = 0; i < 100; ++i)
@@ -44,15 +44,15 @@ TEST(Maphead, SizesAndWarnings) {
     }
     TempDir dir;
     WriteFileBytes(dir / "ONE", {1});
-    EXPECT_EQ(LoadMaphead(dir / "ONE"), nullptr);  // not even the tag
-    EXPECT_EQ(LoadMaphead(dir / "missing"), nullptr);
+    EXPECT_EQ(LoadMaphead(dir / "ONE").error(), dir / "ONE" + ": too short to hold the RLEW tag");
+    EXPECT_EQ(LoadMaphead(dir / "missing").error(), dir / "missing" + ": cannot be opened");
 }
 
 TEST(Maphead, FromAnOpenStreamKeepsItOpen) {
     TMemoryStream s;
     s.FBuffer = Maphead(402);
     s.FSize = 402;
-    auto head = LoadMaphead(Source(s));
+    auto head = LoadMaphead(Source(s)).value();
     ASSERT_TRUE(head);
     EXPECT_EQ(head->LevelOffsets[99], 1099);
     EXPECT_EQ(s.Pos(), 402);
@@ -66,7 +66,7 @@ TEST(TileInfo, PlanesFollowTheUnmaskedEntries) {
     TDynamicMemoryStream s;
     s.Write(data.data(), static_cast<int64_t>(data.size()));
     s.Seek(0);
-    auto info = LoadTileInfo(Source(s), 10, 20);
+    auto info = LoadTileInfo(Source(s), 10, 20).value();
     ASSERT_TRUE(info);
     auto range = [](int from) {
         std::vector<uint8_t> v(20);
@@ -78,7 +78,7 @@ TEST(TileInfo, PlanesFollowTheUnmaskedEntries) {
     EXPECT_EQ(info->BottomPlane, range(60));
     EXPECT_EQ(info->LeftPlane, range(80));
     EXPECT_EQ(s.Pos(), 120) << "left open after the data, read whole";
-    EXPECT_EQ(LoadTileInfo(Source("no/such/file"), 1, 1), nullptr);
+    EXPECT_EQ(LoadTileInfo(Source("no/such/file"), 1, 1).error(), "no/such/file: cannot be opened");
 }
 
 TEST(TileInfo, ShortDataLeavesZerosAndWarns) {
@@ -86,7 +86,7 @@ TEST(TileInfo, ShortDataLeavesZerosAndWarns) {
     TempDir dir;
     std::vector<uint8_t> data(30, 7);  // 2 x 10 skipped, then 10 of the 80 plane bytes
     WriteFileBytes(dir / "TILEINFO", data);
-    auto info = LoadTileInfo(dir / "TILEINFO", 10, 20);
+    auto info = LoadTileInfo(dir / "TILEINFO", 10, 20).value();
     ASSERT_TRUE(info);
     std::vector<uint8_t> top(20, 0);
     std::fill_n(top.begin(), 10, 7);
@@ -112,7 +112,7 @@ TEST(Maphead, StreamNotAtItsStartIsJudgedByItsWholeSize) {
         s.FBuffer = bytes;
         s.FSize = static_cast<int32_t>(bytes.size());
         s.Seek(static_cast<int64_t>(c.lead));
-        auto loaded = LoadMaphead(Source(s));
+        auto loaded = LoadMaphead(Source(s)).value();
         ASSERT_TRUE(loaded) << c.lead;
         EXPECT_EQ(loaded->RLEW_Flag, 0x1234) << c.lead;
         EXPECT_EQ(loaded->LevelOffsets[0], 1000) << c.lead;
@@ -133,7 +133,7 @@ TEST(TileInfo, ReadFromTheStreamsStartWhereverItStands) {
         s.FBuffer = data;
         s.FSize = static_cast<int32_t>(data.size());
         s.Seek(at);
-        auto info = LoadTileInfo(Source(s), 10, 20);
+        auto info = LoadTileInfo(Source(s), 10, 20).value();
         ASSERT_TRUE(info) << at;
         EXPECT_EQ(info->TopPlane[0], 20) << at;
         EXPECT_EQ(info->RightPlane[0], 40) << at;

@@ -53,10 +53,10 @@ TEST(RealLevels, EveryLevelDecodes) {
     for (const RealSet* set : {&kKeen4, &kDreams}) {
         LogCapture log;
         Quiet quiet;
-        auto head = LoadMaphead(set->maphead);
+        auto head = LoadMaphead(set->maphead).value();
         ASSERT_TRUE(head);
         EXPECT_EQ(head->RLEW_Flag, 0xABCD);
-        THuffTreePtr dict = set->mapdict.empty() ? nullptr : LoadHuffTree(set->mapdict);
+        THuffTreePtr dict = set->mapdict.empty() ? nullptr : LoadHuffTree(set->mapdict).value();
         int levels = 0;
         size_t messages = 0;
         for (uint8_t l = 0; l < 100; ++l) {
@@ -90,7 +90,7 @@ TEST(RealLevels, EveryLevelDecodes) {
 // first plane; Keen Dreams: its first RLEW runs after the Huffman decode).
 TEST(RealLevels, PinnedValues) {
     Quiet quiet;
-    auto k4 = DecodeMapFile(kKeen4.map, LoadMaphead(kKeen4.maphead), 0, MapEncoding::Carmack).Map;
+    auto k4 = DecodeMapFile(kKeen4.map, LoadMaphead(kKeen4.maphead).value(), 0, MapEncoding::Carmack).Map;
     ASSERT_TRUE(k4);
     EXPECT_EQ(k4->Name, "ShadowLands");
     EXPECT_EQ(k4->Width, 61);
@@ -101,8 +101,8 @@ TEST(RealLevels, PinnedValues) {
     const std::vector<uint16_t> row0(k4->Planes[0].begin() + 124, k4->Planes[0].begin() + 132);
     EXPECT_EQ(row0, (std::vector<uint16_t>{74, 73, 74, 73, 74, 73, 190, 191}));
 
-    auto kd = DecodeMapFile(kDreams.map, LoadMaphead(kDreams.maphead), 0, MapEncoding::Huffman,
-                            LoadHuffTree(kDreams.mapdict))
+    auto kd = DecodeMapFile(kDreams.map, LoadMaphead(kDreams.maphead).value(), 0, MapEncoding::Huffman,
+                            LoadHuffTree(kDreams.mapdict).value())
                   .Map;
     ASSERT_TRUE(kd);
     EXPECT_EQ(kd->Name, "LAND OF TUBERIA");
@@ -112,8 +112,8 @@ TEST(RealLevels, PinnedValues) {
     EXPECT_EQ(kd->Planes[0][172], 3);
     EXPECT_EQ(kd->Planes[0][252], 3);
     EXPECT_EQ(kd->Planes[0][253], 0);
-    auto title = DecodeMapFile(kDreams.map, LoadMaphead(kDreams.maphead), 20, MapEncoding::Huffman,
-                               LoadHuffTree(kDreams.mapdict))
+    auto title = DecodeMapFile(kDreams.map, LoadMaphead(kDreams.maphead).value(), 20, MapEncoding::Huffman,
+                               LoadHuffTree(kDreams.mapdict).value())
                      .Map;
     ASSERT_TRUE(title);
     EXPECT_EQ(title->Name, "TITLE SCREEN");  // the bytes after its zero are not part of it
@@ -137,8 +137,8 @@ TEST(RealLevels, KeyLogLinesPinnedByHand) {
         THuffTreePtr dict;
         {
             Quiet quiet;
-            head = LoadMaphead(c.set->maphead);
-            dict = c.set->mapdict.empty() ? nullptr : LoadHuffTree(c.set->mapdict);
+            head = LoadMaphead(c.set->maphead).value();
+            dict = c.set->mapdict.empty() ? nullptr : LoadHuffTree(c.set->mapdict).value();
         }
         LogCapture log;
         Quiet quiet;
@@ -154,8 +154,8 @@ TEST(RealLevels, LogOfOneLevel) {
         THuffTreePtr dict;
         {
             Quiet quiet;
-            head = LoadMaphead(set->maphead);
-            dict = set->mapdict.empty() ? nullptr : LoadHuffTree(set->mapdict);
+            head = LoadMaphead(set->maphead).value();
+            dict = set->mapdict.empty() ? nullptr : LoadHuffTree(set->mapdict).value();
         }
         LogCapture log;
         Quiet quiet;

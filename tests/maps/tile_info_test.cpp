@@ -10,7 +10,7 @@ TTileInfoPtr FromBytes(const std::vector<uint8_t>& bytes, uint16_t u, uint16_t m
     TMemoryStream s;
     s.FBuffer = bytes;
     s.FSize = static_cast<int32_t>(bytes.size());
-    return LoadTileInfo(Source(s), u, m);
+    return LoadTileInfo(Source(s), u, m).value();
 }
 
 std::vector<uint8_t> Counting(size_t n) {

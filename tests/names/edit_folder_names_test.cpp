@@ -24,6 +24,10 @@ TEST(EditFolderNames, EachNameIsClaimedByOneKindOrNone) {
         {S::Levels, "level 3.tmx", K::Level, kNear, -1},
         {S::Levels, "Level 03.json", K::Level, kNear, -1},
         {S::Levels, "Level 1.tmj", K::Level, kNear, -1},
+        {S::Levels, "Level 1 .tmx", K::Level, kNear, -1},
+        {S::Levels, "Level 4294967297.tmx", K::Level, kNear, -1},
+        {S::Levels, "Level \xEF\xBC\x91.tmx", K::Level, kNear, -1},  // a full-width 1
+        {S::Levels, "Levels.json", K::None, kNear, -1},
         {S::Levels, "unmasked.tsx", K::Tileset, kExact, -1},
         {S::Levels, "masked.png", K::TiledFile, kExact, -1},
         {S::Levels, "sprite 408 north.png", K::TiledFile, kExact, -1},

@@ -25,7 +25,7 @@ TVSwapPtr Parse(const std::vector<uint8_t>& bytes) {
     TMemoryStream in;
     in.FBuffer = bytes;
     in.FSize = static_cast<int32_t>(bytes.size());
-    return LoadVSwap(Source(in));
+    return LoadVSwap(Source(in)).value();
 }
 
 std::vector<uint32_t> Argb(const std::string& path) {
@@ -54,13 +54,16 @@ struct WolfExport {
     TVSwapPtr v = Parse(file);
     TempDir dir;
     WolfExport() { EXPECT_TRUE(v->Export(dir.path(), {}).ok()); }
-    TPageFileImport Import(bool nearest = false) const { return CollectPageFileImport(*v, {}, dir.path(), nearest); }
+    Outcome<TPageFileImport> Import(bool nearest = false) const {
+        return CollectPageFileImport(*v, {}, dir.path(), nearest);
+    }
 };
 
 TEST(PageFileImport, UntouchedExportChangesNothing) {
     const WolfExport e;
-    const TPageFileImport import = e.Import();
-    EXPECT_EQ(import.Error, "");
+    const Outcome<TPageFileImport> imported = e.Import();
+    ASSERT_TRUE(imported) << imported.error();
+    const TPageFileImport& import = *imported;
     EXPECT_TRUE(import.Changes.empty());
     EXPECT_TRUE(import.ChangedFiles.empty());
     // The shareware leaves the full game's pages empty: they have no file.
@@ -95,8 +98,9 @@ TEST(PageFileImport, EditedWallSpriteAndSoundComeBack) {
     sound.resize(sound.size() + 4096, 0x90);
     SaveSound(e.dir / "sound1.wav", sound);
 
-    const TPageFileImport import = e.Import();
-    ASSERT_EQ(import.Error, "");
+    const Outcome<TPageFileImport> imported = e.Import();
+    ASSERT_TRUE(imported) << imported.error();
+    const TPageFileImport& import = *imported;
     EXPECT_EQ(import.ChangedFiles, (std::vector<std::string>{"wall0.png", "sprite3.png", "sound1.wav"}));
     Outcome<std::vector<uint8_t>> rebuilt = RebuildVSwap(e.file, *e.v, import.Changes);
     ASSERT_TRUE(rebuilt) << rebuilt.error();
@@ -179,13 +183,13 @@ TEST(PageFileImport, RefusalsNameTheFile) {
         for (const auto& entry : fs::directory_iterator(e.dir.path()))
             fs::copy_file(entry.path(), fs::path(edited.path()) / entry.path().filename());
         c.edit(edited);
-        const TPageFileImport import = CollectPageFileImport(*e.v, {}, edited.path(), false);
-        EXPECT_EQ(import.Error.rfind(c.error, 0), 0u) << import.Error;
-        EXPECT_TRUE(import.Changes.empty());
-        const TPageFileImport nearest = CollectPageFileImport(*e.v, {}, edited.path(), true);
-        EXPECT_EQ(nearest.Error.empty(), c.nearestPasses) << nearest.Error;
+        const Outcome<TPageFileImport> import = CollectPageFileImport(*e.v, {}, edited.path(), false);
+        ASSERT_FALSE(import);
+        EXPECT_EQ(import.error().rfind(c.error, 0), 0u) << import.error();
+        const Outcome<TPageFileImport> nearest = CollectPageFileImport(*e.v, {}, edited.path(), true);
+        EXPECT_EQ(nearest.ok(), c.nearestPasses) << nearest.error();
         if (c.nearestPasses) {
-            EXPECT_EQ(nearest.NearestPixels, 1);
+            EXPECT_EQ(nearest->NearestPixels, 1);
         }
     }
 }

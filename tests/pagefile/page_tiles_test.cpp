@@ -19,7 +19,7 @@ TVSwapPtr Fixture() {
     TMemoryStream in;
     in.FBuffer = bytes;
     in.FSize = static_cast<int32_t>(bytes.size());
-    return LoadVSwap(Source(in));
+    return LoadVSwap(Source(in)).value();
 }
 
 uint8_t TilePixel(const TPageFileTilesets& t, int tile, int x, int y) {

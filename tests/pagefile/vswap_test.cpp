@@ -52,7 +52,7 @@ struct Fixture {
         TMemoryStream in;
         in.FBuffer = bytes;
         in.FSize = static_cast<int32_t>(bytes.size());
-        return LoadVSwap(Source(in));
+        return LoadVSwap(Source(in)).value();
     }
 };
 
@@ -66,22 +66,21 @@ TEST(VSwapLoad, PageTableAndSoundCount) {
     EXPECT_EQ(v->SoundCount, 3);
     EXPECT_EQ(v->PageOffsets[0], 6 + 6 * 8);
     EXPECT_EQ(v->data.size(), Fixture().bytes.size());
-    EXPECT_EQ(LoadVSwap(Source("/nonexistent/VSWAP.WL6")), nullptr);
+    const Outcome<TVSwapPtr> missing = LoadVSwap(Source("/nonexistent/VSWAP.WL6"));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), "/nonexistent/VSWAP.WL6: cannot be read");
 }
 
-TEST(VSwapLoad, ShortFilesRaiseTheSizeError) {
+TEST(VSwapLoad, ShortFilesGiveTheSizeError) {
     const auto full = Fixture().bytes;
     // Cut inside the last page, inside the page table, inside the header.
     for (size_t keep : {full.size() - 1, size_t{20}, size_t{3}}) {
         TMemoryStream in;
         in.FBuffer.assign(full.begin(), full.begin() + static_cast<ptrdiff_t>(keep));
         in.FSize = static_cast<int32_t>(keep);
-        try {
-            LoadVSwap(Source(in));
-            ADD_FAILURE() << "no error for " << keep << " bytes";
-        } catch (const VSwapError& e) {
-            EXPECT_STREQ(e.what(), "VSWAP Error: data size is larger than file!");
-        }
+        const Outcome<TVSwapPtr> cut = LoadVSwap(Source(in));
+        ASSERT_FALSE(cut) << keep << " bytes";
+        EXPECT_EQ(cut.error(), "VSWAP Error: data size is larger than file!");
     }
 }
 
@@ -168,7 +167,7 @@ TEST(VSwapFallback, EvenWallsShrunkToTiles) {
     TMemoryStream in;
     in.FBuffer = bytes;
     in.FSize = static_cast<int32_t>(bytes.size());
-    auto v = LoadVSwap(Source(in));
+    auto v = LoadVSwap(Source(in)).value();
     std::vector<uint32_t> palette(16, 0xFF00FF00);
     auto t = BuildPageFileTilesets(*v, palette);
     EXPECT_EQ(t.UnmaskedCount, 3);
@@ -193,7 +192,7 @@ TEST(VSwapFallback, EvenWallsShrunkToTiles) {
     // file are found by game/companion_files).
     TempDir dir;
     WriteFileBytes(dir / "gfxtiles.wl6", bytes);
-    TVSwapPtr loaded = LoadVSwap(dir / "gfxtiles.wl6");
+    TVSwapPtr loaded = LoadVSwap(dir / "gfxtiles.wl6").value();
     ASSERT_TRUE(loaded);
     EXPECT_EQ(BuildPageFileTilesets(*loaded, palette).UnmaskedCount, 3);
 }
@@ -211,12 +210,12 @@ TEST(VSwapDamage, TruncatedAndFlippedFilesStayInside) {
         TMemoryStream in;
         in.FBuffer = bytes;
         in.FSize = static_cast<int32_t>(bytes.size());
-        TVSwapPtr v;
-        try {
-            v = LoadVSwap(Source(in));
-        } catch (const VSwapError&) {
+        const Outcome<TVSwapPtr> loaded = LoadVSwap(Source(in));
+        if (!loaded) {
+            EXPECT_EQ(loaded.error(), "VSWAP Error: data size is larger than file!");
             return;
         }
+        const TVSwapPtr v = *loaded;
         ASSERT_NE(v, nullptr);
         auto table = std::make_shared<TColorTable>(256, 0);
         for (int page = 0; page <= v->ChunksTotal; ++page) {

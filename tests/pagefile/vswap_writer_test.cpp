@@ -16,7 +16,7 @@ TVSwapPtr Parse(const std::vector<uint8_t>& bytes) {
     TMemoryStream in;
     in.FBuffer = bytes;
     in.FSize = static_cast<int32_t>(bytes.size());
-    return LoadVSwap(Source(in));
+    return LoadVSwap(Source(in)).value();
 }
 
 struct Wolf {

@@ -4,12 +4,14 @@
 // through links to an input are refused.
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,6 +47,8 @@ std::vector<TOutputFile> AsSet(const TContents& c) {
 
 // What OUTDIR holds before a run beside the set: a file of the user's.
 const TContents kUserFile{{"notes.txt", {'n'}}};
+
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 TContents With(TContents a, const TContents& b) {
     for (const auto& [name, bytes] : b) a[name] = bytes;
@@ -162,16 +166,53 @@ TEST(FileSet, KillAtEveryCallLeavesOneWholeSet) {
     }
 }
 
-// A record the writer did not make is not guessed at: the run is refused
-// and nothing is renamed.
-TEST(FileSet, DamagedRecordIsRefused) {
-    TempDir dir;
-    const std::string out = dir / "out";
-    Fill(out, {{"GAMEMAPS.CK4", {1}}, {kFileSetRecord, {'x', '\n'}}});
-    Status written = WriteFileSet(out, AsSet(kNewSet), {});
-    ASSERT_FALSE(written);
-    EXPECT_NE(written.error().find("damaged"), std::string::npos) << written.error();
-    EXPECT_EQ(ReadFileBytes(out + "/GAMEMAPS.CK4"), (std::vector<uint8_t>{1}));
+// A record the writer did not make is not guessed at: the run is refused,
+// nothing is renamed or removed and the record stays where it is. A pipe of
+// its name is not waited on; a record naming a file of the user's (a hand's
+// record, or one of the older form, or one whose file is another) never
+// removes it.
+TEST(FileSet, ForeignRecordIsRefusedAndLeftAlone) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& out)> make;
+        const char* refusal;
+    } cases[] = {
+        {"damaged text", [](const std::string& out) { WriteFileBytes(out + "/" + kFileSetRecord, {'x', '\n'}); },
+         "damaged"},
+        {"the older form naming the user's file",
+         [](const std::string& out) { WriteFileBytes(out + "/" + kFileSetRecord, Bytes("quillmap file set 1\nnew notes.txt\n")); },
+         "damaged"},
+        {"an entry whose file is not the one the run wrote",
+         [](const std::string& out) {
+             struct stat other {};
+             ASSERT_EQ(::stat((out + "/GAMEMAPS.CK4").c_str(), &other), 0);
+             WriteFileBytes(out + "/" + kFileSetRecord,
+                            Bytes("quillmap file set 2\nnew " + std::to_string(other.st_dev) + " " +
+                                  std::to_string(other.st_ino) + " notes.txt\n"));
+         },
+         "names notes.txt, which is not a file that run wrote"},
+        {"a named pipe", [](const std::string& out) { ASSERT_EQ(::mkfifo((out + "/" + kFileSetRecord).c_str(), 0600), 0); },
+         "is no file, so it is not the record"},
+        {"a link to a record elsewhere",
+         [](const std::string& out) {
+             WriteFileBytes(out + "/../elsewhere", Bytes("quillmap file set 2\n"));
+             fs::create_symlink(out + "/../elsewhere", out + "/" + kFileSetRecord);
+         },
+         "is a link, not the record"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string out = dir / "out";
+        Fill(out, With(kUserFile, {{"GAMEMAPS.CK4", {1}}}));
+        c.make(out);
+        Status written = WriteFileSet(out, AsSet(kNewSet), {});
+        ASSERT_FALSE(written);
+        EXPECT_NE(written.error().find(c.refusal), std::string::npos) << written.error();
+        EXPECT_EQ(ReadFileBytes(out + "/GAMEMAPS.CK4"), (std::vector<uint8_t>{1}));
+        EXPECT_EQ(ReadFileBytes(out + "/notes.txt"), (std::vector<uint8_t>{'n'}));
+        EXPECT_TRUE(fs::symlink_status(out + "/" + kFileSetRecord).type() != fs::file_type::not_found);
+    }
 }
 
 TEST(FileSet, SecondRunIntoALockedDirectoryIsRefused) {

@@ -93,6 +93,10 @@ TEST(FileSystem, TypesSizesListingAndDirectories) {
     EXPECT_EQ(FileSize(dir.path()), -1);
     EXPECT_TRUE(CreateDirectories(dir / "a/b/c"));
     EXPECT_EQ(GetPathType(dir / "a/b/c"), PathType::Directory);
+    // A directory that cannot be made is told with the system's reason.
+    WriteFileBytes(dir / "a/file", {1});
+    EXPECT_EQ(CreateDirectories(dir / "a/file/d").error(),
+              "cannot create the directory '" + (dir / "a/file/d") + "': Not a directory");
     auto list = ListDirectory(dir.path());
     ASSERT_TRUE(list);
     EXPECT_EQ(*list, std::vector<std::string>{"a"});
@@ -105,7 +109,7 @@ TEST(FileSystem, CaseInsensitiveCompanionLookup) {
     WriteFileBytes(dir / "maphead.ck4", {1});
     WriteFileBytes(dir / "EgaDict.Ck4", {1});
     WriteFileBytes(dir / "GAMEMAPS", {1});
-    CreateDirectories(dir / "egahead.ck4");  // a directory never matches
+    ASSERT_TRUE(CreateDirectories(dir / "egahead.ck4"));  // a directory never matches
     EXPECT_EQ(FindFileNoCase(dir.path(), "MAPHEAD.CK4"), dir / "maphead.ck4");
     EXPECT_EQ(FindFileNoCase(dir.path() + "/", "EGADICT.CK4"), dir / "EgaDict.Ck4");
     EXPECT_EQ(FindFileNoCase(dir.path(), "GAMEMAPS."), dir / "GAMEMAPS");

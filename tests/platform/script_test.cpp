@@ -15,7 +15,7 @@ struct Installed {
     std::vector<std::string> lines;
     std::shared_ptr<ScriptPlatform> platform;
     explicit Installed(const std::string& script) {
-        platform = std::make_shared<ScriptPlatform>(ParseScript(script),
+        platform = std::make_shared<ScriptPlatform>(ParseScript(script).value(),
                                                     [this](const std::string& l) { lines.push_back(l); });
         ScriptPlatform::Install(platform);
     }
@@ -55,7 +55,8 @@ std::vector<std::string> RunLoop(const std::vector<int>& keys, int maxIterations
 
 TEST(Script, ParsesCommandsAndRejectsBadLines) {
     auto c = ParseScript("# start\n  answer ok  \nanswer-file /a b/c.map\nanswer-dir cancel\nkey pageup # next\n"
-                         "hold Left 450\nwait 100\nscreenshot /tmp/x.png\n\n");
+                         "hold Left 450\nwait 100\nscreenshot /tmp/x.png\n\n")
+                 .value();
     ASSERT_EQ(c.size(), 7u);
     EXPECT_EQ(c[0].arg, "ok");
     EXPECT_EQ(c[1].arg, "/a b/c.map");
@@ -69,7 +70,11 @@ TEST(Script, ParsesCommandsAndRejectsBadLines) {
 
     const char* bad[] = {"answer yes", "answer-file", "key F13", "key", "hold Up", "hold Up -5",
                          "wait", "wait 1x", "screenshot", "jump 3", "wait 99999999999"};
-    for (const char* line : bad) EXPECT_THROW(ParseScript(line), std::runtime_error) << line;
+    for (const char* line : bad) {
+        const auto parsed = ParseScript(line);
+        ASSERT_FALSE(parsed) << line;
+        EXPECT_EQ(parsed.error().rfind("Script line ", 0), 0u) << parsed.error();
+    }
 
     struct Name {
         const char* name;
@@ -173,13 +178,13 @@ TEST(Script, InitPlatformChoosesTheScriptFromTheEnvironment) {
     WriteFileBytes(dir / "run.txt", {'a', 'n', 's', 'w', 'e', 'r', ' ', 'o', 'k', '\n'});
     setenv("QUILLMAP_SCRIPT", (dir / "run.txt").c_str(), 1);
     testing::internal::CaptureStdout();
-    InitPlatform();
+    ASSERT_TRUE(InitPlatform());
     SetAppTitle("T");
     EXPECT_TRUE(Confirm("Go?"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "confirm info | T | Go? | ok\n");
     ScriptPlatform::Uninstall();
     setenv("QUILLMAP_SCRIPT", (dir / "missing.txt").c_str(), 1);
-    EXPECT_THROW(InitPlatform(), std::runtime_error);
+    EXPECT_EQ(InitPlatform().error(), "Cannot read the script file " + dir / "missing.txt");
     unsetenv("QUILLMAP_SCRIPT");
 }
 
@@ -193,7 +198,7 @@ TEST(Script, OnlyRegularFilesOfAtMostAMegabyte) {
     WriteFileBytes(dir / "mib.txt", std::vector<uint8_t>(mib.begin(), mib.end()));
     mib += "wait 1\n";
     WriteFileBytes(dir / "big.txt", std::vector<uint8_t>(mib.begin(), mib.end()));
-    EXPECT_NO_THROW(InitScriptPlatform(dir / "mib.txt"));
+    EXPECT_TRUE(InitScriptPlatform(dir / "mib.txt"));
     ScriptPlatform::Uninstall();
     struct Case {
         std::string path;
@@ -205,18 +210,15 @@ TEST(Script, OnlyRegularFilesOfAtMostAMegabyte) {
         {dir / "missing.txt", "Cannot read the script file " + dir / "missing.txt"},
     };
     for (const auto& c : cases) {
-        try {
-            InitScriptPlatform(c.path);
-            ADD_FAILURE() << c.path << " was accepted";
-            ScriptPlatform::Uninstall();
-        } catch (const std::runtime_error& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
-        }
+        const auto installed = InitScriptPlatform(c.path);
+        EXPECT_FALSE(installed) << c.path << " was accepted";
+        if (installed) ScriptPlatform::Uninstall();
+        EXPECT_EQ(installed.error(), c.message);
     }
 }
 
 TEST(Script, PointerAndWindowCommandsAreEventsAtThePointer) {
-    const auto c = ParseScript("mouse-move 10 -3\nmouse-down left\nmouse-up right\nwheel -2\nresize 800 600\ntexts\n");
+    const auto c = ParseScript("mouse-move 10 -3\nmouse-down left\nmouse-up right\nwheel -2\nresize 800 600\ntexts\n").value();
     ASSERT_EQ(c.size(), 6u);
     EXPECT_EQ(c[0].event.kind, InputEvent::Kind::MouseMove);
     EXPECT_EQ(c[0].event.y, -3);
@@ -226,7 +228,11 @@ TEST(Script, PointerAndWindowCommandsAreEventsAtThePointer) {
     EXPECT_EQ(c[5].kind, ScriptCommand::Kind::Texts);
     const char* bad[] = {"mouse-move 10",  "mouse-move a b", "mouse-down", "mouse-up both", "wheel",
                          "wheel 1.5",      "resize 0 480",   "resize -5 5", "resize 1234567 5", "texts now"};
-    for (const char* line : bad) EXPECT_THROW(ParseScript(line), std::runtime_error) << line;
+    for (const char* line : bad) {
+        const auto parsed = ParseScript(line);
+        ASSERT_FALSE(parsed) << line;
+        EXPECT_EQ(parsed.error().rfind("Script line ", 0), 0u) << parsed.error();
+    }
 
     // One event per loop iteration; a button and the wheel take the pointer's
     // last position; texts prints the words of the frame last shown.

@@ -40,7 +40,7 @@ LoadRun Start(const std::string& config) {
     LoadRun run;
     NoAnswers answers;
     LogCapture capture;
-    run.loaded = LoadGame(LoadConfiguration(dir / "Quillmap.INI"), DataPath("wolf3d/GAMEMAPS.WL1"), answers, run.Game);
+    run.loaded = LoadGame(LoadConfiguration(dir / "Quillmap.INI"), DataPath("wolf3d/GAMEMAPS.WL1"), answers, run.Game).ok();
     run.log = capture.Text();
     return run;
 }
@@ -79,6 +79,22 @@ TEST(Wolf3d, ThePaletteOfThePackedExecutableColoursWallsAndSprites) {
         EXPECT_EQ(sprite[i], static_cast<uint32_t>(game.Graphics->Palette()[i])) << i;
     }
     EXPECT_NE(wall[1], 0xFF010101u) << "not the grey ramp";
+}
+
+// The page file is the game's tiles: one cut short inside its pages gives
+// the reader's reason to the caller, which tells it the user and ends.
+TEST(Wolf3d, APageFileCutShortIsTheSceneFailure) {
+    QUILL_NEEDS_DATA("wolf3d");
+    LoadRun run = Start(Shipped());
+    ASSERT_TRUE(run.loaded) << run.log;
+    ASSERT_TRUE(run.Game.PageFile.Bytes);
+    const std::vector<uint8_t>& whole = *run.Game.PageFile.Bytes;
+    const auto half = whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2);
+    run.Game.PageFile.Bytes = std::make_shared<const std::vector<uint8_t>>(whole.begin(), half);
+    TSceneGraphics graphics;
+    const Status loaded = LoadSceneGraphics(run.Game, graphics);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error(), "VSWAP Error: data size is larger than file!");
 }
 
 TEST(Wolf3d, APaletteSectionWinsAndKeepsEntry255) {

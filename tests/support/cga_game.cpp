@@ -50,7 +50,7 @@ std::vector<uint8_t> Expanded(const TGraphics& r, int32_t chunk) { return r.Arch
 std::vector<DemoFile> BuildCgaDemoGame() {
     const std::vector<DemoFile> demo = BuildDemoGame();
     const TGraphArchive archive(LoadEGAHead(Source(Memory(File(demo, "EGAHEAD.DMO"))), kEgaHeadDetect),
-                                LoadHuffTree(Source(Memory(File(demo, "EGADICT.DMO")))),
+                                LoadHuffTree(Source(Memory(File(demo, "EGADICT.DMO")))).value(),
                                 std::make_shared<const std::vector<uint8_t>>(File(demo, "EGAGRAPH.DMO")));
     const TGraphicsInfoPtr info = LoadGraphicsInfo(Source(Memory(File(demo, "GFXINFOE.DMO")))).value();
     const TVideoKind& video = VideoKindOf(VideoLayout::EGA);

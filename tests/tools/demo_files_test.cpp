@@ -96,7 +96,7 @@ TEST(DemoGame, ArchiveChunksHaveTheirForm) {
     auto files = DemoFiles();
     const std::vector<uint8_t>& graph = files["EGAGRAPH.DMO"];
     auto dict = StreamOf(files["EGADICT.DMO"]);
-    auto tree = LoadHuffTree(Source(dict.get()));
+    auto tree = LoadHuffTree(Source(dict.get())).value();
     ASSERT_TRUE(tree);
     const std::vector<int32_t> entries = HeadEntries(files["EGAHEAD.DMO"]);
     const GfxLayout layout = DemoGfxLayout();

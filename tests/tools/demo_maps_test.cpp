@@ -29,7 +29,7 @@ protected:
 
 TEST_F(DemoMaps, HeaderListsTheFourLevelsAndCarriesTheTileSides) {
     LogCapture log;
-    TMapheadPtr head = LoadMaphead(dir / "MAPHEAD.DMO");
+    TMapheadPtr head = LoadMaphead(dir / "MAPHEAD.DMO").value();
     ASSERT_TRUE(head);
     EXPECT_EQ(head->RLEW_Flag, kDemoRlewTag);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(head->LevelOffsets[i] > 0, i < 4) << "level " << i;
@@ -38,10 +38,10 @@ TEST_F(DemoMaps, HeaderListsTheFourLevelsAndCarriesTheTileSides) {
     EXPECT_EQ(log.Body(), "WARNING: Maphead is sized 618 bytes, but I expected 402 bytes!\n");
 
     auto file = FileStream::Open(dir / "MAPHEAD.DMO", OpenMode::Read);
-    auto tail = CopyToMemoryStream(Source(file.get()), 402, static_cast<int32_t>(file->Size() - 402));
+    auto tail = CopyToMemoryStream(Source(file.get()), 402, static_cast<int32_t>(file->Size() - 402)).value();
     ASSERT_TRUE(tail);
     const GfxLayout layout = DemoGfxLayout();
-    TTileInfoPtr info = LoadTileInfo(Source(tail.get()), layout.Tile16Count, layout.Tile16MCount);
+    TTileInfoPtr info = LoadTileInfo(Source(tail.get()), layout.Tile16Count, layout.Tile16MCount).value();
     ASSERT_TRUE(info);
     const TileSides sides = DemoTileSides();
     EXPECT_EQ(info->TopPlane, sides.Top);
@@ -51,7 +51,7 @@ TEST_F(DemoMaps, HeaderListsTheFourLevelsAndCarriesTheTileSides) {
 }
 
 TEST_F(DemoMaps, EveryLevelDecodesToItsLayoutWithoutWarnings) {
-    TMapheadPtr head = LoadMaphead(dir / "MAPHEAD.DMO");
+    TMapheadPtr head = LoadMaphead(dir / "MAPHEAD.DMO").value();
     ASSERT_TRUE(head);
     const std::vector<TLevel> levels = DemoLevels();
     ASSERT_EQ(levels.size(), 4u);

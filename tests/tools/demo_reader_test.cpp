@@ -27,7 +27,7 @@ protected:
         Outcome<std::shared_ptr<const std::vector<uint8_t>>> bytes =
             ReadArchiveBytes(dir / "EGAGRAPH.DMO", "EGAGRAPH.DMO");
         ASSERT_TRUE(bytes) << bytes.error();
-        archive = TGraphArchive(LoadEGAHead(dir / "EGAHEAD.DMO", 0), LoadHuffTree(dir / "EGADICT.DMO"), *bytes);
+        archive = TGraphArchive(LoadEGAHead(dir / "EGAHEAD.DMO", 0), LoadHuffTree(dir / "EGADICT.DMO").value(), *bytes);
         ASSERT_TRUE(info && archive.Complete());
     }
 

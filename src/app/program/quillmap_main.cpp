@@ -11,7 +11,12 @@ int main(int argc, char** argv) {
     return RunGuarded([&] {
         // The platform first: a script named relative to where the program
         // was started is read before the program's directory becomes current.
-        InitPlatform();
+        // A script that cannot be read ends the run as an error handled
+        // nowhere does: its message on standard error, status -1.
+        if (const Status platform = InitPlatform(); !platform) {
+            std::cerr << platform.error() << std::endl;
+            EndProgram(-1);
+        }
         return RunQuillmap(args, std::cerr);
     });
 }
