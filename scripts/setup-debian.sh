@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   clang libclang-rt-14-dev          # libFuzzer and the sanitizer runtimes for the fuzz targets
+  clang-format                     # ninja check-style
   zlib1g-dev libsdl2-dev libgtk-3-dev
   libdeflate-dev                   # whole-image compression of the smaller PNG files
   libgtest-dev libgmock-dev libbenchmark-dev

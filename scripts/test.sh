@@ -1,30 +1,40 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the unit tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the resident-size test in a plain build, then every fuzz target on its seeds and
-# regression inputs plus a short bounded run, the benchmarks are compiled (not
-# run) in the same build. Exits non-zero on the first failure.
+# UndefinedBehaviorSanitizer (the benchmarks are compiled, not run, in the
+# same build), the unit tests once more in a Release build without sanitizers
+# (the memory bounds, which the sanitizers' own memory hides, are checked
+# there), then every fuzz target on its seeds and regression inputs plus a
+# short bounded run. Every build treats warnings as errors, and a test that
+# finds no real game data fails instead of skipping. Exits non-zero on the
+# first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 fuzz_seconds=${QUILLMAP_FUZZ_SECONDS:-15}
+export QUILLMAP_REQUIRE_DATA=1
+data_dir=()
+if [ -n "${QUILLMAP_DATA_DIR:-}" ]; then
+  data_dir=(-DQUILLMAP_DATA_DIR="$QUILLMAP_DATA_DIR")
+fi
 
 echo "== unit tests (ASan + UBSan)"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMAP_SANITIZE=ON -DQUILLMAP_BENCH=ON
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMAP_SANITIZE=ON -DQUILLMAP_BENCH=ON \
+  -DQUILLMAP_WERROR=ON "${data_dir[@]}"
 ninja -C build/asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build/asan && ctest --output-on-failure -j "$jobs")
 
-# The bound on the resident size is the program's own: the sanitizers' shadow
-# memory and quarantine would hide it, so that test runs in a plain build.
-echo "== resident size of all (no sanitizers)"
-cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ninja -C build/plain -j "$jobs" test_cli quillmap-export
-(cd build/plain/tests/cli && ./test_cli --gtest_filter='AllMemory.*')
+echo "== unit tests (Release, no sanitizers)"
+# The DOSBox scenarios ran in the sanitizer build; the programs they drive
+# are the same.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMAP_BENCH=OFF -DQUILLMAP_WERROR=ON "${data_dir[@]}"
+ninja -C build/release -j "$jobs"
+(cd build/release && ctest --output-on-failure -j "$jobs" -E '^dosbox_')
 
 echo "== fuzz targets"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUILLMAP_FUZZ=ON -DQUILLMAP_TESTS=OFF -DQUILLMAP_NATIVE=OFF
+  -DQUILLMAP_FUZZ=ON -DQUILLMAP_TESTS=OFF -DQUILLMAP_NATIVE=OFF -DQUILLMAP_WERROR=ON "${data_dir[@]}"
 ninja -C build/fuzz -j "$jobs"
 # Seeds made of the real game files are built from the data directory, never
 # kept in the repository (fuzz/built_seeds.json says how).

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/pointer.h"
 #include "app/view.h"
 #include "app/virtual_draw.h"
 #include "platform/video.h"

@@ -33,6 +33,7 @@ const std::pair<const char*, const char*> kKeys[] = {
     {"F3", "the level as the game shows it"},
     {"F4", "export every graphic and sound"},
     {"F5 F6 F7 F8", "scale 1 to 4, around the centre"},
+    {"F9", "play this level under DOSBox"},
     {"S", "status line on and off"},
     {"Escape", "close this box, else quit"},
     {"left drag", "scroll the level"},

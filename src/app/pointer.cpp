@@ -68,27 +68,6 @@ void Resize(TViewerState& state, int32_t width, int32_t height) {
 }
 }  // namespace
 
-double CellPixels(bool vertical) {
-    const double scale = vertical ? VirtualScaleY() : VirtualScaleX();
-    return std::max(16.0 * scale, 1.0);
-}
-
-TCellAt CellAtPixel(const TViewerState& state, int32_t x, int32_t y) {
-    TCellAt cell;
-    cell.X = state.ScrollX + static_cast<int32_t>(std::floor(x / CellPixels(false)));
-    cell.Y = state.ScrollY + static_cast<int32_t>(std::floor(y / CellPixels(true)));
-    // Only the whole cells of the view are drawn: the strip past them and
-    // the status line's band show no cell.
-    cell.Inside = state.CurrentLevel && InView(state, x, y) && cell.X >= 0 && cell.Y >= 0 &&
-                  cell.X < state.CurrentLevel->Width && cell.Y < state.CurrentLevel->Height;
-    return cell;
-}
-
-TCellAt CellUnderPointer(const TViewerState& state) {
-    if (!state.PointerKnown) return {};
-    return CellAtPixel(state, state.PointerX, state.PointerY);
-}
-
 bool HandleInputEvent(TViewerState& state, const InputEvent& e) {
     using Kind = InputEvent::Kind;
     if (e.kind == Kind::Resize) {

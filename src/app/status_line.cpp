@@ -4,7 +4,6 @@
 #include <map>
 
 #include "app/drawn_sprites.h"
-#include "app/pointer.h"
 #include "app/window_draw.h"
 #include "maps/maphead.h"
 #include "platform/font.h"
@@ -14,7 +13,7 @@
 
 namespace {
 constexpr uint32_t kBandColor = 0xFF101018;  // dark blue-grey
-constexpr int32_t kBandPadding = 3;
+constexpr int32_t kBandPadding = kStatusBandPadding;
 
 // The sides in their short form, so that the line of a cell with every
 // TileInfo value still fits a 640-pixel window.
@@ -109,7 +108,6 @@ std::string FitText(const std::string& text, int32_t pixels) {
     return text.substr(0, chars - 3) + "...";
 }
 
-int32_t StatusBandHeight() { return kStatusLines * kFontCellHeight + 2 * kBandPadding; }
 
 void DrawStatusLine(const TViewerState& state) {
     if (!state.ShowStatus) return;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/view.h"  // the band: kStatusLines, StatusBandHeight
 #include "app/viewer_state.h"
 
 // The object table's name for object value o; "" for none.
@@ -24,10 +25,6 @@ std::string ValueText(uint16_t value);
 // sprite's, else the cell's; the last two only while the pointer is over
 // the level).
 std::vector<std::string> StatusLines(const TViewerState& state);
-// The lines the band holds.
-constexpr size_t kStatusLines = 3;
-// Height in window pixels of the band.
-int32_t StatusBandHeight();
 // "Layers 1 - 3 4   Tab: sprites   Scale 2 (F6)": the layers shown (a
 // hidden one as "-"), the object display and the scale with its key.
 std::string ViewText(const TViewerState& state);

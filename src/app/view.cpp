@@ -3,13 +3,32 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/status_line.h"
 #include "app/virtual_draw.h"
+#include "platform/font.h"
 
-namespace {
-// Window pixels of one cell's side at the current virtual scale.
-double CellSide(bool vertical) { return std::max(16.0 * (vertical ? VirtualScaleY() : VirtualScaleX()), 1.0); }
-}  // namespace
+int32_t StatusBandHeight() { return static_cast<int32_t>(kStatusLines) * kFontCellHeight + 2 * kStatusBandPadding; }
+
+double CellPixels(bool vertical) {
+    const double scale = vertical ? VirtualScaleY() : VirtualScaleX();
+    return std::max(16.0 * scale, 1.0);
+}
+
+TCellAt CellAtPixel(const TViewerState& state, int32_t x, int32_t y) {
+    TCellAt cell;
+    cell.X = state.ScrollX + static_cast<int32_t>(std::floor(x / CellPixels(false)));
+    cell.Y = state.ScrollY + static_cast<int32_t>(std::floor(y / CellPixels(true)));
+    // Only the whole cells of the view are drawn: the strip past them and
+    // the status line's band show no cell.
+    cell.Inside = state.CurrentLevel && InView(state, x, y) && cell.X >= 0 && cell.Y >= 0 &&
+                  cell.X < state.CurrentLevel->Width && cell.Y < state.CurrentLevel->Height;
+    return cell;
+}
+
+TCellAt CellUnderPointer(const TViewerState& state) {
+    if (!state.PointerKnown) return {};
+    return CellAtPixel(state, state.PointerX, state.PointerY);
+}
+
 
 int32_t MapAreaHeight(const TViewerState& state) {
     const int32_t band = state.ShowStatus ? StatusBandHeight() : 0;
@@ -40,10 +59,10 @@ void ClipToView(const TViewerState& state) { SetVirtualViewport(0, 0, 16 * state
 bool ZoomAround(TViewerState& state, int32_t x, int32_t y, int scale) {
     scale = std::clamp(scale, 1, 4);
     if (scale == state.Scale) return false;
-    const double fx = state.ScrollX + x / CellSide(false);
-    const double fy = state.ScrollY + y / CellSide(true);
+    const double fx = state.ScrollX + x / CellPixels(false);
+    const double fy = state.ScrollY + y / CellPixels(true);
     SetDrawScale(state, scale);
-    state.ScrollX = std::clamp(static_cast<int32_t>(std::lround(fx - x / CellSide(false))), 0, state.MaxScrollX);
-    state.ScrollY = std::clamp(static_cast<int32_t>(std::lround(fy - y / CellSide(true))), 0, state.MaxScrollY);
+    state.ScrollX = std::clamp(static_cast<int32_t>(std::lround(fx - x / CellPixels(false))), 0, state.MaxScrollX);
+    state.ScrollY = std::clamp(static_cast<int32_t>(std::lround(fy - y / CellPixels(true))), 0, state.MaxScrollY);
     return true;
 }

@@ -3,7 +3,31 @@
 // while the line is hidden); only whole cells are drawn in it.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "app/viewer_state.h"
+
+// The status line's band at the window's foot: its lines and the padding
+// around them, in window pixels.
+constexpr size_t kStatusLines = 3;
+constexpr int32_t kStatusBandPadding = 3;
+// Height in window pixels of the band.
+int32_t StatusBandHeight();
+
+// A cell of the level, or none.
+struct TCellAt {
+    bool Inside = false;  // within the level's Width × Height
+    int32_t X = 0, Y = 0;
+};
+
+// The level cell under window pixel (x, y) at the current scroll and scale.
+TCellAt CellAtPixel(const TViewerState& state, int32_t x, int32_t y);
+// The cell under the pointer; none before the pointer was seen.
+TCellAt CellUnderPointer(const TViewerState& state);
+// Window pixels of one cell's side at the current scale (at least 1).
+double CellPixels(bool vertical);
+
 
 // Scale 1 to 4: the virtual resolution and the whole cells that fit the map area.
 void SetDrawScale(TViewerState& state, int scale);

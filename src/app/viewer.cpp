@@ -9,6 +9,7 @@
 
 #include "app/drawn_sprites.h"
 #include "app/info_box.h"
+#include "app/level_play.h"
 #include "app/key_repeat.h"
 #include "app/level_grab.h"
 #include "app/notice.h"
@@ -280,6 +281,7 @@ bool ViewerIteration(TViewerState& state) {
     if (KeyHit(KEY_F2)) effect(true, [&] { GrabLevel(state, false); });
     else effect(KeyHit(KEY_F3), [&] { GrabLevel(state, true); });
     effect(KeyHit(KEY_F4), [&] { ExportGraphics(state); });
+    effect(KeyHit(KEY_F9), [&] { PlayLevelOnScreen(state); });
     // The keys zoom around the map area's centre (the wheel around the pointer).
     for (int scale = 1; scale <= 4; ++scale)
         effect(KeyHit(KEY_F5 + scale - 1),

@@ -366,14 +366,14 @@ int RunAllCommand(TBatchRun& top) {
     mallopt(M_ARENA_MAX, 8);
 #endif
 #if defined(M_MMAP_THRESHOLD)
-    // The buffers of an item's size (an image band, a song's rendering and
-    // its WAV samples) come from the system and go back to it when freed.
-    // glibc would otherwise raise its mmap threshold after the first such
-    // buffer is freed and serve the next ones from the arenas, where what the
+    // The buffers of an item's size (an image band, a zlib stream, a sound's
+    // samples) come from the system and go back to it when freed. glibc
+    // would otherwise raise its mmap threshold after the first such buffer
+    // is freed and serve the next ones from the arenas, where what the
     // finished items freed is scattered among what the running ones hold and
     // stays resident: at 64 workers over the four shipped games the resident
-    // size was half as large again as the live heap (95 MB against 44 MB);
-    // with the threshold fixed it stays near the bound on the work in flight.
+    // size was twice the live heap (95 MB against 44 MB); with the threshold
+    // fixed it stays near the bound on the work in flight.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
     const std::vector<std::string>& args = top.Line.positional;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "maps/maphead.h"
+
 namespace {
 const char* const kOverallUsage = "Usage: quillmap-export COMMAND MAPFILE [OUTDIR] [OPTIONS]";
 
@@ -56,6 +58,10 @@ TOperands CommandOperands(const TCommand& command) {
             word.resize(word.size() - 3);
             operands.repeated = true;
         }
+        if (word.size() > 2 && word.front() == '[' && word.back() == ']') {
+            word = word.substr(1, word.size() - 2);
+            ++operands.optional;
+        }
         operands.names.push_back(word);
     }
     return operands;
@@ -70,6 +76,8 @@ std::string UsageLine(const TCommand& c) {
     if (c.takesNearest) line += " [--nearest]";
     if (c.takesJobs) line += " [--jobs N]";
     if (c.takesSkipUnreadable) line += " [--skip-unreadable]";
+    if (c.takesPlay) line += " [--level N|map] [--map FILE] [--dosbox PATH] [--detach]";
+    if (c.takesStrict) line += " [--strict]";
     return line;
 }
 
@@ -138,6 +146,27 @@ Outcome<TCommandLine> ParseCommandLine(const std::vector<std::string>& args, std
             if (v.empty() || *end != '\0' || n < 1 || n > 1024)
                 return Result::Fail("--jobs needs a number from 1 to 1024: '" + v + "'");
             line.jobs = static_cast<unsigned>(n);
+        } else if (a == "--strict" && c.takesStrict) {
+            line.strict = true;
+        } else if (a == "--level" && c.takesPlay) {
+            if (!value(v)) return Result::Fail("--level needs a level number (or 'map')");
+            if (v == "map") {
+                line.level = TCommandLine::kLevelOfMap;
+                continue;
+            }
+            char* end = nullptr;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || n < 0 || n >= kLevelSlots)
+                return Result::Fail("--level needs a level number from 0 to " + std::to_string(kLevelSlots - 1) + ": '" + v + "'");
+            line.level = static_cast<int>(n);
+        } else if (a == "--map" && c.takesPlay) {
+            if (!value(v)) return Result::Fail("--map needs the path of a map in the edit folder");
+            line.map = v;
+        } else if (a == "--dosbox" && c.takesPlay) {
+            if (!value(v)) return Result::Fail("--dosbox needs the path of the DOSBox program");
+            line.dosbox = v;
+        } else if (a == "--detach" && c.takesPlay) {
+            line.detach = true;
         } else if (a.size() > 1 && a[0] == '-') {
             return Result::Fail("unknown option '" + a + "'");
         } else {
@@ -149,6 +178,9 @@ Outcome<TCommandLine> ParseCommandLine(const std::vector<std::string>& args, std
         return Result::Fail("--markers is for the composed picture, not the layer images of --layers");
     const TOperands operands = CommandOperands(c);
     const size_t given = line.positional.size(), named = operands.names.size();
-    if (operands.repeated ? given < named : given != named) return Result::Fail("needs " + Listed(operands.names));
+    const size_t least = named - operands.optional;
+    if (operands.repeated ? given < named : given < least || given > named)
+        return Result::Fail("needs " + Listed({operands.names.begin(), operands.names.begin() + static_cast<long>(least)}) +
+                            (operands.optional ? " (and may take " + Listed({operands.names.begin() + static_cast<long>(least), operands.names.end()}) + ")" : ""));
     return line;
 }

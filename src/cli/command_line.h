@@ -23,6 +23,8 @@ struct TCommand {
     bool takesLevels = false, takesLayers = false, takesMarkers = false, takesJson = false, takesNearest = false,
          takesJobs = false;
     bool takesSkipUnreadable = false;  // --skip-unreadable
+    bool takesStrict = false;          // --strict
+    bool takesPlay = false;            // --level N, --map FILE, --dosbox PATH, --detach
     bool needsGraphics = false;  // the game's pictures are loaded before the handler runs
     bool opensGame = true;       // the game is loaded first (every command but scan)
     // One line for the overall help, and the paragraph after the command's usage line.
@@ -40,12 +42,21 @@ struct TCommandLine {
     bool noScan = false;  // --no-scan: a game no section describes is not looked for in the executables
     bool skipUnreadable = false;  // --skip-unreadable: folders that cannot be read are no failure
     unsigned jobs = 0;  // 0: one per core
+    bool strict = false;  // --strict: an edited level past one of the game's limits is refused
+    // play: --level N (-1: none; kLevelOfMap for "--level map": the level of
+    // --map's name "Level n.tmx"), --map FILE (a map in the edit folder),
+    // --dosbox PATH, --detach.
+    static constexpr int kLevelOfMap = -2;
+    int level = -1;
+    std::string map, dosbox;
+    bool detach = false;
 };
 
 // The operands by name, and whether the first may be given more than once.
 struct TOperands {
     std::vector<std::string> names;
     bool repeated = false;
+    size_t optional = 0;  // the last ones, named in brackets: "[EDITDIR]"
 };
 TOperands CommandOperands(const TCommand& command);
 

@@ -56,7 +56,9 @@ const TCommand kCommands[] = {
                 "levels.tiled-project naming it; Tiled 1.8 loads them only from the open\n"
                 "project: use Project > Open Project... and choose levels.tiled-project, then\n"
                 "open the maps (opening a map alone, or naming the project on Tiled's command\n"
-                "line, leaves the list of types empty).\n",
+                "line, leaves the list of types empty). The open project also brings two commands\n"
+                "(File > Commands): \"Write into a playable copy\" runs play on the open map's\n"
+                "folder, \"Play this level\" plays the open map's level.\n",
      .run = RunTmxCommand},
     {.name = "graphics-import",
      .operands = "MAPFILE EXPORTDIR OUTDIR",
@@ -77,6 +79,7 @@ const TCommand kCommands[] = {
      .operands = "MAPFILE INDIR OUTDIR",
      .takesLevels = true,
      .takesNearest = true,
+     .takesStrict = true,
      .needsGraphics = true,
      .summary = "an edit folder (levels, graphics/, audio/) back into the game's files",
      .details = "Reads the levels of INDIR, \"Level n.tmx\" or \"Level n.json\" as the tmx and json\n"
@@ -91,8 +94,31 @@ const TCommand kCommands[] = {
                 "as not read; nothing is written when any file cannot be read; OUTDIR may not be\n"
                 "the game's own directory. A game that reads its headers from its executable\n"
                 "(Keen 4) gets the executable written too, unpacked, with every new header in its\n"
-                "place, when one of them changed.\n",
+                "place, when one of them changed. An edited level past one of the game's limits\n"
+                "(animated tiles, tiles, actors, doors, static objects, as its source states\n"
+                "them) is a warning naming the level, the count and the limit; --strict refuses it.\n",
      .run = RunImportCommand},
+    {.name = "play",
+     .operands = "MAPFILE [EDITDIR]",
+     .takesNearest = true,
+     .takesStrict = true,
+     .takesPlay = true,
+     .needsGraphics = true,
+     .summary = "the game under DOSBox on a playable copy, with the edit folder's changes",
+     .details = "Builds a playable copy of the game in $XDG_CACHE_HOME/quillmap/play/<game> (the\n"
+                "game's files, with everything import would write from EDITDIR written over\n"
+                "them; the game's own folder is never written), writes a DOSBox configuration\n"
+                "beside it (<folder>.conf: a window, fixed cycles, a Sound Blaster when the machine\n"
+                "has sound, the copy mounted as C:) and starts DOSBox on the game's program.\n"
+                "--level N starts straight in level N through the game's own parameter\n"
+                "(KEEN4E.EXE /TEDLEVEL N, WOLF3D.EXE -tedlevel N ...); without it the game starts\n"
+                "as shipped. Nothing is pressed for you. --map FILE: a map of the edit folder,\n"
+                "which is EDITDIR unless that is given; --level map: the level of its name\n"
+                "(\"Level n.tmx\"), as Tiled's project commands pass %mapfile. Waits for DOSBox\n"
+                "to end unless --detach.\n"
+                "--dosbox PATH: the DOSBox to run (default: dosbox in PATH). A level past one of\n"
+                "the game's limits is a warning as for import; --strict refuses it.\n",
+     .run = RunPlayCommand},
     {.name = "audio",
      .operands = "MAPFILE OUTDIR",
      .takesJobs = true,

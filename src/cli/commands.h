@@ -20,6 +20,7 @@ int RunJsonCommand(TBatchRun& run);
 int RunTmxCommand(TBatchRun& run);
 int RunGraphicsImportCommand(TBatchRun& run);
 int RunImportCommand(TBatchRun& run);
+int RunPlayCommand(TBatchRun& run);
 int RunScanCommand(TBatchRun& run);
 int RunAudioCommand(TBatchRun& run);
 int RunAudioImportCommand(TBatchRun& run);

@@ -22,6 +22,8 @@ int RunCommand(const TCommandLine& given, std::ostream& out, std::ostream& err, 
     // The paths as the user meant them, before the run enters the program's directory.
     TCommandLine line = given;
     for (std::string& path : line.positional) path = AbsolutePath(path);
+    if (!line.map.empty()) line.map = AbsolutePath(line.map);
+    if (line.dosbox.find('/') != std::string::npos) line.dosbox = AbsolutePath(line.dosbox);
     const TCommand& command = *line.command;
     const TOperands operands = CommandOperands(command);
     if (operands.repeated) {
@@ -33,7 +35,7 @@ int RunCommand(const TCommandLine& given, std::ostream& out, std::ostream& err, 
     const std::string mapFile = line.positional[0];
     std::string dir;
     // A command with an export directory as well names its directories itself.
-    if (operands.names.size() == 2) {
+    if (operands.names.size() == 2 && operands.optional == 0) {
         dir = line.positional[1];
         if (const Status made = CreateDirectories(dir); !made) {
             err << kProgram << ": " << made.error() << "\n";

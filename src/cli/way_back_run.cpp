@@ -5,6 +5,14 @@
 #include "roundtrip/file_set_commit.h"
 #include "roundtrip/way_back.h"
 
+std::optional<std::vector<TOriginalLevel>> DecodedOriginals(TBatchRun& run) {
+    TDecodedLevels decoded = DecodeLevels(run);
+    if (!decoded.LeftOut.empty()) return std::nullopt;
+    std::vector<TOriginalLevel> levels;
+    for (TDecodedLevel& l : decoded.Levels) levels.push_back({l.Number, std::move(l.Map)});
+    return levels;
+}
+
 int RunWayBackCommand(TBatchRun& run, const TWayBackCommand& command) {
     const std::string name = std::string(kProgram) + " " + command.Name;
     auto refuse = [&](const std::string& why) {
@@ -19,13 +27,8 @@ int RunWayBackCommand(TBatchRun& run, const TWayBackCommand& command) {
     if (!folder) return refuse(folder.error());
 
     TWayBackRequest request{run.Game, run.Graphics, *folder, command.Label, run.Line.levels, run.Line.nearest, {}};
-    request.DecodeOriginals = [&run]() -> std::optional<std::vector<TOriginalLevel>> {
-        TDecodedLevels decoded = DecodeLevels(run);
-        if (!decoded.LeftOut.empty()) return std::nullopt;
-        std::vector<TOriginalLevel> levels;
-        for (TDecodedLevel& l : decoded.Levels) levels.push_back({l.Number, std::move(l.Map)});
-        return levels;
-    };
+    request.Strict = run.Line.strict;
+    request.DecodeOriginals = [&run] { return DecodedOriginals(run); };
     Outcome<TWayBackPlan> plan = PlanWayBack(request);
     if (!plan) return refuse(plan.error());
     if (Status written = CommitGameFiles(run.Game, outDir, plan->Files); !written) return refuse(written.error());

@@ -7,6 +7,7 @@
 
 #include "cli/batch_run.h"
 #include "names/edit_folder_names.h"
+#include "roundtrip/way_back.h"
 
 struct TWayBackCommand {
     const char* Name;     // "import"
@@ -14,6 +15,10 @@ struct TWayBackCommand {
     const char* Label;    // how messages name the folder: "INDIR"
     const char* Purpose;  // what it must be: "the directory of the level files"
 };
+
+// The chosen levels of the map file, decoded for the way back (the
+// decoder's messages told); none when one of them cannot be.
+std::optional<std::vector<TOriginalLevel>> DecodedOriginals(TBatchRun& run);
 
 // MAPFILE FOLDER OUTDIR of run.Line; the exit status.
 int RunWayBackCommand(TBatchRun& run, const TWayBackCommand& command);

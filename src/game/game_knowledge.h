@@ -15,3 +15,7 @@
 // (the shipped sections alone).
 void ForEachKnownSection(const TIniParser* config,
                          const std::function<void(const TIniParser& ini, const std::string& section)>& visit);
+
+// The configuration that holds the known section of that name (the run's
+// first, then the shipped one); null when neither has it.
+const TIniParser* KnownSectionIni(const TIniParser* config, const std::string& section);

@@ -44,6 +44,7 @@ enum : int {
     KEY_F6 = 117,
     KEY_F7 = 118,
     KEY_F8 = 119,
+    KEY_F9 = 120,
     KEY_F12 = 123,
 };
 

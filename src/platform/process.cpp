@@ -2,10 +2,20 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 std::function<uint32_t()> g_clock;
@@ -78,4 +88,82 @@ int RunGuarded(const std::function<int()>& body) {
         std::fprintf(stderr, "Unknown error\n");
     }
     EndProgram(-1);
+}
+
+namespace {
+std::function<Outcome<int>(const std::vector<std::string>&, bool)> g_runner;
+
+bool IsExecutableFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+}  // namespace
+
+void SetProgramRunnerHook(std::function<Outcome<int>(const std::vector<std::string>&, bool)> run) {
+    g_runner = std::move(run);
+}
+
+std::string FindProgram(const std::string& name) {
+    if (name.empty()) return "";
+    if (name.find('/') != std::string::npos) return IsExecutableFile(name) ? name : "";
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::string dir = dirs.substr(start, end - start);
+        if (dir.empty()) dir = ".";
+        if (IsExecutableFile(dir + "/" + name)) return dir + "/" + name;
+        start = end + 1;
+    }
+    return "";
+}
+
+Outcome<int> RunProgram(const std::vector<std::string>& argv, bool detach) {
+    using R = Outcome<int>;
+    if (g_runner) return g_runner(argv, detach);
+    if (argv.empty()) return R::Fail("no program to start");
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    if (!detach) {
+        pid_t pid = 0;
+        if (int e = ::posix_spawn(&pid, argv[0].c_str(), nullptr, nullptr, args.data(), environ); e != 0)
+            return R::Fail("cannot start " + argv[0] + ": " + std::strerror(e));
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0)
+            if (errno != EINTR) return R::Fail("lost " + argv[0] + ": " + std::strerror(errno));
+        if (WIFEXITED(status)) return WEXITSTATUS(status);
+        return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    }
+    // Detached: a child of a child of its own session, so that nobody waits
+    // for it and it outlives the caller; the first child reports through a
+    // pipe whether the program could be started.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return R::Fail(std::string("cannot start a program: ") + std::strerror(errno));
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return R::Fail(std::string("cannot start a program: ") + std::strerror(errno));
+    }
+    if (child == 0) {
+        ::close(report[0]);
+        ::setsid();
+        pid_t pid = 0;
+        int e = ::posix_spawn(&pid, argv[0].c_str(), nullptr, nullptr, args.data(), environ);
+        if (::write(report[1], &e, sizeof e) < 0) e = -1;
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    int e = 0;
+    const ssize_t got = ::read(report[0], &e, sizeof e);
+    ::close(report[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (got != static_cast<ssize_t>(sizeof e)) return R::Fail("cannot start " + argv[0]);
+    if (e != 0) return R::Fail("cannot start " + argv[0] + ": " + std::strerror(e));
+    return 0;
 }

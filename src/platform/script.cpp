@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/fs.h"
+#include "platform/process.h"
 #include "platform/screenshot.h"
 #include "platform/process.h"
 
@@ -259,6 +260,13 @@ void ScriptPlatform::Install(const std::shared_ptr<ScriptPlatform>& platform) {
                   [weak](uint32_t ms) {
                       if (auto p = weak.lock()) p->Sleep(ms);
                   });
+    // A scripted run starts no program: it prints what it would start.
+    SetProgramRunnerHook([weak](const std::vector<std::string>& argv, bool detach) -> Outcome<int> {
+        std::string line = detach ? "start detached" : "start";
+        for (const std::string& a : argv) line += " | " + EscapeDialogText(a);
+        if (auto p = weak.lock()) p->Print(line);
+        return 0;
+    });
 }
 
 void ScriptPlatform::Uninstall() {
@@ -267,6 +275,7 @@ void ScriptPlatform::Uninstall() {
     SetInputDevice(nullptr);
     SetVideoDevice(nullptr);
     SetClockHooks(nullptr, nullptr);
+    SetProgramRunnerHook(nullptr);
 }
 
 void ScriptPlatform::Print(const std::string& line) {

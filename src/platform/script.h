@@ -17,6 +17,8 @@
 //   mouse-down B | mouse-up B   button B (left, middle, right) at the pointer
 //   wheel N         N notches of the wheel at the pointer (negative: towards the user)
 //   resize W H      the user resizes the window to W × H pixels
+// A program the run would start (RunProgram, process.h) is not started:
+//   start | ARG0 | ARG1 ...  (start detached for one that runs on its own)
 // Key names (any case): Left Right Up Down PageUp PageDown Home End Insert
 // Delete Tab Escape Enter Space Backspace, F1 to F12, 0 to 9, A to Z.
 // The pointer starts at (0, 0). Each pointer and window command is one

@@ -5,9 +5,11 @@
 #include <map>
 
 #include "game/file_origins.h"
+#include "game/game_knowledge.h"
 #include "game/game_maps.h"
 #include "maps/map_writer.h"
 #include "roundtrip/level_formats.h"
+#include "roundtrip/level_limits.h"
 #include "roundtrip/planned_part.h"
 #include "roundtrip/tileinfo_edits.h"
 #include "tiled/tileset_description.h"
@@ -82,6 +84,21 @@ Outcome<std::optional<TReadPart>> ReadLevelPart(const TWayBackRequest& r, bool o
     std::vector<TTileInfoStatement> statements;
     for (const auto& [file, doc] : tileInfoDocs) statements.push_back({file, &doc});
     TTileInfoPtr tileInfo = QUILL_TRY(ImportedTileInfo(game, folder, statements, tiledState));
+    // The changed levels against the game's limits, with the TileInfo they will run with.
+    if (const TIniParser* ini = KnownSectionIni(game.Config.get(), game.GameSection)) {
+        const TTileInfo* info = tileInfo ? tileInfo.get() : game.TileInfo.get();
+        std::vector<std::string> past;
+        for (const auto& [n, level] : changed) {
+            std::vector<std::string> w = LevelLimitWarnings(*ini, game.GameSection, n, level, info);
+            past.insert(past.end(), w.begin(), w.end());
+        }
+        if (r.Strict && !past.empty()) {
+            std::string why;
+            for (const std::string& w : past) why += (why.empty() ? "" : "; ") + w;
+            return R::Fail(why + " (--strict)");
+        }
+        part.Warnings.insert(part.Warnings.end(), past.begin(), past.end());
+    }
     if (read == 0 && !tileInfo) {
         if (othersClaimed) return std::optional<TReadPart>{};
         return R::Fail(r.FolderLabel + " '" + folder.Dir + "' holds no level file " +

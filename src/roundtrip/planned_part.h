@@ -15,7 +15,7 @@
 #include "game/loaded_game.h"
 #include "platform/file_set.h"
 #include "roundtrip/edit_folder.h"
-#include "roundtrip/way_back.h"
+#include "roundtrip/way_back_request.h"
 
 struct TPlannedHeader {
     TCompanion File;

@@ -27,27 +27,7 @@
 #include "maps/level.h"
 #include "maps/maphead.h"
 #include "platform/file_set.h"
-#include "roundtrip/edit_folder.h"
-#include "scene/scene_graphics.h"
-
-// A level as the map file holds it, decoded for the way back.
-struct TOriginalLevel {
-    int32_t Number = 0;
-    TLevelPtr Map;
-};
-
-struct TWayBackRequest {
-    const TLoadedGame& Game;
-    const TSceneGraphics& Graphics;
-    const TEditFolder& Folder;
-    std::string FolderLabel;  // how messages name the folder: "INDIR", "the export directory"
-    // The levels a level folder's files are read for; none: every level.
-    std::optional<std::array<bool, kLevelSlots>> Levels;
-    bool Nearest = false;  // colours outside the palette moved to the nearest one
-    // The chosen levels that the map file has, decoded by the caller (which
-    // tells the decoder's messages); none when one of them cannot be.
-    std::function<std::optional<std::vector<TOriginalLevel>>()> DecodeOriginals;
-};
+#include "roundtrip/way_back_request.h"
 
 struct TWayBackPlan {
     std::vector<TOutputFile> Files;  // the set, in the order "Wrote" names them

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/fs.h"
 #include "tiled/xml_text.h"
 
 namespace {
@@ -50,10 +51,60 @@ std::string ObjectTypesXml(const TObjectSpriteInfo& table) {
     return out + "</objecttypes>\n";
 }
 
-std::string TiledProjectJson(const std::string& typesFile) {
+namespace {
+
+// A JSON string's text: quotes, backslashes and control characters escaped.
+std::string JsonText(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\u%04x", c);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The program that writes and plays: quillmap-export beside the running
+// program when it is there, else the one in PATH.
+std::string ExportProgram() {
+    const std::string beside = ProgramDirectory() + "/quillmap-export";
+    return IsRegularFile(beside) ? beside : "quillmap-export";
+}
+
+std::string Command(const std::string& name, const std::string& arguments) {
+    return "        {\n"
+           "            \"arguments\": \"" + JsonText(arguments) + "\",\n"
+           "            \"command\": \"" + JsonText(ExportProgram()) + "\",\n"
+           "            \"enabled\": true,\n"
+           "            \"name\": \"" + JsonText(name) + "\",\n"
+           "            \"saveBeforeExecute\": true,\n"
+           "            \"shortcut\": \"\",\n"
+           "            \"showOutput\": true,\n"
+           "            \"workingDirectory\": \"\"\n"
+           "        }";
+}
+
+}  // namespace
+
+std::string TiledProjectJson(const std::string& typesFile, const std::string& mapFile) {
+    std::string commands = "[]";
+    if (!mapFile.empty()) {
+        // Tiled splits the arguments as a shell would and puts %mapfile in quotes itself.
+        // The open map names the edit folder, so the project holds no path of its own.
+        const std::string game = "play \"" + mapFile + "\" --map %mapfile";
+        commands = "[\n" + Command("Write into a playable copy", game) + ",\n" +
+                   Command("Play this level", game + " --level map") + "\n    ]";
+    }
     return "{\n"
            "    \"automappingRulesFile\": \"\",\n"
-           "    \"commands\": [],\n"
+           "    \"commands\": " + commands + ",\n"
            "    \"extensionsPath\": \"extensions\",\n"
            "    \"folders\": [\n        \".\"\n    ],\n"
            "    \"objectTypesFile\": \"" + typesFile + "\",\n"

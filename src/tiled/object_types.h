@@ -13,4 +13,6 @@
 std::string ObjectTypesXml(const TObjectSpriteInfo& table);
 // A Tiled project (JSON) over the folder it lies in, its object types file
 // being typesFile beside it.
-std::string TiledProjectJson(const std::string& typesFile);
+// Its project commands run quillmap-export's play on mapFile (none when
+// "") for the open map's folder, from the game's start or the map's level.
+std::string TiledProjectJson(const std::string& typesFile, const std::string& mapFile = "");

@@ -150,13 +150,14 @@ std::string LevelTmx(const TLevel& level, const TTiledTilesets& sets, const std:
     out += " <properties>\n  <property name=\"name\"" + Attr("value", OutputLevelName(level.Name)) + "/>\n";
     if (const auto raw = RawLevelName(level.Name))
         out += "  <property name=\"raw_name\"" + Attr("value", *raw) + "/>\n";
-    // Tiled 1.8 reads object types only from the project that is open: not
-    // from a map opened alone, nor from a project named on its command line.
+    // Tiled 1.8 reads object types (and the project's commands) only from the
+    // project that is open: not from a map opened alone, nor from a project
+    // named on its command line.
     if (sets.ObjectTypes)
         out += "  <property name=\"object types\"" +
                Attr("value", "open " + std::string(kTiledProjectFile) +
                                  " with Project > Open Project... to pick the game's object types (" +
-                                 kObjectTypesFile + ")") +
+                                 kObjectTypesFile + ") and to play the map from its commands (File > Commands)") +
                "/>\n";
     out += " </properties>\n";
     if (sets.UnmaskedCount > 0) out += " <tileset firstgid=\"1\"" + Attr("source", std::string(kUnmaskedTileset)) + "/>\n";

@@ -10,6 +10,7 @@
 
 TTilesetDescription DescribeTilesets(const TLoadedGame& game, const TSceneGraphics& graphics) {
     TTilesetDescription d;
+    d.MapFile = game.MapFile;
     TTiledTilesets& sets = d.Sets;
     sets.Roles = graphics.Roles;
     sets.UnmaskedCount = UsableTileCount(graphics.UnmaskedTiles, graphics.UnmaskedCount);

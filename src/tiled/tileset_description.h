@@ -27,6 +27,7 @@ struct TTilesetDescription {
     std::vector<TBitmapPtr> SpritePictures;  // the picture of each of Sets.Sprites, in its order
     std::vector<TBitmapPtr> MarkerPictures;  // the picture of each of Sets.Markers, in the tiles' colours
     TObjectSpriteInfoPtr Table;              // the game's object table; null for none
+    std::string MapFile;                     // the game's map file, for the project's play commands
 };
 
 // The most marker tiles a game's table gives (distinct labels); the values

@@ -44,7 +44,7 @@ Status WriteTilesets(const TTilesetDescription& description, const TSceneGraphic
     if (!sets.Markers.empty()) report.Add(WriteFileAtomic(dir + kMarkerTileset, MarkerTilesetTsx(sets.Markers)));
     if (description.Table) {
         report.Add(WriteFileAtomic(dir + kObjectTypesFile, ObjectTypesXml(*description.Table)));
-        report.Add(WriteFileAtomic(dir + kTiledProjectFile, TiledProjectJson(kObjectTypesFile)));
+        report.Add(WriteFileAtomic(dir + kTiledProjectFile, TiledProjectJson(kObjectTypesFile, description.MapFile)));
     }
 
     if (report.Unwritten().size() != failedBefore) return Status::Fail("the tilesets could not be written into '" + dir + "'");

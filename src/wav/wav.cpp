@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,25 +17,23 @@ constexpr std::array<const char*, 7> SampleFormatNames = {
     "", "SF_MONO8", "SF_MONO16LE", "SF_MONO16BE", "SF_STEREO8", "SF_STEREO16LE", "SF_STEREO16BE",
 };
 
-// The 46-byte header of a mono PCM file of `b` bytes a sample and `d`
-// bytes of samples.
-void WritePcmHeader(Stream& out, uint32_t hertz, uint32_t b, uint32_t d) {
+}  // namespace
+
+void WriteWavHeader(Stream& out, uint32_t hertz, uint32_t bytesPerSample, uint32_t dataBytes) {
     out.WriteString("RIFF");
-    out.WriteU32(d + 38);
+    out.WriteU32(dataBytes + 38);
     out.WriteString("WAVEfmt ");
     out.WriteU32(18);
     out.WriteU16(1);  // PCM
     out.WriteU16(1);  // channels
     out.WriteU32(hertz);
-    out.WriteU32(hertz * b);
-    out.WriteU16(static_cast<uint16_t>(b));
-    out.WriteU16(static_cast<uint16_t>(8 * b));
+    out.WriteU32(hertz * bytesPerSample);
+    out.WriteU16(static_cast<uint16_t>(bytesPerSample));
+    out.WriteU16(static_cast<uint16_t>(8 * bytesPerSample));
     out.WriteU16(0);  // no format extension
     out.WriteString("data");
-    out.WriteU32(d);
+    out.WriteU32(dataBytes);
 }
-
-}  // namespace
 
 Status SaveAudioSampleWAVFile(const AudioSample& sample, const std::string& path) {
     uint32_t b;  // bytes a sample
@@ -51,7 +50,7 @@ Status SaveAudioSampleWAVFile(const AudioSample& sample, const std::string& path
     // Under a temporary name until complete (renamed by Commit).
     AtomicFileWriter out(path);
     const uint32_t d = static_cast<uint32_t>(sample.Length > 0 ? sample.Length : 0) * b;
-    WritePcmHeader(out, static_cast<uint32_t>(sample.Hertz), b, d);
+    WriteWavHeader(out, static_cast<uint32_t>(sample.Hertz), b, d);
     // A sample whose byte buffer is shorter than its length says is padded
     // with zero bytes rather than read past its end.
     const size_t have = std::min<size_t>(sample.Samples.size(), d);
@@ -76,7 +75,7 @@ constexpr uint64_t kMaxMono16Samples = (uint64_t{0xFFFFFFFF} - 38) / 2;
 }  // namespace
 
 TWavStreamWriter::TWavStreamWriter(const std::string& path, uint32_t hertz) : out_(path), hertz_(hertz) {
-    WritePcmHeader(out_, hertz_, 2, 0);
+    WriteWavHeader(out_, hertz_, 2, 0);
 }
 
 void TWavStreamWriter::Append(std::span<const int16_t> samples) {
@@ -100,6 +99,6 @@ void TWavStreamWriter::Restart() {
 
 Status TWavStreamWriter::Commit() {
     out_.Seek(0);
-    WritePcmHeader(out_, hertz_, 2, static_cast<uint32_t>(samples_ * 2));
+    WriteWavHeader(out_, hertz_, 2, static_cast<uint32_t>(samples_ * 2));
     return out_.Commit();
 }

@@ -20,9 +20,14 @@ Status SaveAudioSampleWAV(const AudioSamplePtr& sample, const std::string& path)
 // The same for a sample that is there.
 Status SaveAudioSampleWAVFile(const AudioSample& sample, const std::string& path);
 
+// The header of a file of dataBytes bytes of mono samples at hertz, each of
+// bytesPerSample bytes (1: unsigned, 2: signed little-endian).
+void WriteWavHeader(Stream& out, uint32_t hertz, uint32_t bytesPerSample, uint32_t dataBytes);
+
 // A 16-bit mono WAV file written as its samples come, in blocks of any
-// size, so that no rendering is held whole: the header's lengths are filled
-// in by Commit. Under a temporary name until then, as every file.
+// size, so that no rendering is held whole and its length need not be known
+// first: the header's lengths are filled in by Commit. Under a temporary
+// name until then, as every file.
 class TWavStreamWriter {
 public:
     TWavStreamWriter(const std::string& path, uint32_t hertz);

@@ -15,6 +15,7 @@
 namespace {
 
 TEST(ExportCommand, WritesTheAudioArchiveIntoItsFolder) {
+    QUILL_NEEDS_DATA("kdreams");
     TempDir out, direct;
     LogCapture log;
     ViewerHarness h;

@@ -11,6 +11,7 @@
 
 namespace {
 TEST(DamagedFiles, ADictionaryCutShortIsNamedNotTheMapHeader) {
+    QUILL_NEEDS_DATA("keen4-files");
     struct Case {
         const char* file;
         size_t size;
@@ -41,6 +42,7 @@ TEST(DamagedFiles, ADictionaryCutShortIsNamedNotTheMapHeader) {
 // A game section whose dictionary range cannot be read: the log and the
 // question name the keys, their values and the executable.
 TEST(DamagedFiles, AnUnreadableConfiguredRangeIsNamedWithItsFile) {
+    QUILL_NEEDS_DATA("keen4-files");
     struct Case {
         const char* keys;
         const char* named;
@@ -85,6 +87,7 @@ TEST(DamagedFiles, AnUnreadableConfiguredRangeIsNamedWithItsFile) {
 // A graphics header that fits no entry width: its loader's message, then
 // the start-up hands over and the viewer ends as without tile graphics.
 TEST(DamagedFiles, AGraphicsHeaderOfIllegalSizeEndsAsWithoutTileGraphics) {
+    QUILL_NEEDS_DATA("keen4-files");
     GameDir dir;
     CopyKeen4Files(dir);
     dir.Write("EGAHEAD.CK4", std::vector<uint8_t>(10, 0));

@@ -31,6 +31,7 @@ std::string Describe(const std::vector<TFileOrigin>& files, const std::string& d
 }
 
 TEST(FileOrigins, Keen4AsShippedComesFromTheExecutable) {
+    QUILL_NEEDS_DATA("keen4");
     GameDir dir;
     CopyKeen4Shipped(dir);
     StartupRun run = RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.CK4"}, {"ok"}, ShippedConfig());
@@ -54,6 +55,7 @@ TEST(FileOrigins, Keen4AsShippedComesFromTheExecutable) {
 }
 
 TEST(FileOrigins, Keen4FilesAreAllBesideTheMapFile) {
+    QUILL_NEEDS_DATA("keen4-files");
     GameDir dir;
     CopyKeen4Files(dir);
     // Its map header has no TileInfo after the level offsets, and no file is chosen.
@@ -69,6 +71,7 @@ TEST(FileOrigins, Keen4FilesAreAllBesideTheMapFile) {
 }
 
 TEST(FileOrigins, KeenDreamsArchiveUnderTheGamesName) {
+    QUILL_NEEDS_DATA("kdreams");
     GameDir dir;
     CopyKeenDreams(dir);
     StartupRun run = RunStartupIn(dir, {"quillmap", dir / "KDREAMS.MAP"}, {}, "");

@@ -46,6 +46,7 @@ std::vector<std::vector<uint8_t>> Pictures(const TLoadedGame& game) {
 }
 
 TEST(FoundGame, Keen4WithoutItsSectionIsFoundRememberedAndReopened) {
+    QUILL_NEEDS_DATA("keen4");
     GameDir dir;
     dir.CopyFrom("keen4", {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "AUDIO.CK4", "KEEN4E.EXE"});
     TempDir home;
@@ -63,12 +64,15 @@ TEST(FoundGame, Keen4WithoutItsSectionIsFoundRememberedAndReopened) {
 
     // The remembered section gives every position, size and layout value the
     // shipped one has (but the audio header's and dictionary's, which the
-    // scan does not look for).
+    // scan does not look for, and how the game is played and its limits,
+    // which no scan can know).
     TIniParser remembered, shipped;
     remembered.LoadIniFile(Source(saved), true);
     shipped.LoadIniFile(Source(std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI"), true);
     for (const auto& [key, value] : shipped.SectionMap->at("KEEN4E_V14")) {
-        if (key == "NAME" || key == "SPRITE_SECTION" || key.starts_with("AUDIO")) continue;
+        if (key == "NAME" || key == "SPRITE_SECTION" || key.starts_with("AUDIO") || key.starts_with("PLAY_") ||
+            key.starts_with("LIMIT_") || key == "EXECUTABLE")
+            continue;
         EXPECT_EQ(remembered.GetString("SCANNED_KEEN4E_263488", key, "(missing)"), value) << key;
     }
 
@@ -184,6 +188,7 @@ namespace {
 // A user configuration that cannot be read is named in the log; the shipped
 // configuration still serves.
 TEST(FoundGame, UnreadableUserConfigurationIsReported) {
+    QUILL_NEEDS_DATA("keen4");
     GameDir dir;
     dir.CopyFrom("keen4", {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "KEEN4E.EXE"});
     TempDir home;

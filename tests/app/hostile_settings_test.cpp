@@ -43,6 +43,7 @@ TEST(ViewerSettings, RefreshRateIsHeldBetween1And1000) {
 // Keen 4 with a SPRITES.INI that maps every object number to sprite 282
 // (88 x 78 pixels) and moves them by -2^31 and 2^31 - 1 pixels in turn.
 TEST(HostileSpriteTable, OneSpriteForEveryObjectIsDecodedOnceAndOffsetsStayInRange) {
+    QUILL_NEEDS_DATA("keen4-files");
     GameDir dir;
     dir.CopyFrom("keen4-files", {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "EGAHEAD.CK4", "EGADICT.CK4", "MAPHEAD.CK4",
                                  "GFXINFOE.CK4"});

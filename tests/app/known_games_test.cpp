@@ -65,6 +65,7 @@ class KnownGameObjects : public ::testing::TestWithParam<KnownGame> {};
 // sprite, F2's object layer leaves its cell empty, the sprite layer holds
 // it, and the viewer has its image.
 TEST_P(KnownGameObjects, EveryTableObjectIsItsSprite) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams");
     Viewer v(DataPath(GetParam().map));
     ASSERT_TRUE(v.ok);
     const TLoadedGame& game = v.state.Game;
@@ -113,6 +114,7 @@ TEST_P(KnownGameObjects, EveryTableObjectIsItsSprite) {
 // of the same place: background, foreground and the sprites where the
 // picture has them, wherever no object without a sprite shows its number.
 TEST_P(KnownGameObjects, ViewerFrameIsTheComposedPicture) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams");
     Viewer v(DataPath(GetParam().map));
     ASSERT_TRUE(v.ok);
     TViewerState& s = v.state;

@@ -9,6 +9,7 @@
 
 namespace {
 TEST(ViewerLevelMessages, WarningsOfADamagedLevelAreShownAsMessageBoxes) {
+    QUILL_NEEDS_DATA("keen4-files");
     GameDir dir;
     CopyKeen4Files(dir);
     // Level 2's first plane offset moved far past the end of the map file.

@@ -60,6 +60,7 @@ void CopyKeen4(const TempDir& dir) {
 }
 
 TEST(Program, Keen4AsShippedReachesTheViewer) {
+    QUILL_NEEDS_DATA("keen4");
     TempDir game;
     CopyKeen4(game);
     ProgramRun run = RunProgram(game, "answer ok   # the built-in TileInfo\n", game / "GAMEMAPS.CK4");
@@ -70,6 +71,7 @@ TEST(Program, Keen4AsShippedReachesTheViewer) {
 // a relative path that names no file where it was typed is taken from the
 // program's directory, as before.
 TEST(Program, RelativeMapPathIsTakenFromWhereItWasTypedThenFromTheProgramDirectory) {
+    QUILL_NEEDS_DATA("keen4");
     {
         TempDir game;
         CopyKeen4(game);
@@ -103,6 +105,7 @@ TEST(Program, CancelledRequesterLeavesNoLog) {
 }
 
 TEST(Program, RequesterAnswerAndMissingHeaderScan) {
+    QUILL_NEEDS_DATA("keen4");
     TempDir game;
     CopyKeen4(game);
     // Without a configuration the executable is unknown: the scan runs.
@@ -125,6 +128,7 @@ namespace {
 // no display, points at the batch tool, and ends with status 1 instead of
 // running a window nobody sees.
 TEST(Program, WithoutADisplayItSaysSoAndEnds) {
+    QUILL_NEEDS_DATA("keen4");
     TempDir game, scratch;
     CopyKeen4(game);
     std::filesystem::remove(kProgramDir + "/log.txt");

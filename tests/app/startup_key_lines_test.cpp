@@ -19,6 +19,7 @@ void ExpectLines(const StartupRun& run, const std::vector<std::string>& lines) {
 }
 
 TEST(StartupKeyLines, Keen4AsShipped) {
+    QUILL_NEEDS_DATA("keen4");
     GameDir dir;
     CopyKeen4Shipped(dir);
     StartupRun run = RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.CK4"}, {"ok"}, ShippedConfig());
@@ -42,6 +43,7 @@ TEST(StartupKeyLines, Keen4AsShipped) {
 }
 
 TEST(StartupKeyLines, Keen4Files) {
+    QUILL_NEEDS_DATA("keen4-files");
     GameDir dir;
     CopyKeen4Files(dir);
     StartupRun run = RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.CK4"}, {"cancel"}, "");
@@ -64,6 +66,7 @@ TEST(StartupKeyLines, Keen4Files) {
 }
 
 TEST(StartupKeyLines, KeenDreams) {
+    QUILL_NEEDS_DATA("kdreams");
     GameDir dir;
     CopyKeenDreams(dir);
     StartupRun run = RunStartupIn(dir, {"quillmap", dir / "KDREAMS.MAP"}, {}, "");
@@ -87,6 +90,7 @@ TEST(StartupKeyLines, KeenDreams) {
 // log.txt is a DOS text file: every line, the header's and the closing
 // line's too, ends in CR LF, and no LF stands alone.
 TEST(StartupKeyLines, LogLinesEndInCrLf) {
+    QUILL_NEEDS_DATA("kdreams");
     GameDir dir;
     CopyKeenDreams(dir);
     StartupRun run = RunStartupIn(dir, {"quillmap", dir / "KDREAMS.MAP"}, {}, "");

@@ -260,6 +260,7 @@ TEST(Executables, ListingKeepsEveryExeInAnyCase) {
 
 namespace {
 TEST(Startup, MissingHeaderPathScansTheExecutables) {
+    QUILL_NEEDS_DATA("keen4");
     // Keen 4 as shipped, with a configuration that does not know its executable.
     GameDir dir;
     CopyKeen4Shipped(dir);
@@ -273,6 +274,7 @@ TEST(Startup, MissingHeaderPathScansTheExecutables) {
 
 namespace {
 TEST(StartupRealData, Keen4AsShippedTakesEverythingFromTheExecutable) {
+    QUILL_NEEDS_DATA("keen4");
     GameDir dir;
     CopyKeen4Shipped(dir);
     StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"ok"}, ShippedConfig());
@@ -287,6 +289,7 @@ TEST(StartupRealData, Keen4AsShippedTakesEverythingFromTheExecutable) {
 }
 
 TEST(StartupRealData, Keen4FilesWithExternalHeaders) {
+    QUILL_NEEDS_DATA("keen4-files");
     GameDir dir;
     CopyKeen4Files(dir, nullptr);
     StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"cancel"}, "");
@@ -327,6 +330,7 @@ TEST(StartupRealData, AGameSectionNamesItsOwnFiles) {
 }
 
 TEST(StartupRealData, CompanionFilesInLowerOrMixedCase) {
+    QUILL_NEEDS_DATA("keen4-files");
     const std::function<std::string(const std::string&)> renames[] = {
         [](const std::string& n) { return LowerCase(n); },
         [](const std::string& n) { return n.substr(0, 1) + LowerCase(n.substr(1, n.size() - 5)) + LowerCase(n.substr(n.size() - 4)); },
@@ -342,6 +346,7 @@ TEST(StartupRealData, CompanionFilesInLowerOrMixedCase) {
 }
 
 TEST(StartupRealData, KeenDreamsUsesTheKdrSuffixAndTheMapDictionary) {
+    QUILL_NEEDS_DATA("kdreams");
     GameDir dir;
     CopyKeenDreams(dir);
     StartupRun run = RunStartupIn(dir, {kProgram, dir / "KDREAMS.MAP"}, {"ok"}, "");
@@ -360,6 +365,7 @@ TEST(StartupRealData, KeenDreamsUsesTheKdrSuffixAndTheMapDictionary) {
 // The games without a layout file whose map header brings TileInfo are asked
 // about it, and only about it: refused, no TileInfo file is asked for.
 TEST(StartupRealData, TileInfoOfGamesWithoutALayoutFile) {
+    QUILL_NEEDS_DATA("kdreams", "cat3d");
     struct Case {
         const char* set;
         std::vector<std::string> files;
@@ -402,6 +408,7 @@ TEST(StartupRealData, TileInfoOfGamesWithoutALayoutFile) {
 // its object table and the plane its foreground tiles come from (Catacomb
 // 3-D's plane 1 is unused: none).
 TEST(StartupRealData, KnownGamesWhicheverWayTheirHeadersWereFound) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "cat3d");
     struct Case {
         const char* set;
         std::vector<std::string> files;
@@ -438,6 +445,7 @@ TEST(StartupRealData, KnownGamesWhicheverWayTheirHeadersWereFound) {
 // One byte of the map header changed, or a SPRITES.INI beside the map file:
 // the files are no longer that game, or its table gives way to the file's.
 TEST(StartupRealData, RecognitionByFilesIsExact) {
+    QUILL_NEEDS_DATA("kdreams");
     GameDir changed;
     changed.CopyFrom("kdreams", {"KDREAMS.MAP", "MAPDICT.KDR", "KDREAMS.EGA", "EGAHEAD.KDR", "EGADICT.KDR"});
     std::vector<uint8_t> maphead = ReadFileBytes(DataPath("kdreams/MAPHEAD.KDR"));
@@ -462,6 +470,7 @@ TEST(StartupRealData, RecognitionByFilesIsExact) {
 
 namespace {
 TEST(StartupDamaged, DamagedCompanionFilesEndInAClearOutcome) {
+    QUILL_NEEDS_DATA("keen4-files");
     struct Case {
         const char* file;
         std::vector<uint8_t> bytes;
@@ -491,6 +500,7 @@ TEST(StartupDamaged, DamagedCompanionFilesEndInAClearOutcome) {
 }
 
 TEST(StartupDamaged, GameSectionExtractsTheRangesItNames) {
+    QUILL_NEEDS_DATA("keen4-files");
     // A synthetic executable holding keen4-files' header files back to back.
     std::vector<uint8_t> exe(100, 'x');
     std::string config = "[E.CK4]\n";
@@ -547,6 +557,7 @@ TEST(StartupDamaged, UnreadableAndDamagedExecutablesAreSkipped) {
 
 namespace {
 TEST(StartupKinds, CompleteVgaFilesAreTakenBeforeEga) {
+    QUILL_NEEDS_DATA("keen4-files");
     // A small VGA archive: the three tables, two 16x16 tiles of 256 bytes and
     // two masked ones of 512, with a layout file that names them.
     std::vector<GraphChunk> chunks = {

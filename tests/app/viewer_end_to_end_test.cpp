@@ -92,6 +92,7 @@ const char* const kShowTwoScalesAndGrabTheNextLevel =
     "wait 4000\n";
 
 TEST(ViewerEndToEnd, Keen4AsShipped) {
+    QUILL_NEEDS_DATA("keen4");
     TempDir cwd;
     ViewerRun run = RunScripted(DataPath("keen4/GAMEMAPS.CK4"),
                                 std::string("answer ok\n") + kShowTwoScalesAndGrabTheNextLevel, cwd.path());
@@ -112,6 +113,7 @@ TEST(ViewerEndToEnd, Keen4AsShipped) {
 }
 
 TEST(ViewerEndToEnd, KeenDreams) {
+    QUILL_NEEDS_DATA("kdreams");
     TempDir cwd;
     ViewerRun run = RunScripted(DataPath("kdreams/KDREAMS.MAP"), kShowTwoScalesAndGrabTheNextLevel, cwd.path());
     EXPECT_EQ(run.status, 0);
@@ -127,6 +129,7 @@ TEST(ViewerEndToEnd, KeenDreams) {
 // icons or markers' labels, which F3 leaves out (the picture's transparent
 // pixels are the window's purple).
 TEST(ViewerEndToEnd, F3ShowsWhatTheScreenShowsForValuesPastTheTilesets) {
+    QUILL_NEEDS_DATA("keen4-files");
     GameDir game;
     CopyKeen4Files(game);
     const std::vector<uint8_t> maphead = ReadFileBytes(game / "MAPHEAD.CK4");
@@ -224,3 +227,38 @@ TEST(ViewerEndToEnd, DemoGame) {
 #endif
 
 }  // namespace
+
+// F9 on Keen 4's level 1: the scripted platform prints the DOSBox start
+// (detached: the viewer goes on) over the playable copy of the game's folder
+// as it is, whose configuration starts the level on screen; without DOSBox
+// a message says what to install.
+TEST(ViewerEndToEnd, F9PlaysTheLevelOnScreen) {
+    TempDir cwd, bin, cache;
+    const std::string dosbox = bin / "dosbox";
+    WriteFileBytes(dosbox, {'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n'});
+    fs::permissions(dosbox, fs::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const char* oldCache = std::getenv("XDG_CACHE_HOME");
+    const std::string keptCache = oldCache ? oldCache : "";
+    setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+
+    setenv("PATH", bin.path().c_str(), 1);
+    ViewerRun run = RunScripted(DataPath("keen4/GAMEMAPS.CK4"), "answer ok\nkey PageDown\nkey F9\nwait 100\n", cwd.path());
+    const std::string folder = cache.path() + "/quillmap/play/keen4e_v14";
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.dialogs.find("start detached | " + dosbox + " | -conf | " + folder + ".conf\n"), std::string::npos)
+        << run.dialogs;
+    const std::string conf = ReadFileText(folder + ".conf");
+    EXPECT_NE(conf.find("mount c \"" + folder + "\"\n"), std::string::npos) << conf;
+    EXPECT_NE(conf.find("\nKEEN4E.EXE /TEDLEVEL 1\n"), std::string::npos) << conf;
+    EXPECT_EQ(ReadFileBytes(folder + "/GAMEMAPS.CK4"), ReadFileBytes(DataPath("keen4/GAMEMAPS.CK4")));
+
+    setenv("PATH", "/nonexistent", 1);
+    ViewerRun without = RunScripted(DataPath("keen4/GAMEMAPS.CK4"), "answer ok\nkey F9\nanswer ok\nwait 100\n", cwd.path());
+    EXPECT_EQ(without.dialogs.find("start"), std::string::npos) << without.dialogs;
+    EXPECT_NE(without.dialogs.find("apt-get install dosbox"), std::string::npos) << without.dialogs;
+
+    setenv("PATH", oldPath.c_str(), 1);
+    if (oldCache) setenv("XDG_CACHE_HOME", keptCache.c_str(), 1);
+    else unsetenv("XDG_CACHE_HOME");
+}

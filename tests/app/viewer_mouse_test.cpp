@@ -85,6 +85,7 @@ std::vector<std::string> Texts(const std::string& printed) {
 }
 
 TEST(ViewerMouse, DragWheelAndResizeOverKeen4sWorldMap) {
+    QUILL_NEEDS_DATA("keen4");
     const MouseRun run = RunMouse(DataPath("keen4/GAMEMAPS.CK4"),
                              "answer ok\n"
                              "mouse-move 100 100\nwait 60\ntexts\n"
@@ -147,6 +148,7 @@ std::string DragBy(int dx, int dy) {
 }
 
 TEST(ViewerMouse, PointingAtAnObjectNamesItAndAClickSelectsItUntilTheNextClick) {
+    QUILL_NEEDS_DATA("keen4");
     TempDir shots;
     const std::string keen4 = DataPath("keen4/GAMEMAPS.CK4");
     const MouseRun first = RunMouse(keen4, "answer ok\n");
@@ -197,6 +199,7 @@ TEST(ViewerMouse, PointingAtAnObjectNamesItAndAClickSelectsItUntilTheNextClick) 
 // sprite covers the cell above, (21, 22). Pointing there names it and a
 // click on its body selects it.
 TEST(ViewerMouse, KeenDreamsCarrotCourierIsPickedByItsSprite) {
+    QUILL_NEEDS_DATA("kdreams");
     const MouseRun run = RunMouse(DataPath("kdreams/KDREAMS.MAP"),
                                   "key PageDown\nwait 60\nmouse-move 344 360\nwait 60\ntexts\n"
                                   "mouse-down left\nmouse-up left\nwait 60\n");
@@ -215,6 +218,7 @@ TEST(ViewerMouse, KeenDreamsCarrotCourierIsPickedByItsSprite) {
 // (the area codes from 180, which the game's tileset draws as letters)
 // says nothing of it.
 TEST(ViewerMouse, Catacomb3DMarksOnlyTheTilesThatAnimate) {
+    QUILL_NEEDS_DATA("cat3d");
     const std::string cat = DataPath("cat3d/GAMEMAPS.C3D");
     const MouseRun first = RunMouse(cat, "answer ok\n");
     ASSERT_TRUE(first.state.CurrentLevel && first.state.Game.TileInfo);
@@ -260,6 +264,7 @@ TEST(ViewerMouse, Catacomb3DMarksOnlyTheTilesThatAnimate) {
 // in the status line by the game section's table, and the F1 box says what
 // the framed cells are.
 TEST(ViewerMouse, Wolf3DBackgroundValuesAreNamedByTheirRoles) {
+    QUILL_NEEDS_DATA("wolf3d");
     const std::string wolf = DataPath("wolf3d/GAMEMAPS.WL1");
     const MouseRun first = RunMouse(wolf, "");
     ASSERT_TRUE(first.state.CurrentLevel);
@@ -306,6 +311,7 @@ TEST(ViewerMouse, Wolf3DBackgroundValuesAreNamedByTheirRoles) {
 // no whole cell covers. Both show the clear colour there, as past the
 // level's edges.
 TEST(ViewerMouse, TheClearColourPastTheLevelAndInTheStripNoWholeCellCovers) {
+    QUILL_NEEDS_DATA("wolf3d", "cat3d");
     struct Case {
         const char* map;
         const char* keys;
@@ -332,6 +338,7 @@ TEST(ViewerMouse, TheClearColourPastTheLevelAndInTheStripNoWholeCellCovers) {
 // colour on every row, with no part of a 14th cell (Keen 4's first level
 // is wider than the view, so a part cell would be drawn there).
 TEST(ViewerMouse, AtF7TheStripTheScaleDoesNotDivideIsTheClearColour) {
+    QUILL_NEEDS_DATA("keen4");
     TempDir shots;
     const MouseRun run = RunMouse(DataPath("keen4/GAMEMAPS.CK4"),
                                   "answer ok\nkey S\nwait 60\nkey F7\nwait 60\nscreenshot " + (shots / "f7.png") + "\n");

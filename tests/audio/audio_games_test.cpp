@@ -45,6 +45,7 @@ TAudioArchive LoadGame(const GameCase& g) {
 class RealAudio : public testing::TestWithParam<GameCase> {};
 
 TEST_P(RealAudio, CountsPerKindAndEveryChunkPlays) {
+    QUILL_NEEDS_DATA("keen4-files", "kdreams", "wolf3d");
     const GameCase& g = GetParam();
     const TAudioArchive archive = LoadGame(g);
     ASSERT_EQ(archive.ChunkCount(), g.chunks);
@@ -70,6 +71,7 @@ TEST_P(RealAudio, CountsPerKindAndEveryChunkPlays) {
 }
 
 TEST_P(RealAudio, UntouchedExportImportsByteForByte) {
+    QUILL_NEEDS_DATA("keen4-files", "kdreams", "wolf3d");
     const GameCase& g = GetParam();
     const TAudioArchive archive = LoadGame(g);
     const std::optional<TAudioLayout> layout = ShippedLayout(archive.ChunkCount());

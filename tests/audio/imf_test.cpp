@@ -33,6 +33,7 @@ struct SongCase {
 };
 
 TEST(Imf, AdPlugsPlayerPlaysTheWrittenFilesAtTheGamesRate) {
+    QUILL_NEEDS_DATA("keen4-files", "wolf3d");
     if (std::system("command -v adplay > /dev/null 2>&1") != 0) GTEST_SKIP() << "adplay is not installed";
     for (const SongCase& c : {SongCase{"keen4-files", ".CK4", 157, ".IMF"}, SongCase{"wolf3d", ".WL1", 261, ".WLF"}}) {
         const auto archive = LoadAudioArchive(FindAudioFiles(DataPath(c.dir) + "/", c.suffix)).value();

@@ -55,6 +55,7 @@ TEST(PcSpeaker, EachStepSoundsAtTheTimerFrequencyOfItsDivisor) {
 }
 
 TEST(PcSpeaker, RealSoundChangesPitchStepByStepAndStopsInTheLastTick) {
+    QUILL_NEEDS_DATA("keen4-files");
     // Keen 4's first sound, step by step: each run of one value has the
     // crossings of its frequency over its ticks; the last step is not heard.
     const auto archive = LoadAudioArchive(FindAudioFiles(DataPath("keen4-files") + "/", ".CK4")).value();
@@ -79,6 +80,7 @@ TEST(PcSpeaker, RealSoundChangesPitchStepByStepAndStopsInTheLastTick) {
 }
 
 TEST(AdLibAndMusic, RealSoundsAndSongsAreAudibleAndAsLongAsTheirSteps) {
+    QUILL_NEEDS_DATA("keen4-files");
     const auto archive = LoadAudioArchive(FindAudioFiles(DataPath("keen4-files") + "/", ".CK4")).value();
     // Keen 4's AdLib sound 17 (chunk 69) and its first song (chunk 156).
     auto sound = ParseAdLibSound(archive.Expand(69).value()).value();

@@ -58,6 +58,7 @@ ScanInputs Inputs(const ScanCandidates& c) {
 }
 
 TEST(Keen4Candidates, TheRealDictionaryDecodesAndTheFalseOneDoesNot) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     const Keen4& k = Game();
     TEGAHEADPtr head = LoadGraphHeadCandidate(k.exe, {147072, 14256, 3});
     ASSERT_NE(head, nullptr);
@@ -70,6 +71,7 @@ TEST(Keen4Candidates, TheRealDictionaryDecodesAndTheFalseOneDoesNot) {
 }
 
 TEST(Keen4Candidates, MapheadDecodesEveryLevel) {
+    QUILL_NEEDS_DATA("keen4", "exe");
     CandidateVerdict v = CheckMapheadCandidate(Game().exe, 161328, Game().maps, true);
     EXPECT_TRUE(v.Valid) << v.Reason;
     EXPECT_EQ(v.Score, 20);
@@ -77,6 +79,7 @@ TEST(Keen4Candidates, MapheadDecodesEveryLevel) {
 }
 
 TEST(Keen4Candidates, GraphicsHeaderEndsAtTheArchiveSize) {
+    QUILL_NEEDS_DATA("keen4", "exe");
     CandidateVerdict v = CheckGraphHeadCandidate(Game().exe, {147072, 14256, 3}, 520581);
     EXPECT_TRUE(v.Valid) << v.Reason;
     EXPECT_EQ(v.Score, 4751);
@@ -85,6 +88,7 @@ TEST(Keen4Candidates, GraphicsHeaderEndsAtTheArchiveSize) {
 }
 
 TEST(Keen4Candidates, TheWorkingSetIsTheShippedSection) {
+    QUILL_NEEDS_DATA("keen4", "exe");
     WorkingSetResult r = FindWorkingSet(Inputs(ScanReport()));
     ASSERT_TRUE(r.Game.has_value());
     TIniParser shipped;
@@ -94,12 +98,13 @@ TEST(Keen4Candidates, TheWorkingSetIsTheShippedSection) {
     for (const auto& [key, value] : FoundGameKeys(*r.Game, "KEEN4E.EXE")) found.SetString("S", key, value);
     // Every position, size and layout value of the shipped section, the
     // audio header's and dictionary's among them; only the name, the (empty)
-    // sprite section and the audio layout, which the chunks tell, differ.
+    // sprite section and the audio layout, which the chunks tell, differ,
+    // and how the game is played and its limits, which no scan can know.
     const auto& keys = shipped.SectionMap->at("KEEN4E_V14");
     size_t layoutKeys = 0;
     for (const auto& [key, value] : keys) {
         if (key == "NAME" || key == "SPRITE_SECTION") continue;
-        if (key.starts_with("AUDIO_")) {
+        if (key.starts_with("AUDIO_") || key.starts_with("PLAY_") || key.starts_with("LIMIT_") || key == "EXECUTABLE") {
             ++layoutKeys;
             continue;
         }
@@ -134,6 +139,7 @@ TEST(Keen4Candidates, TheWorkingSetIsTheShippedSection) {
 // Candidates that cannot be the game's data: each refused with its reason,
 // and no combination is chosen.
 TEST(Keen4Candidates, DamagedCandidatesAreRefused) {
+    QUILL_NEEDS_DATA("keen4", "exe");
     Bytes exe = Game().exe;
     Bytes wrongTag = exe;
     wrongTag[161328] = 0xCE;  // levels RLEW-coded with another tag no longer expand
@@ -210,6 +216,7 @@ TEST(Keen4Candidates, DamagedAudioCandidatesLeaveTheGameWithoutSound) {
 
 // Two map headers that decode equally well leave the choice open.
 TEST(Keen4Candidates, TwoEqualMapheadsChooseNothing) {
+    QUILL_NEEDS_DATA("keen4", "exe");
     Bytes exe = Game().exe;
     const size_t copyAt = 120000;
     std::copy(exe.begin() + 161328, exe.begin() + 161328 + 402, exe.begin() + copyAt);

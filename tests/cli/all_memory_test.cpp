@@ -12,6 +12,7 @@
 namespace {
 
 TEST(AllMemory, TheRealGamesTogetherStayWithin64MBAtEveryJobs) {
+    QUILL_NEEDS_DATA("keen4", "kdreams", "wolf3d", "cat3d");
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's shadow memory and quarantine are not the program's";
 #else

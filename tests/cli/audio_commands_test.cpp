@@ -27,6 +27,7 @@ std::map<std::string, std::vector<uint8_t>> Files(const std::string& dir) {
 }
 
 TEST(AudioCommands, ShippedKeen4RoundTripsWithItsHeaderAndDictionaryAsFiles) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     const std::string map = DataPath("keen4") + "/GAMEMAPS.CK4";
     TempDir exported, out;
     ExportRun run = Export({"audio", map, exported.path()});
@@ -118,6 +119,7 @@ TEST(AudioCommands, InfoCountsWhatIsPlayableAndAudioSaysWhatItWrote) {
 }
 
 TEST(AudioCommands, EditedSoundAndSongComeBackAsExactlyThoseChanges) {
+    QUILL_NEEDS_DATA("wolf3d");
     const std::string game = DataPath("wolf3d");
     TempDir exported, out, copy, again;
     ASSERT_EQ(Export({"audio", game + "/GAMEMAPS.WL1", exported.path()}).status, 0);
@@ -157,6 +159,7 @@ TEST(AudioCommands, EditedSoundAndSongComeBackAsExactlyThoseChanges) {
 }
 
 TEST(AudioCommands, RefusalsWriteNothing) {
+    QUILL_NEEDS_DATA("keen4-files", "cat3d");
     const std::string game = DataPath("keen4-files");
     const std::string map = game + "/GAMEMAPS.CK4";
     TempDir exported;

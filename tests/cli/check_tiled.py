@@ -8,7 +8,7 @@ other object is a hidden rectangle named "Unknown value N". With object
 types, each has a colour: the markers' yellow, or one of its own and not
 Tiled's grey for objects without a type; every sprite tile an object shows
 has one of the types and no properties; every map says how to open the
-project. Prints one line per problem; exit status 0 when there is none."""
+project; the project's commands play the folder and the open map's level. Prints one line per problem; exit status 0 when there is none."""
 import json
 import csv
 import os
@@ -141,8 +141,18 @@ if os.path.isfile(os.path.join(base, "objecttypes.xml")):
                 if tile.get("type") is not None and tile.get("type") not in types:
                     problems.append("sprites.tsx: tile %s has the type %r of no object type" % (tile.get("id"), tile.get("type")))
         with open(os.path.join(base, "levels.tiled-project")) as f:
-            if json.load(f).get("objectTypesFile") != "objecttypes.xml":
+            project = json.load(f)
+            if project.get("objectTypesFile") != "objecttypes.xml":
                 problems.append("levels.tiled-project: does not name objecttypes.xml")
+            # Its commands play the folder and the open map's level.
+            commands = {c.get("name"): c for c in project.get("commands", [])}
+            write, level = commands.get("Write into a playable copy"), commands.get("Play this level")
+            if not write or not write.get("arguments", "").startswith("play ") or \
+                    "--map %mapfile" not in write.get("arguments", ""):
+                problems.append("levels.tiled-project: no command writes this folder into a playable copy")
+            if not level or "--map %mapfile --level map" not in level.get("arguments", "") or \
+                    not level.get("command", "").endswith("quillmap-export"):
+                problems.append("levels.tiled-project: no command plays the open map's level")
     except (ET.ParseError, OSError, ValueError) as e:
         problems.append("object types: " + str(e))
 maps = sorted(n for n in os.listdir(base) if n.endswith(".tmx"))

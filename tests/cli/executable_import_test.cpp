@@ -59,6 +59,7 @@ void GrowLevel0(const std::string& jsonFile) {
 }
 
 TEST(ExecutableImport, GrownLevelKeepsItsOffsetSoTheExecutableIsNotWritten) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     TempDir dir;
     const std::string game = CopyKeen4(dir), maps = game + "/GAMEMAPS.CK4";
     ASSERT_EQ(Export({"json", maps, dir / "json", "--levels", "0"}).status, 0);
@@ -77,6 +78,7 @@ TEST(ExecutableImport, GrownLevelKeepsItsOffsetSoTheExecutableIsNotWritten) {
 }
 
 TEST(ExecutableImport, ChangedGraphicsHeaderReachesTheExecutableWhichTheGameAndTheScanStillKnow) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     TempDir dir;
     const std::string game = CopyKeen4(dir), maps = game + "/GAMEMAPS.CK4";
     ASSERT_EQ(Export({"graphics", maps, dir / "gfx"}).status, 0);
@@ -145,6 +147,7 @@ TEST(ExecutableImport, ChangedGraphicsHeaderReachesTheExecutableWhichTheGameAndT
 }
 
 TEST(ExecutableImport, GrownSoundMovesTheAudioHeaderInsideTheExecutable) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     TempDir dir;
     const std::string game = CopyKeen4(dir), maps = game + "/GAMEMAPS.CK4";
     ASSERT_EQ(Export({"audio", maps, dir / "audio"}).status, 0);
@@ -195,6 +198,7 @@ TEST(ExecutableImport, GrownSoundMovesTheAudioHeaderInsideTheExecutable) {
 }
 
 TEST(ExecutableImport, InfoWarnsWhenAHeaderBesideTheMapFileIsNotTheExecutablesCopy) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     TempDir dir;
     const std::string game = CopyKeen4(dir), maps = game + "/GAMEMAPS.CK4";
     // The executable's own copy beside it: no warning.

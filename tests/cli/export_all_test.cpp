@@ -103,6 +103,7 @@ std::vector<ProgressCount> ProgressCounts(const std::string& err) {
 }  // namespace
 
 TEST(ExportAll, ConvertsEveryGoodGameAsTheSingleCommandsDo) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams");
     GameTree games;
     TempDir out;
     const ExportRun run = Export({"all", games.root.string(), out.path(), "--jobs", "1"});
@@ -142,6 +143,7 @@ TEST(ExportAll, ConvertsEveryGoodGameAsTheSingleCommandsDo) {
 
 // The pool holds the work of many workers within its memory bound.
 TEST(ExportAll, TwoAndManyJobsWriteWhatOneWritesWithinTheMemoryBound) {
+    QUILL_NEEDS_DATA("keen4", "kdreams");
     TempDir tree, one, two, many;
     CopyGame("keen4", fs::path(tree.path()) / "keen4", false);
     CopyGame("kdreams", fs::path(tree.path()) / "kdreams", false);
@@ -160,6 +162,7 @@ TEST(ExportAll, TwoAndManyJobsWriteWhatOneWritesWithinTheMemoryBound) {
 // as each game is opened; the run ends with one summary line, and every
 // level is decoded once although four files are made of it.
 TEST(ExportAll, ProgressCountsExactlyAndTheRunEndsWithItsSummary) {
+    QUILL_NEEDS_DATA("keen4", "kdreams");
     TempDir tree, out;
     CopyGame("kdreams", fs::path(tree.path()) / "a-kdreams", false);
     CopyGame("keen4", fs::path(tree.path()) / "b-keen4", false);
@@ -203,6 +206,7 @@ TEST(ExportAll, ProgressCountsExactlyAndTheRunEndsWithItsSummary) {
 
 // Map files given one by one, and what cannot be read among them.
 TEST(ExportAll, MapFilesAndMissingOnes) {
+    QUILL_NEEDS_DATA("kdreams");
     TempDir out;
     const ExportRun run = Export({"all", DataPath("kdreams/KDREAMS.MAP"), "/nonexistent/GAMEMAPS.CK4", out.path()});
     EXPECT_EQ(run.status, 1);
@@ -319,6 +323,7 @@ TEST(ExportAll, MapFileNamesOnNoFileAreFailures) {
 }
 
 TEST(ExportAll, UnreadableFoldersAreNamed) {
+    QUILL_NEEDS_DATA("keen4", "kdreams");
     TempDir dir;
     const fs::path root(dir.path());
     CopyGame("kdreams", root / "kdreams", false);

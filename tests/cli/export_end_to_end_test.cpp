@@ -145,6 +145,7 @@ class ExportOnGame : public ::testing::TestWithParam<Game> {};
 // picture's transparent pixels are the window's purple. Without --markers
 // "Level n.png" is the viewer's own F3 file.
 TEST_P(ExportOnGame, LevelImagesAreTheViewersScreen) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     TempDir plain, composed, layers, grabbed;
     for (const auto& [dir, flag] :
          {std::pair{&plain, ""}, std::pair{&composed, "--markers"}, std::pair{&layers, "--layers"}}) {
@@ -289,6 +290,7 @@ void ExpectKeen4PicturesAreTheArchives(const std::string& dir) {
 }
 
 TEST_P(ExportOnGame, GraphicsAreTheViewersExport) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     TempDir viewerDir, out;
     {
         Viewer viewer(GetParam().map);
@@ -317,6 +319,7 @@ TEST_P(ExportOnGame, GraphicsAreTheViewersExport) {
 // first sprite page, first sound page), 32-bit page offsets and 16-bit page
 // lengths; a wall page holds 64 x 64 palette indices column by column.
 TEST(ExportWolf3d, WallsAreThePageFilesOwnPixels) {
+    QUILL_NEEDS_DATA("wolf3d");
     TempDir out;
     const ExportRun run = Export({"graphics", DataPath("wolf3d/GAMEMAPS.WL1"), out.path()});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -344,6 +347,7 @@ TEST(ExportWolf3d, WallsAreThePageFilesOwnPixels) {
 }
 
 TEST_P(ExportOnGame, JsonHoldsTheDecodedPlanes) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     TempDir out;
     const ExportRun run = Export({"json", GetParam().map, out.path()});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -367,6 +371,7 @@ TEST_P(ExportOnGame, JsonHoldsTheDecodedPlanes) {
 }
 
 TEST_P(ExportOnGame, TiledMapsParseAndReferToTheirTilesets) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     TempDir out;
     const ExportRun run = Export({"tmx", GetParam().map, out.path(), "--jobs", "3"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -381,6 +386,7 @@ TEST_P(ExportOnGame, TiledMapsParseAndReferToTheirTilesets) {
 // transparency included, wherever the picture does not show a tile value
 // as its number.
 TEST_P(ExportOnGame, TiledDrawsEachMapAsTheComposedPicture) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     if (std::system("command -v tmxrasterizer > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "tmxrasterizer (Debian package tiled) is not installed";
     TempDir maps, pictures, drawn;
@@ -434,6 +440,7 @@ TEST_P(ExportOnGame, TiledDrawsEachMapAsTheComposedPicture) {
 // and every value of every level (Keen 4, Keen Dreams, Wolfenstein 3-D) is
 // named by the table and shown in Tiled: none is hidden.
 TEST_P(ExportOnGame, TableObjectsAreTileObjectsAndJsonEntries) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     TempDir maps, json;
     ASSERT_EQ(Export({"tmx", GetParam().map, maps.path()}).status, 0);
     ASSERT_EQ(Export({"json", GetParam().map, json.path()}).status, 0);
@@ -483,6 +490,7 @@ TEST_P(ExportOnGame, TableObjectsAreTileObjectsAndJsonEntries) {
 }
 
 TEST_P(ExportOnGame, InfoListsEveryLevelAsTextAndJson) {
+    QUILL_NEEDS_DATA("keen4", "kdreams");
     const ExportRun text = Export({"info", GetParam().map});
     ASSERT_EQ(text.status, 0) << text.err;
     Viewer viewer(GetParam().map);
@@ -528,6 +536,7 @@ INSTANTIATE_TEST_SUITE_P(Games, ExportOnGame, ::testing::ValuesIn(Games()),
 // composed level image with markers, and every non-zero plane-1 value (the things) is an
 // object of the map carrying its number; the JSON names the layers.
 TEST(ExportWolf3d, TiledShowsTheLevelImagesAndKeepsEveryThing) {
+    QUILL_NEEDS_DATA("wolf3d");
     const std::string map = DataPath("wolf3d/GAMEMAPS.WL1");
     TempDir maps, images;
     ASSERT_EQ(Export({"tmx", map, maps.path()}).status, 0);
@@ -567,6 +576,7 @@ TEST(ExportWolf3d, TiledShowsTheLevelImagesAndKeepsEveryThing) {
 // ("picture 54.png": an orc), Tiled's rendering of each map equals the
 // composed level image with markers, pictures and all, and no value is hidden or unnamed.
 TEST(ExportCatacomb3d, TiledDrawsTheActorsPicturesAsTheLevelImagesDo) {
+    QUILL_NEEDS_DATA("cat3d");
     const std::string map = DataPath("cat3d/GAMEMAPS.C3D");
     TempDir maps, images;
     ASSERT_EQ(Export({"tmx", map, maps.path(), "--levels", "0-3"}).status, 0);
@@ -593,6 +603,7 @@ TEST(ExportCatacomb3d, TiledDrawsTheActorsPicturesAsTheLevelImagesDo) {
 }
 
 TEST(Export, ManyWorkersWriteWhatOneWrites) {
+    QUILL_NEEDS_DATA("keen4");
     TempDir one, many;
     const std::string map = DataPath("keen4/GAMEMAPS.CK4");
     ASSERT_EQ(Export({"levels", map, one.path(), "--jobs", "1"}).status, 0);
@@ -601,6 +612,7 @@ TEST(Export, ManyWorkersWriteWhatOneWrites) {
 }
 
 TEST(Export, ProgressLineOnlyWhenAskedFor) {
+    QUILL_NEEDS_DATA("kdreams");
     TempDir out;
     const std::string map = DataPath("kdreams/KDREAMS.MAP");
     EXPECT_EQ(Export({"levels", map, out.path(), "--levels", "0-1", "--jobs", "1"}, {.progress = true}).err,
@@ -609,6 +621,7 @@ TEST(Export, ProgressLineOnlyWhenAskedFor) {
 }
 
 TEST(Export, LevelListChoosesLevels) {
+    QUILL_NEEDS_DATA("kdreams");
     TempDir out;
     const ExportRun run = Export({"levels", DataPath("kdreams/KDREAMS.MAP"), out.path(), "--levels", "0-2,20"});
     EXPECT_EQ(run.status, 0) << run.err;
@@ -627,6 +640,7 @@ TEST(Export, LevelListChoosesLevels) {
 // The positions the configuration gives for Keen 4 as shipped: its header
 // files come out of the executable.
 TEST(Export, InfoNamesWhereEachFileCameFrom) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     TIniParser config;
     config.LoadIniFile(Source(std::string(QUILLMAP_CONFIG_FILE)), true);
     const ExportRun run = Export({"info", DataPath("keen4/GAMEMAPS.CK4")});
@@ -705,6 +719,7 @@ TEST(Export, VersionIsTheProjects) {
 // folder without one, a file that is no map file (without the viewer's
 // message box).
 TEST(Export, WhatStandsWhereTheMapFileBelongs) {
+    QUILL_NEEDS_DATA("keen4");
     TempDir game, empty, text;
     fs::copy_file(DataPath("keen4/GAMEMAPS.CK4"), game / "GAMEMAPS.CK4");
     fs::copy_file(DataPath("keen4/GAMEMAPS.CK4"), game / "maptemp.ck4");
@@ -750,6 +765,7 @@ TEST(Export, HelpForEachCommand) {
 // Where the viewer would ask, batch work answers: no map header or no
 // graphics end the run with the cause on the error stream.
 TEST(Export, GamesThatCannotBeOpened) {
+    QUILL_NEEDS_DATA("keen4");
     TempDir noHeader, noGraphics, notMap;
     fs::copy_file(DataPath("keen4/GAMEMAPS.CK4"), noHeader / "GAMEMAPS.CK4");
     fs::copy_file(DataPath("keen4/EGAGRAPH.CK4"), noHeader / "EGAGRAPH.CK4");
@@ -782,6 +798,7 @@ TEST(Export, GamesThatCannotBeOpened) {
 // of the map file (the loader warns and goes on), or the map header places
 // the level header itself beyond it (the loader gives none).
 TEST(Export, DamagedLevelIsReportedAndSkipped) {
+    QUILL_NEEDS_DATA("keen4-files");
     struct Case {
         const char* file;
         bool inHeader;  // overwrite the level's offset in MAPHEAD, else its first plane offset
@@ -824,6 +841,7 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 // places: a disk full when the files are closed (an injected failure), a
 // read-only file system and a 64 KiB disk that fills up while writing.
 TEST(ExportFailures, FilesThatCannotBeWrittenAreNamedAndRemoved) {
+    QUILL_NEEDS_DATA("keen4-files");
     TempDir game;
     CopyKeen4Files(game);
     enum class Place { ClosingOnAFullDisk, ReadOnly, SmallDisk };
@@ -884,6 +902,7 @@ TEST(ExportFailures, FilesThatCannotBeWrittenAreNamedAndRemoved) {
 // export and fails; so does a level export of a game whose graphics header
 // has an illegal size (no tile can be read), without writing any image.
 TEST(ExportFailures, DamagedArchivesAreFailures) {
+    QUILL_NEEDS_DATA("keen4-files");
     struct Case {
         const char* what;
         const char* command;
@@ -931,6 +950,7 @@ TEST(ExportFailures, DamagedArchivesAreFailures) {
 // positions within the range the offsets are held to (the sanitizers would
 // stop on an overflowing sum).
 TEST(ExportHostileSpriteTable, TiledMapsStayInRange) {
+    QUILL_NEEDS_DATA("keen4-files");
     TempDir game, out;
     CopyKeen4Files(game);
     std::string ini = "[sprites]\nmax_object = 65535\n";
@@ -969,6 +989,7 @@ TEST(ExportHostileSpriteTable, TiledMapsStayInRange) {
 // same way by info, json and tmx: as the viewer shows it (trimmed), inner
 // control characters as '?', and its raw bytes beside it when they differ.
 TEST(ExportText, PathsAsUtf8AndOneRuleForLevelNames) {
+    QUILL_NEEDS_DATA("keen4-files");
     TempDir base, out;
     const std::string game = base.path() + "/Jeux \xC3\xA9t\xC3\xA9";  // "Jeux été"
     fs::create_directories(game);
@@ -1009,6 +1030,7 @@ TEST(ExportText, PathsAsUtf8AndOneRuleForLevelNames) {
 // the map header), a graphics header of illegal size ends as a game without
 // tile graphics does.
 TEST(Export, DamagedFilesAreNamedAndEndTheRun) {
+    QUILL_NEEDS_DATA("keen4-files");
     struct Case {
         const char* file;
         size_t size;
@@ -1033,6 +1055,7 @@ TEST(Export, DamagedFilesAreNamedAndEndTheRun) {
 // The program itself: its standard error is no terminal here, so it shows
 // no progress line; the exit status tells success from failure.
 TEST(ExportProgram, RunsWithoutProgressLineWhenErrorIsNoTerminal) {
+    QUILL_NEEDS_DATA("kdreams");
     TempDir out;
     const std::string program = QUILLMAP_EXPORT_PROGRAM;
     const ChildRun run = RunChild({program, "levels", DataPath("kdreams/KDREAMS.MAP"), out.path(), "--levels", "0-1"});

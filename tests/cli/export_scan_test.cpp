@@ -67,6 +67,7 @@ std::vector<std::string> Names(const std::string& dir) {
 // section keeps the configured section's name, object table and plane roles
 // beside the positions the scan found.
 TEST(ExportScan, ScanOfAKnownExecutableKeepsWhatTheGameIsKnownAs) {
+    QUILL_NEEDS_DATA("keen4");
     TempDir game;
     CopyKeen4(game);
     const ScanRun run = Export({"scan", game / "GAMEMAPS.CK4"}, QUILLMAP_CONFIG_FILE);
@@ -78,6 +79,7 @@ TEST(ExportScan, ScanOfAKnownExecutableKeepsWhatTheGameIsKnownAs) {
 }
 
 TEST(ExportScan, ScanPrintsTheWorkingSection) {
+    QUILL_NEEDS_DATA("keen4");
     TempDir game, config;
     CopyKeen4(game);
     const ScanRun run = Export({"scan", game / "GAMEMAPS.CK4"}, WithoutKeen4(config));
@@ -177,6 +179,7 @@ TEST(ExportScan, AudioCopiesThatAreNoHeaderOrDictionaryAreRefused) {
 }
 
 TEST(ExportScan, OtherCommandsUseTheFoundGameWithoutAsking) {
+    QUILL_NEEDS_DATA("keen4");
     TempDir game, config, found, configured;
     CopyKeen4(game);
     const ScanRun run = Export({"levels", game / "GAMEMAPS.CK4", found.path(), "--levels", "0-2"}, WithoutKeen4(config));
@@ -212,6 +215,7 @@ TEST(ExportScan, OtherCommandsUseTheFoundGameWithoutAsking) {
 }
 
 TEST(ExportScan, NoScanEndsAsBefore) {
+    QUILL_NEEDS_DATA("keen4");
     TempDir game, config, out;
     CopyKeen4(game);
     const ScanRun run = Export({"info", game / "GAMEMAPS.CK4", "--no-scan"}, WithoutKeen4(config));

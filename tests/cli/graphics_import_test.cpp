@@ -75,6 +75,7 @@ struct RoundTrip {
 class ImportOnGame : public ::testing::TestWithParam<RoundTrip> {};
 
 TEST_P(ImportOnGame, UntouchedExportGivesTheGamesFiles) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     const RoundTrip& g = GetParam();
     TempDir cga, exported, out;
     std::string dir = g.dir.empty() ? cga.path() : DataPath(g.dir);
@@ -132,6 +133,7 @@ std::vector<int> PlaneZero(const std::string& json) {
 }
 
 TEST(GraphicsImport, EditsComeBackAndShowInTheLevels) {
+    QUILL_NEEDS_DATA("keen4-files");
     const std::string game = DataPath("keen4-files");
     const std::string map = game + "/GAMEMAPS.CK4";
     TempDir exported, edited, out, rebuilt, again, levelsBefore, levelsAfter;
@@ -188,6 +190,7 @@ TEST(GraphicsImport, EditsComeBackAndShowInTheLevels) {
 }
 
 TEST(GraphicsImport, NearestMapsForeignColoursAndCountsThem) {
+    QUILL_NEEDS_DATA("keen4-files");
     const std::string map = DataPath("keen4-files/GAMEMAPS.CK4");
     TempDir exported, out;
     ASSERT_EQ(Export({"graphics", map, exported.path()}).status, 0);
@@ -208,6 +211,7 @@ TEST(GraphicsImport, NearestMapsForeignColoursAndCountsThem) {
 }
 
 TEST(GraphicsImport, RefusalsWriteNothing) {
+    QUILL_NEEDS_DATA("keen4-files");
     const std::string game = DataPath("keen4-files");
     const std::string map = game + "/GAMEMAPS.CK4";
     TempDir exported, copy;
@@ -300,6 +304,7 @@ TEST(GraphicsImport, RefusalsWriteNothing) {
 
 // An edited font that decodes as one is taken.
 TEST(GraphicsImport, AFontThatDecodesIsTaken) {
+    QUILL_NEEDS_DATA("keen4-files");
     const std::string map = DataPath("keen4-files/GAMEMAPS.CK4");
     TempDir exported, out;
     ASSERT_EQ(Export({"graphics", map, exported.path()}).status, 0);
@@ -318,6 +323,7 @@ namespace {
 // executable; the import writes them beside the archive, and a game
 // directory holding them is read from them rather than from the executable.
 TEST(GraphicsImport, HeaderAndDictionaryFromTheExecutableAreWrittenAsFiles) {
+    QUILL_NEEDS_DATA("keen4");
     const std::string shipped = DataPath("keen4");
     TempDir exported, out, game, again;
     ASSERT_EQ(Export({"graphics", shipped + "/GAMEMAPS.CK4", exported.path()}).status, 0);
@@ -348,6 +354,7 @@ namespace {
 // to one EGA colour by one channel alone, and equally far from black in the
 // other two, so a channel left out of the distance lands on black (entry 0).
 TEST(GraphicsImport, NearestWeighsEveryChannel) {
+    QUILL_NEEDS_DATA("keen4-files");
     const std::string game = DataPath("keen4-files");
     const std::string map = game + "/GAMEMAPS.CK4";
     TempDir exported, out, rebuilt, again;
@@ -369,6 +376,7 @@ TEST(GraphicsImport, NearestWeighsEveryChannel) {
 // Without --nearest a masked graphic takes only opaque and fully transparent
 // pixels: alpha 64, well below half, is refused rather than made transparent.
 TEST(GraphicsImport, PartialAlphaIsRefusedWithoutNearest) {
+    QUILL_NEEDS_DATA("keen4-files");
     const std::string map = DataPath("keen4-files/GAMEMAPS.CK4");
     TempDir exported, parent;
     ASSERT_EQ(Export({"graphics", map, exported.path()}).status, 0);
@@ -386,6 +394,7 @@ TEST(GraphicsImport, PartialAlphaIsRefusedWithoutNearest) {
 // an editor come back into VSWAP beside the archive, as the reader decodes
 // them; a sound of another format refuses the import and writes nothing.
 TEST(GraphicsImport, PageFileWallsAndSpritesComeBack) {
+    QUILL_NEEDS_DATA("wolf3d");
     const std::string map = DataPath("wolf3d/GAMEMAPS.WL1");
     TempDir exported, out, parent;
     ASSERT_EQ(Export({"graphics", map, exported.path()}).status, 0);

@@ -62,6 +62,7 @@ struct RealGame {
 class LevelImages : public ::testing::TestWithParam<RealGame> {};
 
 TEST_P(LevelImages, BandsWriteTheFilesOfTheWholeImage) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d", "cat3d");
     const std::string map = DataPath(GetParam().map);
     TempDir composed, marked, layered;
     ASSERT_EQ(Export({"levels", map, composed.path()}).status, 0);

@@ -131,6 +131,7 @@ std::vector<TLevelPtr> Decode(const std::string& map, const std::string& maphead
 }  // namespace
 
 TEST(LevelImport, UnchangedExportsGiveTheGamesOwnMapFile) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     for (const Game& g : Games()) {
         for (const char* form : {"tmx", "json"}) {
             TempDir dir;
@@ -146,6 +147,7 @@ TEST(LevelImport, UnchangedExportsGiveTheGamesOwnMapFile) {
 }
 
 TEST(LevelImport, FilesSavedAgainByTiledInEachLayerFormat) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     if (!HaveTiled()) GTEST_SKIP() << "tiled is not installed (scripts/setup-debian.sh installs it): skipped";
     const Game g = Games()[1];
     TempDir dir;
@@ -179,6 +181,7 @@ TEST(LevelImport, FilesSavedAgainByTiledInEachLayerFormat) {
 }
 
 TEST(LevelImport, EditsShowInThePlanesAndTheLevelImage) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     const Game g = Games()[1];
     TempDir dir;
     const std::string in = dir / "in", out = dir / "game";
@@ -256,6 +259,7 @@ TEST(LevelImport, EditsShowInThePlanesAndTheLevelImage) {
 // entry shows (sprites.tsx holds every sprite of the game) as objects that
 // say their number.
 TEST(LevelImport, EveryTilesetTileImports) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     const Game g = Games()[1];
     TempDir dir;
     const std::string in = dir / "in", out = dir / "game";
@@ -307,6 +311,7 @@ TEST(LevelImport, EveryTilesetTileImports) {
 
 // A level whose only edit is its name is a changed level, in either form.
 TEST(LevelImport, ARenamedLevelIsWritten) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     const Game g = Games()[1];
     const TLevelPtr was = Decode(g.map, g.maphead)[18];
     ASSERT_TRUE(was);
@@ -336,6 +341,7 @@ TEST(LevelImport, ARenamedLevelIsWritten) {
 }
 
 TEST(LevelImport, RefusalsNameTheirPlaceAndWriteNothing) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     const Game g = Games()[1];
     TempDir dir;
     const std::string base = dir / "tmx";
@@ -447,6 +453,7 @@ TEST(LevelImport, RefusalsNameTheirPlaceAndWriteNothing) {
 // Every file of INDIR that looks like a level file is read or named with
 // the reason it is not; an INDIR that gives nothing to read is an error.
 TEST(LevelImport, NothingInIndirIsPassedOverInSilence) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     const Game g = Games()[1];
     TempDir dir;
     const std::string base = dir / "tmx";
@@ -515,6 +522,7 @@ TEST(LevelImport, NothingInIndirIsPassedOverInSilence) {
 // encoding it declares, an object inside the last column, edits of the JSON
 // objects list.
 TEST(LevelImport, EditsAreReadAsMeant) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     const Game g = Games()[1];
     TempDir dir;
     const std::string in = dir / "in";
@@ -569,6 +577,7 @@ TEST(LevelImport, EditsAreReadAsMeant) {
 // arrows: each facing is a tile of its own, and a tile placed without an
 // object property imports as the start it shows.
 TEST(LevelImport, MarkedTilesImportAsTheObjectTheyShow) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     const Game g = Games()[3];
     TempDir dir;
     const std::string in = dir / "in";
@@ -619,6 +628,7 @@ TEST(LevelImport, MarkedTilesImportAsTheObjectTheyShow) {
 // A level file that would give a name the level cannot hold says so with the
 // name made safe for a terminal: control characters escaped, cut short.
 TEST(LevelImport, LongAndControlNamesAreQuotedSafely) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     const Game g = Games()[1];
     for (const char* form : {"tmx", "json"}) {
         SCOPED_TRACE(form);
@@ -668,6 +678,7 @@ std::string Appended(std::string tmx, const std::string& objects) {
 // property is the number of its masked tile; a point stands on the cell
 // under it. A retyped object whose tile shows another object is also named.
 TEST(LevelImport, ObjectsImportByTheirType) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     struct Case {
         const char* what;
         std::string object;  // appended to the object group, or "" to retype the stunner
@@ -745,6 +756,7 @@ TEST(LevelImport, ObjectsImportByTheirType) {
 // (the tile by its type), no object of the map shows a property of its
 // sprite tile beside its own, and the import gives the same values.
 TEST(LevelImport, ObjectsPlacedInTiledByTypeImport) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     if (std::system("command -v tiled > /dev/null 2>&1") != 0) GTEST_SKIP() << "Tiled is not installed";
     TempDir dir;
     std::string err;

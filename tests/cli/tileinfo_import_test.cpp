@@ -48,6 +48,7 @@ std::vector<size_t> Differences(const Bytes& a, const Bytes& b) {
 // Each game's TileInfo where it keeps it: the file written, the position of
 // its first plane in it, the tiles' counts.
 TEST(TileInfoImport, OneEditChangesExactlyItsByte) {
+    QUILL_NEEDS_DATA("keen4", "kdreams", "cat3d");
     struct Case {
         const char* name;
         std::string map;
@@ -112,6 +113,7 @@ TEST(TileInfoImport, OneEditChangesExactlyItsByte) {
 // The level document's lists edit the same table; an edit of a tile that the
 // tileset beside it also edits to another value is refused.
 TEST(TileInfoImport, JsonListsAndTheirDisagreementWithTheTilesets) {
+    QUILL_NEEDS_DATA("kdreams");
     const std::string map = DataPath("kdreams/KDREAMS.MAP");
     TempDir dir;
     const std::string in = dir / "in", out = dir / "out";

@@ -238,17 +238,35 @@ class DosBox:
 PARTS = ("game", "json", "levels-out", "gfx", "gfx-out", "audio", "audio-out", "screenshots")
 
 
-def scenario_main(leave_out, run, done):
+def missing_data(data, sets):
+    """The line that says which of the real game data sets are not in data,
+    or None when all are."""
+    missing = [s for s in sets if not os.path.isdir(os.path.join(data, s))]
+    if not missing:
+        return None
+    return "needs the real game data in %s (%s)" % (data, ", ".join(missing))
+
+
+def scenario_main(leave_out, run, done, data_sets):
     """The command line of a game's scenario: EXPORT_PROGRAM DATA_DIR WORK_DIR
     [--leave-out PART]. run(args, work, shots) prepares and plays it and gives
     the songs heard; done is the success line, formatted with those songs,
-    the seconds taken and the screenshots' folder."""
+    the seconds taken and the screenshots' folder. Without the data sets it
+    plays (folders of DATA_DIR) the scenario is skipped, or fails when
+    QUILLMAP_REQUIRE_DATA is set, as for the unit tests."""
     parser = argparse.ArgumentParser()
     parser.add_argument("export")
     parser.add_argument("data")
     parser.add_argument("work")
     parser.add_argument("--leave-out", choices=leave_out)
     args = parser.parse_args()
+    missing = missing_data(args.data, data_sets)
+    if missing:
+        if os.environ.get("QUILLMAP_REQUIRE_DATA", "0") not in ("", "0"):
+            print("FAILED: %s (QUILLMAP_REQUIRE_DATA is set)" % missing)
+            return 1
+        print("SKIPPED: " + missing)
+        return SKIPPED
     if missing_tools():
         print("SKIPPED: %s not installed (scripts/setup-debian.sh installs them)" % ", ".join(missing_tools()))
         return SKIPPED

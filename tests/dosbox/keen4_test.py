@@ -179,7 +179,8 @@ def world_map_shows_block(screen):
 
 def main():
     return scenario_main(["levels", "graphics", "audio", "executable"], lambda args, work, shots: play(*prepare(args, work), shots),
-                         "Keen 4 showed the edited title and world map and played the detuned %s (%.0f s); screenshots in %s")
+                         "Keen 4 showed the edited title and world map and played the detuned %s (%.0f s); screenshots in %s",
+                         ["keen4"])
 
 
 if __name__ == "__main__":

@@ -202,7 +202,8 @@ def play(game, songs, shots):
 
 def main():
     return scenario_main(["levels", "walls", "sprites", "audio"], lambda args, work, shots: play(*prepare(args, work), shots),
-                         "Wolfenstein 3-D showed the edited level and played the detuned %s (%.0f s); screenshots in %s")
+                         "Wolfenstein 3-D showed the edited level and played the detuned %s (%.0f s); screenshots in %s",
+                         ["wolf3d"])
 
 
 if __name__ == "__main__":

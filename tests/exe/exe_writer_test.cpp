@@ -19,6 +19,7 @@ constexpr int64_t kDictPos = 231158, kDictSize = 1024;
 Bytes Slice(const Bytes& b, int64_t pos, int64_t size) { return Bytes(b.begin() + pos, b.begin() + pos + size); }
 
 TEST(WriteExecutable, Keen4IsWrittenUnpackedWithTheNewHeadersInPlace) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     const Bytes packed = ReadFileBytes(DataPath("keen4/KEEN4E.EXE"));
     const Bytes unpacked = UnpackExecutableBytes(packed).value();
     ASSERT_EQ(unpacked.size(), 263488u);  // the size the shipped configuration knows the game by
@@ -57,6 +58,7 @@ TEST(WriteExecutable, Keen4IsWrittenUnpackedWithTheNewHeadersInPlace) {
 }
 
 TEST(WriteExecutable, PlainAndPackedProgramsOfTheTestPacker) {
+    QUILL_NEEDS_DATA("exe");
     const Bytes plain = ReadFileBytes(DataPath("exe/clear.bin"));
     const Bytes patch = {1, 2, 3};
     const TExeReplacement at[] = {{"X", 600, 3, patch}};
@@ -86,6 +88,7 @@ TEST(WriteExecutable, PlainAndPackedProgramsOfTheTestPacker) {
 }
 
 TEST(WriteExecutable, Refusals) {
+    QUILL_NEEDS_DATA("exe");
     const Bytes plain = ReadFileBytes(DataPath("exe/clear.bin"));
     const auto size = static_cast<int64_t>(plain.size());
     const Bytes pklite = ReadFileBytes(DataPath("exe/pklite105.exe"));  // a program packed with PKLITE 1.05

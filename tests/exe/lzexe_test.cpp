@@ -39,6 +39,7 @@ Bytes ImageOf(const Bytes& unpacked) {
 }
 
 TEST(UnpackLZEXE, RealSamplesGiveTheClearProgram) {
+    QUILL_NEEDS_DATA("exe");
     const Bytes clear = ReadFileBytes(DataPath("exe/clear.bin"));
     Bytes image(28, 0);  // the packer keeps the program's own header as zeros
     image.insert(image.end(), clear.begin() + 28, clear.end());
@@ -58,6 +59,7 @@ TEST(UnpackLZEXE, RealSamplesGiveTheClearProgram) {
 }
 
 TEST(UnpackLZEXE, Keen4ExecutableHeaderAndData) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     auto [status, out] = Unpack(ReadFileBytes(DataPath("keen4/KEEN4E.EXE")));
     ASSERT_EQ(status, 0);
     ASSERT_EQ(out.size(), 263488u);
@@ -100,6 +102,7 @@ TEST(UnpackLZEXE, Keen4ExecutableHeaderAndData) {
 }
 
 TEST(UnpackLZEXE, PathDestinationMatchesMemory) {
+    QUILL_NEEDS_DATA("exe");
     TempDir dir;
     ASSERT_TRUE(UnpackLZEXE(DataPath("exe/lzexe90.bin"), dir / "out.exe"));
     EXPECT_TRUE(ReadFileBytes(dir / "out.exe") == Unpack(ReadFileBytes(DataPath("exe/lzexe90.bin"))).second);
@@ -287,6 +290,7 @@ TEST(UnpackLZEXE, DamagedOrForeignFilesFail) {
 }
 
 TEST(UnpackLZEXE, EveryDamagedSampleEndsCleanly) {
+    QUILL_NEEDS_DATA("exe");
     // Each byte of a real sample inverted, and the sample cut at every length:
     // the result is a status, never a crash or a read outside a buffer.
     const Bytes sample = ReadFileBytes(DataPath("exe/lzexe91.bin"));
@@ -309,6 +313,7 @@ TEST(UnpackLZEXE, EveryDamagedSampleEndsCleanly) {
 }
 
 TEST(OpenExecutable, PackedUnpackedAndMissing) {
+    QUILL_NEEDS_DATA("keen4", "exe");
     struct Case {
         const char* file;
         int64_t size;

@@ -37,6 +37,7 @@ std::string ScanLog(const Source& exe, int64_t graphSize, int64_t audioSize) {
 }
 
 TEST(Scanner, Keen4ExecutableNamesTheKnownPositions) {
+    QUILL_NEEDS_DATA("keen4");
     auto exe = OpenExecutable(DataPath("keen4/KEEN4E.EXE"));
     ASSERT_TRUE(exe);
     const std::string body = ScanLog(exe, 520581, 33325);
@@ -50,6 +51,7 @@ TEST(Scanner, Keen4ExecutableNamesTheKnownPositions) {
 
 // The candidates as data: exactly those the log lists.
 TEST(Scanner, FindingsAreTheListedCandidates) {
+    QUILL_NEEDS_DATA("keen4", "wolf3d");
     auto exe = OpenExecutable(DataPath("keen4/KEEN4E.EXE"));
     ASSERT_TRUE(exe);
     LogCapture log;

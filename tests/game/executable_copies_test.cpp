@@ -52,6 +52,7 @@ std::string Describe(const std::vector<TExecutableCopy>& copies) {
 }
 
 TEST(ExecutableCopies, Keen4AsShippedWarnsAboutAMapHeaderBesideItThatTheGameDoesNotRead) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     TempDir dir;
     const std::string game = Copy(dir, "keen4", {"keen4-files/MAPHEAD.CK4"});
     Loaded same = Load(game + "/GAMEMAPS.CK4");
@@ -72,6 +73,7 @@ TEST(ExecutableCopies, Keen4AsShippedWarnsAboutAMapHeaderBesideItThatTheGameDoes
 }
 
 TEST(ExecutableCopies, FoundBySizeWhenEveryHeaderLiesBesideTheMapFile) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "wolf3d");
     // Nothing is read from the executable here: the game is known by its
     // files, and its executable by the size the kind section gives.
     TempDir dir;

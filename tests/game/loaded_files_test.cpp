@@ -33,6 +33,7 @@ TLoadedGame Load(const std::string& mapFile) {
 }
 
 TEST(LoadedFiles, EachOriginKeepsItsBytes) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     for (const char* set : {"keen4", "keen4-files"}) {
         TempDir dir;
         for (const auto& e : fs::directory_iterator(DataPath(set))) fs::copy_file(e.path(), dir / e.path().filename().string());
@@ -63,6 +64,7 @@ TEST(LoadedFiles, EachOriginKeepsItsBytes) {
 }
 
 TEST(LoadedFiles, ConfiguredLayoutNamesItsTables) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     for (const char* set : {"keen4", "keen4-files"}) {
         TLoadedGame game = Load(DataPath(std::string(set) + "/GAMEMAPS.CK4"));
         ASSERT_TRUE(game.Graphics && game.Graphics->Info()) << set;

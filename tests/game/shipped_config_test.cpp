@@ -20,6 +20,7 @@ std::vector<uint8_t> Range(Stream& s, int32_t pos, int32_t size) {
 }
 
 TEST(ShippedConfig, Keen4RangesMatchTheSeparateHeaderFiles) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     TIniParser ini;
     ini.LoadIniFile(Source(kShippedIni), true);
     auto exe = OpenExecutable(DataPath("keen4/KEEN4E.EXE"));
@@ -138,6 +139,7 @@ TEST(ShippedConfig, CatacombTablesNameEveryValueTheGameReads) {
 }
 
 TEST(ShippedConfig, AnUnpackedCopyHasTheSameSize) {
+    QUILL_NEEDS_DATA("keen4");
     auto exe = OpenExecutable(DataPath("keen4/KEEN4E.EXE"));
     ASSERT_TRUE(exe);
     TempDir dir;

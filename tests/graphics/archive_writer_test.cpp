@@ -65,6 +65,7 @@ std::vector<uint8_t> Expand(const TRebuiltArchive& a, const THuffTree& dict, int
 }
 
 TEST(RebuildArchive, UntouchedArchivesComeBackByteForByte) {
+    QUILL_NEEDS_DATA("keen4-files", "kdreams", "wolf3d");
     const Archive archives[] = {
         LoadReal("keen4-files", "EGAGRAPH.CK4", "EGAHEAD.CK4", "EGADICT.CK4"),
         LoadReal("kdreams", "KDREAMS.EGA", "EGAHEAD.KDR", "EGADICT.KDR"),
@@ -81,6 +82,7 @@ TEST(RebuildArchive, UntouchedArchivesComeBackByteForByte) {
 }
 
 TEST(RebuildArchive, ReplacedChunkIsCodedAndTheRestKeepsItsBytes) {
+    QUILL_NEEDS_DATA("keen4-files");
     const Archive a = LoadReal("keen4-files", "EGAGRAPH.CK4", "EGAHEAD.CK4", "EGADICT.CK4");
     // Chunk 6 is Keen 4's first picture; give it other content of another length.
     std::vector<uint8_t> picture(4 * 5 * 7);
@@ -112,6 +114,7 @@ TEST(RebuildArchive, ReplacedChunkIsCodedAndTheRestKeepsItsBytes) {
 // header inside the game's executable still fits); one that grows pushes
 // the chunks after it on only until the space a shrunk chunk left is used up.
 TEST(RebuildArchive, ChunksStayInPlaceUnlessPushed) {
+    QUILL_NEEDS_DATA("keen4-files");
     const Archive a = LoadReal("keen4-files", "EGAGRAPH.CK4", "EGAHEAD.CK4", "EGADICT.CK4");
     auto entries = [](const TRebuiltArchive& r) {
         TMemoryStream h;

@@ -74,6 +74,7 @@ TEST(LoadEGAHead, MissingFileGivesNullWithoutMessage) {
 }
 
 TEST(LoadEGAHead, RealHeadersDetectTheirWidth) {
+    QUILL_NEEDS_DATA("keen4-files", "kdreams");
     auto keen4 = LoadEGAHead(DataPath("keen4-files/EGAHEAD.CK4"), 0);
     ASSERT_NE(keen4, nullptr);
     EXPECT_EQ(keen4->EntryCount, 4752);
@@ -96,6 +97,7 @@ TEST(LoadGraphicsInfo, ValuesInFileOrder) {
 }
 
 TEST(LoadGraphicsInfo, ShortFileKeepsZerosAndMissingFileFails) {
+    QUILL_NEEDS_DATA("keen4-files");
     // Five whole values and half of a sixth.
     auto info = LoadGraphicsInfo(Source(MemoryStreamOf({1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6}))).value();
     ASSERT_NE(info, nullptr);

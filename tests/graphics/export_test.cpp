@@ -104,6 +104,7 @@ struct RecordedDialogs {
 };
 
 TEST(ExportAll, Keen4WritesEveryFileSet) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     auto k = Keen4();
     ASSERT_TRUE(k.ok);
     TempDir dir;
@@ -150,6 +151,7 @@ TEST(ExportAll, Keen4WritesEveryFileSet) {
 // The export writes from worker threads; every PNG must be byte for byte
 // what writing the same bitmap in order with SaveBitmapPNG gives.
 TEST(ExportAll, FilesEqualThoseWrittenOneAfterAnother) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     auto k = Keen4();
     TempDir dir, ref;
     RecordedDialogs shown;
@@ -183,6 +185,7 @@ TEST(ExportAll, FilesEqualThoseWrittenOneAfterAnother) {
 }
 
 TEST(ExportAll, KeenDreamsTilesetsInRowsOf18) {
+    QUILL_NEEDS_DATA("kdreams");
     auto d = Dreams();
     TempDir dir;
     RecordedDialogs shown;
@@ -211,6 +214,7 @@ TEST(ExportAll, KeenDreamsTilesetsInRowsOf18) {
 // (files by name, chunks by number), writes no empty or partial file and
 // returns 1.
 TEST(ExportAll, DamageAndUnwritableDirectoriesAreReported) {
+    QUILL_NEEDS_DATA("keen4-files");
     const auto graph = ReadFileBytes(DataPath("keen4-files/EGAGRAPH.CK4"));
     const auto head = ReadFileBytes(DataPath("keen4-files/EGAHEAD.CK4"));
     auto offset = [&](size_t chunk) {
@@ -297,6 +301,7 @@ TEST(ExportAll, DamageAndUnwritableDirectoriesAreReported) {
 
 // Every chunk of the real archives goes into a file or is a table.
 TEST(ExportAll, RealArchivesExportCleanly) {
+    QUILL_NEEDS_DATA("keen4-files", "kdreams", "wolf3d");
     OpenedArchive wolf(DataPath("wolf3d/VGAGRAPH.WL1"), DataPath("wolf3d/VGAHEAD.WL1"),
                        DataPath("wolf3d/VGADICT.WL1"), "", VideoLayout::VGA);
     auto keen = Keen4();
@@ -327,6 +332,7 @@ TEST(WriteReport, Summaries) {
 }
 
 TEST(RealDecoding, PinnedRowsOfKeen4TilesAndSprites) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     auto k = Keen4();
     auto tiles = TilesetBitmap(*k.g, Tile16);
     ASSERT_NE(tiles, nullptr);
@@ -357,6 +363,7 @@ TEST(RealDecoding, PinnedRowsOfKeen4TilesAndSprites) {
 }
 
 TEST(RealDecoding, FontKindsAreDetected) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams");
     struct Case {
         const char* set;
         int32_t font;

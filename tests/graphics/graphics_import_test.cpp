@@ -102,6 +102,7 @@ std::vector<uint32_t> Argb(const TImportedPng& image) {
 }
 
 TEST(GraphicsImport, UntouchedExportChangesNothing) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
     const Game games[] = {Keen4(), Real("kdreams", "KDREAMS.EGA", "EGAHEAD.KDR", "EGADICT.KDR"),
                           Real("wolf3d", "VGAGRAPH.WL1", "VGAHEAD.WL1", "VGADICT.WL1", Kind::VGA), Cga()};
     for (const Game& g : games) {
@@ -121,6 +122,7 @@ TEST(GraphicsImport, UntouchedExportChangesNothing) {
 }
 
 TEST(GraphicsImport, EditedSpritePictureAndTileComeBack) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     const Game g = Keen4();
     auto r = Open(g);
     TempDir before, after;
@@ -176,6 +178,7 @@ TEST(GraphicsImport, EditedSpritePictureAndTileComeBack) {
 }
 
 TEST(GraphicsImport, PictureOfANewSizeTakesItsTableEntry) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     const Game g = Keen4();
     auto r = Open(g);
     TempDir dir;
@@ -210,6 +213,7 @@ namespace {
 // One edit in each of the other layouts: the rebuilt archive exports the
 // edited file with the edit's colours and every other file as before.
 TEST(GraphicsImport, EditsInEveryLayout) {
+    QUILL_NEEDS_DATA("wolf3d");
     struct Case {
         const char* what;
         Game game;
@@ -264,6 +268,7 @@ TEST(GraphicsImport, EditsInEveryLayout) {
 }
 
 TEST(GraphicsImport, SpriteOfANewSizeKeepsTheRestOfItsEntry) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     const Game g = Keen4();
     auto r = Open(g);
     TempDir dir;
@@ -296,6 +301,7 @@ TEST(GraphicsImport, SpriteOfANewSizeKeepsTheRestOfItsEntry) {
 }
 
 TEST(GraphicsImport, RefusesWhatTheArchiveCannotTake) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     const Game g = Keen4();
     auto r = Open(g);
     TempDir dir;
@@ -314,6 +320,7 @@ TEST(GraphicsImport, RefusesWhatTheArchiveCannotTake) {
 // back can hold are refused on their headers alone, before one is decoded:
 // the files here are bare headers that would not decode at all.
 TEST(GraphicsImport, DeclaredSizesAreCheckedBeforeAnyPictureIsDecoded) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     const Game g = Keen4();
     auto r = Open(g);
     ASSERT_GT(r->Layout().Unmasked.Count, 65);

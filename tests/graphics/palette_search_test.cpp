@@ -70,6 +70,7 @@ TEST(PaletteFromVgaDac, ScalesLevelsToEightBits) {
 // WOLF3D.EXE of Wolfenstein 3-D v1.4 shareware is LZEXE-packed; its palette
 // lies in the unpacked image only.
 TEST(FindVgaPalette, Wolf3dExecutable) {
+    QUILL_NEEDS_DATA("wolf3d");
     const std::string exe = DataPath("wolf3d/WOLF3D.EXE");
     EXPECT_FALSE(FindVgaPalette(ReadFileBytes(exe))) << "the packed file hides it";
     StreamPtr unpacked = OpenExecutable(exe);

@@ -83,6 +83,7 @@ const RealCase kRealCases[] = {
 };
 
 TEST(RealArchives, InitLogsAndLayouts) {
+    QUILL_NEEDS_DATA("keen4-files", "kdreams");
     for (const RealCase& c : kRealCases) {
         SCOPED_TRACE(c.name);
         auto r = OpenReal(c.archive);
@@ -108,6 +109,7 @@ TEST(RealArchives, InitLogsAndLayouts) {
 // from chunk 3, 115 pictures, 397 sprites); Keen Dreams' tile run starts at
 // chunk 368, its 16x16 tiles split 1440 + 1206 by the rows of 18.
 TEST(RealArchives, KeyLogLinesPinnedByHand) {
+    QUILL_NEEDS_DATA("keen4-files", "kdreams");
     const struct {
         RealArchive archive;
         std::vector<std::string> lines;
@@ -133,6 +135,7 @@ TEST(RealArchives, KeyLogLinesPinnedByHand) {
 }
 
 TEST(RealArchives, PictureAndSpriteEntries) {
+    QUILL_NEEDS_DATA("keen4-files", "kdreams");
     auto r = OpenReal(kKeen4);
     TDetectedLayout d;
     {
@@ -149,6 +152,7 @@ TEST(RealArchives, PictureAndSpriteEntries) {
 
 // The survey answers every chunk question as the archive's own checks do.
 TEST(RealArchives, SurveyAnswersLikeTheArchive) {
+    QUILL_NEEDS_DATA("keen4-files", "kdreams");
     for (auto a : {kKeen4, kDreams}) {
         auto r = OpenReal(a);
         TChunkSurvey survey(r->archive);
@@ -173,6 +177,7 @@ TEST(RealArchives, SurveyAnswersLikeTheArchive) {
 
 // The whole detection without the survey, one decode per question, logs the same.
 TEST(RealArchives, DetectionWithoutSurveyLogsTheSame) {
+    QUILL_NEEDS_DATA("keen4-files", "kdreams");
     for (const RealCase& c : kRealCases) {
         SCOPED_TRACE(c.name);
         auto r = OpenReal(c.archive);

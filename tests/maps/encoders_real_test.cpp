@@ -61,6 +61,7 @@ std::vector<uint16_t> Unrlew(std::span<const uint16_t> rlew, uint16_t tag, size_
 }  // namespace
 
 TEST(EncodersOnRealLevels, NoPlaneLargerThanTheGameStoredIt) {
+    QUILL_NEEDS_DATA("keen4-files", "kdreams", "wolf3d");
     for (const StoredSet& set : Sets()) {
         ASSERT_GE(set.gamemaps.size(), 8u) << set.name;
         ASSERT_GE(set.maphead.size(), 402u) << set.name;

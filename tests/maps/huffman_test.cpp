@@ -124,6 +124,7 @@ TEST(Huffman, CheckSize) {
 }
 
 TEST(Huffman, LoadsDictionaries) {
+    QUILL_NEEDS_DATA("keen4-files", "kdreams");
     for (const char* name : {"keen4-files/EGADICT.CK4", "kdreams/MAPDICT.KDR"}) {
         auto tree = LoadHuffTree(DataPath(name)).value();
         ASSERT_TRUE(tree) << name;
@@ -146,6 +147,7 @@ TEST(Huffman, LoadsDictionaries) {
 }
 
 TEST(Huffman, RoundTrip) {
+    QUILL_NEEDS_DATA("keen4-files");
     std::mt19937 rng(7);
     std::vector<uint8_t> skewed(20000);
     for (auto& b : skewed) b = static_cast<uint8_t>(std::min<unsigned>(rng() % 64, rng() % 300));
@@ -184,6 +186,7 @@ TEST(Huffman, RoundTrip) {
 // odd and real trees, every output length, the same bytes and the same input
 // position afterwards.
 TEST(Huffman, MatchesThePlainWalk) {
+    QUILL_NEEDS_DATA("keen4-files", "kdreams");
     std::mt19937 rng(11);
     std::vector<THuffTree> trees = {TwoLeafTree(), OddTree(), *LoadHuffTree(DataPath("kdreams/MAPDICT.KDR")).value(),
                                     *LoadHuffTree(DataPath("keen4-files/EGADICT.CK4")).value()};

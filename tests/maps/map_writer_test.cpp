@@ -169,6 +169,7 @@ TEST(MapWriter, RefusesPlanesWhoseStoredFormOutgrowsSixteenBits) {
 // Every level re-encoded from its own planes decodes as before; the map
 // header keeps its size, tag and tail.
 TEST(UpdateMapSet, EveryLevelOfTheGamesReencodedDecodesTheSame) {
+    QUILL_NEEDS_DATA("keen4-files", "kdreams", "wolf3d");
     for (const GameSet& g : RealSets()) {
         Loaded l = Load(g);
         MapSetFiles before{l.maphead, l.gamemaps, l.mapdict};
@@ -211,6 +212,7 @@ TEST(UpdateMapSet, EveryLevelOfTheGamesReencodedDecodesTheSame) {
 // One level changed: it decodes to its new planes, every other level keeps
 // its bytes at its offset, whether the change shrinks, grows or ends the file.
 TEST(UpdateMapSet, ChangedLevelsAndUntouchedBytes) {
+    QUILL_NEEDS_DATA("keen4-files", "kdreams", "wolf3d");
     for (const GameSet& g : RealSets()) {
         Loaded l = Load(g);
         MapSetFiles before{l.maphead, l.gamemaps, l.mapdict};
@@ -290,6 +292,7 @@ TEST(UpdateMapSet, ChangedLevelsAndUntouchedBytes) {
 }
 
 TEST(UpdateMapSet, NamesKeepTheirStoredBytesUnlessChanged) {
+    QUILL_NEEDS_DATA("keen4-files", "kdreams", "wolf3d");
     Loaded l = Load(RealSets()[0]);
     TMapSetBytes o = l.original();
     Decoded old = DecodeAll({l.maphead, l.gamemaps, {}}, MapEncoding::Carmack);
@@ -398,6 +401,7 @@ TEST(UpdateMapSet, Refusals) {
 // shipped games hold these offsets), the edited level decodes to its new
 // planes, its other planes and every other level keep their stored bytes.
 TEST(UpdateMapSet, OneCellEditsMoveNoLevel) {
+    QUILL_NEEDS_DATA("keen4-files", "kdreams", "wolf3d");
     for (const GameSet& g : RealSets()) {
         Loaded l = Load(g);
         Decoded old = DecodeAll({l.maphead, l.gamemaps, l.mapdict}, g.encoding);
@@ -458,6 +462,7 @@ TEST(UpdateMapSet, OneCellEditsMoveNoLevel) {
 // named before and codes as before (level 2's header fills its space to the
 // byte, and the next level follows it).
 TEST(UpdateMapSet, HuffmanPlanesThatFitKeepTheirPlaces) {
+    QUILL_NEEDS_DATA("keen4-files", "kdreams", "wolf3d");
     const GameSet g = RealSets()[2];
     Loaded l = Load(g);
     TMapSetBytes o = l.original();

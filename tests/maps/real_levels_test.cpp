@@ -50,6 +50,7 @@ std::string WithoutDataDir(std::string text) {
 }  // namespace
 
 TEST(RealLevels, EveryLevelDecodes) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams");
     for (const RealSet* set : {&kKeen4, &kDreams}) {
         LogCapture log;
         Quiet quiet;
@@ -89,6 +90,7 @@ TEST(RealLevels, EveryLevelDecodes) {
 // Values read by hand from the files (Keen 4: the Carmack words of level 0's
 // first plane; Keen Dreams: its first RLEW runs after the Huffman decode).
 TEST(RealLevels, PinnedValues) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams");
     Quiet quiet;
     auto k4 = DecodeMapFile(kKeen4.map, LoadMaphead(kKeen4.maphead).value(), 0, MapEncoding::Carmack).Map;
     ASSERT_TRUE(k4);
@@ -125,6 +127,7 @@ TEST(RealLevels, PinnedValues) {
 // 112 x 63 cells, so each plane un-RLEWs to 2 x 112 x 63 = 14112 bytes; Keen
 // Dreams' is Horseradish Hill, 136 x 37 cells, 10064 bytes a plane.
 TEST(RealLevels, KeyLogLinesPinnedByHand) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams");
     const struct {
         const RealSet* set;
         std::vector<std::string> lines;
@@ -149,6 +152,7 @@ TEST(RealLevels, KeyLogLinesPinnedByHand) {
 }
 
 TEST(RealLevels, LogOfOneLevel) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams");
     for (const RealSet* set : {&kKeen4, &kDreams}) {
         TMapheadPtr head;
         THuffTreePtr dict;

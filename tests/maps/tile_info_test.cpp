@@ -74,6 +74,7 @@ TEST(TileInfoLayout, ChosenByTheSizeOfTheData) {
 // (the game's tinf table at byte 502), 2 x 1440 + 7 x 1206 bytes. Read from
 // 402 the planes stood 100 bytes early, and most of the sky got sides.
 TEST(TileInfoRealData, KeenDreamsPlanesStartAfterTheHeaderSizes) {
+    QUILL_NEEDS_DATA("kdreams");
     const std::vector<uint8_t> tail = MapheadTail("kdreams/MAPHEAD.KDR");
     ASSERT_EQ(tail.size(), 100u + 2 * 1440 + 7 * 1206);
     TTileInfoPtr info = FromBytes(tail, 1440, 1206);
@@ -94,6 +95,7 @@ TEST(TileInfoRealData, KeenDreamsPlanesStartAfterTheHeaderSizes) {
 // Catacomb 3-D keeps one byte per unmasked tile: the step to the next frame
 // of an animated wall.
 TEST(TileInfoRealData, CatacombKeepsTheAnimationOfItsWalls) {
+    QUILL_NEEDS_DATA("cat3d");
     const std::vector<uint8_t> tail = MapheadTail("cat3d/MAPHEAD.C3D");
     TTileInfoPtr info = FromBytes(tail, 216, 72);
     ASSERT_TRUE(info);

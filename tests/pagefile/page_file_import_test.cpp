@@ -60,6 +60,7 @@ struct WolfExport {
 };
 
 TEST(PageFileImport, UntouchedExportChangesNothing) {
+    QUILL_NEEDS_DATA("wolf3d");
     const WolfExport e;
     const Outcome<TPageFileImport> imported = e.Import();
     ASSERT_TRUE(imported) << imported.error();
@@ -74,6 +75,7 @@ TEST(PageFileImport, UntouchedExportChangesNothing) {
 }
 
 TEST(PageFileImport, EditedWallSpriteAndSoundComeBack) {
+    QUILL_NEEDS_DATA("wolf3d");
     const WolfExport e;
     // A rectangle drawn on the wall.
     std::vector<uint32_t> wall = Argb(e.dir / "wall0.png");
@@ -127,6 +129,7 @@ TEST(PageFileImport, EditedWallSpriteAndSoundComeBack) {
 }
 
 TEST(PageFileImport, RefusalsNameTheFile) {
+    QUILL_NEEDS_DATA("wolf3d");
     struct Case {
         const char* name;
         std::function<void(const TempDir&)> edit;

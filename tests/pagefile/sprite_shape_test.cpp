@@ -16,6 +16,7 @@ std::vector<uint8_t> Drawn(std::span<const uint8_t> shape) {
 
 // Every sprite of Wolfenstein 3-D encodes to the bytes the game ships.
 TEST(SpriteShape, ShippedSpritesEncodeToTheirBytes) {
+    QUILL_NEEDS_DATA("wolf3d");
     TVSwapPtr v = LoadVSwap(DataPath("wolf3d/VSWAP.WL1")).value();
     ASSERT_TRUE(v);
     int compared = 0;

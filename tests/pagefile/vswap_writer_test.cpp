@@ -33,6 +33,7 @@ struct Wolf {
 std::vector<uint8_t> Bytes(std::span<const uint8_t> s) { return {s.begin(), s.end()}; }
 
 TEST(VSwapWriter, PagesGivenTheirOwnBytesGiveTheFileBack) {
+    QUILL_NEEDS_DATA("wolf3d");
     const Wolf w;
     EXPECT_EQ(w.Rebuilt({}), w.file);
     // The full path: every kind of page replaced by what it holds, so every
@@ -45,6 +46,7 @@ TEST(VSwapWriter, PagesGivenTheirOwnBytesGiveTheFileBack) {
 }
 
 TEST(VSwapWriter, ReplacedPagesReadBackAndTheOthersKeepBytesAndPlaces) {
+    QUILL_NEEDS_DATA("wolf3d");
     const Wolf w;
     TPageFileChanges changes;
     changes.Pages[5] = std::vector<uint8_t>(4096, 17);
@@ -85,6 +87,7 @@ TEST(VSwapWriter, ReplacedPagesReadBackAndTheOthersKeepBytesAndPlaces) {
 }
 
 TEST(VSwapWriter, SoundsOfNewLengthsMoveTheSoundPagesAndTheTable) {
+    QUILL_NEEDS_DATA("wolf3d");
     const Wolf w;
     TPageFileChanges changes;
     std::vector<uint8_t> longer(4096 * 2 + 10);  // sound 1 had one page, now three
@@ -135,6 +138,7 @@ TEST(VSwapWriter, TheSoundTableEndsThePagesEvenWhenEmpty) {
 }
 
 TEST(VSwapWriter, RefusesWhatThePageFileCannotHold) {
+    QUILL_NEEDS_DATA("wolf3d");
     const Wolf w;
     // Two sounds over the same pages of a small file.
     const std::vector<uint8_t> shared =

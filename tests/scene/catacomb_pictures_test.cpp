@@ -67,6 +67,7 @@ constexpr int kBackground = 5;
 }
 
 TEST(CatacombPictures, ActorsOfEveryLevelShowTheGamesPictures) {
+    QUILL_NEEDS_DATA("cat3d");
     // The game as the data set holds it, recognised by its files and so
     // given the shipped Catacomb 3-D table.
     TempDir dir;

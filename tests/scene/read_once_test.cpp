@@ -25,6 +25,7 @@ public:
 };
 
 TEST(ReadOnce, LevelsAndGraphicsComeFromTheLoadedBytes) {
+    QUILL_NEEDS_DATA("keen4", "kdreams", "wolf3d");
     struct Case {
         const char* set;
         const char* map;

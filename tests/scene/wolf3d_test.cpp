@@ -58,6 +58,7 @@ TColorTable TableOf(const std::string& png) {
 }
 
 TEST(Wolf3d, ThePaletteOfThePackedExecutableColoursWallsAndSprites) {
+    QUILL_NEEDS_DATA("wolf3d");
     LoadRun run = Start(Shipped());
     ASSERT_TRUE(run.loaded) << run.log;
     EXPECT_TRUE(Contains(run.log, "Using the palette found in \"WOLF3D.EXE\" at position 248458.")) << run.log;
@@ -98,6 +99,7 @@ TEST(Wolf3d, APageFileCutShortIsTheSceneFailure) {
 }
 
 TEST(Wolf3d, APaletteSectionWinsAndKeepsEntry255) {
+    QUILL_NEEDS_DATA("wolf3d");
     LoadRun run = Start(WithPaletteSection());
     ASSERT_TRUE(run.loaded) << run.log;
     EXPECT_FALSE(Contains(run.log, "Using the palette found in"));
@@ -130,6 +132,7 @@ bool Drawn(const TBitmap& layer, int32_t x, int32_t y, uint8_t transparent) {
 }
 
 TEST(Wolf3d, EveryPlaneValueOfEveryLevelIsDrawn) {
+    QUILL_NEEDS_DATA("wolf3d");
     LoadRun run = Start(Shipped());
     ASSERT_TRUE(run.loaded) << run.log;
     const TLoadedGame& game = run.Game;
@@ -190,6 +193,7 @@ int RotationSeenFromTheSouth(const std::string& name) {
 // the four facings are four different pictures; the player start, which has
 // no frame of a facing, is BJ's sprite with four different marks.
 TEST(Wolf3d, ActorsShowTheirFacing) {
+    QUILL_NEEDS_DATA("wolf3d");
     LoadRun run = Start(Shipped());
     ASSERT_TRUE(run.loaded) << run.log;
     const TLoadedGame& game = run.Game;

@@ -1,0 +1,82 @@
+// play: the game run under DOSBox on a playable copy of it, the way back
+// from an edit folder written over the copy, straight into a level through
+// the game's own parameter. The copy and its configuration are the
+// library's (roundtrip/playable_copy.h); DOSBox is started through the
+// platform.
+#include <regex>
+
+#include "cli/commands.h"
+#include "cli/way_back_run.h"
+#include "game/game_search.h"  // AbsolutePath
+#include "platform/fs.h"
+#include "platform/process.h"
+#include "roundtrip/edit_folder.h"
+#include "roundtrip/playable_copy.h"
+#include "roundtrip/way_back.h"
+
+namespace {
+
+// "Level 12.tmx" (or .json): 12; -1 for any other name.
+int LevelOfMapName(const std::string& path) {
+    static const std::regex name(R"(Level ([0-9]{1,2})\.(tmx|json))", std::regex::icase);
+    std::smatch m;
+    const std::string file = FileNameOf(path);
+    if (!std::regex_match(file, m, name)) return -1;
+    return std::stoi(m[1].str());
+}
+
+}  // namespace
+
+int RunPlayCommand(TBatchRun& run) {
+    const std::string name = std::string(kProgram) + " play";
+    auto refuse = [&](const std::string& why) {
+        run.Err << name << ": " << why << "\n";
+        return 1;
+    };
+    const TCommandLine& line = run.Line;
+    std::string editDir = line.positional.size() > 1 ? line.positional[1] : std::string();
+    int level = line.level;
+    // The map Tiled has open: its folder is the edit folder, its name the level of --level map.
+    if (!line.map.empty() && editDir.empty()) editDir = SplitPath(line.map).dir;
+    if (level == TCommandLine::kLevelOfMap) {
+        if (line.map.empty()) return refuse("--level map needs --map FILE, the map whose level is played");
+        level = LevelOfMapName(line.map);
+        if (level < 0) return refuse("--map " + line.map + ": not a level's map (named 'Level n.tmx')");
+    }
+    std::vector<TOutputFile> files;
+    TWayBackPlan plan;
+    if (!editDir.empty()) {
+        const std::string folderPath = AbsolutePath(editDir);
+        if (const Status dir = CheckDirectoryToRead(folderPath); !dir)
+            return refuse("EDITDIR '" + folderPath + "' " + dir.error() + "; it must be the directory of the level files");
+        Outcome<TEditFolder> folder = ReadEditFolder(folderPath, TEditScope::Levels, "EDITDIR");
+        if (!folder) return refuse(folder.error());
+        TWayBackRequest request{run.Game, run.Graphics, *folder, "EDITDIR", line.levels, line.nearest, {}};
+        request.Strict = line.strict;
+        request.DecodeOriginals = [&run] { return DecodedOriginals(run); };
+        Outcome<TWayBackPlan> planned = PlanWayBack(request);
+        if (!planned) return refuse(planned.error());
+        plan = std::move(*planned);
+        files = plan.Files;
+    }
+    Outcome<TPlayLaunch> launch = PreparePlay(run.Game, files, level, line.dosbox);
+    if (!launch) return refuse(launch.error());
+
+    for (const std::string& w : plan.Warnings) run.Err << name << ": warning: " << w << "\n";
+    for (const std::string& l : plan.Lines) run.Out << l << "\n";
+    std::string built = "Built a playable copy in " + launch->Folder + " (" + std::to_string(launch->CopiedFiles) + " files";
+    if (!files.empty()) {
+        built += "; from EDITDIR:";
+        for (const TOutputFile& f : files) built += " " + f.Name;
+    }
+    run.Out << built << ")\n";
+    run.Out << "DOSBox configuration: " << launch->ConfigPath << "\n";
+    run.Out << "Starting DOSBox: " << launch->Line << (line.detach ? " (detached)" : "") << "\n";
+    run.Out.flush();
+    Outcome<int> status = RunProgram(launch->Command, line.detach);
+    if (!status) return refuse(status.error());
+    if (line.detach) return 0;
+    if (*status != 0) return refuse("DOSBox ended with status " + std::to_string(*status));
+    run.Out << "DOSBox ended.\n";
+    return 0;
+}
