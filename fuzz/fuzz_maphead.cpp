@@ -1,5 +1,6 @@
 // LoadMaphead and LoadTileInfo over arbitrary bytes; the first two bytes
-// choose the TileInfo counts. TileInfo written back unchanged is its bytes.
+// choose the TileInfo counts, the third's low bit whether the game places
+// no masked tiles. TileInfo written back unchanged is its bytes.
 #include <cstddef>
 #include <cstdint>
 
@@ -17,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint16_t unmasked = size > 0 ? data[0] * 8 : 0, masked = size > 1 ? data[1] * 8 : 0;
     in.Seek(0);
     // Read and written again unchanged, TileInfo gives back its bytes.
-    if (Outcome<TTileInfoPtr> info = LoadTileInfo(Source(in), unmasked, masked)) {
+    const bool wallsOnly = size > 2 && (data[2] & 1);
+    if (Outcome<TTileInfoPtr> info = LoadTileInfo(Source(in), unmasked, masked, wallsOnly)) {
         auto bytes = TileInfoBytes(**info);
         if (!bytes || *bytes != std::vector<uint8_t>(data, data + size)) __builtin_trap();
     }

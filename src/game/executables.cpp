@@ -109,7 +109,13 @@ StreamPtr ExtractKeys(TIniParser& config, const std::string& section, const std:
     const int32_t pos = config.GetInt(section, key + "_pos", -1);
     const int32_t size = config.GetInt(section, key + "_siz", defaultSize);
     TFileBytes bytes = Extract(exe, pos, size);
-    if (!bytes) {
+    if (!bytes && config.GetString(section, key + "_pos", "").empty()) {
+        // A section that leaves the place to the scan (no copy of the
+        // release was at hand to check one against).
+        const std::string why = "section " + kQuote + section + kQuote + " gives no " + key + "_pos in ";
+        LogWriteLine("ERROR: Couldn't extract " + label + ": " + why + kQuote + exeName + kQuote + "!");
+        if (damaged) damaged->push_back(label + ": " + why + exeName);
+    } else if (!bytes) {
         const std::string range = key + "_pos = " + std::to_string(pos) + " and " + key + "_siz = " +
                                   std::to_string(size) + " of section " + kQuote + section + kQuote;
         const std::string problem = RangeProblem(pos, size, exe.Size());

@@ -9,6 +9,7 @@
 #include "game/found_game.h"
 #include "game/game_files_key.h"
 #include "game/kind_working_set.h"
+#include "game/plane_roles.h"
 #include "graphics/egahead.h"
 #include "graphics/graphics.h"
 #include "graphics/layout_detection.h"
@@ -77,9 +78,13 @@ void ChooseTileInfo(TLoadedGame& game, TKindWorkingSet& set, TGameAnswers& answe
                     bool offerFile) {
     const uint16_t U = layout.Tile16Count;
     const uint16_t M = layout.Tile16MCount;
+    // A game that places no masked tiles (the Catacomb games) keeps no
+    // TileInfo of them: what follows its walls' animation steps is other data.
+    const bool wallsOnly = !game.GameSection.empty() && game.Config &&
+                           LoadPlaneRoles(*game.Config, game.GameSection).PlaneOf(PlaneRole::Foreground) < 0;
     if (set.TileInfoSource && answers.Ask(TGameQuestion::UseBuiltInTileInfo, "Do you wish to use the built-in TileInfo data?")) {
         set.TileInfoSource->Seek(0);
-        const Outcome<TTileInfoPtr> loaded = LoadTileInfo(Source(*set.TileInfoSource), U, M);
+        const Outcome<TTileInfoPtr> loaded = LoadTileInfo(Source(*set.TileInfoSource), U, M, wallsOnly);
         game.TileInfo = loaded ? *loaded : nullptr;
         if (!game.TileInfo) LogWriteLine("ERROR: TileInfo not loaded!");
         else game.Files.push_back(set.TileInfoOrigin);
@@ -96,7 +101,7 @@ void ChooseTileInfo(TLoadedGame& game, TKindWorkingSet& set, TGameAnswers& answe
     // zero); one that cannot be read gives no overlay rather than the end of the run.
     game.TileInfo = nullptr;
     if (StreamPtr in = OpenOrigin(chosen))
-        if (Outcome<TTileInfoPtr> loaded = LoadTileInfo(Source(*in), U, M)) game.TileInfo = *loaded;
+        if (Outcome<TTileInfoPtr> loaded = LoadTileInfo(Source(*in), U, M, wallsOnly)) game.TileInfo = *loaded;
     if (!game.TileInfo) LogWriteLine("ERROR: TileInfo not loaded!");
     if (game.TileInfo) game.Files.push_back(chosen);
 }

@@ -114,7 +114,14 @@ Status LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAn
 
     QUILL_TRY(AssembleKinds(game, answers));
     for (const std::string& w : HeaderDisagreements(game)) LogWriteLine("WARNING: " + w + ".");
-    game.Sprites = LoadObjectSprites(game.SpriteIni.get(), game.SpriteSection);
+    Outcome<TObjectSpriteInfoPtr> sprites = LoadObjectSprites(game.SpriteIni.get(), game.SpriteSection);
+    if (!sprites) {
+        const std::string from = game.SpriteIni == game.Config ? "the configuration" : spritesIni;
+        const std::string why = "the object table of " + from + " cannot be read: " + sprites.error();
+        answers.Tell("The" + why.substr(3) + ".", true);
+        return Status::Fail(why);
+    }
+    game.Sprites = *sprites;
     game.Roles = LoadPlaneRoles(*game.Config, game.GameSection);
     LocatePageFile(game);
     return Status::Ok();

@@ -93,6 +93,13 @@ constexpr size_t kLabelLineLength = 2;
 // number a plane can hold) is cut down to 65535. Offsets are held within
 // ±2^20 pixels (beyond any level). A mark that names no direction is none.
 // Ranges ("range1.first" ...) are read in order up to the first missing
-// one, at most 64; a range whose first value lies past its last or outside
-// 0..65535, or without a type, is left out.
-TObjectSpriteInfoPtr LoadObjectSprites(TIniParser* ini, const std::string& section);
+// one, at most 64, and their fields likewise up to the first missing name,
+// at most 4. A table that would not read back what it shows is refused,
+// naming the key: a range key past that order or of no known name, a value
+// that is not a number, a range whose first value lies past its last or
+// outside 0..65535, without a type or overlapping another, a shift past
+// 15, a mask of no bit or past bit 15, fields that share bits or a name,
+// a field named as a property every object has ("object", "name" ...), a
+// row named as a range's type, and control characters in names, types and
+// labels.
+Outcome<TObjectSpriteInfoPtr> LoadObjectSprites(TIniParser* ini, const std::string& section);

@@ -1,5 +1,8 @@
 #include "leveljson/level_json_reader.h"
 
+#include <algorithm>
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/fs.h"
@@ -17,19 +20,34 @@ constexpr int kMaxDepth = 16;
 // keeps tens of bytes a value, whatever the text's size).
 class TJsonShape final : public nlohmann::json_sax<Json> {
 public:
-    enum class Stop { None, TooMany, TooDeep, Malformed };
+    enum class Stop { None, TooMany, TooDeep, Malformed, TwiceKey, NulCharacter };
     Stop stop = Stop::None;
+    std::string offending;  // the key given twice, or the key or text holding U+0000
 
     bool null() override { return Value(); }
     bool boolean(bool) override { return Value(); }
     bool number_integer(number_integer_t) override { return Value(); }
     bool number_unsigned(number_unsigned_t) override { return Value(); }
     bool number_float(number_float_t, const string_t&) override { return Value(); }
-    bool string(string_t&) override { return Value(); }
+    bool string(string_t& text) override { return Text(text) && Value(); }
     bool binary(binary_t&) override { return Value(); }
-    bool start_object(std::size_t) override { return Open(); }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return Close(); }
+    bool start_object(std::size_t) override {
+        keys_.emplace_back();
+        return Open();
+    }
+    // The parser that builds the document keeps the last of two values of
+    // one key: a key given twice is refused here, so that no edit is lost.
+    bool key(string_t& k) override {
+        if (!Text(k)) return false;
+        if (keys_.back().insert(k).second) return true;
+        stop = Stop::TwiceKey;
+        offending = k;
+        return false;
+    }
+    bool end_object() override {
+        keys_.pop_back();
+        return Close();
+    }
     bool start_array(std::size_t) override { return Open(); }
     bool end_array() override { return Close(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
@@ -38,6 +56,13 @@ public:
     }
 
 private:
+    // No text of a level holds U+0000: the game's names end at it.
+    bool Text(const string_t& text) {
+        if (text.find('\0') == string_t::npos) return true;
+        stop = Stop::NulCharacter;
+        offending = text;
+        return false;
+    }
     bool Value() {
         if (++values_ <= kMaxLevelJsonValues) return true;
         stop = Stop::TooMany;
@@ -56,6 +81,7 @@ private:
     }
     int64_t values_ = 0;
     int depth_ = 0;
+    std::vector<std::set<string_t>> keys_;
 };
 
 }  // namespace
@@ -72,6 +98,13 @@ Outcome<TLevelJson> ParseLevelJson(std::span<const uint8_t> bytes, const std::st
     if (shape.stop == TJsonShape::Stop::TooMany)
         return R::Fail(name + ": the JSON holds more than " + std::to_string(kMaxLevelJsonValues) +
                        " values, more than any level");
+    if (shape.stop == TJsonShape::Stop::TwiceKey)
+        return R::Fail(name + ": the key " + QuotedText(shape.offending) + " is given twice in one object; keep one");
+    if (shape.stop == TJsonShape::Stop::NulCharacter) {
+        std::string shown = shape.offending;
+        std::replace(shown.begin(), shown.end(), '\0', ' ');
+        return R::Fail(name + ": the text " + QuotedText(shown) + " holds the character U+0000, which no level text holds");
+    }
     Json doc;
     try {
         doc = Json::parse(bytes.begin(), bytes.end());

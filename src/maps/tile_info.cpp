@@ -68,7 +68,8 @@ std::optional<uint8_t> AnimationStep(int32_t tile, int32_t next) {
     return static_cast<uint8_t>(static_cast<int8_t>(step));
 }
 
-Outcome<TTileInfoPtr> LoadTileInfo(const Source& source, uint16_t unmaskedCount, uint16_t maskedCount) {
+Outcome<TTileInfoPtr> LoadTileInfo(const Source& source, uint16_t unmaskedCount, uint16_t maskedCount,
+                                   bool wallsOnly) {
     using R = Outcome<TTileInfoPtr>;
     const std::string where = source.Location().empty() ? "the TileInfo" : source.Location();
     OpenedSource in(source, OpenMode::Read);
@@ -92,7 +93,7 @@ Outcome<TTileInfoPtr> LoadTileInfo(const Source& source, uint16_t unmaskedCount,
     info->UnmaskedCount = unmaskedCount;
     info->MaskedCount = maskedCount;
     const int64_t whole = 2 * u + 7 * m, withoutSpeed = 2 * u + 6 * m;
-    if (got == u && u > 0 && got < 2 * u + 4 * m) {
+    if ((wallsOnly && u > 0) || (got == u && u > 0 && got < 2 * u + 4 * m)) {
         info->Layout = TileInfoLayout::AnimationOnly;
     } else if (got != whole && got != withoutSpeed &&
                (got - kHeaderSizesLead == whole || got - kHeaderSizesLead == withoutSpeed)) {

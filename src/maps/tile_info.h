@@ -109,9 +109,12 @@ using TTileInfoPtr = std::shared_ptr<TTileInfo>;
 // much longer than a whole Keen table (2U + 7M or 2U + 6M bytes). The four
 // sides always have M bytes; data that ends before them leaves the rest zero
 // and is logged as a warning; every other plane is there only when the data
-// reaches it. Fails, naming the source, when it cannot be opened or is far
-// larger than any TileInfo.
-Outcome<TTileInfoPtr> LoadTileInfo(const Source& source, uint16_t unmaskedCount, uint16_t maskedCount);
+// reaches it. With wallsOnly (a game that places no masked tiles, as the
+// Catacomb games) the data is the unmasked tiles' steps whatever its size:
+// bytes after them are kept as they are. Fails, naming the source, when it
+// cannot be opened or is far larger than any TileInfo.
+Outcome<TTileInfoPtr> LoadTileInfo(const Source& source, uint16_t unmaskedCount, uint16_t maskedCount,
+                                   bool wallsOnly = false);
 
 // The table's bytes with every plane written at its place over the bytes it
 // was read from (zeros for a table made in memory); the lead and whatever

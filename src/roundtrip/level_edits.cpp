@@ -7,6 +7,8 @@
 #include "game/file_origins.h"
 #include "game/game_knowledge.h"
 #include "game/game_maps.h"
+#include "game/object_sprites.h"
+#include "game/plane_roles.h"
 #include "maps/map_writer.h"
 #include "roundtrip/level_formats.h"
 #include "roundtrip/level_limits.h"
@@ -18,6 +20,32 @@ namespace {
 
 bool Chosen(const TWayBackRequest& r, int32_t n) {
     return !r.Levels || (n >= 0 && n < kLevelSlots && (*r.Levels)[static_cast<size_t>(n)]);
+}
+
+// An encoded object whose fields "x" and "y" name a cell (a door's target)
+// leads the game to that cell of the level: an edited one outside the level
+// would move the player into memory past its planes. Values the level held
+// at that cell before are left as the game shipped them.
+Status CheckCellFields(const TLoadedGame& game, const TLevel& level, const TLevel& was, const std::string& file) {
+    const int32_t plane = game.Roles.PlaneOf(PlaneRole::Objects);
+    if (!game.Sprites || plane < 0 || plane > 2) return Status::Ok();
+    const auto& values = level.Planes[static_cast<size_t>(plane)];
+    const auto& before = was.Planes[static_cast<size_t>(plane)];
+    const bool sameSize = level.Width == was.Width && level.Height == was.Height;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (sameSize && i < before.size() && before[i] == values[i]) continue;
+        const TObjectRange* range = game.Sprites->RangeOf(values[i]);
+        if (!range) continue;
+        for (const auto& [name, v] : game.Sprites->FieldsOf(values[i])) {
+            const int64_t size = name == "x" ? level.Width : name == "y" ? level.Height : -1;
+            if (size < 0 || (v >= 0 && v < size)) continue;
+            return Status::Fail(file + ": the " + range->Type + " on cell (" + std::to_string(i % level.Width) + ", " +
+                                std::to_string(i / level.Width) + ") has " + name + " " + std::to_string(v) +
+                                ", outside the level (" + std::to_string(level.Width) + " x " +
+                                std::to_string(level.Height) + " cells)");
+        }
+    }
+    return Status::Ok();
 }
 
 }  // namespace
@@ -68,8 +96,10 @@ Outcome<std::optional<TReadPart>> ReadLevelPart(const TWayBackRequest& r, bool o
         ++read;
         part.Warnings.insert(part.Warnings.end(), level.Warnings.begin(), level.Warnings.end());
         if (level.TileInfoLists) tileInfoDocs.emplace_back(entry->Name, std::move(*level.TileInfoLists));
-        if (level.Level != *original.Map)
+        if (level.Level != *original.Map) {
+            QUILL_TRY(CheckCellFields(game, level.Level, *original.Map, entry->Name));
             changed[static_cast<uint8_t>(original.Number)] = std::move(level.Level);
+        }
     }
     // A level file for a level the map file does not have is no edit of it.
     for (const TEditEntry& e : folder.Entries) {

@@ -1,6 +1,7 @@
 #include "tiled/tile_properties.h"
 
 #include <charconv>
+#include <set>
 
 #include "streams/quoted_text.h"
 
@@ -49,16 +50,34 @@ Outcome<bool> ReadTileInfoProperties(const TTiledTileset& tileset, const std::st
                                      TTileInfo& info) {
     using R = Outcome<bool>;
     const TTiledProperty* marker = FindProperty(tileset.Properties, kTileInfoMarker);
-    if (!marker || marker->Value != "true") return false;
+    if (!marker || marker->Value == "false") return false;
+    // Tiled writes a bool as "true" or "false": any other spelling is a hand
+    // edit that means something, and taking it for either would drop or
+    // invent the whole table.
+    if (marker->Value != "true")
+        return R::Fail(file + ": the tileset's property " + QuotedText(kTileInfoMarker) + " is " +
+                       QuotedText(marker->Value) + "; it is true (the tiles' properties are the TileInfo) or false");
     const std::span<const TTileInfoPlane> planes = TileInfoPlanes(info.Layout);
+    std::string known;
+    for (const TTileInfoPlane& p : planes)
+        if (p.Tiles == tiles && !(info.*(p.Values)).empty()) known += std::string(known.empty() ? "" : ", ") + p.Name;
     // Tiles the file does not list have 0 in every plane.
     for (const TTileInfoPlane& p : planes)
         if (p.Tiles == tiles) std::fill((info.*(p.Values)).begin(), (info.*(p.Values)).end(), uint8_t{0});
+    std::set<int32_t> tilesSeen;
     for (const TTiledTile& tile : tileset.Tiles) {
+        const std::string at = file + ": tile " + std::to_string(tile.Id);
+        if (!tilesSeen.insert(tile.Id).second) return R::Fail(at + " is listed twice; merge its properties into one");
+        std::set<std::string> seen;
         for (const TTiledProperty& prop : tile.Properties) {
+            const std::string what = at + ", property " + QuotedText(prop.Name);
             const TTileInfoPlane* p = FindTileInfoPlane(info, tiles, prop.Name);
-            if (!p) continue;  // another program's property
-            const std::string what = file + ": tile " + std::to_string(tile.Id) + ", property " + QuotedText(prop.Name);
+            // A tileset that is the TileInfo holds only its planes: a name
+            // misspelt would otherwise leave that plane 0 without a word.
+            if (!p)
+                return R::Fail(what + ": no TileInfo property of these tiles (" +
+                               (known.empty() ? std::string("the game's TileInfo has none") : known) + ")");
+            if (!seen.insert(prop.Name).second) return R::Fail(what + ": given twice; keep one");
             const std::optional<int64_t> v = WholeNumber(prop.Value);
             if (!v) return R::Fail(what + ": " + QuotedText(prop.Value) + " is not a whole number");
             if (Status set = SetTileInfoValue(info, *p, tile.Id, *v); !set) return R::Fail(what + ": " + set.error());

@@ -5,8 +5,8 @@
 // "left" always, "animation_next" (the number of the tile of the next
 // frame), "animation_time" (tics) and "behaviour" when not 0. Read back, a
 // tile listed without a property has 0 there and a tile not listed has 0
-// in every plane; a tileset without the "tileinfo" property states nothing
-// about the TileInfo (it was written without one).
+// in every plane; a tileset without the "tileinfo" property, or with it
+// false, states nothing about the TileInfo (it was written without one).
 #pragma once
 
 #include <cstdint>
@@ -27,8 +27,9 @@ std::string TileInfoTilesXml(const TTileInfo& info, TileInfoTiles tiles, int32_t
 // The TileInfo the tileset states, over a copy of the original's planes:
 // every plane over these tiles set from the properties for the tiles the
 // original has. False (nothing stated) for a tileset without the marker.
-// A value that is no byte, an "animation_next" whose step does not fit a
-// signed byte, or a tile outside the tileset is refused, naming the file,
-// tile and property.
+// A marker other than true or false, a property that is no plane of these
+// tiles, a tile or a property given twice, a value that is no byte, an
+// "animation_next" whose step does not fit a signed byte, or a tile outside
+// the tileset is refused, naming the file, tile and property.
 Outcome<bool> ReadTileInfoProperties(const TTiledTileset& tileset, const std::string& file, TileInfoTiles tiles,
                                      TTileInfo& info);

@@ -237,7 +237,10 @@ Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& fi
                                kObjectTypesFile + " lists them)");
             if (!*typed) return R::Fail(where + ": " + typed->error());
             const int typedValue = **typed;
-            if (value >= 0 && value != typedValue)
+            // A value of the type itself whose fields were edited is no
+            // disagreement: the fields give the value.
+            if (value >= 0 && value != typedValue &&
+                tilesets.Table->TypeOf(static_cast<uint16_t>(value)) != o.Type)
                 out.Warnings.push_back(where + ": its object property " + std::to_string(value) + " is no " + o.Type +
                                        "; the type's value " + std::to_string(typedValue) + " is taken");
             value = typedValue;

@@ -25,5 +25,7 @@ struct TXmlBounds {
 // with name and giving the line of the element at fault. Comments, CDATA
 // sections, processing instructions and quoted values are passed over, not
 // counted; a text that is malformed otherwise is left for the parser to
-// describe.
+// describe. The same pass refuses a character reference to U+0000 ("&#0;")
+// or past the last character, which the parser would take into a name or
+// value.
 Status CheckXmlBounds(std::span<const uint8_t> text, const std::string& name, const TXmlBounds& bounds = {});

@@ -20,7 +20,7 @@ TEST(AbyssPictures, ActorsAreTheirPicturesAtTheMapsScale) {
     const AbyssGame built = BuildAbyssGame(kShippedIni);
     GameDir dir;
     for (const DemoFile& f : built.Files) dir.Write(f.Name, f.Bytes);
-    StartupRun run = RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.ABS"}, {"ok"}, ShippedConfig());
+    StartupRun run = RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.ABS"}, {"ok", "ok", "ok"}, ShippedConfig());
     ASSERT_TRUE(run.handedOver) << run.Report();
     const TLoadedGame& game = run.state.Game;
     ASSERT_TRUE(game.Sprites);

@@ -1,13 +1,14 @@
 // Catacomb Abyss as the shipped configuration knows it, on a game built from
 // that knowledge: CATABYSS.EXE is recognised by its unpacked size, its
-// headers are copied from the configured positions (the same the executable
-// scan reports), and every object value of its level takes the table's name
-// and picture, the values the game does not read staying unknown.
+// headers, whose positions the section leaves to the scan, are found by it,
+// and every object value of its level takes the table's name and picture,
+// the values the game does not read staying unknown.
 #include <gtest/gtest.h>
 
 #include "abyss_game.h"
 #include "game/found_game.h"
 #include "game/game_maps.h"
+#include "maps/tile_info.h"
 #include "scene/level_scene.h"
 #include "scene/scene_graphics.h"
 #include "startup_test_support.h"
@@ -19,7 +20,8 @@ struct AbyssRun {
     AbyssGame game;
     GameDir dir;
     StartupRun run;
-    explicit AbyssRun(int64_t moved = 0, const std::vector<std::string>& answers = {"ok"})
+    // Scan: OK; open the found game: OK; its TileInfo: OK.
+    explicit AbyssRun(int64_t moved = 0, const std::vector<std::string>& answers = {"ok", "ok", "ok"})
         : game(BuildAbyssGame(kShippedIni, "CATABYSS", moved)) {
         for (const DemoFile& f : game.Files) dir.Write(f.Name, f.Bytes);
         run = RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.ABS"}, answers, ShippedConfig());
@@ -33,14 +35,16 @@ const TFileOrigin* FileNamed(const TLoadedGame& game, const std::string& name) {
     return nullptr;
 }
 
-TEST(CatacombAbyss, IdentifiedByItsExecutableAndReadFromTheConfiguredPositions) {
+TEST(CatacombAbyss, IdentifiedByItsExecutableAndFoundByTheScan) {
     AbyssRun a;
     ASSERT_TRUE(a.run.handedOver) << a.run.Report();
     const TLoadedGame& game = a.run.state.Game;
     EXPECT_EQ(game.GameName, "Catacomb Abyss");
-    EXPECT_EQ(game.GameSection, "CATABYSS");
+    EXPECT_EQ(game.GameSection, "SCANNED_CATABYSS_" + std::to_string(a.game.UnpackedSize));
     EXPECT_NE(a.run.log.find("(" + std::to_string(a.game.UnpackedSize) + " bytes) ... okay."), std::string::npos)
         << a.run.log;
+    EXPECT_NE(a.run.dialogs.find("MAPHEAD: section \"CATABYSS\" gives no maphead_pos in CATABYSS.EXE"), std::string::npos)
+        << a.run.dialogs;
     struct Case {
         const char* name;
         int64_t pos;
@@ -57,6 +61,10 @@ TEST(CatacombAbyss, IdentifiedByItsExecutableAndReadFromTheConfiguredPositions) 
         ASSERT_TRUE(found->Bytes);
         EXPECT_EQ(*found->Bytes, *c.bytes);
     }
+    // Its TileInfo is its walls' animation only, whatever the scan took after it.
+    ASSERT_TRUE(game.TileInfo);
+    EXPECT_EQ(game.TileInfo->Layout, TileInfoLayout::AnimationOnly);
+    EXPECT_FALSE(HasTileInfoPlanes(*game.TileInfo, TileInfoTiles::Masked));
     EXPECT_EQ(game.Roles.PlaneOf(PlaneRole::Objects), 2);
     EXPECT_EQ(game.Roles.PlaneOf(PlaneRole::Foreground), -1);
 
@@ -113,19 +121,12 @@ TEST(CatacombAbyss, EveryObjectOfTheTableHasItsNameAndPicture) {
     EXPECT_EQ(named, table.MaxObject);
     EXPECT_EQ(pictured, table.MaxObject - 4);
 }
-// A CATABYSS.EXE of the same size whose headers lie elsewhere: the copies
-// at the configured positions are refused (named in the question, not
-// decoded), the scan finds the headers, and the game opens from there as
-// Catacomb Abyss with its object table.
-TEST(CatacombAbyss, HeadersElsewhereAreRefusedAndFoundByTheScan) {
-    // Scan after the damage: OK; open the found game: OK; its TileInfo: OK.
-    AbyssRun a(16, {"ok", "ok", "ok"});
+// A CATABYSS.EXE of the same size whose headers lie elsewhere: the scan
+// finds them there, and the game opens as Catacomb Abyss with its object
+// table.
+TEST(CatacombAbyss, HeadersElsewhereAreFoundByTheScan) {
+    AbyssRun a(16);
     ASSERT_TRUE(a.run.handedOver) << a.run.Report();
-    EXPECT_NE(a.run.log.find("ERROR: MAPHEAD copied from \"CATABYSS.EXE\" (maphead_pos = " +
-                             std::to_string(a.game.MapheadPos - 16) + " and maphead_siz = 402 of section \"CATABYSS\") is "
-                             "no map header of GAMEMAPS.ABS"),
-              std::string::npos)
-        << a.run.log;
     EXPECT_NE(a.run.dialogs.find("I couldn't read these files of the game"), std::string::npos) << a.run.dialogs;
     const TLoadedGame& game = a.run.state.Game;
     EXPECT_EQ(game.GameName, "Catacomb Abyss");

@@ -156,6 +156,42 @@ TEST(ExportAll, TwoAndManyJobsWriteWhatOneWritesWithinTheMemoryBound) {
     EXPECT_GT(tally.BoundInFlight, 0u);
     EXPECT_GT(tally.PeakInFlight, 0u);
     EXPECT_LE(tally.PeakInFlight, tally.BoundInFlight);
+    // The bound itself is the run's promise, 40 MiB of items in flight
+    // (under 64 MB for the whole run), not whatever the pool was given.
+    EXPECT_LE(tally.BoundInFlight, uint64_t{40} << 20);
+    EXPECT_LE(tally.PeakInFlight, uint64_t{40} << 20);
+}
+
+// A level the map header places beyond the map file is named, left out and
+// counted among the failures: the run ends with status 1.
+TEST(ExportAll, ALevelLeftOutIsAFailure) {
+    TempDir tree, out;
+    const fs::path game = fs::path(tree.path()) / "keen4";
+    CopyGame("keen4-files", game, false);
+    auto head = ReadFileBytes((game / "MAPHEAD.CK4").string());
+    for (size_t i = 0; i < 4; ++i) head[2 + 4 * 2 + i] = i < 3 ? 0x7F : 0;  // level 2's offset
+    WriteFileBytes((game / "MAPHEAD.CK4").string(), head);
+    const ExportRun run = Export({"all", tree.path(), out.path(), "--jobs", "2"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("Level 2: damaged, skipped"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find(" files written, 1 failure, "), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(fs::path(out.path()) / "keen4" / "levels" / "Level 2.png"));
+}
+
+// Messages under the progress line: each on a line of its own, the
+// progress line ended once before it, never a blank line.
+TEST(ExportAll, ProgressLeavesNoBlankLines) {
+    TempDir tree, out;
+    CopyGame("keen4-files", fs::path(tree.path()) / "a-damaged", false);
+    fs::remove(fs::path(tree.path()) / "a-damaged" / "EGAGRAPH.CK4");
+    CopyGame("kdreams", fs::path(tree.path()) / "b-kdreams", false);
+    const ExportRun run = Export({"all", tree.path(), out.path(), "--jobs", "1"}, {.progress = true});
+    EXPECT_EQ(run.status, 1) << run.err;
+    const size_t message = run.err.find("a-damaged");
+    ASSERT_NE(message, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("\n\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.substr(0, 1), "\n") << run.err;
+    EXPECT_FALSE(ProgressCounts(run.err).empty()) << run.err;
 }
 
 // The progress line counts items done of the items known so far, which grow
@@ -190,6 +226,10 @@ TEST(ExportAll, ProgressCountsExactlyAndTheRunEndsWithItsSummary) {
     EXPECT_EQ(counts.back().done, counts.back().total);
     EXPECT_GT(counts.back().total, firstGameTotal);
     EXPECT_EQ(run.err.back(), '\n');
+    // The progress line ends once before each message and at the end: never
+    // a blank line.
+    EXPECT_EQ(run.err.find("\n\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.substr(0, 1), "\n");
 
     for (const char* game : {"a-kdreams", "b-keen4"}) {
         const fs::path levels = fs::path(out.path()) / game / "levels";

@@ -25,12 +25,15 @@ namespace {
 
 // The file the one-shot path writes for a whole picture: the streamed
 // file's chunks before the image data (the same code writes them), then one
-// IDAT of compress's output and IEND. Empty when the file has no IDAT.
+// IDAT of compress's output and IEND. Empty when the file has no IDAT or a
+// chunk before it runs past the file's end (the file is then no PNG of the
+// writer's, and the comparison fails without reading past it).
 std::vector<uint8_t> OneShotFile(const std::vector<uint8_t>& streamed, const TBitmap& picture) {
     size_t at = 8;
     while (at + 12 <= streamed.size()) {
         ByteReader r(streamed, at);
         const uint32_t length = r.u32be();
+        if (length > streamed.size() - at - 12) return {};
         if (std::string(streamed.begin() + at + 4, streamed.begin() + at + 8) == "IDAT") break;
         at += 12 + length;
     }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <sstream>
 
+#include "abyss_game.h"
 #include "cli/export_commands.h"
 #include "config/log.h"
 #include "map_files.h"
@@ -143,6 +144,76 @@ TEST(LevelImport, UnchangedExportsGiveTheGamesOwnMapFile) {
             EXPECT_EQ(ReadFileBytes(out + "/" + FileNameOf(g.map)), ReadFileBytes(g.map)) << g.name << " " << form;
             EXPECT_EQ(ReadFileBytes(out + "/" + FileNameOf(g.maphead)), ReadFileBytes(g.maphead)) << g.name << " " << form;
         }
+    }
+}
+
+// Every game of the data, with its own object table and with a hand-written
+// one beside its map file (rows, two ranges of one type, a label of marks,
+// a field with a base), exports and imports untouched as the game's own
+// map file.
+TEST(LevelImport, UntouchedExportsWithAnyObjectTable) {
+    const std::string table = "[sprites]\nmax_object = 3\nobject1.name = Start\nobject1.sprite = 0\n"
+                              "object2.name = Thing\nobject2.label = TH|{x}\n"
+                              "range1.first = $0100\nrange1.last = $BFFF\nrange1.type = Door target\n"
+                              "range1.label = {x}|{y}\nrange1.field1.name = x\nrange1.field1.shift = 8\n"
+                              "range1.field1.mask = $FF\nrange1.field2.name = y\nrange1.field2.mask = $FF\n"
+                              "range2.first = $C000\nrange2.last = $C0FF\nrange2.type = Door target\n"
+                              "range2.field1.name = y\nrange2.field1.mask = $FF\n"
+                              "range3.first = $D000\nrange3.last = $D0FF\nrange3.type = Level code\n"
+                              "range3.label = LV|{level}\nrange3.field1.name = level\nrange3.field1.mask = $FF\n"
+                              "range3.field1.base = 1\n";
+    struct Case {
+        const char* name;
+        std::string dir, map;
+        std::vector<std::string> written;  // the map files compared with the game's
+    };
+    const Case cases[] = {
+        {"Keen 4 as shipped", "keen4", "GAMEMAPS.CK4", {"GAMEMAPS.CK4"}},
+        {"Keen 4 with files", "keen4-files", "GAMEMAPS.CK4", {"GAMEMAPS.CK4", "MAPHEAD.CK4"}},
+        {"Keen Dreams", "kdreams", "KDREAMS.MAP", {"KDREAMS.MAP", "MAPHEAD.KDR", "MAPDICT.KDR"}},
+        {"Wolfenstein 3-D", "wolf3d", "GAMEMAPS.WL1", {"GAMEMAPS.WL1", "MAPHEAD.WL1"}},
+        {"Catacomb 3-D", "cat3d", "GAMEMAPS.C3D", {"GAMEMAPS.C3D", "MAPHEAD.C3D"}},
+    };
+    for (const Case& c : cases) {
+        for (const bool handWritten : {false, true}) {
+            TempDir dir;
+            const fs::path game = dir / "game";
+            fs::create_directories(game);
+            for (const auto& e : fs::directory_iterator(DataPath(c.dir)))
+                fs::copy_file(e.path(), game / e.path().filename());
+            if (handWritten) Put(game / "SPRITES.INI", table);
+            const std::string map = (game / c.map).string();
+            for (const char* form : {"tmx", "json"}) {
+                SCOPED_TRACE(std::string(c.name) + (handWritten ? ", hand-written table, " : ", ") + form);
+                const std::string in = dir / (std::string(form) + "-in"), out = dir / (std::string(form) + "-out");
+                ASSERT_EQ(Export({form, map, in}).status, 0);
+                ImportRun r = Export({"import", map, in, out});
+                ASSERT_EQ(r.status, 0) << r.err;
+                EXPECT_NE(r.out.find("No level changed"), std::string::npos) << r.out;
+                for (const std::string& f : c.written)
+                    EXPECT_EQ(ReadFileBytes(out + "/" + f), ReadFileBytes((game / f).string())) << f;
+            }
+        }
+    }
+}
+
+// A Catacomb Abyss-like game, whose headers the scan finds in its
+// executable: its walls' TileInfo reads back, so the untouched export
+// imports as the game's own map file.
+TEST(LevelImport, UntouchedExportOfTheAbyssGame) {
+    TempDir dir;
+    const AbyssGame game = BuildAbyssGame(QUILLMAP_CONFIG_FILE);
+    ASSERT_TRUE(WriteAbyssGame(game, (dir / "game")));
+    const std::string map = (fs::path(dir / "game") / "GAMEMAPS.ABS").string();
+    for (const char* form : {"tmx", "json"}) {
+        SCOPED_TRACE(form);
+        const std::string in = dir / (std::string(form) + "-in"), out = dir / (std::string(form) + "-out");
+        ImportRun e = Export({form, map, in});
+        ASSERT_EQ(e.status, 0) << e.err;
+        ImportRun r = Export({"import", map, in, out});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("No level changed"), std::string::npos) << r.out;
+        EXPECT_EQ(ReadFileBytes(out + "/GAMEMAPS.ABS"), ReadFileBytes(map));
     }
 }
 
@@ -702,7 +773,7 @@ TEST(LevelImport, ObjectsImportByTheirType) {
          "object 900: its object property 60 is no Red gem; the type's value 57 is taken"},
         {"door target by its fields", rect("Door target", 5, 2, prop("x", 12) + prop("y", 5)), 5, 2, 0x0C05, ""},
         {"door target, one field and the object property", rect("Door target", 5, 2, prop("object", 0x0C05) + prop("y", 7)),
-         5, 2, 0x0C07, "object 900: its object property 3077 is no Door target; the type's value 3079 is taken"},
+         5, 2, 0x0C07, ""},  // the property is a door target: the edited field gives the value, no warning
         {"entrance by its object property", rect("Level entrance", 5, 2, prop("object", 0xC005)), 5, 2, 0xC005, ""},
         {"entrance of no fields", rect("Level entrance", 5, 2, ""), 5, 2, 0xC001, ""},
         {"icon alone", "  <object id=\"900\" gid=\"" + std::to_string(1297 + 25) + "\" x=\"112\" y=\"64\"/>\n", 7, 3, 25, ""},
@@ -776,4 +847,57 @@ TEST(LevelImport, ObjectsPlacedInTiledByTypeImport) {
     EXPECT_EQ(at(5, 2), 256);
     EXPECT_EQ(at(7, 3), 0xC001);
     EXPECT_EQ(at(9, 3), 22);
+}
+
+// A door target edited to a cell outside its level is refused by name and
+// nothing is written; the last column and row are taken.
+TEST(LevelImport, DoorTargetsOutsideTheLevelAreRefused) {
+    const TLevelPtr was = Decode(Games()[1].map, Games()[1].maphead)[18];
+    ASSERT_TRUE(was);
+    const int w = was->Width, h = was->Height;
+    auto door = [](int x, int y) {
+        return "  <object id=\"900\" type=\"Door target\" x=\"80\" y=\"32\" width=\"16\" height=\"16\">\n"
+               "   <properties>\n    <property name=\"x\" type=\"int\" value=\"" + std::to_string(x) +
+               "\"/>\n    <property name=\"y\" type=\"int\" value=\"" + std::to_string(y) +
+               "\"/>\n   </properties>\n  </object>\n";
+    };
+    const struct {
+        int x, y;
+        std::string error;  // "" when taken
+    } cases[] = {
+        {w - 1, h - 1, ""},
+        {w, 0, "Level 18.tmx: the Door target on cell (5, 2) has x " + std::to_string(w) + ", outside the level"},
+        {1, h, "Level 18.tmx: the Door target on cell (5, 2) has y " + std::to_string(h) + ", outside the level"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        TempDir dir;
+        std::string err;
+        const TLevelPtr level = ImportEdited(dir, [&](const fs::path& file) { Put(file, Appended(Text(file), door(c.x, c.y))); },
+                                             err);
+        if (c.error.empty()) {
+            ASSERT_TRUE(level) << err;
+            EXPECT_EQ(level->Planes[2][2 * static_cast<size_t>(level->Width) + 5], (c.x << 8) | c.y);
+        } else {
+            EXPECT_FALSE(level);
+            EXPECT_NE(err.find(c.error), std::string::npos) << err;
+            EXPECT_FALSE(fs::exists(dir / "game"));
+        }
+    }
+}
+
+// Two objects on one cell: the plane holds one value a cell, so the second
+// is refused, naming both, rather than one of them lost.
+TEST(LevelImport, TwoObjectsOnOneCellAreRefused) {
+    TempDir dir;
+    std::string err;
+    auto gem = [](int id) {
+        return "  <object id=\"" + std::to_string(id) +
+               "\" type=\"Red gem\" x=\"32\" y=\"32\" width=\"16\" height=\"16\"/>\n";
+    };
+    const TLevelPtr level =
+        ImportEdited(dir, [&](const fs::path& file) { Put(file, Appended(Text(file), gem(900) + gem(901))); }, err);
+    EXPECT_FALSE(level);
+    EXPECT_NE(err.find("objects 900 and 901 both stand on cell (2, 2)"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir / "game"));
 }

@@ -5,6 +5,13 @@
 #include "streams/memory_stream.h"
 
 namespace {
+// A table that loads.
+TObjectSpriteInfoPtr Loaded(TIniParser* ini, const std::string& section) {
+    Outcome<TObjectSpriteInfoPtr> table = LoadObjectSprites(ini, section);
+    EXPECT_TRUE(table) << table.error();
+    return table ? *table : std::make_shared<TObjectSpriteInfo>();
+}
+
 TIniParserPtr IniFromText(const std::string& text) {
     auto ini = std::make_shared<TIniParser>();
     auto s = std::make_shared<TDynamicMemoryStream>();
@@ -41,7 +48,7 @@ const SpriteCase kCases[] = {
 TEST(ObjectSprites, TableCases) {
     for (const SpriteCase& c : kCases) {
         SCOPED_TRACE(c.what);
-        auto info = LoadObjectSprites(IniFromText(c.ini).get(), c.section);
+        auto info = Loaded(IniFromText(c.ini).get(), c.section);
         ASSERT_TRUE(info);
         EXPECT_EQ(info->MaxObject, c.maxObject);
         EXPECT_EQ(info->SpriteNumbers, c.sprites);
@@ -53,7 +60,7 @@ TEST(ObjectSprites, TableCases) {
 // Names and pictures: every number up to max_object has an entry ("" and
 // -1 when not given); a name's commas and brackets are kept as written.
 TEST(ObjectSprites, NamesAndPictures) {
-    auto info = LoadObjectSprites(IniFromText("[t]\nmax_object = 3\npicture_background = 5\n"
+    auto info = Loaded(IniFromText("[t]\nmax_object = 3\npicture_background = 5\n"
                                               "object1.name = Keen start, facing right\nobject1.sprite = 6\n"
                                               "object3.name = Orc (hard)\nobject3.picture = 54\n")
                                       .get(),
@@ -63,13 +70,13 @@ TEST(ObjectSprites, NamesAndPictures) {
     EXPECT_EQ(info->PictureBackground, 5);
     EXPECT_EQ(info->NameOf(3), "Orc (hard)");
     EXPECT_EQ(info->NameOf(4), "");
-    EXPECT_EQ(LoadObjectSprites(nullptr, "t")->PictureBackground, -1);
+    EXPECT_EQ(Loaded(nullptr, "t")->PictureBackground, -1);
 }
 
 // Marks: a direction by its name in any case; a word that names none, an
 // empty value and a missing key are no mark.
 TEST(ObjectSprites, Marks) {
-    auto info = LoadObjectSprites(IniFromText("[t]\nmax_object = 6\nobject1.mark = north\nobject2.mark = EAST\n"
+    auto info = Loaded(IniFromText("[t]\nmax_object = 6\nobject1.mark = north\nobject2.mark = EAST\n"
                                               "object3.mark = South\nobject4.mark = west\nobject5.mark = up\n"
                                               "object6.mark =\nobject0.mark = northwest\n")
                                       .get(),
@@ -78,14 +85,14 @@ TEST(ObjectSprites, Marks) {
 }
 
 TEST(ObjectSprites, NoIniGivesAnEmptyTable) {
-    auto info = LoadObjectSprites(nullptr, "sprites");
+    auto info = Loaded(nullptr, "sprites");
     EXPECT_EQ(info->MaxObject, -1);
     EXPECT_TRUE(info->SpriteNumbers.empty());
 }
 
 TEST(ObjectSprites, HugeMaxObjectStopsAtTheLargestPlaneValue) {
     // A typo in a hand-written file must not allocate billions of entries.
-    auto info = LoadObjectSprites(IniFromText("[s]\nmax_object = 2000000000\nobject65535.sprite = 3\n").get(), "s");
+    auto info = Loaded(IniFromText("[s]\nmax_object = 2000000000\nobject65535.sprite = 3\n").get(), "s");
     EXPECT_EQ(info->MaxObject, 65535);
     ASSERT_EQ(info->SpriteNumbers.size(), 65536u);
     EXPECT_EQ(info->SpriteNumbers.back(), 3);
@@ -96,7 +103,7 @@ TEST(ObjectSprites, HugeMaxObjectStopsAtTheLargestPlaneValue) {
 // range's name, type, fields and label; a value no row and no range names
 // is unknown. Rows win over ranges.
 TEST(ObjectSprites, MarkersAndRanges) {
-    auto info = LoadObjectSprites(IniFromText("[t]\nmax_object = 4\n"
+    auto info = Loaded(IniFromText("[t]\nmax_object = 4\n"
                                               "object1.name = Scroll block\nobject1.label = SB|H\n"
                                               "object2.name = 9 lives\nobject3.name = Door\n"
                                               "range1.first = $0100\nrange1.last = $BFFF\nrange1.type = Door target\n"
@@ -105,11 +112,10 @@ TEST(ObjectSprites, MarkersAndRanges) {
                                               "range1.field2.name = y\nrange1.field2.mask = $FF\n"
                                               "range2.first = 3\nrange2.last = 18\nrange2.type = Level entrance\n"
                                               "range2.label = LV|{level}\n"
-                                              "range2.field1.name = level\nrange2.field1.base = -2\n"
-                                              "range3.first = 9\nrange3.last = 2\nrange3.type = Backwards\n")
+                                              "range2.field1.name = level\nrange2.field1.base = -2\n")
                                       .get(),
                                   "t");
-    ASSERT_EQ(info->Ranges.size(), 2u);  // the backwards range is left out
+    ASSERT_EQ(info->Ranges.size(), 2u);
     struct Case {
         uint16_t value;
         const char* name;
@@ -141,7 +147,7 @@ TEST(ObjectSprites, MarkersAndRanges) {
 // else from a given value of the range, else its first; fields that make
 // no value of the range fail; an unknown type gives none.
 TEST(ObjectSprites, ValueOfType) {
-    auto info = LoadObjectSprites(IniFromText("[t]\nmax_object = 4\nobject2.name = Gem\nobject4.name = Gem\n"
+    auto info = Loaded(IniFromText("[t]\nmax_object = 4\nobject2.name = Gem\nobject4.name = Gem\n"
                                               "range1.first = $0100\nrange1.last = $BFFF\nrange1.type = Door target\n"
                                               "range1.field1.name = x\nrange1.field1.shift = 8\nrange1.field1.mask = $FF\n"
                                               "range1.field2.name = y\nrange1.field2.mask = $FF\n")
@@ -186,4 +192,113 @@ TEST(ObjectSprites, ValueOfType) {
             EXPECT_EQ(**v, c.value);
         }
     }
+}
+
+// A table that would not read back what it shows is refused when read,
+// naming the key: each case is one slip added to a table that loads.
+TEST(ObjectSprites, TablesThatCannotReadBackAreRefused) {
+    const std::string base = "[t]\nmax_object = 2\nobject1.name = Door\n"
+                             "range1.first = $0100\nrange1.last = $BFFF\nrange1.type = Door target\n"
+                             "range1.field1.name = x\nrange1.field1.shift = 8\nrange1.field1.mask = $FF\n"
+                             "range1.field2.name = y\nrange1.field2.mask = $FF\n";
+    ASSERT_TRUE(LoadObjectSprites(IniFromText(base).get(), "t"));
+    struct Case {
+        const char* added;
+        const char* named;  // the key the message names
+        const char* why;    // part of the message
+    };
+    const Case cases[] = {
+        {"range90.first = 5\n", "[t] range90.first", "range2.first"},
+        {"range2.type = Lone\n", "[t] range2.type", "would not be read"},
+        {"range1.lable = DO\n", "[t] range1.lable", "no key of the object table"},
+        {"range1.field1.shfit = 3\n", "[t] range1.field1.shfit", "no key"},
+        {"range1.field4.name = z\n", "[t] range1.field4.name", "field3.name"},
+        {"range2.first = $C000\nrange2.last = $C0FF\nrange2.type = Door target\nrange2.field1.name = x\n"
+         "range2.field1.shift = 8\nrange2.field1.mask = $FF\nrange2.field2.name = x\nrange2.field2.mask = $FF\n",
+         "[t] range2.field2.name", "two fields named"},
+        {"range2.first = $BF00\nrange2.last = $C0FF\nrange2.type = Late\n", "[t] range2.first", "overlaps Door target"},
+        {"range2.first = 70000\nrange2.type = Big\n", "[t] range2.first", "70000 lies outside 0 to 65535"},
+        {"range2.first = 9\nrange2.last = 2\nrange2.type = Backwards\n", "[t] range2.last", "before the first value"},
+        {"range2.first = 9\n", "[t] range2.first", "no type"},
+        {"range2.first = 9\nrange2.type = T\nrange2.field1.name = f\nrange2.field1.shift = 40\n",
+         "[t] range2.field1.shift", "40 lies outside 0 to 15"},
+        {"range2.first = 9\nrange2.type = T\nrange2.field1.name = f\nrange2.field1.mask = $1FFFF\n",
+         "[t] range2.field1.mask", "lies outside 1 to 65535"},
+        {"range2.first = 9\nrange2.type = T\nrange2.field1.name = f\nrange2.field1.mask = $FF\n"
+         "range2.field1.shift = 12\n", "[t] range2.field1.mask", "passes bit 15"},
+        {"range2.first = 9\nrange2.type = T\nrange2.field1.name = f\nrange2.field1.mask = ten\n",
+         "[t] range2.field1.mask", "is not a number"},
+        {"range2.first = 9\nrange2.type = T\nrange2.field1.name = x\nrange2.field1.mask = $FFFF\n"
+         "range2.field2.name = y\nrange2.field2.shift = 8\nrange2.field2.mask = $FF\n", "[t] range2.field2.mask", "shares bits"},
+        {"range2.first = 9\nrange2.type = T\nrange2.field1.name = object\n", "[t] range2.field1.name",
+         "property every object has"},
+        {"range2.first = 9\nrange2.type = T\x1b[31m\x07x\n", "[t] range2.type", "control character"},
+        {"object2.name = Be\x07ll\n", "[t] object2.name", "control character"},
+        {"object2.name = Door target\n", "[t] object2.name", "also the type of a range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.added);
+        const Outcome<TObjectSpriteInfoPtr> table = LoadObjectSprites(IniFromText(base + c.added).get(), "t");
+        ASSERT_FALSE(table);
+        EXPECT_NE(table.error().find(c.named), std::string::npos) << table.error();
+        EXPECT_NE(table.error().find(c.why), std::string::npos) << table.error();
+    }
+}
+
+// Two ranges of one type: every value of both reads back as itself from
+// its type and fields, and an edited field lands in the object's own range.
+TEST(ObjectSprites, EveryEncodedValueReadsBack) {
+    auto info = Loaded(IniFromText("[t]\nmax_object = 1\n"
+                                   "range1.first = $0100\nrange1.last = $BFFF\nrange1.type = Door target\n"
+                                   "range1.field1.name = x\nrange1.field1.shift = 8\nrange1.field1.mask = $FF\n"
+                                   "range1.field2.name = y\nrange1.field2.mask = $FF\n"
+                                   "range2.first = $C000\nrange2.last = $C0FF\nrange2.type = Door target\n"
+                                   "range2.field1.name = y\nrange2.field1.mask = $FF\n"
+                                   "range3.first = 3\nrange3.last = 18\nrange3.type = Level entrance\n"
+                                   "range3.field1.name = level\nrange3.field1.base = -2\n")
+                           .get(),
+                       "t");
+    for (uint32_t v = 0; v <= 0xFFFF; ++v) {
+        const auto o = static_cast<uint16_t>(v);
+        if (!info->RangeOf(o)) continue;
+        const TObjectFields fields = info->FieldsOf(o);
+        const auto back = info->ValueOfType(
+            info->TypeOf(o),
+            [&](const std::string& name) -> std::optional<int64_t> {
+                for (const auto& [n, f] : fields)
+                    if (n == name) return f;
+                return std::nullopt;
+            },
+            o);
+        ASSERT_TRUE(back && *back) << v;
+        ASSERT_EQ(**back, o) << v;
+    }
+    const auto edited = info->ValueOfType(
+        "Door target", [](const std::string& name) -> std::optional<int64_t> {
+            return name == "y" ? std::optional<int64_t>(9) : std::nullopt;
+        },
+        0xC005);
+    ASSERT_TRUE(edited && *edited);
+    EXPECT_EQ(**edited, 0xC009);
+}
+
+// A label's marks are filled in one pass: a value is never read as a mark
+// again, unknown marks and stray braces stay, and a label of 20,000 marks
+// is made at once.
+TEST(ObjectSprites, LabelMarksAreFilledInOnce) {
+    std::string many;
+    for (int i = 0; i < 20000; ++i) many += "{x}";
+    auto info = Loaded(IniFromText("[t]\nmax_object = 0\n"
+                                   "range1.first = $0100\nrange1.last = $01FF\nrange1.type = Door target\n"
+                                   "range1.label = {{x}}|{y}{z}{\n"
+                                   "range1.field1.name = x\nrange1.field1.shift = 8\nrange1.field1.mask = $FF\n"
+                                   "range1.field2.name = y\nrange1.field2.mask = $FF\n"
+                                   "range2.first = 5\nrange2.type = Many\nrange2.field1.name = x\nrange2.label = " +
+                                   many + "\n")
+                           .get(),
+                       "t");
+    EXPECT_EQ(info->LabelOf(0x0107), "{1}|7{z}{");
+    std::string fives;
+    for (int i = 0; i < 20000; ++i) fives += "5";
+    EXPECT_EQ(info->LabelOf(5), fives);
 }

@@ -11,6 +11,13 @@
 #include "test_support.h"
 
 namespace {
+// A table of the shipped configuration: each one loads.
+TObjectSpriteInfoPtr ShippedTable(TIniParser& ini, const std::string& section) {
+    Outcome<TObjectSpriteInfoPtr> table = LoadObjectSprites(&ini, section);
+    EXPECT_TRUE(table) << table.error();
+    return table ? *table : std::make_shared<TObjectSpriteInfo>();
+}
+
 const std::string kShippedIni = std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI";
 
 std::vector<uint8_t> Range(Stream& s, int32_t pos, int32_t size) {
@@ -93,7 +100,7 @@ TEST(ShippedConfig, Keen4NamesItsObjectTable) {
     ini.LoadIniFile(Source(kShippedIni), true);
     const std::string section = ini.GetString("E.CK4", "263488", "");
     ASSERT_EQ(ini.GetString(section, "sprite_section", ""), "KEEN4_OBJECTS");
-    TObjectSpriteInfoPtr table = LoadObjectSprites(&ini, "KEEN4_OBJECTS");
+    TObjectSpriteInfoPtr table = ShippedTable(ini, "KEEN4_OBJECTS");
     ASSERT_EQ(table->MaxObject, 88);
     EXPECT_EQ(table->SpriteNumbers[1], 6);  // Keen facing right: chunk 130
     EXPECT_EQ(table->SpriteYOffs[1], -16);  // standing on the floor of his cell
@@ -106,7 +113,7 @@ TEST(ShippedConfig, Keen4NamesItsObjectTable) {
 TEST(ShippedConfig, CatacombTableLoadsItsPictures) {
     TIniParser ini;
     ini.LoadIniFile(Source(kShippedIni), true);
-    TObjectSpriteInfoPtr table = LoadObjectSprites(&ini, "CATACOMB3D_OBJECTS");
+    TObjectSpriteInfoPtr table = ShippedTable(ini, "CATACOMB3D_OBJECTS");
     ASSERT_EQ(table->MaxObject, 45);
     EXPECT_EQ(table->PictureBackground, 5);
     EXPECT_EQ(table->NameOf(1), "Player start, facing north");
@@ -130,7 +137,7 @@ TEST(ShippedConfig, CatacombTablesNameEveryValueTheGameReads) {
     };
     for (const Case& c : {Case{"CATACOMB3D_OBJECTS", 45, 35}, Case{"CATABYSS_OBJECTS", 71, 0}}) {
         SCOPED_TRACE(c.section);
-        TObjectSpriteInfoPtr table = LoadObjectSprites(&ini, c.section);
+        TObjectSpriteInfoPtr table = ShippedTable(ini, c.section);
         for (int32_t v = 0; v <= c.last + 1; ++v) {
             const bool read = v >= 1 && v <= c.last && v != c.skipped;
             EXPECT_EQ(!table->NameOf(static_cast<uint16_t>(v)).empty(), read) << v;

@@ -93,6 +93,14 @@ TEST(LevelJsonTileInfo, Refusals) {
         {R"("tileinfo_unmasked":[{"tile":0,"animation_next":3}])",
          "Level 0.json: tileinfo_unmasked, entry 0, \"animation_next\": tile 3 cannot be the next frame (one of the "
          "tileset's tiles at most 128 before or 127 after this one)"},
+        {R"("tileinfo":[{"tile":1,"topp":1}])",
+         "Level 0.json: tileinfo, entry 0: \"topp\" is no TileInfo key of these tiles (tile, top, right, bottom, left, "
+         "animation_next, behaviour, animation_time)"},
+        {R"("tileinfo":[{"tile":1,"top":1},{"tile":1,"left":2}])",
+         "Level 0.json: tileinfo, entry 1: tile 1 is listed twice; merge the entries"},
+        {R"("tileinfo":[{"tile":1,"top":1,"top":2}])",
+         "Level 0.json: the key \"top\" is given twice in one object; keep one"},
+        {R"("name":"A\u0000B")", "Level 0.json: the text \"A B\" holds the character U+0000, which no level text holds"},
     };
     for (const auto& c : cases) {
         auto doc = Parse(kHead + c.lists + "}");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <random>
 
 #include "config/log.h"
@@ -287,6 +288,71 @@ TEST(UpdateMapSet, ChangedLevelsAndUntouchedBytes) {
                 std::vector<uint8_t> header(38);
                 EXPECT_EQ(HuffExpand(coded, header, *tree), 38u) << e.what;
             }
+        }
+    }
+}
+
+// A Keen Dreams level placed after the end (a new one in a free slot, a
+// grown one that no longer fits): the map header's size byte is the length
+// of its coded header, which the game reads whole, not of all it placed.
+TEST(UpdateMapSet, MovedHuffmanLevelsGiveTheirCodedHeaderSize) {
+    const GameSet g = RealSets()[2];
+    Loaded l = Load(g);
+    TMapSetBytes o = l.original();
+    o.Encoding = g.encoding;
+    o.Dictionary = &l.tree;
+    Decoded old = DecodeAll({l.maphead, l.gamemaps, l.mapdict}, g.encoding);
+    uint8_t free = 99;
+    while (free > 0 && OffsetOf(l.maphead, free) != 0) --free;
+    ASSERT_GT(free, 0);
+    TLevel added = ToLevel(*old.levels[0]);
+    added.Name = "Added";
+    std::mt19937 rng(7);
+    for (auto& v : added.Planes[0]) v = static_cast<uint16_t>(rng() % 300);
+    auto update = UpdateMapSet(o, {{free, added}});
+    ASSERT_TRUE(update) << update.error();
+    ASSERT_EQ(update->Moved, std::vector<uint8_t>{free});
+    const MapSetFiles& files = update->Files;
+    const size_t at = static_cast<size_t>(OffsetOf(files.Maphead, free));
+    const size_t size = files.Maphead[402 + free];
+    ASSERT_GT(size, 0u);
+    std::vector<uint8_t> header(38);
+    EXPECT_EQ(HuffExpand(std::span(files.Gamemaps).subspan(at, size), header, l.tree), 38u);
+    EXPECT_LT(HuffExpand(std::span(files.Gamemaps).subspan(at, size - 1), header, l.tree), 38u) << size;
+    Decoded now = DecodeAll(files, g.encoding);
+    ASSERT_TRUE(now.levels[free]);
+    EXPECT_EQ(now.levels[free]->Planes, added.Planes);
+}
+
+// The level that ends the file and an earlier one both grow in one update:
+// the last is placed first, while nothing follows it, and grows where it
+// stands; the earlier one's planes go after it.
+TEST(UpdateMapSet, TheLastLevelGrowsInPlaceBeforeTheOthersMove) {
+    for (const GameSet& g : RealSets()) {
+        SCOPED_TRACE(g.name);
+        Loaded l = Load(g);
+        TMapSetBytes o = l.original();
+        o.Encoding = g.encoding;
+        o.Dictionary = g.encoding == MapEncoding::Huffman ? &l.tree : nullptr;
+        Decoded old = DecodeAll({l.maphead, l.gamemaps, l.mapdict}, g.encoding);
+        std::vector<uint8_t> present;
+        for (uint8_t n = 0; n < 100; ++n)
+            if (old.levels[n]) present.push_back(n);
+        std::map<uint8_t, TLevel> edits;
+        for (uint8_t n : {present[1], present.back()}) {
+            TLevel grown = ToLevel(*old.levels[n]);
+            std::mt19937 rng(n);
+            for (auto& v : grown.Planes[0]) v = static_cast<uint16_t>(rng() % 500);
+            edits[n] = grown;
+        }
+        auto update = UpdateMapSet(o, edits);
+        ASSERT_TRUE(update) << update.error();
+        EXPECT_EQ(std::count(update->Moved.begin(), update->Moved.end(), present.back()), 0);
+        EXPECT_EQ(OffsetOf(update->Files.Maphead, present.back()), OffsetOf(l.maphead, present.back()));
+        Decoded now = DecodeAll(update->Files, g.encoding);
+        for (const auto& [n, level] : edits) {
+            ASSERT_TRUE(now.levels[n]);
+            EXPECT_EQ(now.levels[n]->Planes, level.Planes);
         }
     }
 }

@@ -106,6 +106,24 @@ TEST(TileInfoRealData, CatacombKeepsTheAnimationOfItsWalls) {
     EXPECT_TRUE(info->TopPlane.empty());
 }
 
+// A game without masked tiles keeps only its walls' steps, whatever follows
+// them in the data found: a Keen-sized run of bytes after Catacomb 3-D's
+// steps is no masked planes, and it is written back as it was.
+TEST(TileInfoRealData, WallsOnlyDataLongerThanItsSteps) {
+    std::vector<uint8_t> data = MapheadTail("cat3d/MAPHEAD.C3D");
+    ASSERT_EQ(data.size(), 216u);
+    for (size_t k = 0; k < 216 + 7 * 72; ++k) data.push_back(static_cast<uint8_t>(0xDF - k));
+    TMemoryStream s;
+    s.FBuffer = data;
+    s.FSize = static_cast<int32_t>(data.size());
+    TTileInfoPtr info = LoadTileInfo(Source(s), 216, 72, true).value();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->Layout, TileInfoLayout::AnimationOnly);
+    EXPECT_FALSE(HasTileInfoPlanes(*info, TileInfoTiles::Masked));
+    EXPECT_EQ(NextAnimationTile(18, info->UnmaskedAnimation[18]), 19);
+    EXPECT_EQ(TileInfoBytes(*info).value(), data);
+}
+
 TEST(TileInfoEdits, ValuesAsDocumentsStateThem) {
     TTileInfoPtr info = FromBytes(std::vector<uint8_t>(2 * 4 + 7 * 4, 0), 4, 4);
     ASSERT_TRUE(info);
@@ -134,6 +152,21 @@ TEST(TileInfoEdits, ValuesAsDocumentsStateThem) {
     EXPECT_EQ(info->TopPlane[1], 255);
     EXPECT_EQ(NextAnimationTile(3, info->MaskedAnimation[3]), 0);
     EXPECT_EQ(info->MaskedAnimation[3], 0xFD);
+}
+
+// A step is a signed byte: 127 tiles forward and 128 back, no further.
+TEST(TileInfoEdits, AnimationStepsStopAtASignedByte) {
+    TTileInfoPtr info = FromBytes(std::vector<uint8_t>(2 * 300 + 7 * 4, 0), 300, 4);
+    ASSERT_TRUE(info);
+    const TTileInfoPlane* next = FindTileInfoPlane(*info, TileInfoTiles::Unmasked, "animation_next");
+    ASSERT_TRUE(next);
+    for (const auto& [to, taken] : {std::pair{277, true}, {278, false}, {22, true}, {21, false}}) {
+        SCOPED_TRACE(to);
+        EXPECT_EQ(static_cast<bool>(SetTileInfoValue(*info, *next, 150, to)), taken);
+        if (taken) {
+            EXPECT_EQ(NextAnimationTile(150, info->UnmaskedAnimation[150]), to);
+        }
+    }
 }
 
 TEST(TileInfoEdits, TwoFilesThatDisagreeAreRefused) {

@@ -198,3 +198,34 @@ TEST(PageFileImport, RefusalsNameTheFile) {
 }
 
 }  // namespace
+
+// A sprite saved as a palette image over the game's colours whose editor
+// moved the transparency from entry 255 to another entry: the pixels of
+// that entry stay transparent, the others keep their indices.
+TEST(PageFileImport, TransparencyInAnotherPaletteEntry) {
+    const WolfExport e;
+    const std::vector<uint32_t> before = Argb(e.dir / "sprite3.png");
+    LibpngImage image;
+    image.Width = image.Height = 64;
+    image.ColorType = 3;
+    for (uint32_t i = 0; i < 256; ++i) image.Palette.push_back(i == 7 ? Grey(i) & 0xFFFFFFu : Grey(i));
+    int clear = 0;
+    for (uint32_t argb : before) {
+        const bool transparent = argb >> 24 == 0;
+        clear += transparent ? 1 : 0;
+        image.Samples.push_back(transparent ? 7 : argb & 0xFF);
+    }
+    ASSERT_GT(clear, 100);
+    ASSERT_TRUE(LibpngWriteFile(e.dir / "sprite3.png", image));
+    const Outcome<TPageFileImport> imported = e.Import();
+    ASSERT_TRUE(imported) << imported.error();
+    Outcome<std::vector<uint8_t>> rebuilt = RebuildVSwap(e.file, *e.v, imported->Changes);
+    ASSERT_TRUE(rebuilt) << rebuilt.error();
+    TVSwapPtr r = Parse(*rebuilt);
+    auto table = std::make_shared<TColorTable>(PageFileColors({}));
+    const std::vector<uint8_t> pixels = r->GetSpriteBitmap(r->SpriteStart + 3, table)->fPixels;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (before[i] >> 24 == 0) ASSERT_EQ(pixels[i], kSpriteTransparent) << i;
+        else ASSERT_EQ(Grey(pixels[i]), before[i]) << i;
+    }
+}

@@ -239,7 +239,8 @@ TEST(VSwapDamage, TruncatedAndFlippedFilesStayInside) {
 }  // namespace
 
 namespace {
-// The chunks of a PNG file by type (the last of each type).
+// The chunks of a PNG file by type (the last of each type), up to the first
+// that runs past the file's end.
 std::map<std::string, std::vector<uint8_t>> PngChunks(const std::vector<uint8_t>& file) {
     std::map<std::string, std::vector<uint8_t>> chunks;
     for (size_t at = 8; at + 12 <= file.size();) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <utility>
 
 #include "config/ini.h"
 #include "demo_writers.h"
@@ -22,6 +23,21 @@ using Bytes = std::vector<uint8_t>;
 constexpr int32_t kChunks = 626;
 constexpr int32_t kPicStart = 4, kPicCount = 309, kLevelTexts = 605;
 constexpr uint8_t kBackground = 5;  // the colour the game leaves out of its pictures
+
+// Where the built executable keeps its headers when the section names no
+// positions (the shipped one leaves them to the scan): the map header and
+// its TileInfo after the graphics header in the data segment, the
+// dictionary among the far data near the end, as KEEN4E.EXE, built with the
+// same libraries, keeps them.
+const std::pair<const char*, int32_t> kBuiltPositions[] = {
+    {"xgahead_pos", 171008}, {"maphead_pos", 172889}, {"tileinfo_pos", 173291}, {"xgadict_pos", 195584}};
+
+// A position of the section, else the built game's own.
+int32_t Position(TIniParser& ini, const std::string& section, const std::string& key) {
+    for (const auto& [name, pos] : kBuiltPositions)
+        if (key == name) return ini.GetInt(section, key, pos);
+    throw std::logic_error("no position " + key);
+}
 
 int32_t Need(TIniParser& ini, const std::string& section, const std::string& key) {
     const int32_t v = ini.GetInt(section, key, -1);
@@ -162,15 +178,17 @@ AbyssGame BuildAbyssGame(const std::string& iniPath, const std::string& section,
     g.Dict = archive.dict;
     g.Dict.resize(1024, 0);  // the nodes and the 4 bytes the games keep after them
     g.Maphead = maps.Maphead;
-    g.TileInfo.assign(static_cast<size_t>(Need(ini, section, "tileinfo_siz")), 0);
-    g.HeadPos = Need(ini, section, "xgahead_pos") + moved;
-    g.DictPos = Need(ini, section, "xgadict_pos") + moved;
-    g.MapheadPos = Need(ini, section, "maphead_pos") + moved;
-    g.TileInfoPos = Need(ini, section, "tileinfo_pos") + moved;
-    if (static_cast<int32_t>(g.Head.size()) != Need(ini, section, "xgahead_siz") ||
-        static_cast<int32_t>(g.Maphead.size()) != Need(ini, section, "maphead_siz") ||
-        static_cast<int32_t>(g.Dict.size()) != Need(ini, section, "xgadict_siz"))
-        throw std::logic_error("the built headers do not have the sizes of " + section);
+    // TileInfo: the walls' animation steps, one byte for each of the 216
+    // unmasked tiles as in Catacomb 3-D.
+    g.TileInfo.assign(static_cast<size_t>(ini.GetInt(section, "tileinfo_siz", 216)), 0);
+    g.HeadPos = Position(ini, section, "xgahead_pos") + moved;
+    g.DictPos = Position(ini, section, "xgadict_pos") + moved;
+    g.MapheadPos = Position(ini, section, "maphead_pos") + moved;
+    g.TileInfoPos = Position(ini, section, "tileinfo_pos") + moved;
+    for (const auto& [key, size] : {std::pair{"xgahead_siz", g.Head.size()}, {"maphead_siz", g.Maphead.size()},
+                                    {"xgadict_siz", g.Dict.size()}})
+        if (ini.GetInt(section, key, static_cast<int32_t>(size)) != static_cast<int32_t>(size))
+            throw std::logic_error("the built headers do not have the sizes of " + section);
 
     // The executable of the size its kind section names: no-operation bytes
     // around the headers.

@@ -97,6 +97,34 @@ TEST(TileProperties, Refusals) {
                                            TileInfoTiles::Masked, info);
         EXPECT_EQ(read.error(), c.error);
     }
+    // Properties that state nothing the table holds, or state it twice.
+    const struct {
+        std::string tsx, error;
+    } whole[] = {
+        {MaskedTsx("   <property name=\"topp\" type=\"int\" value=\"1\"/>\n"),
+         "masked.tsx: tile 3, property \"topp\": no TileInfo property of these tiles (top, right, bottom, left, "
+         "animation_next, behaviour, animation_time)"},
+        {MaskedTsx("   <property name=\"top\" type=\"int\" value=\"1\"/>\n"
+                   "   <property name=\"top\" type=\"int\" value=\"2\"/>\n"),
+         "masked.tsx: tile 3, property \"top\": given twice; keep one"},
+        {"<tileset name=\"masked\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"4\" columns=\"4\">\n" +
+             TilesetMarkerXml() + " <tile id=\"3\"/>\n <tile id=\"3\"/>\n</tileset>\n",
+         "masked.tsx: tile 3 is listed twice; merge its properties into one"},
+    };
+    for (const auto& c : whole) {
+        TTileInfo info = Table();
+        EXPECT_EQ(ReadTileInfoProperties(Parsed(c.tsx), "masked.tsx", TileInfoTiles::Masked, info).error(), c.error);
+    }
+    // A marker spelt otherwise than Tiled writes a bool.
+    for (const char* marker : {"yes", "True"}) {
+        std::string tsx = MaskedTsx("");
+        const std::string was = "value=\"true\"";
+        tsx.replace(tsx.find(was), was.size(), std::string("value=\"") + marker + "\"");
+        TTileInfo info = Table();
+        EXPECT_EQ(ReadTileInfoProperties(Parsed(tsx), "masked.tsx", TileInfoTiles::Masked, info).error(),
+                  std::string("masked.tsx: the tileset's property \"tileinfo\" is \"") + marker +
+                      "\"; it is true (the tiles' properties are the TileInfo) or false");
+    }
     // A tile beyond the game's tiles.
     TTileInfo small = Table();
     small.TopPlane.resize(3);

@@ -274,6 +274,25 @@ TEST(TmxBounds, WorkFromSmallInputsIsBounded) {
     EXPECT_TRUE(CheckXmlBounds(Bytes(quoted), "x", TXmlBounds{1, 6})) << quoted;
 }
 
+// A character reference to U+0000 or past the last character is refused
+// with its line, in a value or a text; others and look-alikes pass.
+TEST(TmxBounds, ReferencesToNoCharacter) {
+    const struct {
+        std::string text;
+        std::string error;  // "" when it passes
+    } cases[] = {
+        {"<map>\n<property name=\"name\" value=\"A&#0;B\"/></map>",
+         "x: line 2: the character reference &#0; names no character a level text holds"},
+        {"<map>\n\n<t>&#x000;</t></map>", "x: line 3: the character reference &#x000; names no character a level text holds"},
+        {"<map a=\"&#1114112;\"/>", "x: line 1: the character reference &#1114112; names no character a level text holds"},
+        {"<map a=\"&#9;&#xE9;&#10;&#27;\"><!-- &#0; --></map>", ""},
+        {"<map a=\"&#0\"/>", ""},  // no reference: the parser says what is wrong
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CheckXmlBounds(Bytes(c.text), "x").error(), c.error) << c.text;
+    }
+}
+
 // The budget is shared by every level of an import, and each TSX file the
 // levels name is parsed once.
 TEST(TmxBounds, OneImportSharesItsBudgetAndItsTsxFiles) {
