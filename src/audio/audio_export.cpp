@@ -1,5 +1,6 @@
 #include "audio/audio_export.h"
 
+#include "audio/audio_manifest.h"
 #include "audio/music.h"
 #include "audio/opl_rendering.h"
 #include "audio/sounds.h"
@@ -28,6 +29,12 @@ private:
 };
 
 }  // namespace
+
+Status SaveRenderingWAV(const std::vector<int16_t>& samples, const std::string& path) {
+    TWavStreamWriter out(path, kAudioRenderHz);
+    out.Append(samples);
+    return out.Commit();
+}
 
 Outcome<bool> RenderChunk(const std::optional<TAudioLayout>& layout, int32_t chunk, std::span<const uint8_t> bytes,
                           TSampleSink& sink) {
@@ -73,28 +80,35 @@ Outcome<std::optional<std::vector<int16_t>>> ChunkRendering(const std::optional<
 
 Status ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
                         const std::string& dir, WriteReport& report) {
-    if (archive.Stored(chunk).empty()) return Status::Ok();
-    auto bytes = archive.Expand(chunk);
-    if (!bytes) {
+    const TAudioChunkPlan plan = PlanAudioChunk(archive, layout, chunk);
+    if (!plan.Expanded) {
         report.Skipped(chunk);
-        return Status::Fail(bytes.error());
+        return Status::Fail(plan.Problem);
     }
-    report.Add(WriteFileAtomic(dir + AudioChunkFileName(chunk, ".BIN"), *bytes));
-    const std::string prefix = "chunk " + std::to_string(chunk) + ": ";
-    if (ChunkKind(layout, chunk) == TAudioKind::Music) {
-        auto music = ParseMusic(*bytes, layout->MusicHz);
-        if (!music) return Status::Fail(prefix + music.error());
-        if (!music->Events.empty())
-            report.Add(WriteFileAtomic(dir + AudioChunkFileName(chunk, ImfExtension(layout->MusicHz)),
-                                       ImfFileBytes(*music, AudioChunkFileName(chunk, ""),
-                                                    std::string(layout->Game) + ", " + std::to_string(layout->MusicHz) +
-                                                        " Hz")));
+    const Status played = plan.Problem.empty() ? Status::Ok() : Status::Fail(plan.Problem);
+    if (plan.Files.empty()) return played;
+    const auto bytes = archive.Expand(chunk);
+    for (TAudioFileKind file : plan.Files) {
+        const std::string path = dir + plan.FileName(file);
+        switch (file) {
+            case TAudioFileKind::Bin: report.Add(WriteFileAtomic(path, *bytes)); break;
+            case TAudioFileKind::Imf:
+            case TAudioFileKind::Wlf: {
+                const std::string title = plan.Name.empty() ? AudioChunkFileName(chunk, "") : plan.Name;
+                report.Add(WriteFileAtomic(path, ImfFileBytes(*ParseMusic(*bytes, layout->MusicHz), title,
+                                                              std::string(layout->Game) + ", " +
+                                                                  std::to_string(layout->MusicHz) + " Hz")));
+                break;
+            }
+            case TAudioFileKind::Wav: {
+                TWavSink wav(path);
+                if (auto rendered = RenderChunk(layout, chunk, *bytes, wav); rendered && *rendered)
+                    report.Add(wav.Commit());
+                break;
+            }
+        }
     }
-    TWavSink wav(dir + AudioChunkFileName(chunk, ".WAV"));
-    const Outcome<bool> rendered = RenderChunk(layout, chunk, *bytes, wav);
-    if (!rendered) return Status::Fail(prefix + rendered.error());
-    if (*rendered) report.Add(wav.Commit());
-    return Status::Ok();
+    return played;
 }
 
 uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk) {
@@ -142,5 +156,6 @@ std::vector<std::string> ExportAudio(const TAudioArchive& archive, const std::op
     std::vector<std::string> messages;
     for (const Status& exported : perChunk)
         if (!exported) messages.push_back(exported.error());
+    report.Add(WriteAudioManifest(archive, layout, dir));
     return messages;
 }

@@ -1,10 +1,12 @@
 // Exporting an audio archive: every chunk with content as its expanded
-// bytes, "CHUNK n.BIN" (numbered as the graphics export numbers its
-// chunks), and a copy to listen to: PC speaker and AdLib sounds and music
-// as "CHUNK n.WAV" (16-bit mono, 44100 Hz), music also as the IMF file
-// "CHUNK n.IMF" (560 Hz) or "CHUNK n.WLF" (700 Hz). Digitised-sound
-// placeholders, chunks of unknown kind and sounds or songs without a step
-// or an event give the BIN file alone.
+// bytes, "CHUNK n NAME.BIN" (numbered as the graphics export numbers its
+// chunks, named as audio/chunk_name.h names it; "CHUNK n.BIN" for a chunk
+// without a name), and a copy to listen to: PC speaker and AdLib sounds and
+// music as "CHUNK n NAME.WAV" (16-bit mono, 44100 Hz), music also as the IMF
+// file "CHUNK n NAME.IMF" (560 Hz) or ".WLF" (700 Hz), its title the name.
+// Digitised-sound placeholders, chunks of unknown kind and sounds or songs
+// without a step or an event give the BIN file alone. The list of every
+// chunk, "audio.json", is audio/audio_manifest.h's.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +47,10 @@ uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const std::optional
 // the job, so that the longest renderings start first).
 uint64_t AudioChunkWork(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk);
 
-// Every chunk, on up to `jobs` threads (the files and samples the same at
-// any number); the messages in chunk order.
+// Every chunk and the list of them, on up to `jobs` threads (the files and
+// samples the same at any number); the messages in chunk order.
 std::vector<std::string> ExportAudio(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
                                      const std::string& dir, WriteReport& report, unsigned jobs = 1);
+
+// The 16-bit samples as a WAV file at path.
+Status SaveRenderingWAV(const std::vector<int16_t>& samples, const std::string& path);

@@ -1,5 +1,9 @@
 #include "audio/audio_layouts.h"
 
+#include <sstream>
+
+#include "names/audio_names.h"
+
 namespace {
 
 // A whole number in the configuration's integer rule; the reason when the
@@ -8,6 +12,28 @@ Outcome<int32_t> LayoutNumber(const TIniParser& config, const std::string& secti
     const std::string* text = config.FindValue(section, key);
     if (!text || text->empty()) return Outcome<int32_t>::Fail("[" + section + "] " + key + ": missing");
     return IniTextToInt(*text);
+}
+
+// The names a key lists, separated by white space: none when the key is
+// missing; fails when there are not `count` of them or one cannot be part
+// of a file name.
+Outcome<std::vector<std::string>> LayoutNames(const TIniParser& config, const std::string& section,
+                                              const std::string& key, int32_t count) {
+    using Result = Outcome<std::vector<std::string>>;
+    std::vector<std::string> names;
+    const std::string* text = config.FindValue(section, key);
+    if (!text || text->empty()) return names;
+    std::istringstream in(*text);
+    for (std::string name; in >> name;) {
+        if (!IsAudioChunkName(name))
+            return Result::Fail("[" + section + "] " + key + ": \"" + name.substr(0, 40) +
+                                "\" is no name of A-Z, 0-9 and _ (at most 32)");
+        names.push_back(std::move(name));
+    }
+    if (names.size() != static_cast<size_t>(count))
+        return Result::Fail("[" + section + "] " + key + ": " + std::to_string(names.size()) + " names for " +
+                            std::to_string(count));
+    return names;
 }
 
 }  // namespace
@@ -47,6 +73,8 @@ Outcome<std::optional<TAudioLayout>> ReadAudioLayout(const TIniParser& config, c
     if (!game || game->empty()) return Result::Fail("[" + section + "] audio_game: missing");
     layout.Game = *game;
     if (const std::string* source = config.FindValue(section, "audio_source")) layout.Source = *source;
+    layout.SoundNames = QUILL_TRY(LayoutNames(config, section, "audio_sound_names", layout.SoundCount));
+    layout.SongNames = QUILL_TRY(LayoutNames(config, section, "audio_song_names", layout.MusicCount));
     return std::optional<TAudioLayout>(std::move(layout));
 }
 
@@ -86,4 +114,18 @@ const char* AudioKindName(TAudioKind kind) {
         case TAudioKind::Unknown: break;
     }
     return "unknown";
+}
+
+std::string SourceChunkName(const std::optional<TAudioLayout>& layout, int32_t chunk) {
+    const auto at = [](const std::vector<std::string>& names, int64_t i) {
+        return i >= 0 && i < static_cast<int64_t>(names.size()) ? names[static_cast<size_t>(i)] : std::string();
+    };
+    switch (ChunkKind(layout, chunk)) {
+        case TAudioKind::PcSpeaker: return at(layout->SoundNames, chunk - layout->PcStart);
+        case TAudioKind::AdLib: return at(layout->SoundNames, chunk - layout->AdLibStart);
+        case TAudioKind::Digitised: return at(layout->SoundNames, chunk - layout->DigiStart);
+        case TAudioKind::Music: return at(layout->SongNames, chunk - layout->MusicStart);
+        case TAudioKind::Unknown: break;
+    }
+    return "";
 }

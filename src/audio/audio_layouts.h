@@ -13,6 +13,11 @@
 //   audio_game         the game's name in the exported music files and the
 //                      summary ("Commander Keen 4")
 //   audio_source       where the numbers come from
+//   audio_sound_names  optional: the sounds' names in the order of the sound
+//                      enumeration (one name for the three chunks of a
+//                      sound), separated by spaces
+//   audio_song_names   optional: the songs' names in the music enumeration
+//   audio_names_source where the names come from
 #pragma once
 
 #include <cstdint>
@@ -33,12 +38,15 @@ struct TAudioLayout {
     int32_t SoundCount, MusicCount;
     int32_t MusicHz;     // the rate of a music event's delay ticks
     std::string Source;  // where the numbers come from
+    std::vector<std::string> SoundNames, SongNames;  // empty, or one per sound and song
 };
 
 // The layout a game section states; nullopt when it states none (it has no
 // audio_chunks). Fails naming the section and the key when a value is
 // missing or cannot describe an archive of audio_chunks chunks (a run past
-// its end, a count below zero, a music rate that is not positive).
+// its end, a count below zero, a music rate that is not positive), or when
+// a list of names has another count than its sounds or songs or a name
+// that cannot stand in a file name.
 Outcome<std::optional<TAudioLayout>> ReadAudioLayout(const TIniParser& config, const std::string& section);
 
 // The layouts of every section of the configuration that states one, in the
@@ -56,6 +64,10 @@ std::optional<TAudioLayout> ChooseAudioLayout(const std::optional<TAudioLayout>&
 TAudioKind ChunkKind(const std::optional<TAudioLayout>& layout, int32_t chunk);
 // "pc", "adlib", "digitised", "music", "unknown".
 const char* AudioKindName(TAudioKind kind);
+
+// The name the game's source gives the chunk's sound or song ("JUMPSND",
+// "CORNER_MUS"); "" when the layout names none or has no such chunk.
+std::string SourceChunkName(const std::optional<TAudioLayout>& layout, int32_t chunk);
 
 // Sound effects (PC speaker and AdLib) advance about 140 steps a second
 // (the exact timing is sounds.h's SoundTickSample).

@@ -90,6 +90,24 @@ Outcome<std::vector<uint8_t>> ReadImfEvents(std::span<const uint8_t> file) {
     return std::vector<uint8_t>(events.begin(), events.end());
 }
 
+std::string SongOwnName(const TMusic& music) {
+    // The music editor's record after the events: a name field of up to 16
+    // characters, zero-terminated, either at once (the placeholders, whose
+    // count is 0) or after a 16-bit word (the songs with events).
+    const std::span<const uint8_t> trailer(music.Trailer);
+    for (size_t start : {size_t{0}, size_t{2}}) {
+        std::string name;
+        size_t i = start;
+        for (; i < trailer.size() && i < start + 17 && trailer[i] != 0; ++i) name += static_cast<char>(trailer[i]);
+        if (i >= trailer.size() || trailer[i] != 0 || name.empty() || name.size() > 16) continue;
+        if (!(name[0] >= 'A' && name[0] <= 'Z')) continue;
+        bool plain = true;
+        for (char c : name) plain = plain && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
+        if (plain) return name;
+    }
+    return "";
+}
+
 std::string ImfExtension(int32_t hz) { return hz == 700 ? ".WLF" : ".IMF"; }
 
 std::vector<int16_t> RenderMusic(const TMusic& music, int32_t hz) {

@@ -50,6 +50,11 @@ std::vector<uint8_t> ImfFileBytes(const TMusic& music, const std::string& title,
 // The event bytes of an IMF file of either type; fails for a file shorter
 // than its count, or larger than any song.
 Outcome<std::vector<uint8_t>> ReadImfEvents(std::span<const uint8_t> file);
+// The song's own name where its chunk carries one after the events (as
+// Wolfenstein 3-D's do: "CORNER", "WARMARCH", also in the placeholders of
+// songs the shareware leaves out); "" when it carries none.
+std::string SongOwnName(const TMusic& music);
+
 // ".WLF" for 700 Hz (the name AdPlug and other players take for Wolfenstein
 // 3-D's rate), ".IMF" otherwise (560 Hz for the Keen games).
 std::string ImfExtension(int32_t hz);

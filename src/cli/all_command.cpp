@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "audio/audio_export.h"
+#include "audio/audio_manifest.h"
 #include "cli/batch_run.h"
 #include "cli/commands.h"
 #include "game/game_search.h"
@@ -206,6 +207,9 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
                                     work.AudioMessages[static_cast<size_t>(c)] = ExportAudioChunk(
                                         work.Audio->Archive, work.Audio->Layout, c, audioDir, work.AudioReport);
                                 }});
+            jobs.push_back({0, [&work, audioDir] {
+                                work.AudioReport.Add(WriteAudioManifest(work.Audio->Archive, work.Audio->Layout, audioDir));
+                            }});
             pool.SubmitAll(std::move(jobs));
         }
     }

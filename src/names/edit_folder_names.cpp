@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "names/audio_names.h"
 #include "names/graphics_names.h"
 #include "names/level_names.h"
 #include "names/tiled_names.h"
@@ -67,7 +68,8 @@ constexpr TNumberedName kGraphicsNames[] = {
     {"SOUND", "", {".WAV"}, TEditKind::PageFile, "'soundn.wav'"},
 };
 constexpr TNumberedName kAudioNames[] = {
-    {"CHUNK", " ", {".BIN", ".WAV", ".IMF", ".WLF"}, TEditKind::Audio, "'CHUNK n.BIN', '.WAV', '.IMF' or '.WLF'"},
+    {"CHUNK", " ", {".BIN", ".WAV", ".IMF", ".WLF"}, TEditKind::Audio,
+     "'CHUNK n NAME.BIN', '.WAV', '.IMF' or '.WLF' (NAME the chunk's, in upper case, or none: 'CHUNK n.BIN')"},
 };
 
 struct TSplit {
@@ -177,7 +179,27 @@ TEditName ClaimEditName(TEditScope scope, const std::string& name) {
             if (IsTileSheet(split.Stem + split.Ext)) return {TEditKind::Graphics, true, split.Stem + split.Ext, -1, false, ""};
             return Numbered(kGraphicsNames, name);
         }
-        case TEditScope::Audio: return Numbered(kAudioNames, name);
+        case TEditScope::Audio: {
+            // The audio export's names have their one parse in audio_names.h;
+            // both spellings of a chunk's file, with and without its name,
+            // are one file of the export.
+            // The list of chunks is written for the reader, not read back.
+            if (name == AudioManifestFileName()) return {TEditKind::Audio, true, name, -1, true, ""};
+            if (const auto parsed = ParseAudioFileName(name))
+                return {TEditKind::Audio, true, AudioChunkFileName(parsed->Chunk, AudioFileExtension(parsed->Kind)),
+                        parsed->Chunk, false, ""};
+            TEditName near = Numbered(kAudioNames, name);
+            // "CHUNK 2 jumpsnd.wav", "CHUNK 2 JUMP SND.WAV": a chunk's number
+            // and a name not as the export writes it.
+            const TSplit split = SplitUpper(name);
+            const size_t space = split.Stem.find(' ', 6);
+            if (near.Kind == TEditKind::None && split.Stem.starts_with("CHUNK ") && space != std::string::npos &&
+                CanonicalNumber(std::string_view(split.Stem).substr(6, space - 6)) &&
+                ParseAudioFileName("CHUNK 0" + split.Ext))
+                near = {TEditKind::Audio, false, split.Stem + split.Ext, -1, false,
+                        "not read: these files are named " + std::string(kAudioNames[0].Spelled)};
+            return near;
+        }
     }
     return {};
 }

@@ -6,6 +6,7 @@
 #include "audio/audio_export.h"
 #include "audio/audio_files.h"
 #include "audio/audio_import.h"
+#include "audio/chunk_name.h"
 #include "audio/music.h"
 #include "game/game_audio.h"
 #include "names/audio_names.h"
@@ -59,7 +60,10 @@ Status CheckAudioNames(const TGameAudio& audio, const TEditFolder& folder, const
         const auto chunk = static_cast<int32_t>(n);
         const TAudioKind kind = ChunkKind(audio.Layout, chunk);
         const std::string ext = e.Claim.Key.substr(e.Claim.Key.find_last_of('.'));
-        const std::string bin = AudioChunkFileName(n, ".BIN");
+        // The files to edit instead are named as the export names them.
+        const Outcome<std::vector<uint8_t>> expanded = audio.Archive.Expand(chunk);
+        const std::string named = expanded ? AudioChunkName(audio.Layout, chunk, *expanded) : "";
+        const std::string bin = AudioChunkFileName(n, named, ".BIN");
         if (ext == ".IMF" || ext == ".WLF") {
             if (kind != TAudioKind::Music)
                 return Status::Fail(name + ": not read: chunk " + std::to_string(n) + " is " + WhatChunkIs(kind) +
@@ -72,7 +76,7 @@ Status CheckAudioNames(const TGameAudio& audio, const TEditFolder& folder, const
                                     " Hz, and " + audio.Layout->Game + " plays its songs at " + std::to_string(gameHz) +
                                     " Hz, so the song would play at " + std::to_string(gameHz * 100 / fileHz) +
                                     " % of its speed; convert its delays to " + std::to_string(gameHz) +
-                                    " Hz and save it as " + AudioChunkFileName(n, ours));
+                                    " Hz and save it as " + AudioChunkFileName(n, named, ours));
             }
         } else if (ext == ".WAV" && !AudioImportReadsWav(kind)) {
             const Outcome<std::vector<uint8_t>> original = audio.Archive.Expand(chunk);
@@ -87,7 +91,7 @@ Status CheckAudioNames(const TGameAudio& audio, const TEditFolder& folder, const
             const int64_t limit = rendering ? static_cast<int64_t>(2 * (*rendering)->size()) + 4096 : 0;
             const Outcome<std::vector<uint8_t>> file = ReadAudioFile(e.Path, limit);
             if (rendering && file && HoldsRendering(*file, **rendering)) continue;
-            const std::string instead = kind == TAudioKind::Music ? AudioChunkFileName(n, ImfExtension(audio.Layout->MusicHz)) + " or " + bin : bin;
+            const std::string instead = kind == TAudioKind::Music ? AudioChunkFileName(n, named, ImfExtension(audio.Layout->MusicHz)) + " or " + bin : bin;
             return Status::Fail(name + ": not read: it is no longer the rendering of " + WhatChunkIs(kind) +
                                 " that the export wrote to listen to, and " + WhatChunkIs(kind) +
                                 " is not made from a WAV; edit " + instead + " instead");

@@ -33,7 +33,8 @@ TEST(ExportCommand, WritesTheAudioArchiveIntoItsFolder) {
     EXPECT_TRUE(ExportAudio(archive, layout, direct.path() + "/", report).empty());
     const std::set<std::string> files = FilesIn(out / "audio");
     EXPECT_EQ(files, FilesIn(direct.path()));
-    EXPECT_TRUE(files.count("CHUNK 0.WAV") && files.count("CHUNK 28.WAV") && files.count("CHUNK 55.BIN"));
+    EXPECT_TRUE(files.count("CHUNK 0 KEENWALK1SND.WAV") && files.count("CHUNK 28 KEENWALK1SND.WAV") &&
+                files.count("CHUNK 55 TICKSND.BIN") && files.count("audio.json"));
     for (const std::string& name : files)
         EXPECT_EQ(ReadFileBytes(out / ("audio/" + name)), ReadFileBytes(direct / name)) << name;
 }

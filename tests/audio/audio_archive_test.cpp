@@ -7,6 +7,8 @@
 #include "audio/audio_export.h"
 #include "audio/audio_files.h"
 #include "audio/audio_import.h"
+#include "audio/audio_manifest.h"
+#include "audio/sounds.h"
 #include "audio/music.h"
 #include "maps/huffman_encoder.h"
 #include "streams/byte_writer.h"
@@ -72,10 +74,10 @@ TEST(AudioArchive, HuffmanChunksOfDamagedLengthsAreRefused) {
 }
 
 // A small Huffman-coded game: a PC speaker sound, an AdLib sound and a song
-// in a layout of its own.
+// in a layout of its own, which names them.
 struct SmallGame {
     TAudioArchive archive;
-    TAudioLayout layout{"Test", 3, 0, 1, 3, 2, 1, 1, 560, "test"};
+    TAudioLayout layout{"Test", 3, 0, 1, 3, 2, 1, 1, 560, "test", {"HOPSND"}, {"TUNE_MUS"}};
 };
 
 SmallGame MakeSmallGame(bool huffman) {
@@ -160,6 +162,65 @@ TEST(AudioImport, RefusalsNameTheFile) {
     auto edits = ReadAudioEdits(g.archive, g.layout, dir.path() + "/");
     ASSERT_FALSE(edits);
     EXPECT_NE(edits.error().find("both changed"), std::string::npos) << edits.error();
+}
+
+// The WAV files: a PC speaker sound is made from its changed one (its
+// priority and the byte after its steps kept); the others are refused by
+// name, and so is a file named after another chunk's sound.
+TEST(AudioImport, WavFilesOfPcSpeakerSoundsAreMadeIntoSteps) {
+    SmallGame g = MakeSmallGame(true);
+    TempDir dir;
+    WriteReport report;
+    ASSERT_TRUE(ExportAudio(g.archive, g.layout, dir.path() + "/", report).empty());
+    const TPcSound other{7, {90, 0, 91, 92, 93}};
+    ASSERT_TRUE(SaveRenderingWAV(RenderPcSound(other), dir / "CHUNK 0 HOPSND.WAV"));
+    auto edits = ReadAudioEdits(g.archive, g.layout, dir.path() + "/");
+    ASSERT_TRUE(edits) << edits.error();
+    ASSERT_EQ(edits->Changed, std::vector<std::string>{dir / "CHUNK 0 HOPSND.WAV"});
+    // The last step is never heard: the one before it again.
+    EXPECT_EQ(edits->Chunks.at(0), (std::vector<uint8_t>{5, 0, 0, 0, 1, 0, 90, 0, 91, 92, 92, 0}));
+
+    const struct {
+        const char* file;
+        const char* says;
+    } refused[] = {
+        {"CHUNK 1 HOPSND.WAV", "CHUNK 1 HOPSND.WAV: an AdLib sound cannot be imported from a WAV; edit CHUNK 1 HOPSND.BIN"},
+        {"CHUNK 2.WAV", "CHUNK 2.WAV: a song cannot be imported from a WAV; edit CHUNK 2 TUNE_MUS.IMF or CHUNK 2 TUNE_MUS.BIN"},
+        {"CHUNK 0 TUNE_MUS.BIN", "CHUNK 0 TUNE_MUS.BIN: chunk 0 is HOPSND, not TUNE_MUS"},
+    };
+    for (const auto& r : refused) {
+        TempDir again;
+        ASSERT_TRUE(ExportAudio(g.archive, g.layout, again.path() + "/", report).empty());
+        ASSERT_TRUE(SaveRenderingWAV(RenderPcSound(other), again / r.file));
+        auto read = ReadAudioEdits(g.archive, g.layout, again.path() + "/");
+        ASSERT_FALSE(read) << r.file;
+        EXPECT_NE(read.error().find(r.says), std::string::npos) << read.error();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The list of chunks: kind, name, length, duration and the files written;
+// an empty chunk has none.
+TEST(AudioManifest, OneRecordPerChunk) {
+    SmallGame g = MakeSmallGame(false);
+    g.layout.ChunkCount = 4;
+    // A fourth chunk, empty: the sound's digitised placeholder.
+    std::vector<uint32_t> offsets = g.archive.Head.Offsets;
+    offsets.push_back(offsets.back());
+    g.archive = MakeAudioArchive(g.archive.Data, Head(offsets), {}).value();
+    EXPECT_EQ(AudioManifestJson(g.archive, g.layout),
+              "{\"game\": \"Test\",\n \"chunks\": [\n"
+              "  {\"chunk\": 0, \"kind\": \"pc speaker sound\", \"name\": \"HOPSND\", \"steps\": 3, \"seconds\": 0.014, "
+              "\"files\": [\"CHUNK 0 HOPSND.BIN\", \"CHUNK 0 HOPSND.WAV\"]},\n"
+              "  {\"chunk\": 1, \"kind\": \"adlib sound\", \"name\": \"HOPSND\", \"steps\": 2, \"seconds\": 0.007, "
+              "\"files\": [\"CHUNK 1 HOPSND.BIN\", \"CHUNK 1 HOPSND.WAV\"]},\n"
+              "  {\"chunk\": 2, \"kind\": \"song\", \"name\": \"TUNE_MUS\", \"events\": 2, \"seconds\": 0.179, "
+              "\"files\": [\"CHUNK 2 TUNE_MUS.BIN\", \"CHUNK 2 TUNE_MUS.IMF\", \"CHUNK 2 TUNE_MUS.WAV\"]},\n"
+              "  {\"chunk\": 3, \"kind\": \"digitised stand-in\", \"name\": \"HOPSND\", \"seconds\": 0.000, \"files\": []}\n"
+              " ]}\n");
 }
 
 }  // namespace

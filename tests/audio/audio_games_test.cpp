@@ -11,6 +11,9 @@
 #include "audio/audio_export.h"
 #include "audio/audio_files.h"
 #include "audio/audio_import.h"
+#include "audio/chunk_name.h"
+#include "names/audio_names.h"
+#include "platform/fs.h"
 #include "audio/music.h"
 #include "audio/sounds.h"
 #include "shipped_layout.h"
@@ -24,15 +27,19 @@ struct GameCase {
     int32_t chunks;
     // Chunks with data: PC speaker, AdLib, digitised placeholders, music.
     std::array<int, 4> filled;
+    // A few chunks' names in the export: from the game's source, and a
+    // song's own.
+    std::map<int32_t, std::string> named;
     // The game's own names of its audio files (its game section's).
     std::map<std::string, std::string> own = {};
 };
 
 const GameCase kGames[] = {
-    {"keen4-files", ".CK4", 162, {52, 52, 0, 6}},
-    // Wolfenstein 3-D stores a "!ID!" signature as its last digitised placeholder.
-    {"wolf3d", ".WL1", 288, {87, 87, 1, 27}},
-    {"kdreams", ".KDR", 84, {28, 28, 0, 0}, {{"AUDIO", "KDREAMS.AUD"}}},
+    {"keen4-files", ".CK4", 162, {52, 52, 0, 6}, {{2, "SND_JUMP"}, {103, "KEENSCOREDSND"}, {156, "SHADOWS_MUS"}}},
+    // Wolfenstein 3-D stores a "!ID!" signature as its last digitised
+    // placeholder; its songs carry their own names (not "_MUS").
+    {"wolf3d", ".WL1", 288, {87, 87, 1, 27}, {{0, "HITWALLSND"}, {173, "MISSILEHITSND"}, {263, "WARMARCH"}, {262, "DUNGEON"}}},
+    {"kdreams", ".KDR", 84, {28, 28, 0, 0}, {{2, "JUMPSND"}, {31, "LANDSND"}}, {{"AUDIO", "KDREAMS.AUD"}}},
 };
 
 TAudioArchive LoadGame(const GameCase& g) {
@@ -80,6 +87,17 @@ TEST_P(RealAudio, UntouchedExportImportsByteForByte) {
     const auto messages = ExportAudio(archive, layout, dir.path() + "/", report);
     EXPECT_TRUE(messages.empty()) << messages.front();
     EXPECT_TRUE(report.Ok());
+    // Every chunk with data has its name in its files and in the list of chunks.
+    const std::string manifest = ReadFileText(dir / "audio.json");
+    for (int32_t c = 0; c < archive.ChunkCount(); ++c) {
+        if (archive.Expand(c)->empty()) continue;
+        const std::string name = AudioChunkName(layout, c, *archive.Expand(c));
+        EXPECT_FALSE(name.empty()) << "chunk " << c;
+        EXPECT_EQ(GetPathType(dir / AudioChunkFileName(c, name, ".BIN")), PathType::File) << c;
+        EXPECT_NE(manifest.find("{\"chunk\": " + std::to_string(c) + ", \"kind\": "), std::string::npos) << c;
+        EXPECT_NE(manifest.find("\"name\": \"" + name + "\""), std::string::npos) << c;
+    }
+    for (const auto& [c, name] : g.named) EXPECT_EQ(AudioChunkName(layout, c, *archive.Expand(c)), name) << c;
     auto edits = ReadAudioEdits(archive, layout, dir.path() + "/");
     ASSERT_TRUE(edits) << edits.error();
     EXPECT_TRUE(edits->Chunks.empty());

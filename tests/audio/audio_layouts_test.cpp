@@ -57,6 +57,36 @@ TEST(AudioLayouts, TheIdentifiedGamesOwnLayoutComesFirstWhileItsChunkCountFits) 
     EXPECT_FALSE(ReadAudioLayout(ini, "missing").value());
 }
 
+// The names of the sounds and songs: one for each chunk of a sound's three
+// runs and one for each song; the shipped sections name every chunk.
+TEST(AudioLayouts, NamesOfSoundsAndSongs) {
+    const TIniParser ini = IniOf(kNewGame + "audio_sound_names = HOPSND  DROPSND\naudio_song_names = A_MUS B C\n");
+    const auto layout = ReadAudioLayout(ini, "NEWGAME").value();
+    const char* names[] = {"HOPSND", "DROPSND", "HOPSND", "DROPSND", "HOPSND", "DROPSND", "", "A_MUS", "B", "C", ""};
+    for (int32_t c = 0; c <= 10; ++c) EXPECT_EQ(SourceChunkName(layout, c), names[c]) << c;
+    EXPECT_EQ(SourceChunkName(ReadAudioLayout(IniOf(kNewGame), "NEWGAME").value(), 0), "");
+
+    const struct {
+        const char* lines;
+        const char* says;
+    } wrong[] = {
+        {"audio_sound_names = HOPSND\n", "[NEWGAME] audio_sound_names: 1 names for 2"},
+        {"audio_song_names = A B C D\n", "[NEWGAME] audio_song_names: 4 names for 3"},
+        {"audio_sound_names = HOP/SND DROPSND\n", "audio_sound_names: \"HOP/SND\" is no name"},
+        {"audio_sound_names = hopsnd DROPSND\n", "\"hopsnd\" is no name"},
+    };
+    for (const auto& w : wrong) {
+        const auto read = ReadAudioLayout(IniOf(kNewGame + w.lines), "NEWGAME");
+        ASSERT_FALSE(read) << w.lines;
+        EXPECT_NE(read.error().find(w.says), std::string::npos) << read.error();
+    }
+
+    for (const TAudioLayout& shipped : ReadAudioLayouts(ShippedConfiguration())) {
+        EXPECT_EQ(shipped.SoundNames.size(), size_t(shipped.SoundCount)) << shipped.Game;
+        EXPECT_EQ(shipped.SongNames.size(), size_t(shipped.MusicCount)) << shipped.Game;
+    }
+}
+
 TEST(AudioLayouts, AWrongLayoutIsRefusedNamingSectionAndKey) {
     const struct {
         const char* change;

@@ -2,6 +2,7 @@
 // read back in either type, and what the game's music chunk becomes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -29,21 +30,27 @@ struct SongCase {
     const char* dir;
     const char* suffix;
     int32_t chunk;
+    const char* name;
     const char* ext;
 };
 
 TEST(Imf, AdPlugsPlayerPlaysTheWrittenFilesAtTheGamesRate) {
     QUILL_NEEDS_DATA("keen4-files", "wolf3d");
     if (std::system("command -v adplay > /dev/null 2>&1") != 0) GTEST_SKIP() << "adplay is not installed";
-    for (const SongCase& c : {SongCase{"keen4-files", ".CK4", 157, ".IMF"}, SongCase{"wolf3d", ".WL1", 261, ".WLF"}}) {
+    for (const SongCase& c : {SongCase{"keen4-files", ".CK4", 157, "VEGGIES_MUS", ".IMF"},
+                             SongCase{"wolf3d", ".WL1", 261, "CORNER", ".WLF"}}) {
         const auto archive = LoadAudioArchive(FindAudioFiles(DataPath(c.dir) + "/", c.suffix)).value();
         const std::optional<TAudioLayout> layout = ShippedLayout(archive.ChunkCount());
         TempDir dir;
         WriteReport report;
         const Status exported = ExportAudioChunk(archive, layout, c.chunk, dir.path() + "/", report);
         ASSERT_TRUE(exported) << exported.error();
-        const std::string imf = dir / AudioChunkFileName(c.chunk, c.ext);
+        const std::string imf = dir / AudioChunkFileName(c.chunk, c.name, c.ext);
         ASSERT_EQ(GetPathType(imf), PathType::File);
+        // The footer's title is the song's name.
+        const auto file = ReadFileBytes(imf);
+        const std::string title = std::string(c.name) + '\0';
+        EXPECT_NE(std::search(file.begin(), file.end(), title.begin(), title.end()), file.end()) << imf;
         const std::string wav = dir / "adplay.wav";
         const std::string command = "adplay -O disk -o -d '" + wav + "' '" + imf + "' > /dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -91,19 +91,19 @@ TEST(AudioCommands, InfoCountsWhatIsPlayableAndAudioSaysWhatItWrote) {
     // each, no events) and the "!ID!" marker in a digitised sound's place.
     struct Case {
         std::string map, info, notes, summary;
-        size_t files;  // the summary's count, the files in the directory
+        size_t files;  // the summary's count, the files in the directory (audio.json among them)
     };
     const Case cases[] = {
         {DataPath("kdreams") + "/KDREAMS.MAP",
          "  pc: 28 (26 with data, 2 of no length)\n  adlib: 28 (28 with data)\n  digitised: 28 (0 with data)\n",
          "Chunks 26 and 27: PC speaker sounds of no length, their BIN files alone\n",
-         "Exported 54 sounds and 0 songs: 110 files written, 0 failures, ", 110},
+         "Exported 54 sounds and 0 songs: 111 files written, 0 failures, ", 111},
         {DataPath("wolf3d") + "/GAMEMAPS.WL1",
          "  digitised: 87 (0 with data, 1 holding only the \"!ID!\" marker)\n"
          "  music: 27 (11 with data, 16 stand-ins without events)\n",
          "Chunks 262, 265, 266, 267, 269, 271, 274, 276, 278, 279, 280, 281, 282, 283, 286 and 287: "
          "stand-ins of songs, without events, their BIN files alone\n",
-         "Exported 174 sounds and 11 songs: 398 files written, 0 failures, ", 398},
+         "Exported 174 sounds and 11 songs: 399 files written, 0 failures, ", 399},
     };
     for (const Case& c : cases) {
         ExportRun run = Export({"info", c.map});
@@ -124,19 +124,19 @@ TEST(AudioCommands, EditedSoundAndSongComeBackAsExactlyThoseChanges) {
     TempDir exported, out, copy, again;
     ASSERT_EQ(Export({"audio", game + "/GAMEMAPS.WL1", exported.path()}).status, 0);
     // PC speaker sound 3 one octave higher (its divisors halved).
-    std::vector<uint8_t> pc = ReadFileBytes(exported / "CHUNK 3.BIN");
+    std::vector<uint8_t> pc = ReadFileBytes(exported / "CHUNK 3 HEARTBEATSND.BIN");
     for (size_t i = 6; i < pc.size(); ++i) pc[i] = uint8_t(pc[i] / 2);
-    WriteFileBytes(exported / "CHUNK 3.BIN", pc);
+    WriteFileBytes(exported / "CHUNK 3 HEARTBEATSND.BIN", pc);
     // The first song cut to its first 100 events, as a type-0 IMF file.
-    const std::vector<uint8_t> song = ReadFileBytes(exported / "CHUNK 261.WLF");
+    const std::vector<uint8_t> song = ReadFileBytes(exported / "CHUNK 261 CORNER.WLF");
     ASSERT_GE(song.size(), 402u);
     std::vector<uint8_t> cut(404, 0);
     std::copy_n(song.begin() + 2, 400, cut.begin() + 4);
-    WriteFileBytes(exported / "CHUNK 261.WLF", cut);
+    WriteFileBytes(exported / "CHUNK 261 CORNER.WLF", cut);
     ExportRun run = Export({"audio-import", game + "/GAMEMAPS.WL1", exported.path(), out.path()});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("Changed: " + exported / "CHUNK 3.BIN"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Changed: " + exported / "CHUNK 261.WLF"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Changed: " + exported / "CHUNK 3 HEARTBEATSND.BIN"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Changed: " + exported / "CHUNK 261 CORNER.WLF"), std::string::npos) << run.out;
 
     for (const auto& e : fs::directory_iterator(game)) fs::copy_file(e.path(), fs::path(copy.path()) / e.path().filename());
     for (const auto& e : fs::directory_iterator(out.path()))
@@ -144,18 +144,19 @@ TEST(AudioCommands, EditedSoundAndSongComeBackAsExactlyThoseChanges) {
     ASSERT_EQ(Export({"audio", copy / "GAMEMAPS.WL1", again.path()}).status, 0);
     const auto before = Files(exported.path()), after = Files(again.path());
     for (const auto& [name, bytes] : after) {
-        if (name.starts_with("CHUNK 3.") || name.starts_with("CHUNK 261.")) continue;
+        // The list of chunks follows the song's new count of events.
+        if (name.starts_with("CHUNK 3 ") || name.starts_with("CHUNK 261 ") || name == "audio.json") continue;
         EXPECT_TRUE(before.count(name) && bytes == before.at(name)) << name;
     }
-    EXPECT_TRUE(after.at("CHUNK 3.BIN") == pc);
+    EXPECT_TRUE(after.at("CHUNK 3 HEARTBEATSND.BIN") == pc);
     // The song's events are those of the type-0 file (its first word an
     // event that writes 0 to register 0); the chunk keeps its trailer.
-    const std::vector<uint8_t> songBin = after.at("CHUNK 261.BIN");
+    const std::vector<uint8_t> songBin = after.at("CHUNK 261 CORNER.BIN");
     ASSERT_GE(songBin.size(), 406u);
     EXPECT_EQ(songBin[0] | songBin[1] << 8, 404);
     EXPECT_TRUE(std::equal(songBin.begin() + 2, songBin.begin() + 406, cut.begin()));
-    EXPECT_EQ(songBin.size() - 406, before.at("CHUNK 261.BIN").size() - 2 - (song[0] | song[1] << 8));
-    EXPECT_LT(after.at("CHUNK 261.WAV").size(), before.at("CHUNK 261.WAV").size());
+    EXPECT_EQ(songBin.size() - 406, before.at("CHUNK 261 CORNER.BIN").size() - 2 - (song[0] | song[1] << 8));
+    EXPECT_LT(after.at("CHUNK 261 CORNER.WAV").size(), before.at("CHUNK 261 CORNER.WAV").size());
 }
 
 TEST(AudioCommands, RefusalsWriteNothing) {
@@ -170,10 +171,24 @@ TEST(AudioCommands, RefusalsWriteNothing) {
         std::vector<uint8_t> bytes;
         std::string error;
     };
+    // Two samples of 8-bit mono PCM at 8000 Hz.
+    const std::vector<uint8_t> wav = {'R', 'I', 'F', 'F', 38, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                                      16, 0, 0, 0, 1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x40, 0x1F, 0, 0,
+                                      1, 0, 8, 0, 'd', 'a', 't', 'a', 2, 0, 0, 0, 0x90, 0x70};
     const Case cases[] = {
         {"a chunk the archive lacks", "CHUNK 162.BIN", {0}, "CHUNK 162.BIN: the audio archive has no chunk 162"},
-        {"a sound shorter than its length", "CHUNK 0.BIN", {200, 0, 0, 0, 1, 0, 9, 9}, "CHUNK 0.BIN: the PC speaker sound has 2 of its 200 steps"},
-        {"an IMF file cut short", "CHUNK 157.IMF", {0x10, 0x27, 1, 2}, "CHUNK 157.IMF: the IMF file has 2 of the 10000 bytes"},
+        {"a sound shorter than its length", "CHUNK 0 SND_WORLDWALK1.BIN", {200, 0, 0, 0, 1, 0, 9, 9},
+         "CHUNK 0 SND_WORLDWALK1.BIN: the PC speaker sound has 2 of its 200 steps"},
+        {"an IMF file cut short", "CHUNK 157 VEGGIES_MUS.IMF", {0x10, 0x27, 1, 2},
+         "CHUNK 157 VEGGIES_MUS.IMF: the IMF file has 2 of the 10000 bytes"},
+        // (Chunk 104, the first digitised placeholder, is empty: the export wrote no file of it.)
+        {"a file named after another sound", "CHUNK 104 SND_JUMP.BIN", {0},
+         "CHUNK 104 SND_JUMP.BIN: chunk 104 is SND_WORLDWALK1, not SND_JUMP"},
+        {"a changed AdLib WAV", "CHUNK 54 SND_JUMP.WAV", wav,
+         "CHUNK 54 SND_JUMP.WAV: not read: it is no longer the rendering of an AdLib sound that the export wrote to "
+         "listen to, and an AdLib sound is not made from a WAV; edit CHUNK 54 SND_JUMP.BIN instead"},
+        {"both spellings of one file", "CHUNK 0.BIN", {0},
+         "CHUNK 0 SND_WORLDWALK1.BIN and CHUNK 0.BIN are one file of the export in two spellings"},
     };
     for (const Case& c : cases) {
         TempDir dir, parent;

@@ -159,7 +159,7 @@ TEST(ExecutableImport, GrownSoundMovesTheAudioHeaderInsideTheExecutable) {
 
     // PC speaker sound 1 played twice over: its chunk grows, so every
     // offset after it in the header moves.
-    Bytes pc = ReadFileBytes(dir / "audio/CHUNK 1.BIN");
+    Bytes pc = ReadFileBytes(dir / "audio/CHUNK 1 SND_WORLDWALK2.BIN");
     ByteReader r(pc);
     const uint32_t length = r.u32le();
     ASSERT_GE(pc.size(), 6 + length);
@@ -168,7 +168,7 @@ TEST(ExecutableImport, GrownSoundMovesTheAudioHeaderInsideTheExecutable) {
     for (int i = 0; i < 4; ++i) twice[static_cast<size_t>(i)] = static_cast<uint8_t>(doubled >> (8 * i));
     for (int i = 0; i < 2; ++i) twice.insert(twice.end(), pc.begin() + 6, pc.begin() + 6 + length);
     twice.insert(twice.end(), pc.begin() + 6 + length, pc.end());
-    WriteFileBytes(dir / "audio/CHUNK 1.BIN", twice);
+    WriteFileBytes(dir / "audio/CHUNK 1 SND_WORLDWALK2.BIN", twice);
     const ExportRun changed = Export({"audio-import", maps, dir / "audio", dir / "out"});
     ASSERT_EQ(changed.status, 0) << changed.err;
     EXPECT_NE(changed.out.find("KEEN4E.EXE is written with the new AUDIOHHD.CK4 at 146416, AUDIODCT.CK4 at 230134, "
@@ -193,8 +193,8 @@ TEST(ExecutableImport, GrownSoundMovesTheAudioHeaderInsideTheExecutable) {
         << info.out;
     EXPECT_EQ(info.err, "");
     ASSERT_EQ(Export({"audio", maps, dir / "again"}).status, 0);
-    EXPECT_EQ(ReadFileBytes(dir / "again/CHUNK 1.BIN"), twice);
-    EXPECT_EQ(ReadFileBytes(dir / "again/CHUNK 2.BIN"), ReadFileBytes(dir / "audio/CHUNK 2.BIN"));
+    EXPECT_EQ(ReadFileBytes(dir / "again/CHUNK 1 SND_WORLDWALK2.BIN"), twice);
+    EXPECT_EQ(ReadFileBytes(dir / "again/CHUNK 2 SND_JUMP.BIN"), ReadFileBytes(dir / "audio/CHUNK 2 SND_JUMP.BIN"));
 }
 
 TEST(ExecutableImport, InfoWarnsWhenAHeaderBesideTheMapFileIsNotTheExecutablesCopy) {

@@ -138,11 +138,24 @@ TEST(ExportScan, AudioHeadersFoundInTheExecutableExportAsTheExternalFiles) {
     const ScanRun shipped =
         Export({"audio", DataPath("keen4-files") + "/GAMEMAPS.CK4", external.path()}, QUILLMAP_CONFIG_FILE);
     ASSERT_EQ(shipped.status, 0) << shipped.err;
+    // The pasted section states the layout but not the sounds' names, which
+    // the shipped one gives: the same files, named by number alone ("CHUNK 2
+    // SND_JUMP.BIN" as "CHUNK 2.BIN"), the IMF titles and the list of chunks
+    // naming the chunks by number.
+    const auto unnamed = [](const std::string& n) {
+        const size_t space = n.find(' ', 6), dot = n.rfind('.');
+        return n.starts_with("CHUNK ") && space != std::string::npos && space < dot ? n.substr(0, space) + n.substr(dot) : n;
+    };
     const std::vector<std::string> names = Names(external.path());
-    EXPECT_EQ(Names(found.path()), names);
+    std::vector<std::string> expected;
+    for (const std::string& name : names) expected.push_back(unnamed(name));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(found.path()), expected);
     EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".WAV"); }), 110);
-    for (const std::string& name : names)
-        EXPECT_TRUE(ReadFileBytes(found / name) == ReadFileBytes(external / name)) << name;
+    for (const std::string& name : names) {
+        if (!name.ends_with(".BIN") && !name.ends_with(".WAV")) continue;
+        EXPECT_TRUE(ReadFileBytes(found / unnamed(name)) == ReadFileBytes(external / name)) << name;
+    }
     const ScanRun info = Export({"info", game / "GAMEMAPS.CK4"}, config / "pasted.ini");
     EXPECT_NE(info.out.find("  AUDIOHHD.CK4: from KEEN4E.EXE at position $00023BF0 (652 bytes)\n"), std::string::npos)
         << info.out;

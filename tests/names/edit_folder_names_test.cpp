@@ -59,6 +59,10 @@ TEST(EditFolderNames, EachNameIsClaimedByOneKindOrNone) {
         {S::Audio, "CHUNK 5.BIN", K::Audio, kExact, 5},
         {S::Audio, "chunk 156.imf", K::Audio, kExact, 156},
         {S::Audio, "CHUNK 5.WLF", K::Audio, kExact, 5},
+        {S::Audio, "CHUNK 2 JUMPSND.WAV", K::Audio, kExact, 2},
+        {S::Audio, "CHUNK 2 jumpsnd.wav", K::Audio, kNear, -1},  // the name in upper case, as written
+        {S::Audio, "CHUNK 05.BIN", K::Audio, kNear, -1},
+        {S::Audio, "audio.json", K::Audio, kExact, -1},
         {S::Audio, "CHUNK 1234567890.BIN", K::Audio, kNear, -1},
         {S::Audio, "CHUNK \xEF\xBC\x95.BIN", K::Audio, kNear, -1},  // a full-width 5
         {S::Audio, "CHUNK 5.TXT", K::None, kNear, -1},
@@ -77,6 +81,8 @@ TEST(EditFolderNames, EachNameIsClaimedByOneKindOrNone) {
 
 TEST(EditFolderNames, SpellingsOfOneFileShareTheirKey) {
     EXPECT_EQ(ClaimEditName(TEditScope::Audio, "chunk 156.imf").Key, ClaimEditName(TEditScope::Audio, "CHUNK 156.IMF").Key);
+    // A chunk's file with and without the chunk's name.
+    EXPECT_EQ(ClaimEditName(TEditScope::Audio, "CHUNK 2 JUMPSND.BIN").Key, ClaimEditName(TEditScope::Audio, "CHUNK 2.BIN").Key);
     EXPECT_EQ(ClaimEditName(TEditScope::Graphics, "Unmasked 3.png").Key, "UNMASKED 3.PNG");
     // Level files are named exactly: another case is no second spelling but a refusal.
     EXPECT_FALSE(ClaimEditName(TEditScope::Levels, "Level 3.Tmx").Exact);

@@ -19,6 +19,18 @@ namespace {
 
 void Copy(const fs::path& dir, const std::string& from, const std::string& to) { fs::copy_file(dir / from, dir / to); }
 
+// The audio export's files under the spelling without the chunk's name
+// ("CHUNK 5 SND_WORMOUTHATTACK.BIN" as "CHUNK 5.BIN"), which names the same
+// chunk, so that the cases below name the files by number alone.
+void WithoutNames(const fs::path& dir) {
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        const size_t space = name.find(' ', 6), dot = name.rfind('.');
+        if (!name.starts_with("CHUNK ") || space == std::string::npos || dot == std::string::npos || dot < space) continue;
+        fs::rename(e.path(), dir / (name.substr(0, space) + name.substr(dot)));
+    }
+}
+
 // A song file of the given bytes after a 16-bit length (0: a type-0 IMF
 // file, events from its first byte).
 void WriteSong(const fs::path& path, uint16_t length, size_t bytes) {
@@ -35,9 +47,12 @@ TEST(EditFolderRefusals, EveryFileIsReadOrRefusedByName) {
                       wolfGraphics = exports / "wolf-graphics";
     ASSERT_EQ(Export({"audio", keen, keenAudio}).status, 0);
     ASSERT_EQ(Export({"audio", wolf, wolfAudio}).status, 0);
+    WithoutNames(keenAudio);
+    WithoutNames(wolfAudio);
     ASSERT_EQ(Export({"graphics", wolf, wolfGraphics}).status, 0);
-    const std::string chunkRule = ": not read: these files are named 'CHUNK n.BIN', '.WAV', '.IMF' or '.WLF', n without "
-                                  "leading zeros, signs or blanks";
+    const std::string chunkRule = ": not read: these files are named 'CHUNK n NAME.BIN', '.WAV', '.IMF' or '.WLF' "
+                                  "(NAME the chunk's, in upper case, or none: 'CHUNK n.BIN'), n without leading zeros, "
+                                  "signs or blanks";
     const std::string levelRule = ": not read: level files are named 'Level n.tmx' or 'Level n.json', in this case, "
                                   "with n a level number in plain digits without leading zeros, signs or blanks";
     const std::string quarter = "is no multiple of 4, and the game's sequencer counts a song's length down by 4 bytes "
@@ -59,8 +74,8 @@ TEST(EditFolderRefusals, EveryFileIsReadOrRefusedByName) {
          1, "CHUNK  5.BIN" + chunkRule},
         {"a number no game reaches", "audio-import", keen, keenAudio,
          [](const fs::path& d) { Copy(d, "CHUNK 5.BIN", "CHUNK 1234567890.BIN"); }, 1,
-         "CHUNK 1234567890.BIN: not read: no game has a file numbered 1234567890 (these files are named 'CHUNK n.BIN', "
-         "'.WAV', '.IMF' or '.WLF')"},
+         "CHUNK 1234567890.BIN: not read: no game has a file numbered 1234567890 (these files are named 'CHUNK n NAME.BIN', "
+         "'.WAV', '.IMF' or '.WLF' (NAME the chunk's, in upper case, or none: 'CHUNK n.BIN'))"},
         {"a chunk past the archive's", "audio-import", keen, keenAudio,
          [](const fs::path& d) { Copy(d, "CHUNK 5.BIN", "CHUNK 999.BIN"); }, 1,
          "CHUNK 999.BIN: the audio archive has no chunk 999 (it has 162)"},
@@ -70,22 +85,22 @@ TEST(EditFolderRefusals, EveryFileIsReadOrRefusedByName) {
          },
          1,
          "CHUNK 70.WAV: not read: it is no longer the rendering of an AdLib sound that the export wrote to listen to, "
-         "and an AdLib sound is not made from a WAV; edit CHUNK 70.BIN instead"},
+         "and an AdLib sound is not made from a WAV; edit CHUNK 70 SND_OPENDOOR.BIN instead"},
         {"a text file as a song's WAV", "audio-import", keen, keenAudio,
          [](const fs::path& d) { WriteFileBytes(d / "CHUNK 156.WAV", {'h', 'i', '\n'}); }, 1,
          "CHUNK 156.WAV: not read: it is no longer the rendering of a song that the export wrote to listen to, and a "
-         "song is not made from a WAV; edit CHUNK 156.IMF or CHUNK 156.BIN instead"},
+         "song is not made from a WAV; edit CHUNK 156 SHADOWS_MUS.IMF or CHUNK 156 SHADOWS_MUS.BIN instead"},
         {"a WAV of a chunk the export writes none of", "audio-import", keen, keenAudio,
          [](const fs::path& d) { Copy(d, "CHUNK 70.WAV", "CHUNK 150.WAV"); }, 1,
          "CHUNK 150.WAV: not read: the export writes no WAV of chunk 150 (the placeholder of a digitised sound or an "
-         "empty chunk), so it holds no edit of it; edit CHUNK 150.BIN instead"},
+         "empty chunk), so it holds no edit of it; edit CHUNK 150 SND_SLUGPOO.BIN instead"},
         {"an IMF file of a sound", "audio-import", keen, keenAudio, [](const fs::path& d) { Copy(d, "CHUNK 5.BIN", "CHUNK 5.IMF"); },
          1, "CHUNK 5.IMF: not read: chunk 5 is a PC speaker sound, and only a song is read from an IMF or WLF file; edit "
-            "CHUNK 5.BIN instead"},
+            "CHUNK 5 SND_WORMOUTHATTACK.BIN instead"},
         {"a Keen song as a 700 Hz file", "audio-import", keen, keenAudio,
          [](const fs::path& d) { fs::rename(d / "CHUNK 156.IMF", d / "CHUNK 156.WLF"); }, 1,
          "CHUNK 156.WLF: not read: a .WLF file is timed at 700 Hz, and Commander Keen 4 plays its songs at 560 Hz, so "
-         "the song would play at 80 % of its speed; convert its delays to 560 Hz and save it as CHUNK 156.IMF"},
+         "the song would play at 80 % of its speed; convert its delays to 560 Hz and save it as CHUNK 156 SHADOWS_MUS.IMF"},
         {"a Wolfenstein 3-D song as a 560 Hz file", "audio-import", wolf, wolfAudio,
          [](const fs::path& d) { fs::rename(d / "CHUNK 261.WLF", d / "CHUNK 261.IMF"); }, 1,
          "CHUNK 261.IMF: not read: a .IMF file is timed at 560 Hz, and Wolfenstein 3-D v1.4 plays its songs at 700 Hz"},

@@ -70,8 +70,8 @@ TEST(EditFolder, WhatIsNotOursIsNamedAndWhatLooksLikeOursIsRefused) {
         {"a graphics name in the audio folder", TEditScope::Audio, [](const fs::path& d) { Touch(d / "CHUNK 3.TXT"); },
          "", {"CHUNK 3.TXT: not read: not a chunk of the audio export"}},
         {"leading zero", TEditScope::Audio, [](const fs::path& d) { Touch(d / "CHUNK 05.BIN"); },
-         "CHUNK 05.BIN: not read: these files are named 'CHUNK n.BIN', '.WAV', '.IMF' or '.WLF', n without leading "
-         "zeros, signs or blanks",
+         "CHUNK 05.BIN: not read: these files are named 'CHUNK n NAME.BIN', '.WAV', '.IMF' or '.WLF' (NAME the "
+         "chunk's, in upper case, or none: 'CHUNK n.BIN'), n without leading zeros, signs or blanks",
          {}},
         {"two spellings of one chunk", TEditScope::Audio,
          [](const fs::path& d) {

@@ -84,7 +84,7 @@ TEST(MixedImport, LevelGraphicsAndAudioEditsAreOneSetWithOneExecutable) {
     ASSERT_EQ(Export({"audio", maps, dir / "audio"}).status, 0);
     EditLevel0(dir / "json/Level 0.json");
     EditTitle(dir / "gfx/UNMASKED 103.PNG");
-    EditSound1(dir / "audio/CHUNK 1.BIN");
+    EditSound1(dir / "audio/CHUNK 1 SND_WORLDWALK2.BIN");
     ASSERT_EQ(Export({"import", maps, dir / "json", dir / "levels-out"}).status, 0);
     ASSERT_EQ(Export({"graphics-import", maps, dir / "gfx", dir / "gfx-out"}).status, 0);
     ASSERT_EQ(Export({"audio-import", maps, dir / "audio", dir / "audio-out"}).status, 0);
@@ -95,7 +95,8 @@ TEST(MixedImport, LevelGraphicsAndAudioEditsAreOneSetWithOneExecutable) {
     fs::create_directories(in / "audio");
     fs::copy_file(dir / "json/Level 0.json", in / "Level 0.json");
     fs::copy_file(dir / "gfx/UNMASKED 103.PNG", in / "graphics/UNMASKED 103.PNG");
-    fs::copy_file(dir / "audio/CHUNK 1.BIN", in / "audio/CHUNK 1.BIN");
+    // Under the name without the sound's, which stands for the same chunk.
+    fs::copy_file(dir / "audio/CHUNK 1 SND_WORLDWALK2.BIN", in / "audio/CHUNK 1.BIN");
     WriteFileBytes(in / "notes.txt", {'h', 'i'});
     const ExportRun run = Export({"import", maps, in, dir / "out"});
     ASSERT_EQ(run.status, 0) << run.err;
