@@ -3,11 +3,10 @@
 // the game's own parameter. The copy and its configuration are the
 // library's (roundtrip/playable_copy.h); DOSBox is started through the
 // platform.
-#include <regex>
-
 #include "cli/commands.h"
 #include "cli/way_back_run.h"
 #include "game/game_search.h"  // AbsolutePath
+#include "names/level_names.h"
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "roundtrip/edit_folder.h"
@@ -16,13 +15,11 @@
 
 namespace {
 
-// "Level 12.tmx" (or .json): 12; -1 for any other name.
+// "Level 12.tmx" (or .json): 12, by the one rule of level file names; -1
+// for any other name.
 int LevelOfMapName(const std::string& path) {
-    static const std::regex name(R"(Level ([0-9]{1,2})\.(tmx|json))", std::regex::icase);
-    std::smatch m;
-    const std::string file = FileNameOf(path);
-    if (!std::regex_match(file, m, name)) return -1;
-    return std::stoi(m[1].str());
+    const std::optional<TLevelFileName> parsed = ParseLevelFileName(FileNameOf(path));
+    return parsed ? parsed->Level : -1;
 }
 
 }  // namespace
