@@ -3,7 +3,15 @@
 // rendering as many samples as those WAV files hold, from the same register
 // writes. Target: at most twice the emulator's time. Both emulators are
 // measured alone, for the choice of the default.
+//
+// The audio command on Wolfenstein 3-D with one worker and with one per
+// core, against the export of its longest song alone (BIN, IMF and WAV
+// files). Targets: all cores at most 0.3 of one worker, and at most 1.2
+// times the longest song.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <thread>
 
 #include "audio/audio_export.h"
 #include "audio/audio_files.h"
@@ -11,6 +19,7 @@
 #include "audio/opl.h"
 #include "audio/sounds.h"
 #include "../tests/audio/shipped_layout.h"
+#include "export_bench.h"
 #include "test_support.h"
 
 namespace {
@@ -126,6 +135,33 @@ void BM_DosBoxEmulatorAlone(benchmark::State& state) { EmulatorAlone(state, TOpl
 BENCHMARK(BM_DosBoxEmulatorAlone)->Unit(benchmark::kMillisecond);
 void BM_NukedEmulatorAlone(benchmark::State& state) { EmulatorAlone(state, TOplEmulator::Nuked); }
 BENCHMARK(BM_NukedEmulatorAlone)->Unit(benchmark::kMillisecond);
+
+void BM_AudioWolf3D(benchmark::State& state) {
+    const std::string jobs = std::to_string(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            RunExportQuietly({"audio", DataPath("wolf3d/GAMEMAPS.WL1"), BenchWork() / "wolf3d", "--jobs", jobs}));
+}
+BENCHMARK(BM_AudioWolf3D)
+    ->Arg(1)
+    ->Arg(std::max(1u, std::thread::hardware_concurrency()))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_LongestWolf3DSongAlone(benchmark::State& state) {
+    const TAudioArchive archive = LoadAudioArchive(FindAudioFiles(DataPath("wolf3d") + "/", ".WL1")).value();
+    const std::optional<TAudioLayout> layout = ShippedLayout(archive.ChunkCount());
+    int32_t longest = 0;
+    for (int32_t c = 0; c < archive.ChunkCount(); ++c)
+        if (AudioChunkWork(archive, layout, c) > AudioChunkWork(archive, layout, longest)) longest = c;
+    TempDir dir;
+    for (auto _ : state) {
+        WriteReport report;
+        benchmark::DoNotOptimize(ExportAudioChunk(archive, layout, longest, dir.path() + "/", report));
+    }
+    state.counters["chunk"] = longest;
+}
+BENCHMARK(BM_LongestWolf3DSongAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // Export of all graphics of Keen 4 against zlib compression of the image
-// data it writes, and the 16x16 tilesets against the Huffman expansion of
-// their chunks alone.
+// data it writes and against writing the same pictures as uncompressed BMP
+// files on one thread (target: the export's CPU time over all its threads at
+// most that of the BMP files), and the 16x16 tilesets against the Huffman
+// expansion of their chunks alone.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -17,13 +19,13 @@
 
 namespace {
 
-// The raw image data of every PNG file the export writes.
-const std::vector<std::vector<uint8_t>>& ExportedImages() {
-    static std::vector<std::vector<uint8_t>> images = [] {
+// Every picture the export writes as a PNG file.
+const std::vector<TBitmapPtr>& ExportedBitmaps() {
+    static std::vector<TBitmapPtr> bitmaps = [] {
         auto r = OpenKeen4Graphics();
-        std::vector<std::vector<uint8_t>> out;
-        auto add = [&](const TBitmapPtr& b) {
-            if (b) out.push_back(RawImage(*b));
+        std::vector<TBitmapPtr> out;
+        auto add = [&](TBitmapPtr b) {
+            if (b) out.push_back(std::move(b));
         };
         const TGraphicsLayout& layout = r->Layout();
         for (int i = 0; i < layout.Unmasked.Count; ++i) add(UnmaskedBitmap(*r, i));
@@ -45,7 +47,34 @@ const std::vector<std::vector<uint8_t>>& ExportedImages() {
         }
         return out;
     }();
+    return bitmaps;
+}
+
+// The raw image data of every PNG file the export writes.
+const std::vector<std::vector<uint8_t>>& ExportedImages() {
+    static std::vector<std::vector<uint8_t>> images = [] {
+        std::vector<std::vector<uint8_t>> out;
+        for (const TBitmapPtr& b : ExportedBitmaps()) out.push_back(RawImage(*b));
+        return out;
+    }();
     return images;
+}
+
+// An uncompressed 8-bit BMP file of the bitmap: file and info headers, 256
+// colours, the rows bottom up, each padded to four bytes.
+std::vector<uint8_t> BmpFile(const TBitmap& b) {
+    const uint32_t w = static_cast<uint32_t>(b.fWidth), h = static_cast<uint32_t>(b.fHeight);
+    const uint32_t stride = (w + 3) & ~3u, offset = 14 + 40 + 1024, size = offset + stride * h;
+    std::vector<uint8_t> f(size, 0);
+    auto u16 = [&](size_t at, uint32_t v) { f[at] = uint8_t(v), f[at + 1] = uint8_t(v >> 8); };
+    auto u32 = [&](size_t at, uint32_t v) { u16(at, v & 0xFFFF), u16(at + 2, v >> 16); };
+    f[0] = 'B', f[1] = 'M';
+    u32(2, size), u32(10, offset), u32(14, 40), u32(18, w), u32(22, h), u16(26, 1), u16(28, 8), u32(34, stride * h);
+    u32(46, 256);
+    for (size_t i = 0; i < 256 && i < b.fColorTable->size(); ++i) u32(54 + 4 * i, (*b.fColorTable)[i] & 0xFFFFFF);
+    for (uint32_t y = 0; y < h; ++y)
+        std::memcpy(&f[offset + (h - 1 - y) * stride], b.fPixels.data() + size_t{y} * w, w);
+    return f;
 }
 
 void BM_ExportAll(benchmark::State& state) { TimeKeen4ExportAll(state); }
@@ -87,6 +116,31 @@ void BM_CreateExportedFiles(benchmark::State& state) {
     state.counters["files"] = static_cast<double>(packed.size());
 }
 BENCHMARK(BM_CreateExportedFiles)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The yardstick of the export's CPU time: the same pictures written as
+// uncompressed 8-bit BMP files, each made from its bitmap and created,
+// written and closed, one after another on one thread.
+void BM_BmpFilesOfTheExportedImages(benchmark::State& state) {
+    const auto& bitmaps = ExportedBitmaps();
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            TempDir dir;
+            state.ResumeTiming();
+            for (size_t i = 0; i < bitmaps.size(); ++i) {
+                const std::vector<uint8_t> bmp = BmpFile(*bitmaps[i]);
+                if (std::FILE* f = std::fopen((dir / (std::to_string(i) + ".bmp")).c_str(), "wb")) {
+                    std::fwrite(bmp.data(), 1, bmp.size(), f);
+                    std::fclose(f);
+                }
+            }
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["files"] = static_cast<double>(bitmaps.size());
+}
+BENCHMARK(BM_BmpFilesOfTheExportedImages)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_CompressExportedImages(benchmark::State& state) {
     const auto& images = ExportedImages();

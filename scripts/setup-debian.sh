@@ -6,6 +6,7 @@ packages=(
   clang libclang-rt-14-dev          # libFuzzer and the sanitizer runtimes for the fuzz targets
   clang-format                     # ninja check-style
   zlib1g-dev libsdl2-dev libgtk-3-dev
+  libdeflate-dev                   # whole-image compression of the smaller PNG files
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev python3 xvfb          # independent PNG checks and headless window tests
   tiled                            # tmxrasterizer renders our Tiled maps in the tests

@@ -13,10 +13,9 @@ protected:
     int overflow(int c) override { return c; }
 };
 
-std::string ConfigFile() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / "Quillmap.INI")
-        .string();
-}
+// From the source tree's root given at configure time (__FILE__ is relative
+// when the compiler cache rewrites paths).
+std::string ConfigFile() { return (std::filesystem::path(QUILLMAP_SOURCE_DIR) / "data" / "Quillmap.INI").string(); }
 }  // namespace
 
 const TempDir& BenchWork() {

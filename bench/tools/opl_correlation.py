@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Renders every song of every game in the data twice, by quillmap's export
-(DOSBox's OPL2 emulator) and by AdPlug's player with Nuked OPL3 (adplay -e
-nuked), and prints per song the correlation of the envelopes of the two
+(AdPlug's Nuked OPL3 in its OPL2 mode) and by AdPlug's player with Nuked
+OPL3 (adplay -e nuked), and prints per song the correlation of the envelopes of the two
 (the RMS level of each 10 ms; their samples do not line up, as two
 emulators start their operators' phases differently), and the loudest peak
 of each game's WAV files in dBFS. AdPlug's player runs a song slightly

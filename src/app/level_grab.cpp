@@ -7,6 +7,7 @@
 #include "app/view.h"
 #include "audio/audio_export.h"
 #include "game/game_audio.h"
+#include "jobs/job_pool.h"
 #include "platform/fs.h"
 #include "platform/user_dirs.h"
 #include "platform/dialogs.h"
@@ -92,7 +93,7 @@ void ExportGraphics(TViewerState& state) {
         } else if (!CreateDirectories(audioDir)) {
             audioNotice = "The directory " + audioDir + " could not be created.";
         } else {
-            const auto messages = ExportAudio(audio->Archive, audio->Layout, audioDir, report);
+            const auto messages = ExportAudio(audio->Archive, audio->Layout, audioDir, report, TJobPool::DefaultWorkers());
             if (!messages.empty())
                 audioNotice = std::to_string(messages.size()) + " sound" + (messages.size() == 1 ? "" : "s") +
                               " could not be rendered. The first: " + messages.front();

@@ -4,46 +4,78 @@
 #include "audio/music.h"
 #include "audio/opl_rendering.h"
 #include "audio/sounds.h"
+#include "jobs/job_pool.h"
 #include "names/audio_names.h"
 #include "wav/wav.h"
 
-Status SaveRenderingWAV(const std::vector<int16_t>& samples, const std::string& path) {
-    AudioSample sample(static_cast<int32_t>(samples.size()), kAudioRenderHz, SF_MONO16LE);
-    for (size_t i = 0; i < samples.size(); ++i) {
-        const auto v = static_cast<uint16_t>(samples[i]);
-        sample.Samples[2 * i] = static_cast<uint8_t>(v);
-        sample.Samples[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+namespace {
+
+// A rendering written to its WAV file as it is made; the file is created
+// with the first samples (or by Commit, for a rendering of none).
+class TWavSink final : public TSampleSink {
+public:
+    explicit TWavSink(std::string path) : path_(std::move(path)) {}
+    void Append(std::span<const int16_t> samples) override { Out().Append(samples); }
+    void Restart() override { Out().Restart(); }
+    Status Commit() { return Out().Commit(); }
+
+private:
+    TWavStreamWriter& Out() {
+        if (!out_) out_.emplace(path_, kAudioRenderHz);
+        return *out_;
     }
-    return SaveAudioSampleWAVFile(sample, path);
+    std::string path_;
+    std::optional<TWavStreamWriter> out_;
+};
+
+}  // namespace
+
+Status SaveRenderingWAV(const std::vector<int16_t>& samples, const std::string& path) {
+    TWavStreamWriter out(path, kAudioRenderHz);
+    out.Append(samples);
+    return out.Commit();
 }
 
-Outcome<std::optional<std::vector<int16_t>>> ChunkRendering(const std::optional<TAudioLayout>& layout, int32_t chunk,
-                                                            std::span<const uint8_t> bytes) {
-    using R = Outcome<std::optional<std::vector<int16_t>>>;
+Outcome<bool> RenderChunk(const std::optional<TAudioLayout>& layout, int32_t chunk, std::span<const uint8_t> bytes,
+                          TSampleSink& sink) {
+    using R = Outcome<bool>;
     switch (ChunkKind(layout, chunk)) {
         case TAudioKind::PcSpeaker: {
             auto sound = ParsePcSound(bytes);
             if (!sound) return R::Fail(sound.error());
             // A sound of one step is stopped in the tick it starts: nothing to hear.
             if (sound->Steps.size() <= 1) break;
-            return std::optional<std::vector<int16_t>>(RenderPcSound(*sound));
+            RenderPcSound(*sound, sink);
+            return true;
         }
         case TAudioKind::AdLib: {
             auto sound = ParseAdLibSound(bytes);
             if (!sound) return R::Fail(sound.error());
             if (sound->Steps.empty()) break;
-            return std::optional<std::vector<int16_t>>(RenderAdLibSound(*sound));
+            RenderAdLibSound(*sound, sink);
+            return true;
         }
         case TAudioKind::Music: {
             auto music = ParseMusic(bytes, layout->MusicHz);
             if (!music) return R::Fail(music.error());
             if (music->Events.empty()) break;  // the shareware's placeholders of the full game's songs
-            return std::optional<std::vector<int16_t>>(RenderMusic(*music, layout->MusicHz));
+            RenderMusic(*music, layout->MusicHz, sink);
+            return true;
         }
         case TAudioKind::Digitised:
         case TAudioKind::Unknown: break;
     }
-    return std::optional<std::vector<int16_t>>{};
+    return false;
+}
+
+Outcome<std::optional<std::vector<int16_t>>> ChunkRendering(const std::optional<TAudioLayout>& layout, int32_t chunk,
+                                                            std::span<const uint8_t> bytes) {
+    using R = Outcome<std::optional<std::vector<int16_t>>>;
+    TSampleVector samples;
+    const Outcome<bool> rendered = RenderChunk(layout, chunk, bytes, samples);
+    if (!rendered) return R::Fail(rendered.error());
+    if (!*rendered) return std::optional<std::vector<int16_t>>{};
+    return std::optional<std::vector<int16_t>>(std::move(samples.Samples));
 }
 
 Status ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
@@ -68,43 +100,62 @@ Status ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudio
                                                                   std::to_string(layout->MusicHz) + " Hz")));
                 break;
             }
-            case TAudioFileKind::Wav:
-                if (auto rendering = ChunkRendering(layout, chunk, *bytes); rendering && *rendering)
-                    report.Add(SaveRenderingWAV(**rendering, path));
+            case TAudioFileKind::Wav: {
+                TWavSink wav(path);
+                if (auto rendered = RenderChunk(layout, chunk, *bytes, wav); rendered && *rendered)
+                    report.Add(wav.Commit());
                 break;
+            }
         }
     }
     return played;
 }
 
 uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk) {
+    // Its bytes (the expanded chunk and its parse) and one rendering's
+    // blocks: the samples go to the WAV file as they are made.
     auto bytes = archive.Expand(chunk);
     if (!bytes) return archive.Stored(chunk).size();
-    uint64_t samples = 0;
+    const TAudioKind kind = ChunkKind(layout, chunk);
+    const bool renders = kind == TAudioKind::PcSpeaker || kind == TAudioKind::AdLib || kind == TAudioKind::Music;
+    return 3 * bytes->size() + (renders ? kOplRenderingBytes : 0);
+}
+
+// A chunk's work by what it renders (songs the longest), so that a pool
+// starts the longest first and the run ends with the short ones.
+uint64_t AudioChunkWork(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk) {
+    auto bytes = archive.Expand(chunk);
+    if (!bytes) return 0;
     switch (ChunkKind(layout, chunk)) {
         case TAudioKind::PcSpeaker:
-            if (auto s = ParsePcSound(*bytes)) samples = uint64_t(SoundTickSample(int64_t(s->Steps.size())));
+            if (auto s = ParsePcSound(*bytes)) return uint64_t(SoundTickSample(int64_t(s->Steps.size())));
             break;
         case TAudioKind::AdLib:
-            if (auto s = ParseAdLibSound(*bytes)) samples = MaxAdLibSoundSamples(s->Steps.size());
+            if (auto s = ParseAdLibSound(*bytes)) return MaxAdLibSoundSamples(s->Steps.size()) * 8;
             break;
         case TAudioKind::Music:
             if (auto m = ParseMusic(*bytes, layout->MusicHz))
-                samples = WithRelease(m->Ticks() * kAudioRenderHz / uint64_t(layout->MusicHz));
+                return WithRelease(m->Ticks() * kAudioRenderHz / uint64_t(layout->MusicHz)) * 8;
             break;
         case TAudioKind::Digitised:
         case TAudioKind::Unknown: break;
     }
-    // The samples, and the WAV file's bytes beside them.
-    return bytes->size() + samples * 4;
+    return bytes->size();
 }
 
 std::vector<std::string> ExportAudio(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
-                                     const std::string& dir, WriteReport& report) {
+                                     const std::string& dir, WriteReport& report, unsigned jobs) {
+    const auto count = static_cast<size_t>(archive.ChunkCount());
+    std::vector<Status> perChunk(count);
+    std::vector<uint64_t> work(count);
+    for (size_t c = 0; c < count; ++c) work[c] = AudioChunkWork(archive, layout, static_cast<int32_t>(c));
+    RunJobs(
+        count, jobs,
+        [&](size_t c) { perChunk[c] = ExportAudioChunk(archive, layout, static_cast<int32_t>(c), dir, report); },
+        {}, work);
     std::vector<std::string> messages;
-    for (int32_t chunk = 0; chunk < archive.ChunkCount(); ++chunk)
-        if (const Status exported = ExportAudioChunk(archive, layout, chunk, dir, report); !exported)
-            messages.push_back(exported.error());
+    for (const Status& exported : perChunk)
+        if (!exported) messages.push_back(exported.error());
     report.Add(WriteAudioManifest(archive, layout, dir));
     return messages;
 }

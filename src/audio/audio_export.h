@@ -17,6 +17,7 @@
 
 #include "audio/audio_archive.h"
 #include "audio/audio_layouts.h"
+#include "audio/sample_sink.h"
 #include "platform/write_report.h"
 
 
@@ -27,20 +28,29 @@
 Status ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
                         const std::string& dir, WriteReport& report);
 
-// The samples the export writes as the chunk's "CHUNK n.WAV": none for a
-// chunk it writes no WAV of; fails with the reason for a sound or song that
-// cannot be played. bytes: the chunk's content.
+// The samples the export writes as the chunk's "CHUNK n.WAV", handed to the
+// sink block by block as they are rendered: false for a chunk it writes no
+// WAV of; fails with the reason for a sound or song that cannot be played.
+// bytes: the chunk's content.
+Outcome<bool> RenderChunk(const std::optional<TAudioLayout>& layout, int32_t chunk, std::span<const uint8_t> bytes,
+                          TSampleSink& sink);
+// The same samples whole: none for a chunk the export writes no WAV of.
 Outcome<std::optional<std::vector<int16_t>>> ChunkRendering(const std::optional<TAudioLayout>& layout, int32_t chunk,
                                                             std::span<const uint8_t> bytes);
 
 // What exporting the chunk holds in memory at most: its content and its
-// rendering, a song's a block at a time (for a pool that bounds the work in
-// flight).
+// rendering's blocks, whatever the rendering's length (its samples go to the
+// WAV file as they are made), for a pool that bounds the work in flight.
 uint64_t AudioChunkExportBytes(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk);
 
-// Every chunk and the list of them; the messages in chunk order.
+// How long the chunk's export runs, in samples rendered (a pool's size of
+// the job, so that the longest renderings start first).
+uint64_t AudioChunkWork(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk);
+
+// Every chunk and the list of them, on up to `jobs` threads (the files and
+// samples the same at any number); the messages in chunk order.
 std::vector<std::string> ExportAudio(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
-                                     const std::string& dir, WriteReport& report);
+                                     const std::string& dir, WriteReport& report, unsigned jobs = 1);
 
 // The 16-bit samples as a WAV file at path.
 Status SaveRenderingWAV(const std::vector<int16_t>& samples, const std::string& path);

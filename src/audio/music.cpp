@@ -111,14 +111,22 @@ std::string SongOwnName(const TMusic& music) {
 std::string ImfExtension(int32_t hz) { return hz == 700 ? ".WLF" : ".IMF"; }
 
 std::vector<int16_t> RenderMusic(const TMusic& music, int32_t hz) {
-    if (hz <= 0) return {};
-    TOplRendering chip;
-    chip.Write(0x01, 0x20);  // waveform select on, as the games set it
-    uint64_t ticks = 0;
-    for (const TOplEvent& e : music.Events) {
-        chip.Write(e.Reg, e.Value);
-        ticks += e.Delay;
-        chip.RenderUntil(ticks * kAudioRenderHz / static_cast<uint64_t>(hz));
-    }
-    return chip.Release();
+    TSampleVector out;
+    RenderMusic(music, hz, out);
+    return std::move(out.Samples);
+}
+
+void RenderMusic(const TMusic& music, int32_t hz, TSampleSink& sink) {
+    if (hz <= 0) return;
+    RenderOpl(
+        [&](TOplRendering& chip) {
+            chip.Write(0x01, 0x20);  // waveform select on, as the games set it
+            uint64_t ticks = 0;
+            for (const TOplEvent& e : music.Events) {
+                chip.Write(e.Reg, e.Value);
+                ticks += e.Delay;
+                chip.RenderUntil(ticks * kAudioRenderHz / static_cast<uint64_t>(hz));
+            }
+        },
+        sink);
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/sample_sink.h"
 #include "base/outcome.h"
 
 struct TOplEvent {
@@ -62,3 +63,5 @@ std::string ImfExtension(int32_t hz);
 // silent chip, to the end of the last delay, then the release of the notes
 // still sounding (opl_rendering.h).
 std::vector<int16_t> RenderMusic(const TMusic& music, int32_t hz);
+// The same handed on in blocks as they are made.
+void RenderMusic(const TMusic& music, int32_t hz, TSampleSink& sink);

@@ -1,9 +1,10 @@
 // One OPL2 chip, emulated: register writes in, 16-bit mono samples out. Two
-// of AdPlug's emulators sit behind it: DOSBox's (the default: a faithful
-// OPL2 that renders an hour of music in a few seconds) and Nuked OPL3 (a
-// cycle-exact model of the chip, about five times slower), kept for
-// comparing the two. DOSBox's chips exist one at a time in the process: a
-// second one, on any thread, waits until the first is destroyed.
+// of AdPlug's emulators sit behind it: Nuked OPL3 (the default: a
+// cycle-exact model of the chip, run in its OPL2 mode, whose state is all
+// in the chip's own object, so that every worker renders on a chip of its
+// own) and DOSBox's (about five times faster, kept for comparing the two),
+// whose chips exist one at a time in the process: a second one, on any
+// thread, waits until the first is destroyed.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@ enum class TOplEmulator { DosBox, Nuked };
 
 class TOpl {
 public:
-    explicit TOpl(int32_t rate, TOplEmulator emulator = TOplEmulator::DosBox);
+    explicit TOpl(int32_t rate, TOplEmulator emulator = TOplEmulator::Nuked);
     ~TOpl();
     TOpl(const TOpl&) = delete;
     TOpl& operator=(const TOpl&) = delete;

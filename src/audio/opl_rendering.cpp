@@ -5,7 +5,8 @@
 #include <numbers>
 #include <span>
 
-TOplRendering::TOplRendering() : opl_(kAudioRenderHz), heard_(kAudioRenderHz) {}
+TOplRendering::TOplRendering(TSampleSink& sink, double gain, bool guarded)
+    : opl_(kAudioRenderHz), sink_(sink), gain_(gain), heard_(kAudioRenderHz), guarded_(guarded) {}
 
 void TOplRendering::Write(uint8_t reg, uint8_t value) {
     regs_[reg] = value;
@@ -13,38 +14,71 @@ void TOplRendering::Write(uint8_t reg, uint8_t value) {
 }
 
 double TOplRendering::RenderBlock(size_t count) {
-    const size_t at = out_.size();
-    out_.resize(at + count);
-    opl_.Render(std::span(out_).subspan(at));
     double blockPeak = 0.0;
-    for (size_t i = at; i < out_.size(); ++i) blockPeak = std::max(blockPeak, std::abs(heard_.Step(out_[i])));
+    while (count > 0) {
+        const size_t n = std::min(count, kSinkBlockSamples);
+        raw_.resize(n);
+        opl_.Render(raw_);
+        for (int16_t v : raw_) {
+            const double heard = heard_.Step(v);
+            blockPeak = std::max(blockPeak, std::abs(heard));
+            if (guarded_ && std::abs(heard) * gain_ > 32767.0) overflow_ = true;
+            if (!overflow_) pending_.push_back(Amplify(heard, gain_));
+        }
+        rendered_ += n;
+        count -= n;
+        // The last kReleaseFadeSamples stay here while a fade may come.
+        if (pending_.size() >= kSinkBlockSamples + kReleaseFadeSamples) Flush(kReleaseFadeSamples);
+    }
     peak_ = std::max(peak_, blockPeak);
     return blockPeak;
 }
 
-void TOplRendering::RenderUntil(uint64_t end) {
-    if (end > out_.size()) RenderBlock(static_cast<size_t>(end - out_.size()));
+void TOplRendering::Flush(size_t keep) {
+    if (pending_.size() <= keep) return;
+    const size_t n = pending_.size() - keep;
+    if (!overflow_) sink_.Append(std::span(pending_).first(n));
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
-std::vector<int16_t> TOplRendering::Release() {
+void TOplRendering::RenderUntil(uint64_t end) {
+    if (end > rendered_) RenderBlock(static_cast<size_t>(end - rendered_));
+}
+
+bool TOplRendering::Release() {
     for (uint8_t channel = 0; channel < 9; ++channel) {
         const auto reg = static_cast<uint8_t>(0xB0 + channel);
         if (regs_[reg] & 0x20) Write(reg, static_cast<uint8_t>(regs_[reg] & ~0x20));
     }
     if (regs_[0xBD] & 0x1F) Write(0xBD, static_cast<uint8_t>(regs_[0xBD] & ~0x1F));
-    const size_t keyOff = out_.size();
+    const uint64_t keyOff = rendered_;
     bool decayed = false;
-    while (!decayed && out_.size() - keyOff < static_cast<size_t>(kMaxReleaseSamples))
+    while (!decayed && rendered_ - keyOff < static_cast<uint64_t>(kMaxReleaseSamples))
         decayed = RenderBlock(kReleaseBlockSamples) <= peak_ / 1000.0;
-    CoupleAndAmplify(out_, kAudioRenderHz);
+    if (overflow_) return false;
     if (!decayed) {
-        const size_t fade = std::min(out_.size(), static_cast<size_t>(kReleaseFadeSamples));
+        const size_t fade = std::min(pending_.size(), static_cast<size_t>(kReleaseFadeSamples));
         // A raised cosine, from one to zero.
         for (size_t i = 0; i < fade; ++i) {
-            int16_t& v = out_[out_.size() - fade + i];
+            int16_t& v = pending_[pending_.size() - fade + i];
             const double gain = 0.5 + 0.5 * std::cos(std::numbers::pi * double(i + 1) / double(fade));
             v = static_cast<int16_t>(std::lround(v * gain));
         }
     }
-    return std::move(out_);
+    Flush(0);
+    return true;
+}
+
+void RenderOpl(const std::function<void(TOplRendering&)>& score, TSampleSink& sink) {
+    double peak = 0.0;
+    {
+        TOplRendering first(sink, kOplGain, true);
+        score(first);
+        if (first.Release()) return;
+        peak = first.Peak();
+    }
+    sink.Restart();
+    TOplRendering again(sink, GainForPeak(peak), false);
+    score(again);
+    again.Release();
 }

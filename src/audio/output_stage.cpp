@@ -16,6 +16,12 @@ double THighPass::Step(double x) {
     return lastOut_;
 }
 
+double GainForPeak(double peak) { return peak * kOplGain > 32767.0 ? 32767.0 / peak : double(kOplGain); }
+
+int16_t Amplify(double coupled, double gain) {
+    return static_cast<int16_t>(std::clamp(std::round(coupled * gain), -32768.0, 32767.0));
+}
+
 void CoupleAndAmplify(std::span<int16_t> samples, int32_t rate) {
     // Two passes over the same raw samples: the first finds the coupled
     // peak, the second writes; the filter is run afresh each time, so the
@@ -23,11 +29,7 @@ void CoupleAndAmplify(std::span<int16_t> samples, int32_t rate) {
     double peak = 0.0;
     THighPass measure(rate);
     for (int16_t v : samples) peak = std::max(peak, std::abs(measure.Step(v)));
-    double gain = kOplGain;
-    if (peak * gain > 32767.0) gain = 32767.0 / peak;
+    const double gain = GainForPeak(peak);
     THighPass couple(rate);
-    for (int16_t& v : samples) {
-        const double out = std::round(couple.Step(v) * gain);
-        v = static_cast<int16_t>(std::clamp(out, -32768.0, 32767.0));
-    }
+    for (int16_t& v : samples) v = Amplify(couple.Step(v), gain);
 }

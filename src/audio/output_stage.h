@@ -17,9 +17,9 @@ constexpr double kCouplingHz = 10.0;
 // The gain of the chip's raw level, one for every rendering, so that sounds
 // and songs keep the loudness they have against each other in the game.
 // The emulator leaves room for nine channels at full volume; the loudest
-// rendering of the games known, Wolfenstein 3-D's WARMARCH, reaches 0.40
+// rendering of the games known, Wolfenstein 3-D's WARMARCH, reaches 0.35
 // of full scale once its offset is gone (Keen 4's loudest 0.21, Keen
-// Dreams' 0.17), so twice the raw level fits every one of them with 2 dB
+// Dreams' 0.17), so twice the raw level fits every one of them with 3 dB
 // to spare.
 constexpr int32_t kOplGain = 2;
 
@@ -33,6 +33,12 @@ private:
     double keep_;
     double lastIn_ = 0.0, lastOut_ = 0.0;
 };
+
+// The gain of a rendering whose coupled peak is `peak`: kOplGain, or less
+// when that would pass full scale.
+double GainForPeak(double peak);
+// One coupled sample raised by the gain, rounded.
+int16_t Amplify(double coupled, double gain);
 
 // In place: the raw level coupled and raised by kOplGain, rounded; when a
 // rendering (an edited song, say) would still pass full scale, its gain

@@ -49,22 +49,36 @@ int64_t SoundTickSample(int64_t tick) { return tick * kAudioRenderHz * kSoundTim
 
 double PcSpeakerHz(uint8_t value) { return value == 0 ? 0.0 : double(kTimerChipHz) / (value * 60.0); }
 
-std::vector<int16_t> RenderPcSound(const TPcSound& sound) {
+void RenderPcSound(const TPcSound& sound, TSampleSink& sink) {
     const int64_t steps = static_cast<int64_t>(sound.Steps.size());
-    std::vector<int16_t> out(steps == 0 ? 0 : static_cast<size_t>(SoundTickSample(steps - 1)), 0);
+    std::vector<int16_t> block;
+    block.reserve(kSinkBlockSamples);
     // The timer keeps running between steps of one tone, so the phase does too.
     double phase = 0.0;
     for (int64_t i = 0; i + 1 < steps; ++i) {
         const uint8_t value = sound.Steps[static_cast<size_t>(i)];
         const double step = PcSpeakerHz(value) / kAudioRenderHz;
         for (int64_t at = SoundTickSample(i); at < SoundTickSample(i + 1); ++at) {
-            if (value == 0) continue;
-            out[static_cast<size_t>(at)] = phase < 0.5 ? kSpeakerLevel : static_cast<int16_t>(-kSpeakerLevel);
-            phase += step;
-            if (phase >= 1.0) phase -= 1.0;
+            if (value == 0) {
+                block.push_back(0);
+            } else {
+                block.push_back(phase < 0.5 ? kSpeakerLevel : static_cast<int16_t>(-kSpeakerLevel));
+                phase += step;
+                if (phase >= 1.0) phase -= 1.0;
+            }
+            if (block.size() == kSinkBlockSamples) {
+                sink.Append(block);
+                block.clear();
+            }
         }
     }
-    return out;
+    if (!block.empty()) sink.Append(block);
+}
+
+std::vector<int16_t> RenderPcSound(const TPcSound& sound) {
+    TSampleVector out;
+    RenderPcSound(sound, out);
+    return std::move(out.Samples);
 }
 
 uint64_t MaxAdLibSoundSamples(size_t steps) {
@@ -72,8 +86,14 @@ uint64_t MaxAdLibSoundSamples(size_t steps) {
 }
 
 std::vector<int16_t> RenderAdLibSound(const TAdLibSound& sound) {
-    if (sound.Steps.empty()) return {};
-    TOplRendering chip;
+    TSampleVector out;
+    RenderAdLibSound(sound, out);
+    return std::move(out.Samples);
+}
+
+void RenderAdLibSound(const TAdLibSound& sound, TSampleSink& sink) {
+    if (sound.Steps.empty()) return;
+    RenderOpl([&sound](TOplRendering& chip) {
     chip.Write(0x01, 0x20);  // waveform select on
     // The instrument on channel 0: modulator operator 0, carrier operator 3.
     const auto& in = sound.Instrument;
@@ -98,5 +118,5 @@ std::vector<int16_t> RenderAdLibSound(const TAdLibSound& sound) {
     }
     // In the tick of the last step the game keys the note off at once.
     chip.Write(0xB0, 0);
-    return chip.Release();
+    }, sink);
 }

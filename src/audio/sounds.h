@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "audio/audio_layouts.h"
+#include "audio/sample_sink.h"
 #include "base/outcome.h"
 
 // Sound effects longer than this are refused (the games' last a few seconds).
@@ -59,8 +60,11 @@ int64_t SoundTickSample(int64_t tick);
 // fixed level, SoundTickSample(n - 1) samples for n steps; an AdLib sound
 // is the chip's output as heard, its steps then its release after the
 // key-off of the last (opl_rendering.h).
+// The sink's forms hand them on in blocks as they are made.
 std::vector<int16_t> RenderPcSound(const TPcSound& sound);
 std::vector<int16_t> RenderAdLibSound(const TAdLibSound& sound);
+void RenderPcSound(const TPcSound& sound, TSampleSink& sink);
+void RenderAdLibSound(const TAdLibSound& sound, TSampleSink& sink);
 // At most the samples of RenderAdLibSound for a sound of `steps` steps.
 uint64_t MaxAdLibSoundSamples(size_t steps);
 

@@ -39,7 +39,8 @@
 namespace {
 
 // The items in flight hold at most about this many bytes (a level image
-// job holds one band of its picture and its zlib stream), so that with the
+// job holds one band of its picture and its zlib stream, an audio chunk its
+// bytes and one rendering's blocks), so that with the
 // game's own data a run stays under 64 MB whatever the number of workers. An
 // item larger than this runs alone.
 constexpr uint64_t kMaxBytesInFlight = uint64_t{40} << 20;
@@ -184,6 +185,35 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
     std::vector<std::string> folders{"levels", kGraphicsEditFolder};
     for (const TLevelFormat& format : LevelFormats()) folders.push_back(format.Folder);
     for (const std::string& sub : folders) QUILL_TRY(CreateDirectories(dir + sub));
+    // The audio, one item per chunk, as the audio command writes it, queued
+    // first: its songs are the longest items of a game, and the workers
+    // start them while the rest is decoded here.
+    std::vector<TJob> jobs;
+    if (FindGameAudioFiles(run.Game).HasArchive()) {
+        auto audio = LoadGameAudio(run.Game);
+        const std::string audioDir = dir + kAudioEditFolder + "/";
+        if (!audio) {
+            work.Err << "audio: " << audio.error() << "\n";
+            failed = true;
+        } else if (const Status made = CreateDirectories(audioDir); !made) {
+            work.Err << made.error() << "\n";
+            failed = true;
+        } else {
+            work.Audio = std::move(*audio);
+            const TAudioArchive& archive = work.Audio->Archive;
+            work.AudioMessages.assign(static_cast<size_t>(archive.ChunkCount()), Status::Ok());
+            for (int32_t c = 0; c < archive.ChunkCount(); ++c)
+                jobs.push_back({AudioChunkExportBytes(archive, work.Audio->Layout, c), [&work, c, audioDir] {
+                                    work.AudioMessages[static_cast<size_t>(c)] = ExportAudioChunk(
+                                        work.Audio->Archive, work.Audio->Layout, c, audioDir, work.AudioReport);
+                                }});
+            jobs.push_back({0, [&work, audioDir] {
+                                work.AudioReport.Add(WriteAudioManifest(work.Audio->Archive, work.Audio->Layout, audioDir));
+                            }});
+            pool.SubmitAll(std::move(jobs));
+        }
+    }
+
     // The level items as sets, so that they run largest first among
     // everything queued; each holds the game until it ends. The images and
     // the JSON first, so that the workers start while the tilesets, the
@@ -206,7 +236,7 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
                                                          format->Write(context, l.Number, *l.Map)));
                     }};
     };
-    std::vector<TJob> jobs;
+    jobs.clear();
     for (size_t i = 0; i < work.Levels.size(); ++i) {
         const TDecodedLevel& level = work.Levels[i];
         jobs.push_back({LevelBandBytes(*level.Map, true),
@@ -253,33 +283,6 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
             for (const TLevelFormat& format : LevelFormats())
                 if (format.NeedsTilesets) jobs.push_back(levelFileJob(i, &format));
         pool.SubmitAll(std::move(jobs));
-    }
-
-    // The audio, one item per chunk, as the audio command writes it.
-    if (FindGameAudioFiles(run.Game).HasArchive()) {
-        auto audio = LoadGameAudio(run.Game);
-        const std::string audioDir = dir + kAudioEditFolder + "/";
-        if (!audio) {
-            work.Err << "audio: " << audio.error() << "\n";
-            failed = true;
-        } else if (const Status made = CreateDirectories(audioDir); !made) {
-            work.Err << made.error() << "\n";
-            failed = true;
-        } else {
-            work.Audio = std::move(*audio);
-            const TAudioArchive& archive = work.Audio->Archive;
-            work.AudioMessages.assign(static_cast<size_t>(archive.ChunkCount()), Status::Ok());
-            jobs.clear();
-            for (int32_t c = 0; c < archive.ChunkCount(); ++c)
-                jobs.push_back({AudioChunkExportBytes(archive, work.Audio->Layout, c), [&work, c, audioDir] {
-                                    work.AudioMessages[static_cast<size_t>(c)] = ExportAudioChunk(
-                                        work.Audio->Archive, work.Audio->Layout, c, audioDir, work.AudioReport);
-                                }});
-            jobs.push_back({0, [&work, audioDir] {
-                                work.AudioReport.Add(WriteAudioManifest(work.Audio->Archive, work.Audio->Layout, audioDir));
-                            }});
-            pool.SubmitAll(std::move(jobs));
-        }
     }
 
     work.InfoFile.Add(WriteInfoJson(run, dir + "info.json"));

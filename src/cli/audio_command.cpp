@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/summary_line.h"
 #include "game/game_audio.h"
+#include "jobs/job_pool.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ int RunAudioCommand(TBatchRun& run) {
                    "rendered\n";
     if (run.Options.Progress) run.Err << "Exporting audio into " << run.Dir << " ..." << std::flush;
     WriteReport report;
-    const auto messages = ExportAudio(audio->Archive, audio->Layout, run.Dir, report);
+    const unsigned jobs = run.Line.jobs ? run.Line.jobs : TJobPool::DefaultWorkers();
+    const auto messages = ExportAudio(audio->Archive, audio->Layout, run.Dir, report, jobs);
     if (run.Options.Progress) run.Err << " done.\n" << std::flush;
     for (const std::string& m : messages) run.Err << kProgram << " audio: " << m << "\n";
     PrintUnwritten(run, report, std::string(kProgram) + ": ");

@@ -121,11 +121,13 @@ const TCommand kCommands[] = {
      .run = RunPlayCommand},
     {.name = "audio",
      .operands = "MAPFILE OUTDIR",
+     .takesJobs = true,
      .summary = "every sound and song of the game, as BIN, WAV and IMF files",
      .details = "Exports every chunk of the game's audio archive into OUTDIR as \"CHUNK n.BIN\",\n"
                 "with \"CHUNK n.WAV\" (16-bit mono, 44100 Hz) for each PC speaker sound, AdLib\n"
                 "sound and song, and each song also as an IMF file: \"CHUNK n.IMF\" at 560 Hz\n"
-                "(the Keen games), \"CHUNK n.WLF\" at 700 Hz (Wolfenstein 3-D).\n",
+                "(the Keen games), \"CHUNK n.WLF\" at 700 Hz (Wolfenstein 3-D). The chunks are\n"
+                "rendered on one worker per core (--jobs N), with the same files as one gives.\n",
      .run = RunAudioCommand},
     {.name = "audio-import",
      .operands = "MAPFILE AUDIODIR OUTDIR",

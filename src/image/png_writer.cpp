@@ -1,10 +1,12 @@
 #include "image/png_writer.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -82,6 +84,43 @@ namespace {
 constexpr size_t kPieceBytes = size_t{256} << 10;
 // Rows are handed to zlib in batches of about this many bytes.
 constexpr size_t kBatchBytes = size_t{64} << 10;
+// An image given whole in one call and no larger than this (with its
+// filter bytes) is compressed in one piece by libdeflate, two to three
+// times faster than zlib at the same level and ratio; larger images and
+// those given in pieces stream through zlib.
+constexpr size_t kWholeImageBytes = size_t{1} << 20;
+// libdeflate's level like zlib's default.
+constexpr int kDeflateLevel = 6;
+
+// libdeflate's compressors (a few hundred kilobytes of tables each), kept
+// for the next image: as many as compress at once, at most kKeptCompressors.
+constexpr size_t kKeptCompressors = 8;
+std::mutex g_compressorsMutex;
+std::vector<libdeflate_compressor*> g_compressors;
+
+libdeflate_compressor* TakeCompressor() {
+    {
+        std::lock_guard lock(g_compressorsMutex);
+        if (!g_compressors.empty()) {
+            libdeflate_compressor* c = g_compressors.back();
+            g_compressors.pop_back();
+            return c;
+        }
+    }
+    return libdeflate_alloc_compressor(kDeflateLevel);
+}
+
+void GiveBackCompressor(libdeflate_compressor* c) {
+    if (!c) return;
+    {
+        std::lock_guard lock(g_compressorsMutex);
+        if (g_compressors.size() < kKeptCompressors) {
+            g_compressors.push_back(c);
+            return;
+        }
+    }
+    libdeflate_free_compressor(c);
+}
 }  // namespace
 
 PngRowWriter::PngRowWriter(Stream& out, const PngLayout& layout)
@@ -169,8 +208,36 @@ void PngRowWriter::Drain(bool all) {
     pending_.clear();
 }
 
+bool PngRowWriter::DeflateWhole(const uint8_t* first, size_t stride) {
+    const size_t rowBytes = layout_.RowBytes();
+    raw_.resize(size_t{layout_.Height} * (rowBytes + 1));
+    for (uint32_t y = 0; y < layout_.Height; ++y) {
+        raw_[y * (rowBytes + 1)] = 0;  // filter type 0, none
+        CopyPixelRun(&raw_[y * (rowBytes + 1) + 1], first + y * stride, rowBytes);
+    }
+    libdeflate_compressor* c = TakeCompressor();
+    if (!c) return false;
+    const size_t at = pending_.size();
+    pending_.resize(at + libdeflate_zlib_compress_bound(c, raw_.size()));
+    const size_t made = libdeflate_zlib_compress(c, raw_.data(), raw_.size(), pending_.data() + at, pending_.size() - at);
+    GiveBackCompressor(c);
+    if (made == 0) {
+        pending_.resize(at);
+        return false;
+    }
+    pending_.resize(at + made);
+    crc_ = static_cast<uint32_t>(crc32(crc_, pending_.data() + at, static_cast<uInt>(made)));
+    dataSize_ += made;
+    rows_ = layout_.Height;
+    whole_ = true;
+    return true;
+}
+
 void PngRowWriter::AddRows(const uint8_t* first, size_t stride, uint32_t count) {
     const size_t rowBytes = layout_.RowBytes();
+    if (rows_ == 0 && count >= layout_.Height && layout_.Height > 0 &&
+        size_t{layout_.Height} * (rowBytes + 1) <= kWholeImageBytes && DeflateWhole(first, stride))
+        return;
     count = std::min(count, layout_.Height - rows_);
     const uint32_t batch = static_cast<uint32_t>(std::max<size_t>(1, kBatchBytes / (rowBytes + 1)));
     for (uint32_t done = 0; done < count;) {
@@ -188,7 +255,7 @@ void PngRowWriter::AddRows(const uint8_t* first, size_t stride, uint32_t count) 
 
 Status PngRowWriter::Finish() {
     if (rows_ != layout_.Height) return Status::Fail("the image lacks rows");
-    Deflate(nullptr, 0, Z_FINISH);
+    if (!whole_) Deflate(nullptr, 0, Z_FINISH);
     if (failed_) return Status::Fail("the image could not be compressed");
     uint8_t tail[16];
     ByteWriter::StoreBE(std::span(tail, 4), crc_);

@@ -1,8 +1,10 @@
 // The PNG writer. Indexed bitmaps become 8-bit palette files: signature,
-// IHDR, PLTE, tRNS when asked for, one IDAT of unfiltered rows compressed by
-// zlib at its default level, IEND. The rows stream through zlib as they come
+// IHDR, PLTE, tRNS when asked for, one IDAT of unfiltered rows compressed at
+// zlib's default level, IEND. The rows stream through zlib as they come
 // (PngRowWriter), so a large image need never be held whole; a bitmap or a
-// pixmap in memory goes through the same writer. Pixmaps (screenshots of the frame) become
+// pixmap in memory goes through the same writer, and when it is small its
+// rows are compressed in one piece by libdeflate instead (faster, other
+// bytes, the same pixels). Pixmaps (screenshots of the frame) become
 // true-colour files, 8 bits a channel, RGB for a 24-bit pixmap and RGBA for a
 // 32-bit one, the same chunks without PLTE and tRNS. Nothing else, no
 // interlacing.
@@ -33,7 +35,8 @@ struct PngLayout {
 // be seekable when the image data outgrows the writer's buffer): the chunks
 // before the image data, then each batch of rows as it comes, deflated with
 // Z_NO_FLUSH, which gives the same bytes as zlib's one-shot compress of all
-// rows at once. The bytes go out in pieces of a few hundred kilobytes; a
+// rows at once; all rows of an image of at most a megabyte in one call go
+// through libdeflate in one piece. The bytes go out in pieces of a few hundred kilobytes; a
 // small file goes out in one write at Finish. The IDAT length is patched at
 // the end.
 class PngRowWriter {
@@ -52,6 +55,9 @@ public:
 
 private:
     void Deflate(const uint8_t* data, size_t size, int flush);
+    // The whole image in one piece through libdeflate; false when that
+    // could not be done (zlib then takes the rows).
+    bool DeflateWhole(const uint8_t* first, size_t stride);
     void Drain(bool all);
 
     Stream& out_;
@@ -67,6 +73,7 @@ private:
     uint32_t crc_ = 0;              // of "IDAT" and its data so far
     uint32_t rows_ = 0;
     bool failed_ = false;
+    bool whole_ = false;  // the image data made in one piece
 };
 
 // Writes the bitmap at path; transparency adds a tRNS chunk with the alpha of

@@ -35,32 +35,6 @@ void WriteWavHeader(Stream& out, uint32_t hertz, uint32_t bytesPerSample, uint32
     out.WriteU32(dataBytes);
 }
 
-TWavBlockWriter::TWavBlockWriter(const std::string& path, int32_t hertz, uint32_t samples)
-    : out_(path), left_(samples) {
-    WriteWavHeader(out_, static_cast<uint32_t>(hertz), 2, samples * 2);
-}
-
-void TWavBlockWriter::Write(std::span<const int16_t> samples) {
-    const size_t n = std::min<size_t>(samples.size(), left_);
-    bytes_.resize(2 * n);
-    for (size_t i = 0; i < n; ++i) {
-        const auto v = static_cast<uint16_t>(samples[i]);
-        bytes_[2 * i] = static_cast<uint8_t>(v);
-        bytes_[2 * i + 1] = static_cast<uint8_t>(v >> 8);
-    }
-    out_.Write(bytes_.data(), static_cast<int64_t>(bytes_.size()));
-    left_ -= static_cast<uint32_t>(n);
-}
-
-Status TWavBlockWriter::Commit() {
-    if (left_ > 0) {
-        const std::vector<uint8_t> silence(2 * size_t{left_}, 0);
-        out_.Write(silence.data(), static_cast<int64_t>(silence.size()));
-        left_ = 0;
-    }
-    return out_.Commit();
-}
-
 Status SaveAudioSampleWAVFile(const AudioSample& sample, const std::string& path) {
     uint32_t b;  // bytes a sample
     if (sample.Format == SF_MONO8) {
@@ -91,4 +65,40 @@ Status SaveAudioSampleWAVFile(const AudioSample& sample, const std::string& path
 Status SaveAudioSampleWAV(const AudioSamplePtr& sample, const std::string& path) {
     if (!sample) return Status::Ok();
     return SaveAudioSampleWAVFile(*sample, path);
+}
+
+namespace {
+
+// A RIFF file's lengths are 32-bit: the samples past them are not written.
+constexpr uint64_t kMaxMono16Samples = (uint64_t{0xFFFFFFFF} - 38) / 2;
+
+}  // namespace
+
+TWavStreamWriter::TWavStreamWriter(const std::string& path, uint32_t hertz) : out_(path), hertz_(hertz) {
+    WriteWavHeader(out_, hertz_, 2, 0);
+}
+
+void TWavStreamWriter::Append(std::span<const int16_t> samples) {
+    if (samples.size() > kMaxMono16Samples - samples_) samples = samples.first(kMaxMono16Samples - samples_);
+    bytes_.resize(samples.size() * 2);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const auto v = static_cast<uint16_t>(samples[i]);
+        bytes_[2 * i] = static_cast<uint8_t>(v);
+        bytes_[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    out_.Write(bytes_.data(), static_cast<int64_t>(bytes_.size()));
+    samples_ += samples.size();
+}
+
+// A restarted rendering is the same score at a lower gain, as many samples
+// again, so nothing of the first one is left past the second's end.
+void TWavStreamWriter::Restart() {
+    samples_ = 0;
+    out_.Seek(46);
+}
+
+Status TWavStreamWriter::Commit() {
+    out_.Seek(0);
+    WriteWavHeader(out_, hertz_, 2, static_cast<uint32_t>(samples_ * 2));
+    return out_.Commit();
 }

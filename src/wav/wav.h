@@ -24,18 +24,23 @@ Status SaveAudioSampleWAVFile(const AudioSample& sample, const std::string& path
 // bytesPerSample bytes (1: unsigned, 2: signed little-endian).
 void WriteWavHeader(Stream& out, uint32_t hertz, uint32_t bytesPerSample, uint32_t dataBytes);
 
-// A 16-bit mono file written block by block, for renderings too long to be
-// held whole (a song): its sample count is known before the first block.
-// Samples past that count are dropped; fewer are padded with silence by
-// Commit, which fails as SaveAudioSampleWAVFile does.
-class TWavBlockWriter {
+// A 16-bit mono WAV file written as its samples come, in blocks of any
+// size, so that no rendering is held whole and its length need not be known
+// first: the header's lengths are filled in by Commit. Under a temporary
+// name until then, as every file.
+class TWavStreamWriter {
 public:
-    TWavBlockWriter(const std::string& path, int32_t hertz, uint32_t samples);
-    void Write(std::span<const int16_t> samples);
+    TWavStreamWriter(const std::string& path, uint32_t hertz);
+    void Append(std::span<const int16_t> samples);
+    // Drops the samples written so far (the file starts again empty).
+    void Restart();
+    // The lengths written and the file renamed into place; the first
+    // failure of the whole write when there was one.
     Status Commit();
 
 private:
     AtomicFileWriter out_;
-    uint32_t left_;
-    std::vector<uint8_t> bytes_;
+    uint32_t hertz_;
+    uint64_t samples_ = 0;
+    std::vector<uint8_t> bytes_;  // one block's samples, little-endian
 };

@@ -7,6 +7,7 @@
 
 #include "audio/audio_files.h"
 #include "audio/music.h"
+#include "audio/opl_rendering.h"
 #include "audio/output_stage.h"
 #include "audio/sounds.h"
 #include "streams/byte_writer.h"
@@ -186,6 +187,50 @@ TEST(OutputStage, OffsetRemovedGainFixedAndALouderRenderingLoweredNotClipped) {
         // A sine's crests, not a flattened top: about one sample a crest.
         else EXPECT_LT(nearPeak, 2 * 441 + 50);
     }
+}
+
+// A song louder than the fixed gain allows (nine channels in step, both
+// operators of each heard at full volume) is played again at the gain that
+// fits: the sink is restarted once, and what it holds in the end is the
+// whole second rendering, up to full scale and never past it, as long as
+// the song with its fade.
+TEST(OutputStage, ASongTooLoudForTheGainIsRenderedAgainLowered) {
+    TMusic song;
+    song.Events.push_back({0x01, 0x20, 0});
+    const uint8_t slots[9] = {0, 1, 2, 8, 9, 10, 16, 17, 18};
+    for (uint8_t ch = 0; ch < 9; ++ch) {
+        for (uint8_t op : {slots[ch], uint8_t(slots[ch] + 3)}) {
+            song.Events.push_back({uint8_t(0x20 + op), 0x21, 0});  // sustained
+            song.Events.push_back({uint8_t(0x40 + op), 0x00, 0});  // loudest
+            song.Events.push_back({uint8_t(0x60 + op), 0xF0, 0});  // fastest attack
+            song.Events.push_back({uint8_t(0x80 + op), 0x00, 0});  // no decay, no release
+        }
+        song.Events.push_back({uint8_t(0xC0 + ch), 0x01, 0});  // both operators heard
+    }
+    // Keyed on together, at 110 Hz, so that the channels stay in phase.
+    for (uint8_t ch = 0; ch < 9; ++ch) {
+        song.Events.push_back({uint8_t(0xA0 + ch), 0x44, 0});
+        song.Events.push_back({uint8_t(0xB0 + ch), 0x2A, 0});
+    }
+    song.Events.back().Delay = 700;  // a second at 700 Hz
+    struct Counting final : TSampleSink {
+        void Append(std::span<const int16_t> s) override { samples.insert(samples.end(), s.begin(), s.end()); }
+        void Restart() override {
+            ++restarts;
+            samples.clear();
+        }
+        int restarts = 0;
+        std::vector<int16_t> samples;
+    } sink;
+    RenderMusic(song, 700, sink);
+    EXPECT_EQ(sink.restarts, 1);
+    // The notes never release: the longest release, faded at its end.
+    EXPECT_EQ(sink.samples.size(), size_t(44100 + kMaxReleaseSamples));
+    int peak = 0;
+    for (int16_t v : sink.samples) peak = std::max(peak, std::abs(int(v)));
+    EXPECT_GE(peak, 32700);
+    EXPECT_LE(peak, 32767);
+    EXPECT_EQ(RenderMusic(song, 700), sink.samples);
 }
 
 TEST(AdLibAndMusic, DamagedChunksAreRefused) {

@@ -1,6 +1,7 @@
 // The all command over the real games together stays within 64 MB resident
 // whatever the number of workers: the level images are held a band at a
-// time, so the bound on the work in flight lets every worker run.
+// time and the renderings a block at a time, so the bound on the work in
+// flight lets every worker run.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -16,7 +17,7 @@ TEST(AllMemory, TheRealGamesTogetherStayWithin64MBAtEveryJobs) {
     GTEST_SKIP() << "the sanitizer's shadow memory and quarantine are not the program's";
 #else
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    for (unsigned jobs : {1u, 2u, 4u, cores, 64u}) {
+    for (unsigned jobs : {1u, 2u, 4u, cores, 64u, 120u}) {
         SCOPED_TRACE(jobs);
         TempDir out;
         const ChildRun run = RunChild({QUILLMAP_EXPORT_PROGRAM, "all", DataPath("keen4/GAMEMAPS.CK4"),

@@ -1,7 +1,8 @@
 // quillmap-export audio and audio-import: the files written per chunk kind,
 // an untouched export giving the game's audio files back byte for byte
 // (Keen 4 as shipped: header and dictionary from its executable, written as
-// files, the executable left alone), an edit coming back as exactly that change, refusals writing
+// files, the executable left alone), the same files at one job and at many,
+// an edit coming back as exactly that change, refusals writing
 // nothing.
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -44,6 +45,12 @@ TEST(AudioCommands, ShippedKeen4RoundTripsWithItsHeaderAndDictionaryAsFiles) {
     EXPECT_EQ(wav, 110u);
     EXPECT_EQ(imf, 6u);
     EXPECT_FALSE(files.count("CHUNK 104.BIN"));
+    // Each chunk rendered on a chip of its own: one worker writes the same
+    // files as one per core.
+    TempDir oneJob;
+    run = Export({"audio", map, oneJob.path(), "--jobs", "1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Files(oneJob.path()) == files);
 
     // info names the files and counts the chunks; all writes the same files.
     run = Export({"info", map});

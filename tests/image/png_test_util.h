@@ -37,6 +37,15 @@ inline std::vector<uint8_t> Deflate(const std::vector<uint8_t>& raw) {
     return out;
 }
 
+// The zlib stream's content, when it holds `size` bytes exactly (else empty).
+inline std::vector<uint8_t> Inflate(const std::vector<uint8_t>& packed, size_t size) {
+    std::vector<uint8_t> out(size + 1);
+    uLongf n = static_cast<uLongf>(out.size());
+    if (uncompress(out.data(), &n, packed.data(), static_cast<uLong>(packed.size())) != Z_OK || n != size) return {};
+    out.resize(n);
+    return out;
+}
+
 // A read-only memory stream over bytes.
 inline TMemoryStream MemoryOf(const std::vector<uint8_t>& bytes) {
     TMemoryStream s;

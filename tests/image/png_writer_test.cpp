@@ -104,8 +104,10 @@ TEST(PngWriter, FileLayout) {
             EXPECT_TRUE(std::equal(b->fPixels.begin() + y * c.w, b->fPixels.begin() + (y + 1) * c.w,
                                    raw.begin() + y * (c.w + 1) + 1));
         }
-        // The default level: the same bytes as zlib's compress.
-        EXPECT_EQ(packed, Deflate(std::vector<uint8_t>(raw.begin(), raw.begin() + n)));
+        // Compressed in one piece by libdeflate at zlib's default level: other
+        // bytes than zlib's, about as few of them.
+        const auto zlib = Deflate(std::vector<uint8_t>(raw.begin(), raw.begin() + n));
+        EXPECT_LE(packed.size(), zlib.size() + zlib.size() / 50 + 16);
 
         const std::vector<uint8_t> iend = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
         EXPECT_EQ(std::vector<uint8_t>(file.end() - 12, file.end()), iend);
@@ -249,13 +251,13 @@ TEST(PngWriter, PixmapsAsTrueColour) {
         for (const auto& ch : chunks) types.push_back(ch.type);
         EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
         EXPECT_EQ(chunks[0].data, IhdrData(2, 2, 8, bpp == 4 ? 6 : 2));
-        // The rows unfiltered, compressed at zlib's default level.
+        // The rows unfiltered.
         std::vector<uint8_t> raw;
         for (int y = 0; y < 2; ++y) {
             raw.push_back(0);
             raw.insert(raw.end(), p->Row(y), p->Row(y) + 2 * bpp);
         }
-        EXPECT_EQ(chunks[1].data, Deflate(raw));
+        EXPECT_EQ(Inflate(chunks[1].data, raw.size()), raw);
         png_uint_32 w = 0, h = 0;
         auto rgba = LibpngRGBA(file, w, h);
         ASSERT_EQ(rgba.size(), 16u);
@@ -276,6 +278,9 @@ TEST(PngWriter, PixmapsAsTrueColour) {
 // Rows handed over in pieces of any size give zlib's one-shot bytes: a
 // large image (its data outgrows the writer's buffer, so the IDAT length is
 // patched in the file) and a small one (written in one piece at the end).
+// The same bitmap written whole is the same file when it is large (zlib
+// again) and the same pixels when it is small (compressed in one piece by
+// libdeflate, whose bytes are its own).
 TEST(PngWriter, RowsInPiecesGiveTheOneShotBytes) {
     TempDir dir;
     for (const auto& [w, h] : {std::pair{1500, 700}, std::pair{40, 9}}) {
@@ -309,7 +314,16 @@ TEST(PngWriter, RowsInPiecesGiveTheOneShotBytes) {
         png_uint_32 dw = 0, dh = 0;
         EXPECT_FALSE(LibpngRGBA(file, dw, dh).empty());
         ASSERT_TRUE(SaveBitmapPNGFile(*b, dir / "whole.png", true));
-        EXPECT_TRUE(ReadFileBytes(dir / "whole.png") == file);
+        const auto whole = ReadFileBytes(dir / "whole.png");
+        if (raw.size() > (size_t{1} << 20)) {
+            EXPECT_TRUE(whole == file);
+        } else {
+            EXPECT_FALSE(whole == file);
+            auto wholeChunks = Chunks(whole);
+            ASSERT_EQ(wholeChunks.size(), 5u);
+            EXPECT_TRUE(Inflate(wholeChunks[3].data, raw.size()) == raw);
+            for (size_t i : {0u, 1u, 2u, 4u}) EXPECT_TRUE(wholeChunks[i].data == chunks[i].data) << i;
+        }
     }
 }
 

@@ -48,6 +48,32 @@ TEST(Wav, HeaderAndData) {
     }
 }
 
+// A file written as its blocks come is the file of the whole sample; a
+// restart leaves nothing of what came before it.
+TEST(Wav, StreamedInBlocksAsWrittenWhole) {
+    TempDir dir;
+    std::vector<int16_t> samples(1000);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(int(i) * 97 - 30000);
+    AudioSample whole(static_cast<int32_t>(samples.size()), 44100, SF_MONO16LE);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        whole.Samples[2 * i] = static_cast<uint8_t>(samples[i]);
+        whole.Samples[2 * i + 1] = static_cast<uint8_t>(static_cast<uint16_t>(samples[i]) >> 8);
+    }
+    ASSERT_TRUE(SaveAudioSampleWAVFile(whole, dir / "whole.wav"));
+    for (bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted);
+        TWavStreamWriter out(dir / "streamed.wav", 44100);
+        if (restarted) {
+            out.Append(std::span(samples).first(700));
+            out.Restart();
+        }
+        const std::span<const int16_t> all(samples);
+        for (size_t at : {0, 1, 300}) out.Append(all.subspan(at, at == 0 ? 1 : at == 1 ? 299 : 700));
+        ASSERT_TRUE(out.Commit());
+        EXPECT_TRUE(ReadFileBytes(dir / "streamed.wav") == ReadFileBytes(dir / "whole.wav"));
+    }
+}
+
 TEST(Wav, RefusedFormatsAndPaths) {
     TempDir dir;
     struct Case {
