@@ -34,32 +34,30 @@ const TAudioArchive& Keen4() {
 // of each AdLib sound and song with the samples rendered after each, and the
 // PC speaker sounds' samples (rendered from a silent chip here), so that the
 // emulator alone renders as many samples as the export's WAV files hold.
-struct Step {
-    std::vector<std::pair<uint8_t, uint8_t>> writes;
-    size_t samples = 0;
+struct TStep {
+    std::vector<std::pair<uint8_t, uint8_t>> Writes;
+    size_t Samples = 0;
 };
-using Script = std::vector<std::vector<Step>>;  // one list of steps per chunk, each on a fresh chip
+using TScript = std::vector<std::vector<TStep>>;  // one list of steps per chunk, each on a fresh chip
 
-const Script& EmulatorScript() {
-    static const Script script = [] {
+const TScript& EmulatorScript() {
+    static const TScript script = [] {
         const TAudioArchive& a = Keen4();
         const std::optional<TAudioLayout> layout = ShippedLayout(a.ChunkCount());
-        Script out;
+        TScript out;
         for (int32_t c = 0; c < a.ChunkCount(); ++c) {
             auto bytes = a.Expand(c);
             if (!bytes || bytes->empty()) continue;
-            std::vector<Step> steps;
+            std::vector<TStep> steps;
             switch (ChunkKind(layout, c)) {
-                case TAudioKind::PcSpeaker:
-                    steps.push_back({{}, ParsePcSound(*bytes)->Steps.size() * 315});
-                    break;
+                case TAudioKind::PcSpeaker: steps.push_back({{}, ParsePcSound(*bytes)->Steps.size() * 315}); break;
                 case TAudioKind::AdLib: {
                     const TAdLibSound sound = *ParseAdLibSound(*bytes);
-                    Step setup{{{0x01, 0x20}, {0xC0, 0}}, 0};
+                    TStep setup{{{0x01, 0x20}, {0xC0, 0}}, 0};
                     const uint8_t regs[5] = {0x20, 0x40, 0x60, 0x80, 0xE0};
                     for (int r = 0; r < 5; ++r) {
-                        setup.writes.push_back({regs[r], sound.Instrument[size_t(2 * r)]});
-                        setup.writes.push_back({uint8_t(regs[r] + 3), sound.Instrument[size_t(2 * r + 1)]});
+                        setup.Writes.push_back({regs[r], sound.Instrument[size_t(2 * r)]});
+                        setup.Writes.push_back({uint8_t(regs[r] + 3), sound.Instrument[size_t(2 * r + 1)]});
                     }
                     steps.push_back(setup);
                     for (uint8_t note : sound.Steps)
@@ -70,14 +68,14 @@ const Script& EmulatorScript() {
                 }
                 case TAudioKind::Music: {
                     const TMusic music = *ParseMusic(*bytes, 560);
-                    Step step{{{0x01, 0x20}}, 0};
+                    TStep step{{{0x01, 0x20}}, 0};
                     uint64_t ticks = 0, at = 0;
                     for (const TOplEvent& e : music.Events) {
-                        step.writes.push_back({e.Reg, e.Value});
+                        step.Writes.push_back({e.Reg, e.Value});
                         if (!e.Delay) continue;
                         ticks += e.Delay;
                         const uint64_t until = ticks * 44100 / 560;
-                        step.samples = until - at;
+                        step.Samples = until - at;
                         at = until;
                         steps.push_back(std::move(step));
                         step = {};
@@ -96,16 +94,16 @@ const Script& EmulatorScript() {
 size_t RenderedSamples() {
     size_t n = 0;
     for (const auto& chunk : EmulatorScript())
-        for (const Step& step : chunk) n += step.samples;
+        for (const TStep& step : chunk) n += step.Samples;
     return n;
 }
 
 void BM_ExportKeen4Audio(benchmark::State& state) {
     const TAudioArchive& a = Keen4();
     const std::optional<TAudioLayout> layout = ShippedLayout(a.ChunkCount());
-    TempDir dir;
+    TTempDir dir;
     for (auto _ : state) {
-        WriteReport report;
+        TWriteReport report;
         auto messages = ExportAudio(a, layout, dir.path() + "/", report);
         benchmark::DoNotOptimize(messages);
         if (!report.Ok()) state.SkipWithError("files not written");
@@ -115,14 +113,14 @@ void BM_ExportKeen4Audio(benchmark::State& state) {
 BENCHMARK(BM_ExportKeen4Audio)->Unit(benchmark::kMillisecond);
 
 void EmulatorAlone(benchmark::State& state, TOplEmulator emulator) {
-    const Script& script = EmulatorScript();
+    const TScript& script = EmulatorScript();
     std::vector<int16_t> buffer;
     for (auto _ : state) {
         for (const auto& chunk : script) {
             TOpl opl(kAudioRenderHz, emulator);
-            for (const Step& step : chunk) {
-                for (const auto& [reg, value] : step.writes) opl.Write(reg, value);
-                buffer.resize(step.samples);
+            for (const TStep& step : chunk) {
+                for (const auto& [reg, value] : step.Writes) opl.Write(reg, value);
+                buffer.resize(step.Samples);
                 opl.Render(buffer);
             }
         }
@@ -154,9 +152,9 @@ void BM_LongestWolf3DSongAlone(benchmark::State& state) {
     int32_t longest = 0;
     for (int32_t c = 0; c < archive.ChunkCount(); ++c)
         if (AudioChunkWork(archive, layout, c) > AudioChunkWork(archive, layout, longest)) longest = c;
-    TempDir dir;
+    TTempDir dir;
     for (auto _ : state) {
-        WriteReport report;
+        TWriteReport report;
         benchmark::DoNotOptimize(ExportAudioChunk(archive, layout, longest, dir.path() + "/", report));
     }
     state.counters["chunk"] = longest;

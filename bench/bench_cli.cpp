@@ -37,13 +37,21 @@ void BM_LevelsAndGraphics(benchmark::State& state) {
         benchmark::DoNotOptimize(Run("graphics", jobs));
     }
 }
-BENCHMARK(BM_LevelsAndGraphics)->Arg(1)->Arg(std::max(1u, std::thread::hardware_concurrency()))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LevelsAndGraphics)
+    ->Arg(1)
+    ->Arg(std::max(1u, std::thread::hardware_concurrency()))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_Levels(benchmark::State& state) {
     WrittenImages();
     for (auto _ : state) benchmark::DoNotOptimize(Run("levels", static_cast<unsigned>(state.range(0))));
 }
-BENCHMARK(BM_Levels)->Arg(1)->Arg(std::max(1u, std::thread::hardware_concurrency()))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Levels)
+    ->Arg(1)
+    ->Arg(std::max(1u, std::thread::hardware_concurrency()))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_Graphics(benchmark::State& state) {
     WrittenImages();

@@ -18,7 +18,7 @@ const std::vector<std::vector<uint16_t>>& Keen4Planes() {
         std::vector<std::vector<uint16_t>> out;
         const std::vector<uint8_t> maps = ReadFileBytes(DataPath("keen4-files/GAMEMAPS.CK4"));
         const std::vector<uint8_t> head = ReadFileBytes(DataPath("keen4-files/MAPHEAD.CK4"));
-        ByteReader r(head);
+        TByteReader r(head);
         r.u16le();
         for (int l = 0; l < 100; ++l) {
             const int32_t at = r.s32le();

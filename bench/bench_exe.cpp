@@ -19,25 +19,25 @@ namespace {
 
 const std::string kExe = std::string(QUILLMAP_DATA_DIR) + "/keen4/KEEN4E.EXE";
 
-struct Fixture {
-    std::vector<uint8_t> packed = ReadFileBytes(kExe);
-    std::vector<uint8_t> unpacked;
-    std::vector<uint8_t> zlibbed;
-    Fixture() {
+struct TFixture {
+    std::vector<uint8_t> Packed = ReadFileBytes(kExe);
+    std::vector<uint8_t> Unpacked;
+    std::vector<uint8_t> Zlibbed;
+    TFixture() {
         TMemoryStream src;
-        src.FBuffer = packed;
-        src.FSize = static_cast<int32_t>(packed.size());
+        src.FBuffer = Packed;
+        src.FSize = static_cast<int32_t>(Packed.size());
         auto dest = CreateMemoryStream(kUnpackCapacity);
-        if (!UnpackLZEXE(Source(src), Source(dest))) return;
-        unpacked.assign(dest->Bytes().begin(), dest->Bytes().end());
-        uLongf n = compressBound(static_cast<uLong>(unpacked.size()));
-        zlibbed.resize(n);
-        compress(zlibbed.data(), &n, unpacked.data(), static_cast<uLong>(unpacked.size()));
-        zlibbed.resize(n);
+        if (!UnpackLZEXE(TSource(src), TSource(dest))) return;
+        Unpacked.assign(dest->Bytes().begin(), dest->Bytes().end());
+        uLongf n = compressBound(static_cast<uLong>(Unpacked.size()));
+        Zlibbed.resize(n);
+        compress(Zlibbed.data(), &n, Unpacked.data(), static_cast<uLong>(Unpacked.size()));
+        Zlibbed.resize(n);
     }
 };
-const Fixture& Data() {
-    static Fixture f;
+const TFixture& Data() {
+    static TFixture f;
     return f;
 }
 
@@ -49,22 +49,22 @@ TMemoryStream StreamOf(const std::vector<uint8_t>& b) {
 }
 
 void BM_UnpackKeen4(benchmark::State& state) {
-    TMemoryStream src = StreamOf(Data().packed);
+    TMemoryStream src = StreamOf(Data().Packed);
     auto dest = CreateMemoryStream(kUnpackCapacity);
     for (auto _ : state) {
         dest->Clear();
-        if (!UnpackLZEXE(Source(src), Source(dest))) state.SkipWithError("not unpacked");
+        if (!UnpackLZEXE(TSource(src), TSource(dest))) state.SkipWithError("not unpacked");
         benchmark::DoNotOptimize(dest->FBuffer.data());
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Data().unpacked.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Data().Unpacked.size()));
 }
 BENCHMARK(BM_UnpackKeen4);
 
 void BM_ZlibInflateKeen4(benchmark::State& state) {
-    std::vector<uint8_t> out(Data().unpacked.size());
+    std::vector<uint8_t> out(Data().Unpacked.size());
     for (auto _ : state) {
         uLongf n = static_cast<uLongf>(out.size());
-        if (uncompress(out.data(), &n, Data().zlibbed.data(), static_cast<uLong>(Data().zlibbed.size())) != Z_OK)
+        if (uncompress(out.data(), &n, Data().Zlibbed.data(), static_cast<uLong>(Data().Zlibbed.size())) != Z_OK)
             state.SkipWithError("zlib failed");
         benchmark::DoNotOptimize(out.data());
     }
@@ -80,21 +80,21 @@ BENCHMARK(BM_OpenExecutableKeen4);
 
 void BM_ScanFiveSearches(benchmark::State& state) {
     LogRestartForTests("/dev/null");
-    TMemoryStream exe = StreamOf(Data().unpacked);
+    TMemoryStream exe = StreamOf(Data().Unpacked);
     for (auto _ : state) {
-        FindGraphHeader3(Source(exe), 520581);
-        FindGraphHeader4(Source(exe), 520581);
-        FindAudioHeader(Source(exe), 33325);
-        FindMaphead(Source(exe));
-        FindDictionary(Source(exe));
+        FindGraphHeader3(TSource(exe), 520581);
+        FindGraphHeader4(TSource(exe), 520581);
+        FindAudioHeader(TSource(exe), 33325);
+        FindMaphead(TSource(exe));
+        FindDictionary(TSource(exe));
     }
 }
 BENCHMARK(BM_ScanFiveSearches);
 
 // One pass that reads the same bytes: from 100000 to the end, summed.
 void BM_ScanReadPass(benchmark::State& state) {
-    TMemoryStream exe = StreamOf(Data().unpacked);
-    std::vector<uint8_t> buf(Data().unpacked.size() - kScanStart);
+    TMemoryStream exe = StreamOf(Data().Unpacked);
+    std::vector<uint8_t> buf(Data().Unpacked.size() - kScanStart);
     for (auto _ : state) {
         exe.Seek(kScanStart);
         exe.ReadExact(buf.data(), static_cast<int64_t>(buf.size()));
@@ -116,11 +116,11 @@ void BM_ScanRepeatedMatches(benchmark::State& state) {
     LogRestartForTests("/dev/null");
     TMemoryStream exe = StreamOf(bytes);
     for (auto _ : state) {
-        FindGraphHeader3(Source(exe), 520581);
-        FindGraphHeader4(Source(exe), 520581);
-        FindAudioHeader(Source(exe), 520581);
-        FindMaphead(Source(exe));
-        FindDictionary(Source(exe));
+        FindGraphHeader3(TSource(exe), 520581);
+        FindGraphHeader4(TSource(exe), 520581);
+        FindAudioHeader(TSource(exe), 520581);
+        FindMaphead(TSource(exe));
+        FindDictionary(TSource(exe));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size() - kScanStart));
 }

@@ -14,7 +14,8 @@
 
 namespace {
 int RunAll(unsigned jobs) {
-    return RunExportQuietly({"all", DataPath("keen4/GAMEMAPS.CK4"), BenchWork() / "out", "--jobs", std::to_string(jobs)});
+    return RunExportQuietly(
+        {"all", DataPath("keen4/GAMEMAPS.CK4"), BenchWork() / "out", "--jobs", std::to_string(jobs)});
 }
 
 unsigned Cores() { return std::max(1u, std::thread::hardware_concurrency()); }
@@ -37,10 +38,11 @@ BENCHMARK(BM_All)->Arg(1)->Arg(Cores())->Unit(benchmark::kMillisecond)->UseRealT
 void BM_SingleCommandsOneJob(benchmark::State& state) {
     WrittenImages();
     const std::string map = DataPath("keen4/GAMEMAPS.CK4");
-    const TempDir& work = BenchWork();
+    const TTempDir& work = BenchWork();
     for (auto _ : state) {
         for (const char* command : {"levels", "json", "tmx", "audio"})
-            benchmark::DoNotOptimize(RunExportQuietly({command, map, work / (std::string("single/") + command), "--jobs", "1"}));
+            benchmark::DoNotOptimize(
+                RunExportQuietly({command, map, work / (std::string("single/") + command), "--jobs", "1"}));
         benchmark::DoNotOptimize(RunExportQuietly({"graphics", map, work / "single/graphics"}));
         benchmark::DoNotOptimize(RunExportQuietly({"info", map, "--json"}));
     }

@@ -36,8 +36,8 @@ const std::vector<TBitmapPtr>& ExportedBitmaps() {
             TMemoryStream chunk;
             chunk.FBuffer = r->Archive().ChunkPrefix(layout.FontStart + i);
             chunk.FSize = static_cast<int32_t>(chunk.FBuffer.size());
-            TxGAFont font;
-            (void)font.LoadHeader(Source(chunk));
+            TTxGAFont font;
+            (void)font.LoadHeader(TSource(chunk));
             if (auto sheet = font.GetFont()) add(PixmapToMaskedBitmap(*sheet, palette));
         }
         for (uint8_t kind = 0; kind < 6; ++kind) {
@@ -63,7 +63,7 @@ const std::vector<std::vector<uint8_t>>& ExportedImages() {
 // An uncompressed 8-bit BMP file of the bitmap: file and info headers, 256
 // colours, the rows bottom up, each padded to four bytes.
 std::vector<uint8_t> BmpFile(const TBitmap& b) {
-    const uint32_t w = static_cast<uint32_t>(b.fWidth), h = static_cast<uint32_t>(b.fHeight);
+    const uint32_t w = static_cast<uint32_t>(b.FWidth), h = static_cast<uint32_t>(b.FHeight);
     const uint32_t stride = (w + 3) & ~3u, offset = 14 + 40 + 1024, size = offset + stride * h;
     std::vector<uint8_t> f(size, 0);
     auto u16 = [&](size_t at, uint32_t v) { f[at] = uint8_t(v), f[at + 1] = uint8_t(v >> 8); };
@@ -71,9 +71,9 @@ std::vector<uint8_t> BmpFile(const TBitmap& b) {
     f[0] = 'B', f[1] = 'M';
     u32(2, size), u32(10, offset), u32(14, 40), u32(18, w), u32(22, h), u16(26, 1), u16(28, 8), u32(34, stride * h);
     u32(46, 256);
-    for (size_t i = 0; i < 256 && i < b.fColorTable->size(); ++i) u32(54 + 4 * i, (*b.fColorTable)[i] & 0xFFFFFF);
+    for (size_t i = 0; i < 256 && i < b.FColorTable->size(); ++i) u32(54 + 4 * i, (*b.FColorTable)[i] & 0xFFFFFF);
     for (uint32_t y = 0; y < h; ++y)
-        std::memcpy(&f[offset + (h - 1 - y) * stride], b.fPixels.data() + size_t{y} * w, w);
+        std::memcpy(&f[offset + (h - 1 - y) * stride], b.FPixels.data() + size_t{y} * w, w);
     return f;
 }
 
@@ -99,7 +99,7 @@ void BM_CreateExportedFiles(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         {
-            TempDir dir;
+            TTempDir dir;
             state.ResumeTiming();
             for (size_t i = 0; i < packed.size(); ++i) {
                 const std::string name = dir / std::to_string(i);
@@ -125,7 +125,7 @@ void BM_BmpFilesOfTheExportedImages(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         {
-            TempDir dir;
+            TTempDir dir;
             state.ResumeTiming();
             for (size_t i = 0; i < bitmaps.size(); ++i) {
                 const std::vector<uint8_t> bmp = BmpFile(*bitmaps[i]);
@@ -178,7 +178,8 @@ void BM_ExpandTileChunks16(benchmark::State& state) {
         for (uint8_t kind : {Tile16, Tile16M}) {
             const int count = kind == Tile16 ? info.Tile16Count : info.Tile16MCount;
             const int start = kind == Tile16 ? info.Tile16Start : info.Tile16MStart;
-            for (int i = 0; i < count; ++i) total += r->Archive().TileChunk(start + i, TileBytes(r->Kind(), kind)).size();
+            for (int i = 0; i < count; ++i)
+                total += r->Archive().TileChunk(start + i, TileBytes(r->Kind(), kind)).size();
         }
         benchmark::DoNotOptimize(total);
     }

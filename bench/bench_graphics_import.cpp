@@ -19,14 +19,14 @@ namespace {
 
 // One export whose every unmasked picture has one pixel changed, resaved as
 // true colour with alpha.
-const TempDir& EditedExport() {
-    static TempDir dir;
+const TTempDir& EditedExport() {
+    static TTempDir dir;
     static const bool made = [] {
         auto r = OpenKeen4Graphics();
         if (!ExportAllGraphics(*r, dir.path())) return false;
         for (int i = 0; i < r->Layout().Unmasked.Count; ++i) {
             const std::string path = dir / ("UNMASKED " + std::to_string(i) + ".PNG");
-            const Outcome<TImportedPng> loaded = LoadImportedPng(path);
+            const TOutcome<TImportedPng> loaded = LoadImportedPng(path);
             if (!loaded) continue;
             const TImportedPng& image = *loaded;
             std::vector<uint32_t> argb(static_cast<size_t>(image.Width) * image.Height);
@@ -45,13 +45,13 @@ BENCHMARK(BM_ExportAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ImportAllPicturesChanged(benchmark::State& state) {
     auto r = OpenKeen4Graphics();
-    const TempDir& edited = EditedExport();
+    const TTempDir& edited = EditedExport();
     const std::vector<uint8_t> graph = ReadFileBytes(DataPath("keen4-files/EGAGRAPH.CK4"));
     size_t changed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
-            TempDir out;
+            TTempDir out;
             state.ResumeTiming();
             const TGraphicsImport import = CollectGraphicsImport(*r, edited.path(), {}).value();
             TArchiveSource source;

@@ -11,15 +11,15 @@
 
 namespace {
 
-struct Keen4Files {
-    TEGAHEADPtr head = LoadEGAHead(DataPath("keen4-files/EGAHEAD.CK4"), 0);
-    THuffTreePtr dict = LoadHuffTree(DataPath("keen4-files/EGADICT.CK4")).value();
-    TGraphicsInfoPtr info = LoadGraphicsInfo(DataPath("keen4-files/GFXINFOE.CK4")).value();
-    std::vector<uint8_t> graph = ReadFileBytes(DataPath("keen4-files/EGAGRAPH.CK4"));
+struct TKeen4Files {
+    TEGAHEADPtr Head = LoadEGAHead(DataPath("keen4-files/EGAHEAD.CK4"), 0);
+    THuffTreePtr Dict = LoadHuffTree(DataPath("keen4-files/EGADICT.CK4")).value();
+    TGraphicsInfoPtr Info = LoadGraphicsInfo(DataPath("keen4-files/GFXINFOE.CK4")).value();
+    std::vector<uint8_t> Graph = ReadFileBytes(DataPath("keen4-files/EGAGRAPH.CK4"));
 };
 
-const Keen4Files& Files() {
-    static Keen4Files files;
+const TKeen4Files& Files() {
+    static TKeen4Files files;
     LogRestartForTests("/dev/null");
     return files;
 }
@@ -27,26 +27,26 @@ const Keen4Files& Files() {
 // Every chunk expanded once from memory: tiles by their kind's size, every
 // other chunk by the length it states (bounded by its coded bits).
 void BM_ExpandEveryChunk(benchmark::State& state) {
-    const Keen4Files& f = Files();
-    const TGraphicsInfo& g = *f.info;
+    const TKeen4Files& f = Files();
+    const TGraphicsInfo& g = *f.Info;
     std::vector<uint8_t> out;
     for (auto _ : state) {
         size_t total = 0;
-        for (int32_t c = 0; c + 1 < f.head->EntryCount; ++c) {
-            int32_t offset = f.head->Offsets[static_cast<size_t>(c)], stored = f.head->Sizes[static_cast<size_t>(c)];
+        for (int32_t c = 0; c + 1 < f.Head->EntryCount; ++c) {
+            int32_t offset = f.Head->Offsets[static_cast<size_t>(c)], stored = f.Head->Sizes[static_cast<size_t>(c)];
             if (offset < 0 || stored <= 0) continue;
-            std::span<const uint8_t> coded(f.graph.data() + offset, static_cast<size_t>(stored));
+            std::span<const uint8_t> coded(f.Graph.data() + offset, static_cast<size_t>(stored));
             size_t length;
             if (c == g.Tile8Start) length = 32u * g.Tile8Count;
             else if (c == g.Tile8MStart) length = 40u * g.Tile8MCount;
             else if (c >= g.Tile16Start && c < g.Tile16MStart) length = 128;
             else if (c >= g.Tile16MStart && c < g.Tile16MStart + g.Tile16MCount) length = 160;
             else {
-                length = std::min<size_t>(ByteReader(coded).u32le(), static_cast<size_t>(stored) * 8);
+                length = std::min<size_t>(TByteReader(coded).u32le(), static_cast<size_t>(stored) * 8);
                 coded = coded.subspan(4);
             }
             out.resize(length);
-            total += HuffExpand(coded, out, *f.dict);
+            total += HuffExpand(coded, out, *f.Dict);
         }
         benchmark::DoNotOptimize(total);
     }
@@ -54,11 +54,11 @@ void BM_ExpandEveryChunk(benchmark::State& state) {
 BENCHMARK(BM_ExpandEveryChunk)->Unit(benchmark::kMillisecond);
 
 void RunInit(benchmark::State& state, bool withInfo, bool survey) {
-    const Keen4Files& f = Files();
-    const TGraphArchive archive(f.head, f.dict, std::make_shared<const std::vector<uint8_t>>(f.graph));
-    const TVideoKind& ega = VideoKindOf(VideoLayout::EGA);
+    const TKeen4Files& f = Files();
+    const TGraphArchive archive(f.Head, f.Dict, std::make_shared<const std::vector<uint8_t>>(f.Graph));
+    const TVideoKind& ega = VideoKindOf(TVideoLayout::EGA);
     for (auto _ : state) {
-        const TGraphicsInfo* info = withInfo ? f.info.get() : nullptr;
+        const TGraphicsInfo* info = withInfo ? f.Info.get() : nullptr;
         TDetectedLayout d;
         if (survey) {
             d = DetectLayout(archive, ega, info, {});
@@ -66,7 +66,7 @@ void RunInit(benchmark::State& state, bool withInfo, bool survey) {
             TArchiveChunkQuestions direct(archive);
             d = DetectLayoutWith(archive, ega, info, {}, direct);
         }
-        if (!d.usable || d.layout.Sprites.Count != 397) state.SkipWithError("layout not found");
+        if (!d.Usable || d.Layout.Sprites.Count != 397) state.SkipWithError("layout not found");
     }
 }
 void BM_InitWithGfxInfo(benchmark::State& state) { RunInit(state, true, true); }

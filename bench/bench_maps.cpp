@@ -15,8 +15,8 @@
 
 namespace {
 
-struct Span {
-    size_t offset, length;  // coded bytes in the file, expanded length
+struct TSpan {
+    size_t Offset, length;  // coded bytes in the file, expanded length
 };
 
 std::vector<uint8_t> File(const char* rel) { return ReadFileBytes(DataPath(rel)); }
@@ -36,17 +36,18 @@ const THuffTree& KdDict() {
 TMapheadPtr Head(const char* rel) { return LoadMaphead(DataPath(rel)).value(); }
 
 // Every Huffman-coded plane of Keen Dreams: after its 16-bit length.
-const std::vector<Span>& KdPlanes() {
-    static std::vector<Span> spans = [] {
-        std::vector<Span> s;
+const std::vector<TSpan>& KdPlanes() {
+    static std::vector<TSpan> spans = [] {
+        std::vector<TSpan> s;
         auto head = Head("kdreams/MAPHEAD.KDR");
         for (int32_t off : head->LevelOffsets) {
             if (off <= 0) continue;
             uint8_t h[38];
             HuffExpand(std::span(KdMap()).subspan(static_cast<size_t>(off)), h, KdDict());
             for (int p = 0; p < 3; ++p) {
-                int32_t po = ByteReader(h, 4 * static_cast<size_t>(p)).s32le();
-                if (po > 0) s.push_back({static_cast<size_t>(po) + 2, ByteReader(KdMap(), static_cast<size_t>(po)).u16le()});
+                int32_t po = TByteReader(h, 4 * static_cast<size_t>(p)).s32le();
+                if (po > 0)
+                    s.push_back({static_cast<size_t>(po) + 2, TByteReader(KdMap(), static_cast<size_t>(po)).u16le()});
             }
         }
         return s;
@@ -64,14 +65,14 @@ const THuffTree& K4Dict() {
     static auto t = LoadHuffTree(DataPath("keen4-files/EGADICT.CK4")).value();
     return *t;
 }
-const std::vector<Span>& K4Chunks() {
-    static std::vector<Span> spans = [] {
-        std::vector<Span> s;
+const std::vector<TSpan>& K4Chunks() {
+    static std::vector<TSpan> spans = [] {
+        std::vector<TSpan> s;
         auto head = File("keen4-files/EGAHEAD.CK4");
         for (size_t i = 0; i + 3 <= head.size() && i < 3 * 521; i += 3) {
             uint32_t off = head[i] | (head[i + 1] << 8) | (head[i + 2] << 16);
             if (off == 0xFFFFFF || off + 4 > K4Graph().size()) continue;
-            uint32_t len = ByteReader(K4Graph(), off).u32le();
+            uint32_t len = TByteReader(K4Graph(), off).u32le();
             if (len > 0 && len < 100000) s.push_back({off + 4, len});
         }
         return s;
@@ -80,13 +81,13 @@ const std::vector<Span>& K4Chunks() {
 }
 
 template <bool Fast>
-void Huffman(benchmark::State& state, const std::vector<uint8_t>& file, const std::vector<Span>& spans,
+void Huffman(benchmark::State& state, const std::vector<uint8_t>& file, const std::vector<TSpan>& spans,
              const THuffTree& tree) {
     std::vector<uint8_t> out(100000);
     size_t bytes = 0;
     for (auto _ : state) {
-        for (const Span& s : spans) {
-            std::span<const uint8_t> in(file.data() + s.offset, file.size() - s.offset);
+        for (const TSpan& s : spans) {
+            std::span<const uint8_t> in(file.data() + s.Offset, file.size() - s.Offset);
             // The yardstick: the plain walk, one tree link per bit.
             size_t got = Fast ? HuffExpand(in, std::span(out.data(), s.length), tree)
                               : HuffWalkReference(in, tree, s.length).size();
@@ -107,23 +108,25 @@ BENCHMARK(BM_HuffmanGraphChunks_Table);
 BENCHMARK(BM_HuffmanGraphChunks_BitWalk);
 
 // Keen 4's Carmack planes: code after the length word, the level's cell count.
-struct CarmackPlane {
-    size_t code;
-    size_t words;
-    size_t cells;
+struct TCarmackPlane {
+    size_t Code;
+    size_t Words;
+    size_t Cells;
 };
-const std::vector<CarmackPlane>& K4Planes() {
-    static std::vector<CarmackPlane> planes = [] {
-        std::vector<CarmackPlane> v;
+const std::vector<TCarmackPlane>& K4Planes() {
+    static std::vector<TCarmackPlane> planes = [] {
+        std::vector<TCarmackPlane> v;
         auto head = Head("keen4-files/MAPHEAD.CK4");
         for (int32_t off : head->LevelOffsets) {
             if (off <= 0) continue;
-            ByteReader r(K4Map(), static_cast<size_t>(off));
+            TByteReader r(K4Map(), static_cast<size_t>(off));
             int32_t po[3] = {r.s32le(), r.s32le(), r.s32le()};
             r.skip(6);
             size_t cells = size_t{r.u16le()} * r.u16le();
             for (int32_t p : po)
-                if (p > 0) v.push_back({static_cast<size_t>(p) + 2, ByteReader(K4Map(), static_cast<size_t>(p)).u16le() / 2u, cells});
+                if (p > 0)
+                    v.push_back(
+                        {static_cast<size_t>(p) + 2, TByteReader(K4Map(), static_cast<size_t>(p)).u16le() / 2u, cells});
         }
         return v;
     }();
@@ -134,12 +137,12 @@ void BM_CarmackRlewLevels(benchmark::State& state) {
     std::vector<uint16_t> buffer(40000), plane(40000);
     size_t bytes = 0;
     for (auto _ : state) {
-        for (const CarmackPlane& p : K4Planes()) {
-            std::fill_n(buffer.begin(), p.words, 0);
-            std::fill_n(plane.begin(), p.cells, 0);
-            CarmackExpand(std::span(K4Map()).subspan(p.code), std::span(buffer.data(), p.words));
-            RlewExpand(std::span(buffer.data() + 1, p.words - 1), 0xABCD, std::span(plane.data(), p.cells));
-            bytes += 2 * p.cells;
+        for (const TCarmackPlane& p : K4Planes()) {
+            std::fill_n(buffer.begin(), p.Words, 0);
+            std::fill_n(plane.begin(), p.Cells, 0);
+            CarmackExpand(std::span(K4Map()).subspan(p.Code), std::span(buffer.data(), p.Words));
+            RlewExpand(std::span(buffer.data() + 1, p.Words - 1), 0xABCD, std::span(plane.data(), p.Cells));
+            bytes += 2 * p.Cells;
         }
         benchmark::DoNotOptimize(plane.data());
     }
@@ -151,10 +154,10 @@ void BM_MemcpyLevels(benchmark::State& state) {
     std::vector<uint16_t> src(40000, 7), dst(40000);
     size_t bytes = 0;
     for (auto _ : state) {
-        for (const CarmackPlane& p : K4Planes()) {
-            std::memcpy(dst.data(), src.data(), 2 * p.cells);
+        for (const TCarmackPlane& p : K4Planes()) {
+            std::memcpy(dst.data(), src.data(), 2 * p.Cells);
             benchmark::ClobberMemory();
-            bytes += 2 * p.cells;
+            bytes += 2 * p.Cells;
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
@@ -168,7 +171,7 @@ void LoadAll(benchmark::State& state, bool huffman) {
     auto head = Head(huffman ? "kdreams/MAPHEAD.KDR" : "keen4-files/MAPHEAD.CK4");
     auto dict = huffman ? LoadHuffTree(DataPath("kdreams/MAPDICT.KDR")).value() : nullptr;
     const std::vector<uint8_t> bytes = File(huffman ? "kdreams/KDREAMS.MAP" : "keen4-files/GAMEMAPS.CK4");
-    const MapEncoding encoding = huffman ? MapEncoding::Huffman : MapEncoding::Carmack;
+    const TMapEncoding encoding = huffman ? TMapEncoding::Huffman : TMapEncoding::Carmack;
     for (auto _ : state)
         for (uint8_t l = 0; l < kLevelSlots; ++l)
             if (head->LevelOffsets[l] > 0)

@@ -43,33 +43,34 @@ std::string ConfigPath() {
 }
 
 // A scratch current directory for the log and the level images.
-struct Scratch {
-    fs::path dir;
-    Scratch() {
+struct TScratch {
+    fs::path Dir;
+    TScratch() {
         RegisterEmbeddedImages();
         InitImageModule();
         char name[] = "/tmp/bench_viewer.XXXXXX";
-        dir = mkdtemp(name) ? name : fs::temp_directory_path();
-        LogRestartForTests((dir / "log.txt").string());
-        fs::current_path(dir);
+        Dir = mkdtemp(name) ? name : fs::temp_directory_path();
+        LogRestartForTests((Dir / "log.txt").string());
+        fs::current_path(Dir);
     }
-    ~Scratch() {
+    ~TScratch() {
         std::error_code ignored;
         fs::current_path(fs::temp_directory_path(), ignored);
-        fs::remove_all(dir, ignored);
+        fs::remove_all(Dir, ignored);
     }
 };
-Scratch& Work() {
-    static Scratch s;
+TScratch& Work() {
+    static TScratch s;
     return s;
 }
 
 // Start-up and the viewer until its first frame is shown (the script then
 // ends, which closes the window).
 void RunToFirstFrame(TViewerState& state) {
-    ScriptPlatform::Install(std::make_shared<ScriptPlatform>(ParseScript("answer ok\n").value(), [](const std::string&) {}));
+    TScriptPlatform::Install(
+        std::make_shared<TScriptPlatform>(ParseScript("answer ok\n").value(), [](const std::string&) {}));
     if (RunStartup({"quillmap", kData + "/keen4/GAMEMAPS.CK4"}, state, ConfigPath())) RunViewer(state);
-    ScriptPlatform::Uninstall();
+    TScriptPlatform::Uninstall();
 }
 
 void BM_StartupToFirstFrame(benchmark::State& st) {
@@ -90,9 +91,9 @@ BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
 void BM_UnpackAndExpandAllChunks(benchmark::State& st) {
     const std::vector<uint8_t> exe = ReadFileBytes(kData + "/keen4/KEEN4E.EXE");
     const std::vector<uint8_t> archive = ReadFileBytes(kData + "/keen4/EGAGRAPH.CK4");
-    THuffTreePtr dict = LoadHuffTree(Source(kData + "/keen4-files/EGADICT.CK4")).value();
-    TEGAHEADPtr head = LoadEGAHead(Source(kData + "/keen4-files/EGAHEAD.CK4"), 2);
-    TGraphicsInfoPtr info = LoadGraphicsInfo(Source(kData + "/keen4-files/GFXINFOE.CK4")).value();
+    THuffTreePtr dict = LoadHuffTree(TSource(kData + "/keen4-files/EGADICT.CK4")).value();
+    TEGAHEADPtr head = LoadEGAHead(TSource(kData + "/keen4-files/EGAHEAD.CK4"), 2);
+    TGraphicsInfoPtr info = LoadGraphicsInfo(TSource(kData + "/keen4-files/GFXINFOE.CK4")).value();
     if (!dict || !head || !info) {
         st.SkipWithError("Keen 4 header files missing");
         return;
@@ -112,7 +113,7 @@ void BM_UnpackAndExpandAllChunks(benchmark::State& st) {
         src.FBuffer = exe;
         src.FSize = static_cast<int32_t>(exe.size());
         auto dest = CreateMemoryStream(kUnpackCapacity);
-        static_cast<void>(UnpackLZEXE(Source(src), Source(dest)));
+        static_cast<void>(UnpackLZEXE(TSource(src), TSource(dest)));
         size_t produced = 0;
         for (size_t i = 0; i < head->Offsets.size(); ++i) {
             const int64_t at = head->Offsets[i], size = head->Sizes[i];
@@ -155,10 +156,10 @@ TViewerState& LargestLevel() {
 
 void BM_F3OnLargestLevel(benchmark::State& st) {
     TViewerState& state = LargestLevel();
-    ScriptPlatform::Install(std::make_shared<ScriptPlatform>(ParseScript("").value(), [](const std::string&) {}));
+    TScriptPlatform::Install(std::make_shared<TScriptPlatform>(ParseScript("").value(), [](const std::string&) {}));
     Video().Open(state.ScreenWidth, state.ScreenHeight, 0, 0);
     for (auto _ : st) GrabLevel(state, true);
-    ScriptPlatform::Uninstall();
+    TScriptPlatform::Uninstall();
     st.counters["width"] = state.CurrentLevel->Width;
     st.counters["height"] = state.CurrentLevel->Height;
 }
@@ -170,12 +171,13 @@ void BM_CompressRawLevelImage(benchmark::State& st) {
     TLevelLayers layers = BuildLevelLayers(state.Game, state.Graphics, state.CurrentLevel.get());
     TBitmap& image = *layers.Layers[0];
     // The composed image that F3 writes.
-    for (int layer : {1, 4}) image.Paste(layers.Layers[layer], 0, 0, image.fWidth, image.fHeight, 0, 0, layers.Transparent);
+    for (int layer : {1, 4})
+        image.Paste(layers.Layers[layer], 0, 0, image.FWidth, image.FHeight, 0, 0, layers.Transparent);
     std::vector<uint8_t> raw;
-    for (int32_t y = 0; y < image.fHeight; ++y) {
+    for (int32_t y = 0; y < image.FHeight; ++y) {
         raw.push_back(0);
-        raw.insert(raw.end(), image.fPixels.begin() + static_cast<ptrdiff_t>(y) * image.fWidth,
-                   image.fPixels.begin() + static_cast<ptrdiff_t>(y + 1) * image.fWidth);
+        raw.insert(raw.end(), image.FPixels.begin() + static_cast<ptrdiff_t>(y) * image.FWidth,
+                   image.FPixels.begin() + static_cast<ptrdiff_t>(y + 1) * image.FWidth);
     }
     std::vector<uint8_t> packed(compressBound(static_cast<uLong>(raw.size())));
     for (auto _ : st) {

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first byte splits the rest into the header and the archive.
     const size_t headSize = std::min<size_t>(size - 1, size_t{data[0]} * 4);
     auto headStream = fuzzfixture::StreamOf(data + 1, headSize);
-    TEGAHEADPtr head = LoadEGAHead(Source(headStream), data[0] % 2 ? kEgaHeadThreeBytes : kEgaHeadFourBytes);
+    TEGAHEADPtr head = LoadEGAHead(TSource(headStream), data[0] % 2 ? kEgaHeadThreeBytes : kEgaHeadFourBytes);
     if (!head) return 0;
     TArchiveSource source;
     source.Graph = std::span<const uint8_t>(data + 1 + headSize, size - 1 - headSize);

@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool huffman = data[0] & 1;
     const size_t headSize = std::min<size_t>(size - 3, size_t{data[1]} | size_t{data[2]} << 8);
     const std::span<const uint8_t> rest(data + 3, size - 3);
-    auto archive = MakeAudioArchive(std::vector<uint8_t>(rest.begin() + long(headSize), rest.end()),
-                                    rest.first(headSize), huffman ? std::span<const uint8_t>(kDict)
-                                                                  : std::span<const uint8_t>());
+    auto archive =
+        MakeAudioArchive(std::vector<uint8_t>(rest.begin() + long(headSize), rest.end()), rest.first(headSize),
+                         huffman ? std::span<const uint8_t>(kDict) : std::span<const uint8_t>());
     if (!archive) return 0;
     for (int32_t chunk = 0; chunk < archive->ChunkCount(); ++chunk) {
         auto bytes = archive->Expand(chunk);

@@ -13,29 +13,30 @@
 #include "streams/byte_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ByteReader r({data, size});
+    TByteReader r({data, size});
     const uint32_t archiveLen = r.u32le();
     const bool huffman = (r.u8() & 1) != 0;
-    ExeRange head;
+    TExeRange head;
     head.Pos = r.u32le();
     head.Size = r.u32le();
     const int64_t dicts[2] = {r.u32le(), r.u32le()};
     if (!r.ok()) return 0;
     const std::span<const uint8_t> archive = r.bytes(std::min<size_t>(archiveLen, r.remaining()));
     const std::span<const uint8_t> exe = r.bytes(r.remaining());
-    const CandidateVerdict v = CheckAudioHeadCandidate(exe, head, static_cast<int64_t>(archive.size()));
+    const TCandidateVerdict v = CheckAudioHeadCandidate(exe, head, static_cast<int64_t>(archive.size()));
     if (!v.Valid) return 0;
     const auto headBytes = exe.subspan(static_cast<size_t>(head.Pos), static_cast<size_t>(head.Size));
     auto parsed = ParseAudioHeader(headBytes, archive.size());
     if (!parsed) return 0;
     for (int64_t d : dicts) {
         if (!huffman) continue;
-        const Outcome<THuffTree> tree = ReadHuffTree(exe, d);
+        const TOutcome<THuffTree> tree = ReadHuffTree(exe, d);
         if (!tree || !CheckAudioDictionaryCandidate(*tree, *parsed, archive).Valid) continue;
         const auto dict = exe.subspan(static_cast<size_t>(d), static_cast<size_t>(kDictionaryNodeBytes));
         if (auto coded = MakeAudioArchive({archive.begin(), archive.end()}, headBytes, dict))
             (void)DetectAudioLayout(*coded);
     }
-    if (auto stored = MakeAudioArchive({archive.begin(), archive.end()}, headBytes, {})) (void)DetectAudioLayout(*stored);
+    if (auto stored = MakeAudioArchive({archive.begin(), archive.end()}, headBytes, {}))
+        (void)DetectAudioLayout(*stored);
     return 0;
 }

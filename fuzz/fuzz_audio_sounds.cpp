@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto pc = ParsePcSound(chunk); pc && pc->Steps.size() < 2000) (void)RenderPcSound(*pc);
     if (auto adlib = ParseAdLibSound(chunk); adlib && adlib->Steps.size() < 2000) (void)RenderAdLibSound(*adlib);
     for (int32_t hz : {560, 700})
-        if (auto music = ParseMusic(chunk, hz); music && music->Ticks() < 10u * uint64_t(hz)) (void)RenderMusic(*music, hz);
+        if (auto music = ParseMusic(chunk, hz); music && music->Ticks() < 10u * uint64_t(hz))
+            (void)RenderMusic(*music, hz);
     return 0;
 }

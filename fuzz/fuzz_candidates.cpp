@@ -12,11 +12,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool once = (LogRestartForTests("/dev/null"), true);
     (void)once;
-    ByteReader r({data, size});
+    TByteReader r({data, size});
     const uint32_t archiveLen = r.u32le(), mapLen = r.u32le();
-    ScanInputs in;
+    TScanInputs in;
     in.Candidates.Mapheads = {r.u32le()};
-    GraphHeadCandidate head;
+    TGraphHeadCandidate head;
     head.Start = r.u32le();
     head.Size = r.u32le();
     head.Width = 3 + (r.u8() & 1);
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in.Archive = r.bytes(std::min<size_t>(archiveLen, r.remaining()));
     in.MapFile = r.bytes(std::min<size_t>(mapLen, r.remaining()));
     in.Exe = r.bytes(r.remaining());
-    in.Layout = VideoLayout::EGA;
+    in.Layout = TVideoLayout::EGA;
     FindWorkingSet(in);
     return 0;
 }

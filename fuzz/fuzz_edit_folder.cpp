@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at = end + 1;
         if (line.size() < 2 || line.size() > 200) continue;
         const std::string name(line.substr(1));
-        if (name == "." || name == ".." || name.find('/') != std::string::npos || name.find('\0') != std::string::npos ||
-            made.count(name))
+        if (name == "." || name == ".." || name.find('/') != std::string::npos ||
+            name.find('\0') != std::string::npos || made.count(name))
             continue;
         const std::string path = dir + "/" + name;
         bool ok = false;
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     for (TEditScope scope : {TEditScope::Levels, TEditScope::Graphics, TEditScope::Audio}) {
-        const Outcome<TEditFolder> folder = ReadEditFolder(dir, scope, "FUZZ");
+        const TOutcome<TEditFolder> folder = ReadEditFolder(dir, scope, "FUZZ");
         if (!folder) {
             if (folder.error().empty()) std::abort();
             continue;

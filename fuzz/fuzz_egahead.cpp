@@ -7,14 +7,14 @@
 #include "fuzz_graph_init_fixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fuzzfixture::Archive kFixture = fuzzfixture::BuildArchive();
+    static const fuzzfixture::TArchive kFixture = fuzzfixture::BuildArchive();
     static bool once = (LogRestartForTests("/dev/null"), true);
     (void)once;
     for (uint8_t width : {kEgaHeadDetect, kEgaHeadFourBytes, kEgaHeadThreeBytes}) {
         auto headStream = fuzzfixture::StreamOf(data, size);
-        TEGAHEADPtr head = LoadEGAHead(Source(headStream), width);
+        TEGAHEADPtr head = LoadEGAHead(TSource(headStream), width);
         if (!head) continue;
-        fuzzfixture::InitBothWays(head, kFixture.graph.data(), kFixture.graph.size(), size % 2 == 0, false, true);
+        fuzzfixture::InitBothWays(head, kFixture.Graph.data(), kFixture.Graph.size(), size % 2 == 0, false, true);
     }
     return 0;
 }

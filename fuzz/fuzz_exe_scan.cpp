@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool once = (LogRestartForTests("/dev/null"), true);
     (void)once;
-    ByteReader r({data, size});
+    TByteReader r({data, size});
     int64_t graph = r.s32le();
     int64_t audio = r.s32le();
     uint8_t filler = r.u8();
@@ -22,10 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     exe.FBuffer.assign(kAt, filler);
     exe.FBuffer.insert(exe.FBuffer.end(), data + r.pos(), data + size);
     exe.FSize = static_cast<int32_t>(exe.FBuffer.size());
-    FindGraphHeader3(Source(exe), graph);
-    FindGraphHeader4(Source(exe), graph);
-    FindAudioHeader(Source(exe), audio);
-    FindMaphead(Source(exe));
-    FindDictionary(Source(exe));
+    FindGraphHeader3(TSource(exe), graph);
+    FindGraphHeader4(TSource(exe), graph);
+    FindAudioHeader(TSource(exe), audio);
+    FindMaphead(TSource(exe));
+    FindDictionary(TSource(exe));
     return 0;
 }

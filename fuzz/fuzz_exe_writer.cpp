@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 24) return 0;
-    ByteReader head(std::span<const uint8_t>(data, 8));
+    TByteReader head(std::span<const uint8_t>(data, 8));
     TExeReplacement r;
     r.Label = "X";
     r.Position = static_cast<int32_t>(head.u32le());

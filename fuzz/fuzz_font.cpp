@@ -10,8 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TMemoryStream in;
     in.FBuffer.assign(data, data + size);
     in.FSize = static_cast<int32_t>(size);
-    TxGAFont font;
-    (void)font.LoadHeader(Source(in));
+    TTxGAFont font;
+    (void)font.LoadHeader(TSource(in));
     (void)font.Check();
     font.GetFont();
     font.GetGlyph(65);

@@ -35,12 +35,12 @@ inline uint8_t Code(uint8_t v) {
     return r;
 }
 
-struct Archive {
-    std::vector<uint8_t> graph;
-    std::vector<int32_t> offsets;  // with the end entry
+struct TArchive {
+    std::vector<uint8_t> Graph;
+    std::vector<int32_t> Offsets;  // with the end entry
 };
 
-inline Archive BuildArchive() {
+inline TArchive BuildArchive() {
     uint32_t x = 7;
     auto varied = [&](size_t n) {
         std::vector<uint8_t> v(n);
@@ -63,20 +63,20 @@ inline Archive BuildArchive() {
     for (int i = 0; i < 4; ++i) chunks.push_back({varied(160), true});
     chunks.push_back({std::vector<uint8_t>{'H', 'E', 'L', 'L', 'O', '\r', '\n'}, false});
 
-    Archive a;
+    TArchive a;
     for (const auto& [data, tile] : chunks) {
         if (!data) {
-            a.offsets.push_back(-1);
+            a.Offsets.push_back(-1);
             continue;
         }
-        a.offsets.push_back(static_cast<int32_t>(a.graph.size()));
+        a.Offsets.push_back(static_cast<int32_t>(a.Graph.size()));
         if (!tile) {
             uint32_t n = static_cast<uint32_t>(data->size());
-            for (int i = 0; i < 4; ++i) a.graph.push_back(static_cast<uint8_t>(n >> (8 * i)));
+            for (int i = 0; i < 4; ++i) a.Graph.push_back(static_cast<uint8_t>(n >> (8 * i)));
         }
-        for (uint8_t b : *data) a.graph.push_back(Code(b));
+        for (uint8_t b : *data) a.Graph.push_back(Code(b));
     }
-    a.offsets.push_back(static_cast<int32_t>(a.graph.size()));
+    a.Offsets.push_back(static_cast<int32_t>(a.Graph.size()));
     return a;
 }
 
@@ -93,7 +93,7 @@ inline TGraphicsInfoPtr ExactInfo() {
     return g;
 }
 
-inline StreamPtr StreamOf(const uint8_t* data, size_t size) {
+inline TStreamPtr StreamOf(const uint8_t* data, size_t size) {
     auto s = std::make_shared<TMemoryStream>();
     s->FBuffer.assign(data, data + size);
     s->FSize = static_cast<int32_t>(size);
@@ -122,16 +122,16 @@ inline void InitBothWays(const TEGAHEADPtr& head, const uint8_t* data, size_t si
     const TGraphicsInfoPtr info = withInfo ? ExactInfo() : nullptr;
     const TVideoKind& video = VideoKinds()[kind % 3];
     TDetectedLayout fast = DetectLayout(archive, video, info.get(), {});
-    if (decode) DecodeEverything(TGraphics(archive, fast.layout, video, video.defaultPalette()));
+    if (decode) DecodeEverything(TGraphics(archive, fast.Layout, video, video.DefaultPalette()));
     if (!compare) return;
     TArchiveChunkQuestions questions(archive);
     TDetectedLayout direct = DetectLayoutWith(archive, video, info.get(), {}, questions);
     auto fields = GraphicsInfoFields();
     for (int i = 0; i < kGraphicsInfoValues; ++i)
-        if ((*fast.layout.Info).*fields[i] != (*direct.layout.Info).*fields[i]) __builtin_trap();
-    const TGraphicsLayout& a = fast.layout;
-    const TGraphicsLayout& b = direct.layout;
-    if (fast.usable != direct.usable || a.FontStart != b.FontStart || a.FontCount != b.FontCount ||
+        if ((*fast.Layout.Info).*fields[i] != (*direct.Layout.Info).*fields[i]) __builtin_trap();
+    const TGraphicsLayout& a = fast.Layout;
+    const TGraphicsLayout& b = direct.Layout;
+    if (fast.Usable != direct.Usable || a.FontStart != b.FontStart || a.FontCount != b.FontCount ||
         a.Unmasked.Count != b.Unmasked.Count || a.Masked.Count != b.Masked.Count ||
         a.Sprites.Count != b.Sprites.Count || a.Sprites.Entries.size() != b.Sprites.Entries.size())
         __builtin_trap();

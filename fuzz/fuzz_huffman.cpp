@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TMemoryStream dictBytes;
     dictBytes.FBuffer.assign(data, data + 1020);
     dictBytes.FSize = 1020;
-    const THuffTreePtr tree = *LoadHuffTree(Source(dictBytes));  // 1020 bytes are always a tree
+    const THuffTreePtr tree = *LoadHuffTree(TSource(dictBytes));  // 1020 bytes are always a tree
     size_t want = data[1020] | (data[1021] << 8);
     const uint8_t* code = data + 1022;
     size_t n = size - 1022;
@@ -31,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in.FSize = static_cast<int32_t>(n);
     TMemoryStream dest;
     dest.FBuffer.assign(want / 2 + 1, 0);  // smaller than asked: the surplus is dropped
-    HuffDecompress(Source(in), Source(dest), *tree, static_cast<int32_t>(want));
+    HuffDecompress(TSource(in), TSource(dest), *tree, static_cast<int32_t>(want));
     in.Seek(0);
-    HuffDecompress(Source(in), Source(dest), *tree, -1);
+    HuffDecompress(TSource(in), TSource(dest), *tree, -1);
     in.Seek(0);
     HuffCheckSize(&in, static_cast<int32_t>(n), *tree, static_cast<int32_t>(want));
     in.Seek(0);

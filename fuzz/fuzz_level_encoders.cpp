@@ -33,12 +33,12 @@ void CheckCodecs(const std::vector<uint16_t>& plane, uint16_t tag, uint8_t optio
     Check(RlewExpand(std::span(*rlew).subspan(1), tag, back) == plane.size());
     Check(back == plane);
 
-    CarmackOptions opt{(options & 1) == 0, (options & 2) == 0};
+    TCarmackOptions opt{(options & 1) == 0, (options & 2) == 0};
     auto carmack = CarmackCompress(*rlew, opt);
     Check(carmack.ok() && carmack->size() >= 2);
     std::vector<uint16_t> expanded(rlew->size(), 0);
-    CarmackResult r = CarmackExpand(std::span(*carmack).subspan(2), expanded);
-    Check(r.status == CarmackStatus::Complete && r.bytesRead == carmack->size() - 2);
+    TCarmackResult r = CarmackExpand(std::span(*carmack).subspan(2), expanded);
+    Check(r.Status == TCarmackStatus::Complete && r.BytesRead == carmack->size() - 2);
     Check(expanded == *rlew);
 
     auto bytes = WordsToBytes(*rlew);
@@ -52,7 +52,7 @@ void CheckCodecs(const std::vector<uint16_t>& plane, uint16_t tag, uint8_t optio
 
     // The RLEW data the dictionary codes shortest: the same plane, no longer.
     THuffEncoder encoder(tree);
-    ByteCosts costs{};
+    TByteCosts costs{};
     for (size_t b = 0; b < costs.size(); ++b) costs[b] = encoder.CodeLength(static_cast<uint8_t>(b));
     auto cheapest = RlewCompressCheapest(plane, tag, costs);
     Check(cheapest.ok() && !cheapest->empty() && (*cheapest)[0] == 2 * plane.size());
@@ -63,9 +63,9 @@ void CheckCodecs(const std::vector<uint16_t>& plane, uint16_t tag, uint8_t optio
 }
 
 // The set's first two levels read back by the map reader.
-std::array<TLevelPtr, 2> Load(const MapSetFiles& files, MapEncoding enc) {
+std::array<TLevelPtr, 2> Load(const TMapSetFiles& files, TMapEncoding enc) {
     std::optional<THuffTree> dict;
-    if (enc == MapEncoding::Huffman) {
+    if (enc == TMapEncoding::Huffman) {
         auto tree = ParseHuffTree(files.Mapdict);
         Check(tree.ok());
         dict = *tree;
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TLevel changed = level;
     changed.Planes[0][0] = static_cast<uint16_t>(changed.Planes[0][0] ^ (options | 1));
     changed.Name = options & 8 ? "Renamed" : "";
-    for (MapEncoding enc : {MapEncoding::Carmack, MapEncoding::RlewOnly, MapEncoding::Huffman}) {
+    for (TMapEncoding enc : {TMapEncoding::Carmack, TMapEncoding::RlewOnly, TMapEncoding::Huffman}) {
         auto set = BuildMapSet({level, other}, tag, enc);
         // Stored planes may outgrow their 16-bit sizes; that is a refusal.
         if (!set) continue;
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         original.Maphead = set->Maphead;
         original.Encoding = enc;
         std::optional<THuffTree> dict;
-        if (enc == MapEncoding::Huffman) dict = *ParseHuffTree(set->Mapdict);
+        if (enc == TMapEncoding::Huffman) dict = *ParseHuffTree(set->Mapdict);
         original.Dictionary = dict ? &*dict : nullptr;
         auto update = UpdateMapSet(original, {{0, changed}});
         if (!update) continue;

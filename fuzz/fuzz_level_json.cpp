@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         info.UnmaskedCount = 8;
         info.MaskedCount = 16;
         for (const TTileInfoPlane& p : TileInfoPlanes(info.Layout))
-            (info.*(p.Values)).assign(p.Tiles == TileInfoTiles::Unmasked ? 8 : 16, 0);
+            (info.*(p.Values)).assign(p.Tiles == TTileInfoTiles::Unmasked ? 8 : 16, 0);
         auto stated = TileInfoFromJson(*doc, "fuzz.json", info);
         if (stated && !TileInfoBytes(info)) __builtin_trap();  // every value taken can be written
     }

@@ -11,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     src.FBuffer.assign(data, data + size);
     src.FSize = static_cast<int32_t>(size);
     dest->Clear();
-    const Status unpacked = UnpackLZEXE(Source(src), Source(dest));
+    const TStatus unpacked = UnpackLZEXE(TSource(src), TSource(dest));
     if (!unpacked && unpacked.error().empty()) __builtin_trap();  // a failure says why
-    if (unpacked && dest->Size() < 28) __builtin_trap();  // a header is always written
+    if (unpacked && dest->Size() < 28) __builtin_trap();          // a header is always written
     return 0;
 }

@@ -32,15 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     head.LevelOffsets[0] = 8;
     const std::span<const uint8_t> file(data, size);
     for (uint8_t level : {0, 1})
-        for (MapEncoding enc : {MapEncoding::Carmack, MapEncoding::RlewOnly})
+        for (TMapEncoding enc : {TMapEncoding::Carmack, TMapEncoding::RlewOnly})
             (void)ReadLevel(file, head, enc, nullptr, level, "GAMEMAPS");
-    (void)ReadLevel(file, head, MapEncoding::Huffman, dict.get(), 0, "KDREAMS.MAP");
+    (void)ReadLevel(file, head, TMapEncoding::Huffman, dict.get(), 0, "KDREAMS.MAP");
     // The input as a dictionary too, decoding itself.
-    if (auto own = ParseHuffTree(file)) (void)ReadLevel(file, head, MapEncoding::Huffman, &*own, 0, "KDREAMS.MAP");
+    if (auto own = ParseHuffTree(file)) (void)ReadLevel(file, head, TMapEncoding::Huffman, &*own, 0, "KDREAMS.MAP");
 
     std::vector<uint8_t> headBytes(402, 0);
     headBytes[0] = 0xCD, headBytes[1] = 0xAB, headBytes[2] = 8;
-    for (MapEncoding enc : {MapEncoding::Carmack, MapEncoding::RlewOnly, MapEncoding::Huffman})
+    for (TMapEncoding enc : {TMapEncoding::Carmack, TMapEncoding::RlewOnly, TMapEncoding::Huffman})
         (void)ReadMapSet({file, headBytes, enc, dict.get()});
     return 0;
 }

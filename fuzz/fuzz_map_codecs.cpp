@@ -20,11 +20,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         w = static_cast<uint16_t>(w | (byte(ok) << 8));
         if (!ok) break;
         unsigned tag = w >> 8, c = w & 0xFF;
-        if (tag != 0xA7 && tag != 0xA8) { plain[i++] = w; continue; }
+        if (tag != 0xA7 && tag != 0xA8) {
+            plain[i++] = w;
+            continue;
+        }
         size_t arg = byte(ok);
         if (tag == 0xA8 && c > 0) arg |= static_cast<size_t>(byte(ok)) << 8;
         if (!ok) break;
-        if (c == 0) { plain[i++] = static_cast<uint16_t>((tag << 8) | arg); continue; }
+        if (c == 0) {
+            plain[i++] = static_cast<uint16_t>((tag << 8) | arg);
+            continue;
+        }
         if (c > n - i) break;
         size_t from = tag == 0xA7 ? i - arg : arg;
         if ((tag == 0xA7 && arg > i) || (tag == 0xA8 && arg + c > n)) break;
@@ -38,9 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint16_t> rfast(n, 0), rplain(n, 0);
     uint64_t o = 0, total = RlewExpand(words, 0xABCD, rfast);
     for (size_t k = 0; k < words.size(); ++k) {
-        if (words[k] != 0xABCD) { if (o < n) rplain[o] = words[k]; ++o; continue; }
+        if (words[k] != 0xABCD) {
+            if (o < n) rplain[o] = words[k];
+            ++o;
+            continue;
+        }
         if (k + 2 >= words.size()) break;
-        for (unsigned r = 0; r < words[k + 1]; ++r, ++o) if (o < n) rplain[o] = words[k + 2];
+        for (unsigned r = 0; r < words[k + 1]; ++r, ++o)
+            if (o < n) rplain[o] = words[k + 2];
         k += 2;
     }
     if (rfast != rplain || total != o) std::abort();

@@ -14,12 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TDynamicMemoryStream in;
     in.Write(data, static_cast<int64_t>(size));
     in.Seek(0);
-    static_cast<void>(LoadMaphead(Source(in)));
+    static_cast<void>(LoadMaphead(TSource(in)));
     uint16_t unmasked = size > 0 ? data[0] * 8 : 0, masked = size > 1 ? data[1] * 8 : 0;
     in.Seek(0);
     // Read and written again unchanged, TileInfo gives back its bytes.
     const bool wallsOnly = size > 2 && (data[2] & 1);
-    if (Outcome<TTileInfoPtr> info = LoadTileInfo(Source(in), unmasked, masked, wallsOnly)) {
+    if (TOutcome<TTileInfoPtr> info = LoadTileInfo(TSource(in), unmasked, masked, wallsOnly)) {
         auto bytes = TileInfoBytes(**info);
         if (!bytes || *bytes != std::vector<uint8_t>(data, data + size)) __builtin_trap();
     }

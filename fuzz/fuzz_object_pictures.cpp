@@ -11,7 +11,7 @@
 #include "streams/byte_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ByteReader r(std::span<const uint8_t>(data, size));
+    TByteReader r(std::span<const uint8_t>(data, size));
     const int32_t width = r.u8() % 96, height = r.u8() % 96;
     const size_t colors = r.u8() + 1u;
     const int32_t background = static_cast<int8_t>(r.u8());
@@ -22,17 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!r.ok()) return 0;
     TBitmapPtr picture = masked ? std::make_shared<TMaskedBitmap>() : std::make_shared<TBitmap>();
     picture->Init(width, height);
-    picture->fColorTable = std::make_shared<TColorTable>(colors, 0xFF000000u);
-    for (size_t i = 0; i < picture->fPixels.size() && r.pos() + i < size; ++i) {
-        picture->fPixels[i] = data[r.pos() + i];
-        (*picture->fColorTable)[data[r.pos() + i] % colors] |= data[r.pos() + i] * 0x010203u;
+    picture->FColorTable = std::make_shared<TColorTable>(colors, 0xFF000000u);
+    for (size_t i = 0; i < picture->FPixels.size() && r.pos() + i < size; ++i) {
+        picture->FPixels[i] = data[r.pos() + i];
+        (*picture->FColorTable)[data[r.pos() + i] % colors] |= data[r.pos() + i] * 0x010203u;
     }
     if (const auto shrunk = ShrinkPicture(*picture, background, dx, dy)) {
         const TBitmap& b = *shrunk->Bitmap;
-        if (!b.HasValidPixels() || b.fWidth < 1 || b.fHeight < 1 || b.fWidth > width || b.fHeight > height) std::abort();
+        if (!b.HasValidPixels() || b.FWidth < 1 || b.FHeight < 1 || b.FWidth > width || b.FHeight > height)
+            std::abort();
     }
     if (const TBitmapPtr marked = MarkFacing(*picture, facing, cellX, cellY)) {
-        if (marked->fWidth != width || marked->fHeight != height || !marked->HasValidPixels()) std::abort();
+        if (marked->FWidth != width || marked->FHeight != height || !marked->HasValidPixels()) std::abort();
     }
     return 0;
 }

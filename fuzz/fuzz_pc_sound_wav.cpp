@@ -9,9 +9,9 @@
 #include "wav/wav_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Outcome<TWavSound> wav = ReadWav(std::span<const uint8_t>(data, size));
+    TOutcome<TWavSound> wav = ReadWav(std::span<const uint8_t>(data, size));
     if (!wav) return 0;
-    Outcome<std::vector<uint8_t>> steps = PcSoundStepsFromWav(*wav);
+    TOutcome<std::vector<uint8_t>> steps = PcSoundStepsFromWav(*wav);
     if (steps && static_cast<int64_t>(steps->size()) > kMaxSoundSteps) std::abort();
     // A step lasts more than 7 samples at the lowest rate: never more steps
     // than the frames allow, a last step cut short and the unheard one after it.

@@ -13,9 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TMemoryStream in;
     in.FBuffer.assign(data, data + size);
     in.FSize = static_cast<int32_t>(size);
-    TBitmapPtr b = LoadBitmapURL(Source(in));
+    TBitmapPtr b = LoadBitmapURL(TSource(in));
     if (b) {
-        if (b->fPixels.size() != static_cast<size_t>(b->fWidth) * static_cast<size_t>(b->fHeight)) __builtin_trap();
+        if (b->FPixels.size() != static_cast<size_t>(b->FWidth) * static_cast<size_t>(b->FHeight)) __builtin_trap();
         b->ToPixmap(true);
     }
     return 0;

@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (DeclaresHugeImage(data, size, uint64_t{1} << 20)) return 0;
-    const Outcome<TImportedPng> decoded = DecodeImportedPng(std::span<const uint8_t>(data, size));
+    const TOutcome<TImportedPng> decoded = DecodeImportedPng(std::span<const uint8_t>(data, size));
     if (!decoded) return 0;
     const TImportedPng& image = *decoded;
     const TPalette masked = MaskedPalette(EGAPalette(), 0xFFFFFF, 1);

@@ -10,7 +10,7 @@
 #include "streams/memory_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ByteReader r(std::span<const uint8_t>(data, size));
+    TByteReader r(std::span<const uint8_t>(data, size));
     const uint8_t kind = r.u8();
     const uint8_t flags = r.u8();
     const int32_t R = static_cast<int16_t>(r.u16le());
@@ -21,13 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in.FBuffer.assign(data + r.pos(), data + size);
     in.FSize = static_cast<int32_t>(in.FBuffer.size());
     const TVideoKind& video = VideoKinds()[kind % 3];
-    TPalette palette = video.defaultPalette();
+    TPalette palette = video.DefaultPalette();
     if (kind & 0x80) palette.resize(kind & 7);
-    TBitmapPtr b = DecodeRawBitmap(video.layout, &in, flags, R, H, offset, palette);
+    TBitmapPtr b = DecodeRawBitmap(video.Layout, &in, flags, R, H, offset, palette);
     // Converting the largest accepted sizes would only slow the search down.
-    if (b && int64_t{b->fWidth} * b->fHeight <= (1 << 16)) b->ToPixmap(true);
+    if (b && int64_t{b->FWidth} * b->FHeight <= (1 << 16)) b->ToPixmap(true);
     size_t used = 0;
-    TBitmapPtr direct = video.decode(in.Bytes(), flags, R, H, palette, &used);
+    TBitmapPtr direct = video.Decode(in.Bytes(), flags, R, H, palette, &used);
     if (direct && used > in.Bytes().size()) __builtin_trap();
     return 0;
 }

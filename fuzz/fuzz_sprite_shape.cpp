@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t b = data[i % size];
         pixels[i] = b > 200 ? kSpriteTransparent : b;
     }
-    Outcome<std::vector<uint8_t>> shape = EncodeSpriteShape(pixels);
+    TOutcome<std::vector<uint8_t>> shape = EncodeSpriteShape(pixels);
     if (!shape) return 0;
     if (shape->size() > kPageBytes) std::abort();
     std::vector<uint8_t> drawn(kSpritePixels, kSpriteTransparent);

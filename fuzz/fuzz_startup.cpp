@@ -14,23 +14,23 @@
 #include "platform/stream.h"
 
 static void Put(const std::string& path, const uint8_t* bytes, size_t n) {
-    auto f = FileStream::Open(path, OpenMode::Write);
+    auto f = TFileStream::Open(path, TOpenMode::Write);
     if (f) f->Write(bytes, static_cast<int64_t>(n));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const struct Scratch {
-        std::string dir;
-        Scratch() {
+    static const struct TScratch {
+        std::string Dir;
+        TScratch() {
             char tmpl[] = "/tmp/fuzz-startup-XXXXXX";
             LogRestartForTests("/dev/null");
-            dir = mkdtemp(tmpl);
+            Dir = mkdtemp(tmpl);
             // The configuration of the user running the fuzzer stays out of it.
-            setenv("XDG_CONFIG_HOME", (dir + "-no-user-config").c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (Dir + "-no-user-config").c_str(), 1);
         }
-        ~Scratch() { std::filesystem::remove_all(dir); }
+        ~TScratch() { std::filesystem::remove_all(Dir); }
     } scratch;
-    const std::string& dir = scratch.dir;
+    const std::string& dir = scratch.Dir;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directory(dir);
     const char* names[] = {"MAPHEAD.CK4", "EGAHEAD.CK4", "EGADICT.CK4", "GFXINFOE.CK4", "EGAGRAPH.CK4", "GAME.EXE"};

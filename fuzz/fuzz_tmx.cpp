@@ -20,7 +20,7 @@ const TTilesetDescription& Tilesets() {
         TTilesetDescription t;
         t.Sets.UnmaskedCount = 8;
         t.Sets.MaskedCount = 8;
-        t.Sets.Sprites = {{0, "sprite 0.png", 16, 3, {}}, {3, "sprite 3.png", 24, 32, {1, 2}}};
+        t.Sets.Sprites = {{0, "sprite 0.png", 16, 3, {}, ""}, {3, "sprite 3.png", 24, 32, {1, 2}, ""}};
         t.Objects = {{}, {3, -4, -8}, {3, -4, -8}};
         t.Sets.Markers = {"GE", "DO|OR"};
         auto table = std::make_shared<TObjectSpriteInfo>();
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* split = std::find(data, data + size, uint8_t{0});
     std::span<const uint8_t> tmx(data, static_cast<size_t>(split - data));
     std::vector<uint8_t> tsx(split == data + size ? split : split + 1, data + size);
-    auto map = ParseTmx(tmx, "fuzz.tmx", [&](const std::string&) -> Outcome<std::vector<uint8_t>> { return tsx; });
+    auto map = ParseTmx(tmx, "fuzz.tmx", [&](const std::string&) -> TOutcome<std::vector<uint8_t>> { return tsx; });
     if (map) {
         // The original level: the map's size when it is small (so that cells
         // keep their values), else one cell.

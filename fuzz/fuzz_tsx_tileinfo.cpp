@@ -10,12 +10,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto tileset = ParseTsx(std::span<const uint8_t>(data, size), "fuzz.tsx");
     if (!tileset) return 0;
-    for (TileInfoTiles tiles : {TileInfoTiles::Unmasked, TileInfoTiles::Masked}) {
+    for (TTileInfoTiles tiles : {TTileInfoTiles::Unmasked, TTileInfoTiles::Masked}) {
         TTileInfo info;
         info.UnmaskedCount = 8;
         info.MaskedCount = 16;
         for (const TTileInfoPlane& p : TileInfoPlanes(info.Layout))
-            (info.*(p.Values)).assign(p.Tiles == TileInfoTiles::Unmasked ? 8 : 16, 0);
+            (info.*(p.Values)).assign(p.Tiles == TTileInfoTiles::Unmasked ? 8 : 16, 0);
         auto read = ReadTileInfoProperties(*tileset, "fuzz.tsx", tiles, info);
         if (read && !TileInfoBytes(info)) __builtin_trap();
     }

@@ -13,10 +13,10 @@
 #include "streams/byte_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool ready = (RegisterEmbeddedImages(), SetVideoDevice(std::make_shared<SoftwareVideo>()),
+    static bool ready = (RegisterEmbeddedImages(), SetVideoDevice(std::make_shared<TSoftwareVideo>()),
                          Video().Open(160, 120, 0, 0), true);
     (void)ready;
-    ByteReader in(std::span<const uint8_t>(data, size));
+    TByteReader in(std::span<const uint8_t>(data, size));
     TViewerState state;
     state.ScreenWidth = 160;
     state.ScreenHeight = 120;

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TMemoryStream in;
     in.FBuffer.assign(data, data + size);
     in.FSize = static_cast<int32_t>(size);
-    const Outcome<TVSwapPtr> loaded = LoadVSwap(Source(in));
+    const TOutcome<TVSwapPtr> loaded = LoadVSwap(TSource(in));
     if (!loaded) return 0;
     const TVSwapPtr v = *loaded;
     auto table = std::make_shared<TColorTable>(256, 0xFF808080);

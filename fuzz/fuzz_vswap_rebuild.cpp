@@ -16,7 +16,7 @@ TVSwapPtr Parse(const uint8_t* data, size_t size) {
     TMemoryStream in;
     in.FBuffer.assign(data, data + size);
     in.FSize = static_cast<int32_t>(size);
-    Outcome<TVSwapPtr> loaded = LoadVSwap(Source(in));
+    TOutcome<TVSwapPtr> loaded = LoadVSwap(TSource(in));
     return loaded ? *loaded : nullptr;
 }
 }  // namespace
@@ -31,13 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> pixels(kSpritePixels, kSpriteTransparent);
     for (size_t i = 0; i < pixels.size(); ++i)
         if (i % 64 > 10 && i % 64 < 40 && (i / 64) % 8 < 5) pixels[i] = static_cast<uint8_t>(i);
-    Outcome<std::vector<uint8_t>> sprite = EncodeSpriteShape(pixels);
+    TOutcome<std::vector<uint8_t>> sprite = EncodeSpriteShape(pixels);
     if (!sprite) std::abort();
     if (v->SoundStart > v->SpriteStart) changes.Pages[v->SpriteStart] = std::move(*sprite);
     if (v->SoundCount > 0) changes.Sounds[0] = std::vector<uint8_t>(5000, 0x42);
 
     const std::span<const uint8_t> file(data, size);
-    Outcome<std::vector<uint8_t>> out = RebuildVSwap(file, *v, changes);
+    TOutcome<std::vector<uint8_t>> out = RebuildVSwap(file, *v, changes);
     if (!out) return 0;
     TVSwapPtr r = Parse(out->data(), out->size());
     if (!r) std::abort();
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!std::equal(now.begin(), now.end(), bytes.begin(), bytes.end())) std::abort();
     }
     if (!changes.Sounds.empty()) {
-        AudioSamplePtr s = r->GetSoundSample(0);
+        TAudioSamplePtr s = r->GetSoundSample(0);
         if (!s || s->Samples != changes.Sounds[0]) std::abort();
     }
     const int pictures = std::min<int>(v->SoundStart, v->ChunksTotal - 1);

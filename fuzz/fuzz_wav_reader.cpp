@@ -6,7 +6,7 @@
 #include "wav/wav_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Outcome<TWavSound> wav = ReadWav(std::span<const uint8_t>(data, size));
+    TOutcome<TWavSound> wav = ReadWav(std::span<const uint8_t>(data, size));
     if (wav && wav->Data.size() > size) std::abort();
     if (wav) (void)wav->Describe();
     return 0;

@@ -28,7 +28,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 echo "== unit tests (Release, no sanitizers)"
 # The DOSBox scenarios ran in the sanitizer build; the programs they drive
 # are the same.
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMAP_BENCH=OFF -DQUILLMAP_WERROR=ON "${data_dir[@]}"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMAP_BENCH=OFF -DQUILLMAP_WERROR=ON -DQUILLMAP_CHECK_NAMING=ON "${data_dir[@]}"
 ninja -C build/release -j "$jobs"
 (cd build/release && ctest --output-on-failure -j "$jobs" -E '^dosbox_')
 

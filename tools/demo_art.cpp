@@ -7,45 +7,45 @@
 #include "demo_glyphs.inc"
 #include "graphics/font_encode.h"
 
-DemoImage::DemoImage(int width, int height, bool masked, uint8_t colour)
+TDemoImage::TDemoImage(int width, int height, bool masked, uint8_t colour)
     : Width(width), Height(height), Pixels(static_cast<size_t>(width) * height, colour) {
     if (masked) Mask.assign(Pixels.size(), 1);
 }
 
-void DemoImage::Set(int x, int y, uint8_t colour) {
+void TDemoImage::Set(int x, int y, uint8_t colour) {
     if (x < 0 || y < 0 || x >= Width || y >= Height) return;
     size_t i = static_cast<size_t>(y) * Width + x;
     Pixels[i] = colour;
     if (Masked()) Mask[i] = 0;
 }
 
-void DemoImage::Clear(int x, int y) {
+void TDemoImage::Clear(int x, int y) {
     if (!Masked() || x < 0 || y < 0 || x >= Width || y >= Height) return;
     size_t i = static_cast<size_t>(y) * Width + x;
     Pixels[i] = Black;
     Mask[i] = 1;
 }
 
-void DemoImage::FillRect(int x, int y, int w, int h, uint8_t colour) {
+void TDemoImage::FillRect(int x, int y, int w, int h, uint8_t colour) {
     for (int j = y; j < y + h; ++j)
         for (int i = x; i < x + w; ++i) Set(i, j, colour);
 }
 
-void DemoImage::FillCircle(int cx, int cy, int r, uint8_t colour) {
+void TDemoImage::FillCircle(int cx, int cy, int r, uint8_t colour) {
     for (int j = cy - r; j <= cy + r; ++j)
         for (int i = cx - r; i <= cx + r; ++i)
             if ((i - cx) * (i - cx) + (j - cy) * (j - cy) <= r * r + r / 2) Set(i, j, colour);
 }
 
-void DemoImage::HLine(int x0, int x1, int y, uint8_t colour) {
+void TDemoImage::HLine(int x0, int x1, int y, uint8_t colour) {
     for (int x = x0; x <= x1; ++x) Set(x, y, colour);
 }
 
-void DemoImage::VLine(int x, int y0, int y1, uint8_t colour) {
+void TDemoImage::VLine(int x, int y0, int y1, uint8_t colour) {
     for (int y = y0; y <= y1; ++y) Set(x, y, colour);
 }
 
-void DemoImage::Paste(const DemoImage& src, int x, int y) {
+void TDemoImage::Paste(const TDemoImage& src, int x, int y) {
     for (int j = 0; j < src.Height; ++j)
         for (int i = 0; i < src.Width; ++i)
             if (!src.Transparent(i, j)) Set(x + i, y + j, src.At(i, j));
@@ -63,8 +63,8 @@ uint32_t Noise(int x, int y, int seed) {
 
 // A dark outline around the opaque pixels of a masked image: every
 // transparent pixel that touches an opaque one (4-neighbourhood) turns black.
-void Outline(DemoImage& img, uint8_t colour = Black) {
-    DemoImage before = img;
+void Outline(TDemoImage& img, uint8_t colour = Black) {
+    TDemoImage before = img;
     for (int y = 0; y < img.Height; ++y)
         for (int x = 0; x < img.Width; ++x) {
             if (!before.Transparent(x, y)) continue;
@@ -79,7 +79,7 @@ void Outline(DemoImage& img, uint8_t colour = Black) {
         }
 }
 
-void Dirt(DemoImage& t, int fromRow = 0) {
+void Dirt(TDemoImage& t, int fromRow = 0) {
     for (int y = fromRow; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             uint32_t n = Noise(x, y, 3) % 23;
@@ -88,14 +88,15 @@ void Dirt(DemoImage& t, int fromRow = 0) {
 }
 
 // Grass over dirt: a light top, a darker band and a ragged lower edge.
-void GrassTop(DemoImage& t, int top = 0) {
+void GrassTop(TDemoImage& t, int top = 0) {
     for (int x = 0; x < 16; ++x) {
         int depth = 4 + static_cast<int>(Noise(x, 0, 5) % 3);
-        for (int y = top; y < top + depth; ++y) t.Set(x, y, y == top || (y == top + 1 && x % 3 == 0) ? LightGreen : Green);
+        for (int y = top; y < top + depth; ++y)
+            t.Set(x, y, y == top || (y == top + 1 && x % 3 == 0) ? LightGreen : Green);
     }
 }
 
-void Bricks(DemoImage& t, uint8_t brick, uint8_t light, uint8_t mortar, int rows = 16) {
+void Bricks(TDemoImage& t, uint8_t brick, uint8_t light, uint8_t mortar, int rows = 16) {
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < 16; ++x) {
             int shift = (y / 4) % 2 ? 4 : 0;
@@ -105,7 +106,7 @@ void Bricks(DemoImage& t, uint8_t brick, uint8_t light, uint8_t mortar, int rows
         }
 }
 
-void Stone(DemoImage& t, int x0 = 0, int x1 = 15) {
+void Stone(TDemoImage& t, int x0 = 0, int x1 = 15) {
     for (int y = 0; y < 16; ++y)
         for (int x = x0; x <= x1; ++x) {
             uint8_t c = LightGrey;
@@ -118,8 +119,8 @@ void Stone(DemoImage& t, int x0 = 0, int x1 = 15) {
 
 // A solid slope: ground below the surface row surf(x), grass along it.
 template <typename Surface>
-DemoImage Slope(Surface surf) {
-    DemoImage t(16, 16, true);
+TDemoImage Slope(Surface surf) {
+    TDemoImage t(16, 16, true);
     for (int x = 0; x < 16; ++x) {
         int s = surf(x);
         for (int y = std::max(s, 0); y < 16; ++y) {
@@ -132,16 +133,16 @@ DemoImage Slope(Surface surf) {
 }
 
 // An object icon: a coloured square with a letter, as the editor shows objects.
-DemoImage Icon(char letter, uint8_t back, uint8_t ink) {
-    DemoImage t(16, 16, true);
+TDemoImage Icon(char letter, uint8_t back, uint8_t ink) {
+    TDemoImage t(16, 16, true);
     t.FillRect(1, 1, 14, 14, Black);
     t.FillRect(2, 2, 12, 12, back);
     DrawDemoText(t, 6, 4, std::string(1, letter), ink);
     return t;
 }
 
-DemoImage Cloud32() {
-    DemoImage c(32, 16, true);
+TDemoImage Cloud32() {
+    TDemoImage c(32, 16, true);
     c.FillCircle(8, 10, 4, White);
     c.FillCircle(15, 7, 6, White);
     c.FillCircle(23, 8, 5, White);
@@ -167,7 +168,7 @@ std::vector<uint8_t> DemoGlyph(char c) {
     return rows;
 }
 
-int DrawDemoText(DemoImage& image, int x, int y, const std::string& text, uint8_t colour, int scale) {
+int DrawDemoText(TDemoImage& image, int x, int y, const std::string& text, uint8_t colour, int scale) {
     int start = x;
     for (char ch : text) {
         std::vector<uint8_t> rows = DemoGlyph(ch);
@@ -179,9 +180,9 @@ int DrawDemoText(DemoImage& image, int x, int y, const std::string& text, uint8_
     return x - start;
 }
 
-std::vector<DemoImage> DemoTiles16() {
-    std::vector<DemoImage> t(36, DemoImage(16, 16, false, LightBlue));
-    DemoImage cloud = Cloud32();
+std::vector<TDemoImage> DemoTiles16() {
+    std::vector<TDemoImage> t(36, TDemoImage(16, 16, false, LightBlue));
+    TDemoImage cloud = Cloud32();
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             if (!cloud.Transparent(x, y)) t[1].Set(x, y, cloud.At(x, y));
@@ -202,11 +203,18 @@ std::vector<DemoImage> DemoTiles16() {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             t[10].Set(x, y, (y % 6 == 2 && (x + y) % 8 < 4) ? LightBlue : Blue);
-            t[11].Set(x, y, y < 6 ? LightBlue : y == 6 ? ((x % 8) < 5 ? LightCyan : White)
-                                                       : (y % 6 == 2 && (x + y) % 8 < 4) ? LightBlue : Blue);
+            t[11].Set(x, y,
+                      y < 6                             ? LightBlue
+                      : y == 6                          ? ((x % 8) < 5 ? LightCyan : White)
+                      : (y % 6 == 2 && (x + y) % 8 < 4) ? LightBlue
+                                                        : Blue);
             t[12].Set(x, y, Noise(x, y, 12) % 9 == 0 ? LightGreen : Green);
             int hump = 4 + (x - 8) * (x - 8) / 8;
-            t[13].Set(x, y, y < hump ? LightBlue : y == hump ? LightGreen : Noise(x, y, 12) % 9 == 0 ? LightGreen : Green);
+            t[13].Set(x, y,
+                      y < hump                   ? LightBlue
+                      : y == hump                ? LightGreen
+                      : Noise(x, y, 12) % 9 == 0 ? LightGreen
+                                                 : Green);
             uint32_t n = Noise(x, y, 14) % 61;
             t[14].Set(x, y, n == 0 ? White : n == 1 ? Yellow : n == 2 ? DarkGrey : Black);
             t[15].Set(x, y, y % 5 == 4 ? Black : (Noise(x / 3, y / 5, 15) % 7 == 0 && x % 3 == 1) ? DarkGrey : Brown);
@@ -221,7 +229,7 @@ std::vector<DemoImage> DemoTiles16() {
     t[16].VLine(7, 3, 12, Brown);
     t[16].HLine(4, 11, 7, Brown);
     for (int k = 0; k < 16; ++k) {  // one swatch of every palette colour
-        DemoImage& s = t[18 + k];
+        TDemoImage& s = t[18 + k];
         s.FillRect(0, 0, 16, 16, k == Black ? DarkGrey : Black);
         s.FillRect(1, 1, 14, 14, static_cast<uint8_t>(k));
     }
@@ -234,8 +242,8 @@ std::vector<DemoImage> DemoTiles16() {
     return t;
 }
 
-std::vector<DemoImage> DemoTiles16Masked() {
-    std::vector<DemoImage> t(36, DemoImage(16, 16, true));
+std::vector<TDemoImage> DemoTiles16Masked() {
+    std::vector<TDemoImage> t(36, TDemoImage(16, 16, true));
     t[1] = Icon('P', Green, White);
     t[2] = Icon('G', Cyan, White);
     t[3] = Icon('C', Red, White);
@@ -305,7 +313,8 @@ std::vector<DemoImage> DemoTiles16Masked() {
     for (int s = 0; s < 4; ++s)
         for (int y = 8; y < 16; ++y) {
             int half = (y - 8) / 4 + 1;
-            for (int x = s * 4 + 2 - half; x < s * 4 + 2 + half; ++x) t[24].Set(x, y, x < s * 4 + 2 ? White : LightGrey);
+            for (int x = s * 4 + 2 - half; x < s * 4 + 2 + half; ++x)
+                t[24].Set(x, y, x < s * 4 + 2 ? White : LightGrey);
         }
     // 25/26 door
     t[25].FillRect(1, 4, 14, 12, DarkGrey);
@@ -359,8 +368,8 @@ std::vector<DemoImage> DemoTiles16Masked() {
     return t;
 }
 
-std::vector<DemoImage> DemoTiles8() {
-    std::vector<DemoImage> t(16, DemoImage(8, 8, false, Black));
+std::vector<TDemoImage> DemoTiles8() {
+    std::vector<TDemoImage> t(16, TDemoImage(8, 8, false, Black));
     for (int d = 0; d < 10; ++d) DrawDemoText(t[1 + d], 1, 0, std::string(1, static_cast<char>('0' + d)), White);
     t[11].HLine(0, 7, 0, LightGrey), t[11].VLine(0, 0, 7, LightGrey);
     t[12].HLine(0, 7, 0, LightGrey), t[12].HLine(0, 7, 7, DarkGrey);
@@ -371,8 +380,8 @@ std::vector<DemoImage> DemoTiles8() {
     return t;
 }
 
-std::vector<DemoImage> DemoTiles8Masked() {
-    std::vector<DemoImage> t(8, DemoImage(8, 8, true));
+std::vector<TDemoImage> DemoTiles8Masked() {
+    std::vector<TDemoImage> t(8, TDemoImage(8, 8, true));
     t[1].FillCircle(2, 2, 1, Red), t[1].FillCircle(5, 2, 1, Red);
     for (int y = 3; y < 7; ++y) t[1].HLine(y - 2, 9 - y - 1, y, Red);
     for (int y = 0; y < 6; ++y) t[2].HLine(3 - std::min(y, 5 - y), 4 + std::min(y, 5 - y), y + 1, LightCyan);
@@ -385,10 +394,10 @@ std::vector<DemoImage> DemoTiles8Masked() {
     return t;
 }
 
-std::vector<DemoImage> DemoSprites() {
-    std::vector<DemoImage> s;
+std::vector<TDemoImage> DemoSprites() {
+    std::vector<TDemoImage> s;
     // 0 the figure: helmet, face, shirt, trousers, shoes.
-    DemoImage f(16, 24, true);
+    TDemoImage f(16, 24, true);
     f.FillRect(5, 1, 6, 4, Yellow);
     f.FillRect(4, 3, 8, 2, Yellow);
     f.FillRect(5, 5, 6, 5, LightRed);
@@ -402,17 +411,16 @@ std::vector<DemoImage> DemoSprites() {
     Outline(f);
     s.push_back(f);
     // 1 the gem
-    DemoImage g(16, 16, true);
+    TDemoImage g(16, 16, true);
     for (int y = 0; y < 12; ++y) {
         int half = y < 4 ? y + 3 : 11 - y;
-        for (int x = 8 - half; x < 8 + half; ++x)
-            g.Set(x, y + 2, (x + y) % 5 == 0 ? White : x < 8 ? LightCyan : Cyan);
+        for (int x = 8 - half; x < 8 + half; ++x) g.Set(x, y + 2, (x + y) % 5 == 0 ? White : x < 8 ? LightCyan : Cyan);
     }
     g.HLine(6, 9, 3, White);
     Outline(g);
     s.push_back(g);
     // 2 the creature: a green slime with eyes
-    DemoImage c(16, 16, true);
+    TDemoImage c(16, 16, true);
     c.FillCircle(8, 10, 5, Green);
     c.FillRect(3, 10, 11, 5, Green);
     c.FillCircle(7, 9, 3, LightGreen);
@@ -422,7 +430,7 @@ std::vector<DemoImage> DemoSprites() {
     Outline(c);
     s.push_back(c);
     // 3 the flag on its pole
-    DemoImage fl(16, 32, true);
+    TDemoImage fl(16, 32, true);
     fl.FillRect(2, 2, 2, 29, LightGrey);
     fl.VLine(2, 2, 30, White);
     fl.FillCircle(3, 1, 1, Yellow);
@@ -432,7 +440,7 @@ std::vector<DemoImage> DemoSprites() {
     Outline(fl);
     s.push_back(fl);
     // 4 the bird, 24 pixels wide
-    DemoImage b(24, 16, true);
+    TDemoImage b(24, 16, true);
     b.FillCircle(11, 9, 5, Red);
     b.FillCircle(17, 6, 3, Red);
     b.FillRect(6, 3, 7, 4, LightRed);
@@ -444,9 +452,9 @@ std::vector<DemoImage> DemoSprites() {
     return s;
 }
 
-std::vector<DemoImage> DemoPictures() {
-    std::vector<DemoImage> p;
-    DemoImage title(160, 40, false, Blue);
+std::vector<TDemoImage> DemoPictures() {
+    std::vector<TDemoImage> p;
+    TDemoImage title(160, 40, false, Blue);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 160; ++x)
             if (y > 30 || ((x + y) % 4 == 0 && y > 24)) title.Set(x, y, y > 34 ? Cyan : LightBlue);
@@ -455,30 +463,30 @@ std::vector<DemoImage> DemoPictures() {
     DrawDemoText(title, (160 - w) / 2, 4, "QUILLMAP", Yellow, 2);
     DrawDemoText(title, (160 - 9 * 6) / 2, 24, "DEMO GAME", White);
     p.push_back(title);
-    DemoImage land(96, 48, false, LightBlue);
+    TDemoImage land(96, 48, false, LightBlue);
     land.FillCircle(74, 12, 7, Yellow);
     for (int x = 0; x < 96; ++x) {
         int hill = 26 + (x % 40 - 20) * (x % 40 - 20) / 40;
         for (int y = hill; y < 48; ++y) land.Set(x, y, y == hill ? LightGreen : Green);
         for (int y = 38; y < 48; ++y) land.Set(x, y, y < 40 ? LightGreen : Noise(x, y, 3) % 9 == 0 ? DarkGrey : Brown);
     }
-    DemoImage cloud = Cloud32();
+    TDemoImage cloud = Cloud32();
     land.Paste(cloud, 10, 4);
     p.push_back(land);
-    DemoImage chart(128, 16, false);
+    TDemoImage chart(128, 16, false);
     for (int k = 0; k < 16; ++k) chart.FillRect(k * 8, 0, 8, 16, static_cast<uint8_t>(k));
     p.push_back(chart);
     return p;
 }
 
-std::vector<DemoImage> DemoMaskedPictures() {
-    std::vector<DemoImage> p;
-    DemoImage e(32, 32, true);
+std::vector<TDemoImage> DemoMaskedPictures() {
+    std::vector<TDemoImage> p;
+    TDemoImage e(32, 32, true);
     e.FillCircle(16, 16, 15, Brown);
     e.FillCircle(16, 16, 13, Yellow);
     DrawDemoText(e, 9, 6, "Q", Brown, 3);
     p.push_back(e);
-    DemoImage arrow(16, 16, true);
+    TDemoImage arrow(16, 16, true);
     for (int y = 1; y < 12; ++y) arrow.HLine(1, std::min(y, 8), y, White);
     arrow.FillRect(5, 9, 3, 6, White);
     Outline(arrow);

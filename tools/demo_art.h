@@ -9,21 +9,35 @@
 #include <vector>
 
 // The 16 colours of the EGA default palette, by name.
-enum EgaColour : uint8_t {
-    Black, Blue, Green, Cyan, Red, Magenta, Brown, LightGrey,
-    DarkGrey, LightBlue, LightGreen, LightCyan, LightRed, LightMagenta, Yellow, White
+enum TEgaColour : uint8_t {
+    Black,
+    Blue,
+    Green,
+    Cyan,
+    Red,
+    Magenta,
+    Brown,
+    LightGrey,
+    DarkGrey,
+    LightBlue,
+    LightGreen,
+    LightCyan,
+    LightRed,
+    LightMagenta,
+    Yellow,
+    White
 };
 
 // An image of colour indices 0 to 15, row by row. A masked image also holds
 // one mask byte per pixel (1 = transparent); an unmasked one has no mask.
-struct DemoImage {
+struct TDemoImage {
     int Width = 0;
     int Height = 0;
     std::vector<uint8_t> Pixels;
     std::vector<uint8_t> Mask;
 
-    DemoImage() = default;
-    DemoImage(int width, int height, bool masked, uint8_t colour = Black);
+    TDemoImage() = default;
+    TDemoImage(int width, int height, bool masked, uint8_t colour = Black);
 
     bool Masked() const { return !Mask.empty(); }
     // Drawing clips to the image; drawing a pixel makes it opaque.
@@ -35,7 +49,7 @@ struct DemoImage {
     void FillCircle(int cx, int cy, int r, uint8_t colour);
     void HLine(int x0, int x1, int y, uint8_t colour);
     void VLine(int x, int y0, int y1, uint8_t colour);
-    void Paste(const DemoImage& src, int x, int y);  // transparent source pixels are skipped
+    void Paste(const TDemoImage& src, int x, int y);  // transparent source pixels are skipped
 };
 
 // The tiles of the demo. Unmasked 16x16 tiles (36, two rows of 18):
@@ -51,18 +65,18 @@ struct DemoImage {
 // 23 mushroom, 24 spikes, 25 door top, 26 door bottom, 27 sign, 28 ceiling
 // brick, 29 wall left, 30 wall right, 31 torch, 32 chain, 33 crate, 34 reed,
 // 35 cloud ledge.
-std::vector<DemoImage> DemoTiles16();
-std::vector<DemoImage> DemoTiles16Masked();
+std::vector<TDemoImage> DemoTiles16();
+std::vector<TDemoImage> DemoTiles16Masked();
 // 8x8 tiles: 16 unmasked (frames and digits of a status bar), 8 masked (small icons).
-std::vector<DemoImage> DemoTiles8();
-std::vector<DemoImage> DemoTiles8Masked();
+std::vector<TDemoImage> DemoTiles8();
+std::vector<TDemoImage> DemoTiles8Masked();
 
 // Sprites (masked): 0 figure 16x24, 1 gem 16x16, 2 creature 16x16, 3 flag 16x32, 4 bird 24x16.
-std::vector<DemoImage> DemoSprites();
+std::vector<TDemoImage> DemoSprites();
 // Pictures: 0 title banner 160x40, 1 landscape 96x48, 2 colour chart 128x16.
-std::vector<DemoImage> DemoPictures();
+std::vector<TDemoImage> DemoPictures();
 // Masked pictures: 0 emblem 32x32, 1 pointer 16x16.
-std::vector<DemoImage> DemoMaskedPictures();
+std::vector<TDemoImage> DemoMaskedPictures();
 
 // Fonts as expanded chunks (height, 256 offsets, 256 widths, then the glyph
 // rows, 1 bit a pixel): 0 a proportional 8-row font, 1 the same doubled
@@ -75,4 +89,4 @@ std::vector<std::vector<uint8_t>> DemoFonts();
 std::vector<uint8_t> DemoGlyph(char c);
 // Draws text with the 5x7 glyphs, one blank column between characters;
 // scale enlarges each pixel. Returns the width drawn.
-int DrawDemoText(DemoImage& image, int x, int y, const std::string& text, uint8_t colour, int scale = 1);
+int DrawDemoText(TDemoImage& image, int x, int y, const std::string& text, uint8_t colour, int scale = 1);

@@ -13,26 +13,67 @@ namespace {
 
 // Background tiles (unmasked 16x16), as drawn by DemoTiles16.
 enum : uint16_t {
-    BgSky = 0, BgCloudL = 1, BgCloudR = 2, BgDirt = 3, BgGrass = 4, BgGrassL = 5, BgGrassR = 6, BgBrick = 7,
-    BgDarkBrick = 8, BgStone = 9, BgWater = 10, BgWaterTop = 11, BgHill = 12, BgHillTop = 13, BgNight = 14,
-    BgPlanks = 15, BgWindow = 16, BgCave = 17, BgSwatch0 = 18, BgSand = 34, BgLava = 35
+    BgSky = 0,
+    BgCloudL = 1,
+    BgCloudR = 2,
+    BgDirt = 3,
+    BgGrass = 4,
+    BgGrassL = 5,
+    BgGrassR = 6,
+    BgBrick = 7,
+    BgDarkBrick = 8,
+    BgStone = 9,
+    BgWater = 10,
+    BgWaterTop = 11,
+    BgHill = 12,
+    BgHillTop = 13,
+    BgNight = 14,
+    BgPlanks = 15,
+    BgWindow = 16,
+    BgCave = 17,
+    BgSwatch0 = 18,
+    BgSand = 34,
+    BgLava = 35
 };
 // Foreground tiles (masked 16x16), as drawn by DemoTiles16Masked.
 enum : uint16_t {
-    FgLedge = 8, FgBrick = 9, FgStone = 10, FgSteepUp = 11, FgSteepDown = 12, FgGentleUpLow = 13,
-    FgGentleUpHigh = 14, FgGentleDownHigh = 15, FgGentleDownLow = 16, FgLadder = 17, FgPole = 18, FgBridge = 19,
-    FgGem = 20, FgFlower = 21, FgBush = 22, FgMushroom = 23, FgSpikes = 24, FgDoorTop = 25, FgDoorBottom = 26,
-    FgSign = 27, FgCeiling = 28, FgWallLeft = 29, FgWallRight = 30, FgTorch = 31, FgChain = 32, FgCrate = 33,
-    FgReed = 34, FgCloud = 35
+    FgLedge = 8,
+    FgBrick = 9,
+    FgStone = 10,
+    FgSteepUp = 11,
+    FgSteepDown = 12,
+    FgGentleUpLow = 13,
+    FgGentleUpHigh = 14,
+    FgGentleDownHigh = 15,
+    FgGentleDownLow = 16,
+    FgLadder = 17,
+    FgPole = 18,
+    FgBridge = 19,
+    FgGem = 20,
+    FgFlower = 21,
+    FgBush = 22,
+    FgMushroom = 23,
+    FgSpikes = 24,
+    FgDoorTop = 25,
+    FgDoorBottom = 26,
+    FgSign = 27,
+    FgCeiling = 28,
+    FgWallLeft = 29,
+    FgWallRight = 30,
+    FgTorch = 31,
+    FgChain = 32,
+    FgCrate = 33,
+    FgReed = 34,
+    FgCloud = 35
 };
 // A demo image in the archive's EGA planes: the colour index, and for a
 // masked image bit 4 set on its transparent pixels.
-std::vector<uint8_t> EGABytes(const DemoImage& image) {
+std::vector<uint8_t> EGABytes(const TDemoImage& image) {
     if (image.Width % 8 != 0) throw std::invalid_argument("EGA planar images are a whole number of bytes wide");
-    PlanarShape shape;
-    shape.rowWidth = image.Width / 8;
+    TPlanarShape shape;
+    shape.RowWidth = image.Width / 8;
     shape.height = image.Height;
-    shape.masked = image.Masked();
+    shape.Masked = image.Masked();
     std::vector<uint8_t> pixels(image.Pixels);
     for (int y = 0; y < image.Height; ++y)
         for (int x = 0; x < image.Width; ++x)
@@ -41,9 +82,9 @@ std::vector<uint8_t> EGABytes(const DemoImage& image) {
 }
 
 // Several images of one size one after another, as an 8x8 tile chunk holds them.
-std::vector<uint8_t> EGABytes(const std::vector<DemoImage>& images) {
+std::vector<uint8_t> EGABytes(const std::vector<TDemoImage>& images) {
     std::vector<uint8_t> out;
-    for (const DemoImage& image : images) {
+    for (const TDemoImage& image : images) {
         std::vector<uint8_t> one = EGABytes(image);
         out.insert(out.end(), one.begin(), one.end());
     }
@@ -56,9 +97,9 @@ enum : uint16_t { ObjPlayer = 1, ObjGem = 2, ObjCreature = 3, ObjFlag = 4, ObjKe
 constexpr int kTile16Count = 36;
 constexpr int kTile16MCount = 36;
 
-class LevelCanvas {
+class TLevelCanvas {
 public:
-    LevelCanvas(uint16_t w, uint16_t h, const std::string& name, uint16_t background) {
+    TLevelCanvas(uint16_t w, uint16_t h, const std::string& name, uint16_t background) {
         level_.Width = w;
         level_.Height = h;
         level_.Name = name;
@@ -90,7 +131,7 @@ private:
 };
 
 TLevel GrassyHills() {
-    LevelCanvas l(40, 30, "Grassy Hills", BgSky);
+    TLevelCanvas l(40, 30, "Grassy Hills", BgSky);
     const int ground = 24;
     for (auto [x, y] : {std::pair{5, 4}, {20, 6}, {31, 3}, {11, 10}}) l.Bg(x, y, BgCloudL), l.Bg(x + 1, y, BgCloudR);
     // far hills behind the ground
@@ -154,7 +195,7 @@ TLevel GrassyHills() {
 }
 
 TLevel BrickCastle() {
-    LevelCanvas l(64, 24, "Brick Castle", BgNight);
+    TLevelCanvas l(64, 24, "Brick Castle", BgNight);
     // the castle: dark inner walls, red outer walls and battlements, a stone floor
     l.BgRect(4, 4, 56, 18, BgDarkBrick);
     l.BgRect(4, 4, 1, 18, BgBrick);
@@ -199,7 +240,7 @@ TLevel BrickCastle() {
 }
 
 TLevel CrystalCave() {
-    LevelCanvas l(27, 19, "Crystal Cave", BgCave);
+    TLevelCanvas l(27, 19, "Crystal Cave", BgCave);
     l.BgRect(0, 16, 27, 3, BgStone);
     l.BgRect(10, 16, 6, 1, BgLava);
     l.BgRect(10, 17, 6, 1, BgLava);
@@ -226,7 +267,7 @@ TLevel CrystalCave() {
 }
 
 TLevel TileSampler() {
-    LevelCanvas l(18, 10, "Tile Sampler", BgSky);
+    TLevelCanvas l(18, 10, "Tile Sampler", BgSky);
     for (int t = 0; t < kTile16Count; ++t) l.Bg(t % 18, t / 18, static_cast<uint16_t>(t));
     for (int t = 0; t < kTile16MCount; ++t) l.Fg(t % 18, 3 + t / 18, static_cast<uint16_t>(t));
     for (int o = ObjPlayer; o <= ObjBird; ++o) l.Obj(2 * o - 1, 7, static_cast<uint16_t>(o));
@@ -263,8 +304,8 @@ const char* const kSpritesIni =
 
 }  // namespace
 
-GfxLayout DemoGfxLayout() {
-    GfxLayout g;
+TGfxLayout DemoGfxLayout() {
+    TGfxLayout g;
     g.Tile8Count = 16;
     g.Tile8MCount = 8;
     g.Tile16Count = kTile16Count;
@@ -289,8 +330,8 @@ GfxLayout DemoGfxLayout() {
 
 std::vector<TLevel> DemoLevels() { return {GrassyHills(), BrickCastle(), CrystalCave(), TileSampler()}; }
 
-TileSides DemoTileSides() {
-    TileSides s;
+TDemoTileSides DemoTileSides() {
+    TDemoTileSides s;
     s.Top.assign(kTile16MCount, 0);
     s.Right.assign(kTile16MCount, 0);
     s.Bottom.assign(kTile16MCount, 0);
@@ -318,24 +359,25 @@ TileSides DemoTileSides() {
     return s;
 }
 
-std::vector<DemoFile> BuildDemoGame() {
-    const GfxLayout layout = DemoGfxLayout();
-    const std::vector<DemoImage> pictures = DemoPictures();
-    const std::vector<DemoImage> masked = DemoMaskedPictures();
-    const std::vector<DemoImage> sprites = DemoSprites();
-    const std::vector<DemoImage> tiles16 = DemoTiles16();
-    const std::vector<DemoImage> tiles16m = DemoTiles16Masked();
+std::vector<TDemoFile> BuildDemoGame() {
+    const TGfxLayout layout = DemoGfxLayout();
+    const std::vector<TDemoImage> pictures = DemoPictures();
+    const std::vector<TDemoImage> masked = DemoMaskedPictures();
+    const std::vector<TDemoImage> sprites = DemoSprites();
+    const std::vector<TDemoImage> tiles16 = DemoTiles16();
+    const std::vector<TDemoImage> tiles16m = DemoTiles16Masked();
 
-    std::vector<GraphChunk> chunks;
+    std::vector<TGraphChunk> chunks;
     auto add = [&](std::vector<uint8_t> data, bool tile = false) { chunks.push_back({std::move(data), tile}); };
-    auto sizes = [](const std::vector<DemoImage>& images) {
+    auto sizes = [](const std::vector<TDemoImage>& images) {
         std::vector<std::pair<uint16_t, uint16_t>> out;
-        for (const DemoImage& i : images) out.emplace_back(static_cast<uint16_t>(i.Width / 8), static_cast<uint16_t>(i.Height));
+        for (const TDemoImage& i : images)
+            out.emplace_back(static_cast<uint16_t>(i.Width / 8), static_cast<uint16_t>(i.Height));
         return out;
     };
     std::vector<uint8_t> spriteTable;
     for (size_t i = 0; i < sprites.size(); ++i) {
-        SpriteEntry e;
+        TSpriteEntry e;
         e.Width = static_cast<uint16_t>(sprites[i].Width / 8);
         e.Height = static_cast<uint16_t>(sprites[i].Height);
         e.YOff = i == 0 ? -8 * 16 : 0;  // the figure stands on the floor of its cell
@@ -347,12 +389,12 @@ std::vector<DemoFile> BuildDemoGame() {
     add(PictureTable(sizes(masked)));
     add(spriteTable);
     for (std::vector<uint8_t>& font : DemoFonts()) add(std::move(font));
-    for (const DemoImage& p : pictures) add(EGABytes(p));
-    for (const DemoImage& p : masked) add(EGABytes(p));
-    for (const DemoImage& s : sprites) add(EGABytes(s));
+    for (const TDemoImage& p : pictures) add(EGABytes(p));
+    for (const TDemoImage& p : masked) add(EGABytes(p));
+    for (const TDemoImage& s : sprites) add(EGABytes(s));
     add(EGABytes(DemoTiles8()), true);
     add(EGABytes(DemoTiles8Masked()), true);
-    for (const DemoImage& t : tiles16) add(EGABytes(t), true);
+    for (const TDemoImage& t : tiles16) add(EGABytes(t), true);
     chunks.push_back({std::nullopt, true});  // masked tile 0 has no data, as in the games
     for (size_t i = 1; i < tiles16m.size(); ++i) add(EGABytes(tiles16m[i]), true);
     add(TextBytes(kReadme));
@@ -362,11 +404,11 @@ std::vector<DemoFile> BuildDemoGame() {
     if (chunks.size() != static_cast<size_t>(layout.ExternStart + layout.ExternCount))
         throw std::logic_error("demo chunk list does not match its layout");
 
-    const GraphArchiveFiles archive = BuildGraphArchive(chunks);
+    const TGraphArchiveFiles archive = BuildGraphArchive(chunks);
 
     std::vector<std::optional<TLevel>> levels;
     for (TLevel& level : DemoLevels()) levels.emplace_back(std::move(level));
-    MapSetFiles maps = BuildMapSet(levels, kDemoRlewTag, MapEncoding::Carmack).value();
+    TMapSetFiles maps = BuildMapSet(levels, kDemoRlewTag, TMapEncoding::Carmack).value();
     std::vector<uint8_t> maphead = maps.Maphead;
     const std::vector<uint8_t> tileInfo = EncodeTileInfo(layout.Tile16Count, DemoTileSides());
     maphead.insert(maphead.end(), tileInfo.begin(), tileInfo.end());
@@ -374,9 +416,9 @@ std::vector<DemoFile> BuildDemoGame() {
     return {
         {"GAMEMAPS.DMO", std::move(maps.Gamemaps)},
         {"MAPHEAD.DMO", std::move(maphead)},
-        {"EGAGRAPH.DMO", archive.graph},
-        {"EGAHEAD.DMO", archive.head},
-        {"EGADICT.DMO", archive.dict},
+        {"EGAGRAPH.DMO", archive.Graph},
+        {"EGAHEAD.DMO", archive.Head},
+        {"EGADICT.DMO", archive.Dict},
         {"GFXINFOE.DMO", EncodeGfxInfo(layout)},
         {"SPRITES.INI", TextBytes(kSpritesIni)},
     };
@@ -387,7 +429,7 @@ bool WriteDemoGame(const std::string& dir, std::string& error) {
         error = "cannot create " + dir;
         return false;
     }
-    for (const DemoFile& file : BuildDemoGame()) {
+    for (const TDemoFile& file : BuildDemoGame()) {
         const std::string path = dir + "/" + file.Name;
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(file.Bytes.data()), static_cast<std::streamsize>(file.Bytes.size()));

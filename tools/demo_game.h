@@ -43,7 +43,7 @@
 #include "demo_writers.h"
 #include "maps/map_writer.h"
 
-struct DemoFile {
+struct TDemoFile {
     std::string Name;
     std::vector<uint8_t> Bytes;
 };
@@ -51,13 +51,13 @@ struct DemoFile {
 inline constexpr uint16_t kDemoRlewTag = 0xABCD;
 
 // The layout written to GFXINFOE.DMO.
-GfxLayout DemoGfxLayout();
+TGfxLayout DemoGfxLayout();
 // The four levels.
 std::vector<TLevel> DemoLevels();
 // The sides of the 36 masked 16x16 tiles.
-TileSides DemoTileSides();
+TDemoTileSides DemoTileSides();
 // Every file of the demo game, in a fixed order.
-std::vector<DemoFile> BuildDemoGame();
+std::vector<TDemoFile> BuildDemoGame();
 // Writes the files into dir (created when missing). Returns false with a
 // reason in error when a file cannot be written.
 bool WriteDemoGame(const std::string& dir, std::string& error);

@@ -8,7 +8,7 @@
 #include "config/log.h"
 
 namespace {
-class NullBuffer : public std::streambuf {
+class TNullBuffer : public std::streambuf {
 protected:
     int overflow(int c) override { return c; }
 };
@@ -18,8 +18,8 @@ protected:
 std::string ConfigFile() { return (std::filesystem::path(QUILLMAP_SOURCE_DIR) / "data" / "Quillmap.INI").string(); }
 }  // namespace
 
-const TempDir& BenchWork() {
-    static TempDir dir;
+const TTempDir& BenchWork() {
+    static TTempDir dir;
     static bool logged = [] {
         LogRestartForTests(dir / "log.txt");
         return true;
@@ -30,7 +30,7 @@ const TempDir& BenchWork() {
 
 int RunExportQuietly(std::vector<std::string> args) {
     BenchWork();
-    NullBuffer none;
+    TNullBuffer none;
     std::ostream out(&none);
     TExportOptions options;
     options.ConfigPath = ConfigFile();

@@ -9,7 +9,7 @@
 #include "test_support.h"
 
 // The benchmark binary's own directory, removed at its end.
-const TempDir& BenchWork();
+const TTempDir& BenchWork();
 
 // args without the program's name, with the shipped Quillmap.INI; the exit status.
 int RunExportQuietly(std::vector<std::string> args);

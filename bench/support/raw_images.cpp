@@ -8,9 +8,9 @@
 
 std::vector<uint8_t> RawImage(const TBitmap& b) {
     std::vector<uint8_t> raw;
-    for (int y = 0; y < b.fHeight; ++y) {
+    for (int y = 0; y < b.FHeight; ++y) {
         raw.push_back(0);
-        raw.insert(raw.end(), b.fPixels.begin() + int64_t{y} * b.fWidth, b.fPixels.begin() + int64_t{y + 1} * b.fWidth);
+        raw.insert(raw.end(), b.FPixels.begin() + int64_t{y} * b.FWidth, b.FPixels.begin() + int64_t{y + 1} * b.FWidth);
     }
     return raw;
 }
@@ -21,7 +21,7 @@ std::vector<std::vector<uint8_t>> RawImagesOfPngFiles(const std::string& dir) {
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
         const std::string ext = e.path().extension().string();
         if (ext != ".png" && ext != ".PNG") continue;
-        if (TBitmapPtr b = LoadBitmapURL(Source(e.path().string()))) images.push_back(RawImage(*b));
+        if (TBitmapPtr b = LoadBitmapURL(TSource(e.path().string()))) images.push_back(RawImage(*b));
     }
     return images;
 }

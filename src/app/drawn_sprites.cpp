@@ -17,7 +17,7 @@ std::vector<TDrawnSprite> DrawnSprites(const TViewerState& state) {
     for (int32_t y = std::max(0, state.ScrollY - 8); y < y1; ++y)
         for (int32_t x = std::max(0, state.ScrollX - 8); x < x1; ++x) {
             const uint16_t o =
-                RoleValue(level, state.Graphics.Roles, PlaneRole::Objects, static_cast<size_t>(y) * level.Width + x);
+                RoleValue(level, state.Graphics.Roles, TPlaneRole::Objects, static_cast<size_t>(y) * level.Width + x);
             const TObjectSprite* at = state.Graphics.SpriteFor(o);
             if (!at || o >= state.SpriteImages.size() || !state.SpriteImages[o]) continue;
             drawn.push_back({x, y, o, state.SpriteImages[o].get(), 16.0 * (x - state.ScrollX) + at->DX,
@@ -46,7 +46,7 @@ TObjectAt ObjectAtPixel(const TViewerState& state, int32_t x, int32_t y) {
     }
     if (!cell.Inside) return found;
     const size_t at = static_cast<size_t>(cell.Y) * state.CurrentLevel->Width + cell.X;
-    const uint16_t o = RoleValue(*state.CurrentLevel, state.Graphics.Roles, PlaneRole::Objects, at);
+    const uint16_t o = RoleValue(*state.CurrentLevel, state.Graphics.Roles, TPlaneRole::Objects, at);
     if (o == 0) return found;
     return {true, cell.X, cell.Y, o, false};
 }

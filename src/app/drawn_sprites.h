@@ -9,12 +9,12 @@
 
 #include "app/viewer_state.h"
 
-class Image;
+class TImage;
 
 struct TDrawnSprite {
     int32_t CellX = 0, CellY = 0;  // the object's cell
     uint16_t Value = 0;
-    const Image* Picture = nullptr;
+    const TImage* Picture = nullptr;
     double X = 0, Y = 0;  // the picture's top-left corner, virtual units
 };
 

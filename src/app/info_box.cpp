@@ -14,9 +14,9 @@
 namespace {
 constexpr uint32_t kBoxColor = 0xFF181820;
 constexpr uint32_t kFrameColor = 0xFF8090B0;
-constexpr int32_t kMargin = 12;   // window pixels around the box
-constexpr int32_t kPadding = 8;   // inside the box
-constexpr int32_t kGutter = 3;    // characters between columns
+constexpr int32_t kMargin = 12;  // window pixels around the box
+constexpr int32_t kPadding = 8;  // inside the box
+constexpr int32_t kGutter = 3;   // characters between columns
 constexpr int32_t kMinColumnChars = 44;
 
 // Every key and mouse action, as the README's table names them.
@@ -53,7 +53,7 @@ void AddRows(std::vector<std::string>& lines, const std::vector<std::pair<std::s
 void AddObjects(const TViewerState& state, std::vector<std::string>& lines) {
     const TLevel* level = state.CurrentLevel.get();
     const std::vector<uint16_t>* objects =
-        level ? RolePlane(*level, state.Graphics.Roles, PlaneRole::Objects) : nullptr;
+        level ? RolePlane(*level, state.Graphics.Roles, TPlaneRole::Objects) : nullptr;
     if (!objects) return;
     // Kinds by their first value, so the list keeps the table's order.
     std::map<std::string, std::pair<uint16_t, int64_t>> kinds;
@@ -111,8 +111,8 @@ std::vector<std::string> InfoBoxLines(const TViewerState& state) {
     if (state.CurrentLevel) map += ": " + ShownLevelName(state.CurrentLevel->Name);
     head.emplace_back("Map", map);
     if (state.CurrentLevel)
-        head.emplace_back("Map size",
-                          std::to_string(state.CurrentLevel->Width) + " x " + std::to_string(state.CurrentLevel->Height));
+        head.emplace_back(
+            "Map size", std::to_string(state.CurrentLevel->Width) + " x " + std::to_string(state.CurrentLevel->Height));
     if (!state.Game.GameName.empty()) head.emplace_back("Game", state.Game.GameName);
     AddRows(lines, head);
     AddObjects(state, lines);
@@ -127,7 +127,7 @@ std::vector<std::string> InfoBoxLines(const TViewerState& state) {
     std::vector<std::pair<std::string, std::string>> marks;
     marks.emplace_back("four digits", "a value without a picture");
     if (state.Game.TileInfo && state.CurrentLevel &&
-        RolePlane(*state.CurrentLevel, state.Graphics.Roles, PlaneRole::Foreground)) {
+        RolePlane(*state.CurrentLevel, state.Graphics.Roles, TPlaneRole::Foreground)) {
         marks.emplace_back("yellow line", "top or right side (layer 4)");
         marks.emplace_back("red line", "bottom or left side (layer 4)");
     }
@@ -191,7 +191,8 @@ void DrawInfoBox(const TViewerState& state) {
         for (size_t i = 0; i < column.size(); ++i)
             DrawWindowText(column[i], x, top + static_cast<int32_t>(i) * kFontCellHeight, 230, 230, 230);
     }
-    std::string foot = "F1: " + std::string(page + 1 < layout.Pages.size() ? "next page" : "close") + "   Escape: close";
+    std::string foot =
+        "F1: " + std::string(page + 1 < layout.Pages.size() ? "next page" : "close") + "   Escape: close";
     if (layout.Pages.size() > 1)
         foot = "Page " + std::to_string(page + 1) + " of " + std::to_string(layout.Pages.size()) + "   " + foot;
     DrawWindowText(FitText(foot, width - 2 * left), left, height - kMargin - kPadding - kFontCellHeight, 160, 200, 255);

@@ -23,7 +23,7 @@ void ShowNotice(TViewerState& state, const std::string& text) {
     SetDrawScale(state, scale);
 }
 
-std::string WriteReportNotice(const WriteReport& report) {
+std::string WriteReportNotice(const TWriteReport& report) {
     std::string text;
     const auto unwritten = report.Unwritten();
     if (!unwritten.empty()) text = report.UnwrittenSummary() + ".\n\nThe first: " + unwritten.front();
@@ -35,12 +35,12 @@ std::string WriteReportNotice(const WriteReport& report) {
 namespace {
 // One box for all the files of a command: an unwritable directory fails
 // every file, and hundreds of boxes would say nothing more.
-void NotifyReport(const WriteReport& report) {
+void NotifyReport(const TWriteReport& report) {
     const std::string text = WriteReportNotice(report);
     if (!text.empty()) Notify(text, false);
 }
 
-size_t Meant(const WriteReport& report) { return report.Written() + report.Unwritten().size(); }
+size_t Meant(const TWriteReport& report) { return report.Written() + report.Unwritten().size(); }
 
 // The current directory, as an absolute path.
 std::string CurrentDirectory() {
@@ -63,7 +63,7 @@ TLevelImageDir ChooseLevelImageDir() {
 void GrabLevel(TViewerState& state, bool composed) {
     ShowNotice(state, "Grabbing Level and saving to PNG. This may take a few seconds...");
     const TLevelImageDir out = ChooseLevelImageDir();
-    WriteReport report;
+    TWriteReport report;
     // A level without an image (short planes) writes nothing: no file to
     // report and no notice, as the viewer shows no picture of it either.
     static_cast<void>(SaveLevelImages(state.Game, state.Graphics, state.CurrentLevel.get(), state.LevelNumber,
@@ -80,7 +80,7 @@ void ExportGraphics(TViewerState& state) {
     const std::string dir = Dialogs().RequestDir("Where do you want to export the images?", "");
     if (dir.empty()) return;
     ShowNotice(state, "Exporting graphics. This may take a few seconds...");
-    WriteReport report;
+    TWriteReport report;
     ExportGameGraphics(state.Game, state.Graphics, dir, report);
     for (const std::string& warning : report.Warnings()) Notify(warning, false);
     // The sounds and songs, as quillmap-export audio writes them, in audio/.
@@ -93,7 +93,8 @@ void ExportGraphics(TViewerState& state) {
         } else if (!CreateDirectories(audioDir)) {
             audioNotice = "The directory " + audioDir + " could not be created.";
         } else {
-            const auto messages = ExportAudio(audio->Archive, audio->Layout, audioDir, report, TJobPool::DefaultWorkers());
+            const auto messages =
+                ExportAudio(audio->Archive, audio->Layout, audioDir, report, TJobPool::DefaultWorkers());
             if (!messages.empty())
                 audioNotice = std::to_string(messages.size()) + " sound" + (messages.size() == 1 ? "" : "s") +
                               " could not be rendered. The first: " + messages.front();

@@ -29,6 +29,6 @@ void ExportGraphics(TViewerState& state);
 // The text of the one message box after an export or a grab that could not
 // write everything: how many files failed and the first with its reason,
 // and the chunks skipped; "" when everything was written.
-std::string WriteReportNotice(const WriteReport& report);
+std::string WriteReportNotice(const TWriteReport& report);
 // A one-line notice at the window's top-left corner, drawn at scale 1.
 void ShowNotice(TViewerState& state, const std::string& text);

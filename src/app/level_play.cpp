@@ -6,12 +6,12 @@
 #include "roundtrip/playable_copy.h"
 
 void PlayLevelOnScreen(TViewerState& state) {
-    Outcome<TPlayLaunch> launch = PreparePlay(state.Game, {}, state.LevelNumber, "");
+    TOutcome<TPlayLaunch> launch = PreparePlay(state.Game, {}, state.LevelNumber, "");
     if (!launch) {
         Notify(launch.error(), true);
         return;
     }
-    if (Outcome<int> started = RunProgram(launch->Command, true); !started) {
+    if (TOutcome<int> started = RunProgram(launch->Command, true); !started) {
         Notify(started.error(), true);
         return;
     }

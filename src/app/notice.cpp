@@ -38,10 +38,8 @@ void DrawNotice(const TViewerState& state) {
 
 std::string GrabNoticeText(int32_t level, bool composed, size_t files, size_t total, const std::string& dir) {
     std::string what;
-    if (composed && files == 1 && total == 1)
-        what = LevelFileName(level);
-    else
-        what = Files(files, total) + " (" + LevelStem(level) + (composed ? ".png)" : " Plane *.png)");
+    if (composed && files == 1 && total == 1) what = LevelFileName(level);
+    else what = Files(files, total) + " (" + LevelStem(level) + (composed ? ".png)" : " Plane *.png)");
     return "Wrote " + what + " to " + dir;
 }
 

@@ -52,9 +52,7 @@ void Click(TViewerState& state, int32_t x, int32_t y) {
 }
 
 // The scale steps by the wheel's notches around the pointer.
-bool Zoom(TViewerState& state, int32_t x, int32_t y, int steps) {
-    return ZoomAround(state, x, y, state.Scale + steps);
-}
+bool Zoom(TViewerState& state, int32_t x, int32_t y, int steps) { return ZoomAround(state, x, y, state.Scale + steps); }
 
 void Resize(TViewerState& state, int32_t width, int32_t height) {
     width = std::max(width, kMinWindowPixels);
@@ -68,9 +66,9 @@ void Resize(TViewerState& state, int32_t width, int32_t height) {
 }
 }  // namespace
 
-bool HandleInputEvent(TViewerState& state, const InputEvent& e) {
-    using Kind = InputEvent::Kind;
-    if (e.kind == Kind::Resize) {
+bool HandleInputEvent(TViewerState& state, const TInputEvent& e) {
+    using TKind = TInputEvent::TKind;
+    if (e.kind == TKind::Resize) {
         Resize(state, e.width, e.height);
         return true;
     }
@@ -82,18 +80,18 @@ bool HandleInputEvent(TViewerState& state, const InputEvent& e) {
     state.PointerY = e.y;
     bool changed = false;
     switch (e.kind) {
-        case Kind::MouseMove:
+        case TKind::MouseMove:
             if (state.Dragging) changed = Drag(state, e.x, e.y);
             break;
-        case Kind::MouseDown:
-            if (e.button != MouseButton::Left) break;
+        case TKind::MouseDown:
+            if (e.button != TMouseButton::Left) break;
             state.Dragging = true;
             state.DragMoved = false;
             state.DragX = e.x;
             state.DragY = e.y;
             break;
-        case Kind::MouseUp:
-            if (e.button != MouseButton::Left || !state.Dragging) break;
+        case TKind::MouseUp:
+            if (e.button != TMouseButton::Left || !state.Dragging) break;
             changed = Drag(state, e.x, e.y);
             if (!state.DragMoved) {
                 Click(state, e.x, e.y);
@@ -101,15 +99,15 @@ bool HandleInputEvent(TViewerState& state, const InputEvent& e) {
             }
             state.Dragging = false;
             break;
-        case Kind::Wheel: changed = Zoom(state, e.x, e.y, e.steps); break;
-        case Kind::Resize: break;
+        case TKind::Wheel: changed = Zoom(state, e.x, e.y, e.Steps); break;
+        case TKind::Resize: break;
     }
     const TCellAt after = CellUnderPointer(state);
     // The status line names the cell under the pointer and the object it
     // shows: a new cell or another object's sprite is a new frame.
     const TObjectAt shownAfter = ObjectAtPixel(state, state.PointerX, state.PointerY);
-    const bool otherObject = shownAfter.Found != shownBefore.Found || shownAfter.X != shownBefore.X ||
-                             shownAfter.Y != shownBefore.Y;
+    const bool otherObject =
+        shownAfter.Found != shownBefore.Found || shownAfter.X != shownBefore.X || shownAfter.Y != shownBefore.Y;
     if (state.ShowStatus &&
         (!known || after.X != before.X || after.Y != before.Y || after.Inside != before.Inside || otherObject))
         changed = true;
@@ -118,7 +116,7 @@ bool HandleInputEvent(TViewerState& state, const InputEvent& e) {
 
 bool HandleInputEvents(TViewerState& state) {
     bool changed = false;
-    InputEvent e;
+    TInputEvent e;
     while (PollInputEvent(e)) changed = HandleInputEvent(state, e) || changed;
     return changed;
 }

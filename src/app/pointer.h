@@ -12,6 +12,6 @@
 #include "platform/input.h"
 
 // Takes one event; true when the frame must be drawn again.
-bool HandleInputEvent(TViewerState& state, const InputEvent& event);
+bool HandleInputEvent(TViewerState& state, const TInputEvent& event);
 // Takes every pending event of the input device; true when anything changed.
 bool HandleInputEvents(TViewerState& state);

@@ -20,9 +20,9 @@ constexpr int32_t kBandPadding = kStatusBandPadding;
 std::string SidesText(const TViewerState& state, uint16_t foreground) {
     if (!state.Game.TileInfo) return "Sides: no TileInfo";
     const TTileSides sides = SidesOf(*state.Game.TileInfo, foreground);
-    if (!sides.present) return "Sides: beyond TileInfo";
-    std::string text = "Sides t" + std::to_string(sides.top) + " r" + std::to_string(sides.right) + " b" +
-                       std::to_string(sides.bottom) + " l" + std::to_string(sides.left);
+    if (!sides.Present) return "Sides: beyond TileInfo";
+    std::string text = "Sides t" + std::to_string(sides.Top) + " r" + std::to_string(sides.Right) + " b" +
+                       std::to_string(sides.Bottom) + " l" + std::to_string(sides.Left);
     // The tile's other TileInfo values, when it has them.
     const TTileInfo& info = *state.Game.TileInfo;
     if (foreground < info.Behaviour.size() && info.Behaviour[foreground] != 0)
@@ -52,8 +52,7 @@ std::string ObjectText(const TViewerState& state, uint16_t o) {
     if (!name.empty()) text += ": " + name;
     if (const TObjectSprite* sprite = state.Graphics.SpriteFor(o); sprite && sprite->Sprite >= 0)
         text += ", sprite " + std::to_string(sprite->Sprite);
-    else if (sprite && sprite->Picture >= 0)
-        text += ", picture " + std::to_string(sprite->Picture);
+    else if (sprite && sprite->Picture >= 0) text += ", picture " + std::to_string(sprite->Picture);
     return text;
 }
 }  // namespace
@@ -76,11 +75,11 @@ std::vector<std::string> StatusLines(const TViewerState& state) {
     head += "   Cell x " + std::to_string(cell.X) + ", y " + std::to_string(cell.Y);
     const size_t at = static_cast<size_t>(cell.Y) * level->Width + cell.X;
     const TPlaneRoles& roles = state.Graphics.Roles;
-    const uint16_t b = RoleValue(*level, roles, PlaneRole::Background, at);
-    const uint16_t f = RoleValue(*level, roles, PlaneRole::Foreground, at);
+    const uint16_t b = RoleValue(*level, roles, TPlaneRole::Background, at);
+    const uint16_t f = RoleValue(*level, roles, TPlaneRole::Foreground, at);
     std::string values = BackgroundText(state, b);
     // A game without a foreground plane (Wolfenstein 3-D) has no foreground tile nor its sides.
-    if (RolePlane(*level, roles, PlaneRole::Foreground))
+    if (RolePlane(*level, roles, TPlaneRole::Foreground))
         values += "   Foreground " + ValueText(f) + "   " + SidesText(state, f);
     // The object the pointer shows: a sprite drawn over the cell names its
     // own object and cell, else the cell's object.
@@ -107,7 +106,6 @@ std::string FitText(const std::string& text, int32_t pixels) {
     if (chars <= 3) return text.substr(0, chars);
     return text.substr(0, chars - 3) + "...";
 }
-
 
 void DrawStatusLine(const TViewerState& state) {
     if (!state.ShowStatus) return;

@@ -29,7 +29,6 @@ TCellAt CellUnderPointer(const TViewerState& state) {
     return CellAtPixel(state, state.PointerX, state.PointerY);
 }
 
-
 int32_t MapAreaHeight(const TViewerState& state) {
     const int32_t band = state.ShowStatus ? StatusBandHeight() : 0;
     return std::max(state.ScreenHeight - band, 0);

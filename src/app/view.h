@@ -28,7 +28,6 @@ TCellAt CellUnderPointer(const TViewerState& state);
 // Window pixels of one cell's side at the current scale (at least 1).
 double CellPixels(bool vertical);
 
-
 // Scale 1 to 4: the virtual resolution and the whole cells that fit the map area.
 void SetDrawScale(TViewerState& state, int scale);
 // Window pixels from the top that the level may take: the window's height

@@ -34,57 +34,58 @@ constexpr uint32_t kIdleSleepMs = 50;
 
 // An image of the tileset's 16x16 cells; a count beyond the bitmap's rows
 // gives the cells the bitmap holds.
-ImagePtr TilesetImage(const TBitmapPtr& tiles, int32_t count) {
+TImagePtr TilesetImage(const TBitmapPtr& tiles, int32_t count) {
     if (!tiles || count <= 0) return nullptr;
     const TBitmap& plain = *tiles;
-    if (typeid(plain) == typeid(TBitmap) && tiles->HasValidPixels() && tiles->fWidth == 16) {
+    if (typeid(plain) == typeid(TBitmap) && tiles->HasValidPixels() && tiles->FWidth == 16) {
         // A plain single-column tileset: the colours of its first cells
         // straight from the table, as its pixmap would give them.
-        const int cells = std::min<int32_t>(count, tiles->fHeight / 16);
+        const int cells = std::min<int32_t>(count, tiles->FHeight / 16);
         if (cells <= 0) return nullptr;
         std::array<uint32_t, 256> colors{};
-        if (const TColorTable* table = tiles->fColorTable.get())
+        if (const TColorTable* table = tiles->FColorTable.get())
             std::copy_n(table->begin(), std::min<size_t>(256, table->size()), colors.begin());
         std::vector<uint32_t> argb(static_cast<size_t>(cells) * 256);
-        const uint8_t* pixels = tiles->fPixels.data();
+        const uint8_t* pixels = tiles->FPixels.data();
         for (size_t i = 0; i < argb.size(); ++i) argb[i] = colors[pixels[i]];
-        return Image::CreateFromArgb(std::move(argb), 16, 16, cells);
+        return TImage::CreateFromArgb(std::move(argb), 16, 16, cells);
     }
-    PixmapPtr pixmap = tiles->ToPixmap(true);
+    TPixmapPtr pixmap = tiles->ToPixmap(true);
     if (!pixmap) return nullptr;
     const int cells = std::min<int32_t>(count, pixmap->Height() / 16);
     return cells > 0 ? CreateImage(*pixmap, 16, 16, 0, cells) : nullptr;
 }
 
-const Image* ObjectSprite(const TViewerState& state, uint16_t o) {
+const TImage* ObjectSprite(const TViewerState& state, uint16_t o) {
     if (!state.Graphics.SpriteFor(o) || o >= state.SpriteImages.size()) return nullptr;
     return state.SpriteImages[o].get();
 }
 
-void DrawFrameOf(const Image* image, float x, float y, int frame) {
+void DrawFrameOf(const TImage* image, float x, float y, int frame) {
     if (image) DrawImageVirtual(*image, x, y, frame);
 }
 
-ObjectDisplay ShownObjects(const TViewerState& state) {
-    return state.ObjectMode == 0 ? ObjectDisplay::Sprites
-                                 : state.ObjectMode == 1 ? ObjectDisplay::Icons : ObjectDisplay::Numbers;
+TObjectDisplay ShownObjects(const TViewerState& state) {
+    return state.ObjectMode == 0   ? TObjectDisplay::Sprites
+           : state.ObjectMode == 1 ? TObjectDisplay::Icons
+                                   : TObjectDisplay::Numbers;
 }
 
 // Draws what a cell shows (scene/cell_shows.h) at the virtual position of
 // its top-left corner; sprites are left to the sprite pass.
 void DrawShown(const TViewerState& state, const TCellShows& shows, float px, float py) {
     switch (shows.What) {
-        case CellPicture::Nothing:
-        case CellPicture::Sprite: return;
-        case CellPicture::UnmaskedTile: DrawFrameOf(state.TileImage.get(), px, py, shows.Index); return;
-        case CellPicture::MaskedTile: DrawFrameOf(state.MaskedImage.get(), px, py, shows.Index); return;
-        case CellPicture::Number: DrawHexNumber(state.HexImage.get(), px, py, shows.Index); return;
-        case CellPicture::Label:
+        case TCellPicture::Nothing:
+        case TCellPicture::Sprite: return;
+        case TCellPicture::UnmaskedTile: DrawFrameOf(state.TileImage.get(), px, py, shows.Index); return;
+        case TCellPicture::MaskedTile: DrawFrameOf(state.MaskedImage.get(), px, py, shows.Index); return;
+        case TCellPicture::Number: DrawHexNumber(state.HexImage.get(), px, py, shows.Index); return;
+        case TCellPicture::Label:
             if (auto it = state.MarkerImages.find(shows.Index); it != state.MarkerImages.end())
                 DrawFrameOf(it->second.get(), px, py, 0);
             return;
-        case CellPicture::Icons:
-            for (int icon : {shows.Icons.top, shows.Icons.right, shows.Icons.left, shows.Icons.bottom})
+        case TCellPicture::Icons:
+            for (int icon : {shows.Icons.Top, shows.Icons.Right, shows.Icons.Left, shows.Icons.Bottom})
                 if (icon >= 0) DrawFrameOf(state.CollisionImage.get(), px, py, icon);
             return;
     }
@@ -92,15 +93,15 @@ void DrawShown(const TViewerState& state, const TCellShows& shows, float px, flo
 
 void DrawCell(const TViewerState& state, const TLevel& level, size_t at, float px, float py) {
     const TPlaneRoles& roles = state.Graphics.Roles;
-    const uint16_t f = RoleValue(level, roles, PlaneRole::Foreground, at);
-    auto draw = [&](int layer, CellLayer which, uint16_t value) {
+    const uint16_t f = RoleValue(level, roles, TPlaneRole::Foreground, at);
+    auto draw = [&](int layer, TCellLayer which, uint16_t value) {
         if (!state.HiddenLayers[layer])
             DrawShown(state, CellShows(state.Game, state.Graphics, which, value, ShownObjects(state)), px, py);
     };
-    draw(0, CellLayer::Background, RoleValue(level, roles, PlaneRole::Background, at));
-    draw(1, CellLayer::Foreground, f);
-    draw(2, CellLayer::Objects, RoleValue(level, roles, PlaneRole::Objects, at));
-    draw(3, CellLayer::Overlay, f);
+    draw(0, TCellLayer::Background, RoleValue(level, roles, TPlaneRole::Background, at));
+    draw(1, TCellLayer::Foreground, f);
+    draw(2, TCellLayer::Objects, RoleValue(level, roles, TPlaneRole::Objects, at));
+    draw(3, TCellLayer::Overlay, f);
 }
 
 int32_t WindowX(double virtualX) { return static_cast<int32_t>(std::lround(virtualX * VirtualScaleX())); }
@@ -114,10 +115,10 @@ void DrawSelection(const TViewerState& state) {
     if (state.SelectedX >= level.Width || state.SelectedY >= level.Height) return;
     double x = 16.0 * (state.SelectedX - state.ScrollX), y = 16.0 * (state.SelectedY - state.ScrollY);
     double w = 16, h = 16;
-    const uint16_t o = RoleValue(level, state.Graphics.Roles, PlaneRole::Objects,
+    const uint16_t o = RoleValue(level, state.Graphics.Roles, TPlaneRole::Objects,
                                  static_cast<size_t>(state.SelectedY) * level.Width + state.SelectedX);
     if (state.ObjectMode == 0)
-        if (const Image* sprite = ObjectSprite(state, o)) {
+        if (const TImage* sprite = ObjectSprite(state, o)) {
             const TObjectSprite& at = *state.Graphics.SpriteFor(o);
             x += at.DX;
             y += at.DY;
@@ -138,13 +139,13 @@ void BuildMarkerImages(TViewerState& state) {
     state.MarkerImages.clear();
     if (!state.CurrentLevel || !state.Game.Sprites) return;
     const TBitmapPtr& tiles = state.Graphics.UnmaskedTiles ? state.Graphics.UnmaskedTiles : state.Graphics.MaskedTiles;
-    std::map<std::string, ImagePtr> byLabel;
+    std::map<std::string, TImagePtr> byLabel;
     for (const TSceneObject& o : LevelObjects(*state.CurrentLevel, state.Graphics)) {
         const std::string label = state.Game.Sprites->LabelOf(o.Value);
         if (label.empty() || state.MarkerImages.count(o.Value)) continue;
         auto [at, fresh] = byLabel.try_emplace(label);
         if (fresh) {
-            at->second = MarkerPicture(label, tiles ? tiles->fColorTable.get() : nullptr)->ToImage(true);
+            at->second = MarkerPicture(label, tiles ? tiles->FColorTable.get() : nullptr)->ToImage(true);
         }
         state.MarkerImages[o.Value] = at->second;
     }
@@ -165,7 +166,7 @@ bool LoadLevel(TViewerState& state) {
     return load.Map != nullptr;
 }
 
-void DrawHexNumber(const Image* image, float x, float y, uint16_t value) {
+void DrawHexNumber(const TImage* image, float x, float y, uint16_t value) {
     if (!image) return;
     DrawImageVirtual(*image, x, y, (value >> 12) & 15);
     DrawImageVirtual(*image, x + 8, y, (value >> 8) & 15);
@@ -175,7 +176,7 @@ void DrawHexNumber(const Image* image, float x, float y, uint16_t value) {
 
 bool BuildViewerImages(TViewerState& state) {
     state.Graphics = {};
-    const Status loaded = LoadSceneGraphics(state.Game, state.Graphics);
+    const TStatus loaded = LoadSceneGraphics(state.Game, state.Graphics);
     const TSceneGraphics& graphics = state.Graphics;
     state.TileImage = TilesetImage(graphics.UnmaskedTiles, graphics.UnmaskedCount);
     state.MaskedImage = TilesetImage(graphics.MaskedTiles, graphics.MaskedCount);
@@ -197,7 +198,7 @@ bool BuildViewerImages(TViewerState& state) {
 void BuildSpriteImages(TViewerState& state) {
     const std::vector<TObjectSprite>& objects = state.Graphics.Objects;
     state.SpriteImages.assign(objects.size(), nullptr);
-    std::map<const TBitmap*, ImagePtr> made;
+    std::map<const TBitmap*, TImagePtr> made;
     for (size_t o = 0; o < objects.size(); ++o) {
         if (!objects[o].Bitmap) continue;
         auto [at, fresh] = made.try_emplace(objects[o].Bitmap.get());

@@ -25,7 +25,7 @@ bool LoadLevel(TViewerState& state);
 // Four hexadecimal digits in the 16x16 cell whose top-left corner is at the
 // virtual position: bits 12-15 top-left, 8-11 top-right, 4-7 bottom-left,
 // 0-3 bottom-right. Nothing without an image.
-void DrawHexNumber(const Image* image, float x, float y, uint16_t value);
+void DrawHexNumber(const TImage* image, float x, float y, uint16_t value);
 
 // The tilesets (or a page file's walls), the icon sheets and the sprites of
 // the object table. False when there are no tile images at all (logged and
@@ -48,4 +48,3 @@ bool ViewerIteration(TViewerState& state);
 // Steps to the previous (-1) or next (+1) level with a usable offset,
 // wrapping at 0 and 99, and loads it, scrolled to its top-left corner.
 void ChangeLevel(TViewerState& state, int step);
-

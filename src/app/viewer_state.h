@@ -13,7 +13,7 @@
 #include "maps/level.h"
 #include "scene/scene_graphics.h"
 
-class Image;
+class TImage;
 
 struct TViewerState {
     // Filled by the start-up.
@@ -35,28 +35,28 @@ struct TViewerState {
     int32_t ScrollX = 0, ScrollY = 0;
     bool Redraw = true;
     std::array<bool, 4> HiddenLayers{};  // background, foreground, objects, overlay
-    int32_t ObjectMode = 0;               // 0 sprites, 1 icons, 2 numbers
+    int32_t ObjectMode = 0;              // 0 sprites, 1 icons, 2 numbers
 
     // The pointer (window pixels; app/pointer.h) and what the mouse does.
     bool PointerKnown = false;  // the pointer moved over the window at least once
     int32_t PointerX = 0, PointerY = 0;
-    bool Dragging = false;      // the left button is held since a press over the window
-    bool DragMoved = false;     // ... and the pointer moved by a whole cell since: no click
+    bool Dragging = false;         // the left button is held since a press over the window
+    bool DragMoved = false;        // ... and the pointer moved by a whole cell since: no click
     int32_t DragX = 0, DragY = 0;  // where the drag's next cell step is measured from
     // The object cell selected by a click (outlined), until the next click.
     bool Selected = false;
     int32_t SelectedX = 0, SelectedY = 0;
-    bool ShowStatus = true;     // the status line at the window's foot (key S)
-    int32_t InfoPage = -1;      // the page of the F1 box shown (app/info_box.h); -1: closed
+    bool ShowStatus = true;  // the status line at the window's foot (key S)
+    int32_t InfoPage = -1;   // the page of the F1 box shown (app/info_box.h); -1: closed
     // The notice after a write (app/notice.h), shown until NoticeUntil.
     std::string Notice;
     uint32_t NoticeUntil = 0;
 
     // The images drawn: the tilesets, the icon sheets, one sprite image per
     // object number (its handle at the sprite's offset).
-    std::shared_ptr<Image> TileImage, MaskedImage, CollisionImage, HexImage;
-    std::vector<std::shared_ptr<Image>> SpriteImages;
+    std::shared_ptr<TImage> TileImage, MaskedImage, CollisionImage, HexImage;
+    std::vector<std::shared_ptr<TImage>> SpriteImages;
     // The label pictures of the markers of the level shown, by value (made
     // when the level is loaded).
-    std::map<uint16_t, std::shared_ptr<Image>> MarkerImages;
+    std::map<uint16_t, std::shared_ptr<TImage>> MarkerImages;
 };

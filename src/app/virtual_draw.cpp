@@ -35,6 +35,6 @@ void SetVirtualViewport(int32_t x, int32_t y, int32_t w, int32_t h) {
     Video().SetViewport(x0, y0, x1 - x0, y1 - y0);
 }
 
-void DrawImageVirtual(const Image& image, float x, float y, int frame) {
+void DrawImageVirtual(const TImage& image, float x, float y, int frame) {
     Video().DrawImage(image, static_cast<float>(x * g_scaleX), static_cast<float>(y * g_scaleY), frame);
 }

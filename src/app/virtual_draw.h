@@ -16,7 +16,7 @@ void ResetVirtualViewport();
 // The clip rectangle in virtual units, rounded to window pixels.
 void SetVirtualViewport(int32_t x, int32_t y, int32_t w, int32_t h);
 // Draws the frame with the image's handle at window position (x × ScaleX, y × ScaleY).
-void DrawImageVirtual(const Image& image, float x, float y, int frame = 0);
+void DrawImageVirtual(const TImage& image, float x, float y, int frame = 0);
 
 int32_t VirtualWidth();
 int32_t VirtualHeight();

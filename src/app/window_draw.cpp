@@ -7,10 +7,10 @@
 
 namespace {
 // One pixel of the colour, stretched by the layer's scale to the rectangle.
-const Image* Swatch(uint32_t argb) {
-    static std::map<uint32_t, ImagePtr> made;
-    ImagePtr& image = made[argb];
-    if (!image) image = Image::CreateFromArgb({argb}, 1, 1, 1);
+const TImage* Swatch(uint32_t argb) {
+    static std::map<uint32_t, TImagePtr> made;
+    TImagePtr& image = made[argb];
+    if (!image) image = TImage::CreateFromArgb({argb}, 1, 1, 1);
     return image.get();
 }
 

@@ -12,12 +12,12 @@ std::span<const uint8_t> TAudioArchive::Stored(int32_t chunk) const {
     return std::span(Data).subspan(begin, Head.End[static_cast<size_t>(chunk)] - begin);
 }
 
-Outcome<std::vector<uint8_t>> TAudioArchive::Expand(int32_t chunk) const {
-    using Result = Outcome<std::vector<uint8_t>>;
-    if (chunk < 0 || chunk >= ChunkCount()) return Result::Fail("there is no audio chunk " + std::to_string(chunk));
+TOutcome<std::vector<uint8_t>> TAudioArchive::Expand(int32_t chunk) const {
+    using TResult = TOutcome<std::vector<uint8_t>>;
+    if (chunk < 0 || chunk >= ChunkCount()) return TResult::Fail("there is no audio chunk " + std::to_string(chunk));
     const std::span<const uint8_t> stored = Stored(chunk);
     if (!Dict || stored.empty()) return std::vector<uint8_t>(stored.begin(), stored.end());
-    ByteReader in(stored);
+    TByteReader in(stored);
     const int32_t length = in.s32le();
     // The games expand as many bytes as the length says, reading on past the
     // chunk's stored bytes when its code falls short: a few of Keen Dreams'
@@ -28,25 +28,25 @@ Outcome<std::vector<uint8_t>> TAudioArchive::Expand(int32_t chunk) const {
     // Every code is at least one bit long, so the code bounds the length.
     if (!in.ok() || length < 0 || length > kMaxAudioChunkBytes ||
         static_cast<uint64_t>(length) > uint64_t{code.size()} * 8)
-        return Result::Fail("audio chunk " + std::to_string(chunk) + " gives an expanded length of " +
-                            std::to_string(length) + " for " + std::to_string(stored.size()) + " stored bytes");
+        return TResult::Fail("audio chunk " + std::to_string(chunk) + " gives an expanded length of " +
+                             std::to_string(length) + " for " + std::to_string(stored.size()) + " stored bytes");
     std::vector<uint8_t> out(static_cast<size_t>(length));
     if (HuffExpand(code, out, *Dict) != out.size())
-        return Result::Fail("audio chunk " + std::to_string(chunk) + " ends before its " + std::to_string(length) +
-                            " bytes");
+        return TResult::Fail("audio chunk " + std::to_string(chunk) + " ends before its " + std::to_string(length) +
+                             " bytes");
     return out;
 }
 
-Outcome<TAudioArchive> MakeAudioArchive(std::vector<uint8_t> data, std::span<const uint8_t> head,
-                                        std::span<const uint8_t> dict) {
-    using Result = Outcome<TAudioArchive>;
+TOutcome<TAudioArchive> MakeAudioArchive(std::vector<uint8_t> data, std::span<const uint8_t> head,
+                                         std::span<const uint8_t> dict) {
+    using TResult = TOutcome<TAudioArchive>;
     TAudioArchive archive;
     archive.Head = QUILL_TRY(ParseAudioHeader(head, data.size()));
     archive.Data = std::move(data);
     if (!dict.empty()) {
         if (dict.size() < 1020)
-            return Result::Fail("the audio dictionary has " + std::to_string(dict.size()) + " bytes, not 1020");
-        ByteReader in(dict);
+            return TResult::Fail("the audio dictionary has " + std::to_string(dict.size()) + " bytes, not 1020");
+        TByteReader in(dict);
         THuffTree tree;
         for (THuffNode& node : tree.Nodes) {
             node.Bit0 = in.u16le();
@@ -57,23 +57,23 @@ Outcome<TAudioArchive> MakeAudioArchive(std::vector<uint8_t> data, std::span<con
     return archive;
 }
 
-Outcome<TRebuiltAudio> RebuildAudioArchive(const TAudioArchive& archive, const TAudioReplacements& replaced) {
-    using Result = Outcome<TRebuiltAudio>;
+TOutcome<TRebuiltAudio> RebuildAudioArchive(const TAudioArchive& archive, const TAudioReplacements& replaced) {
+    using TResult = TOutcome<TRebuiltAudio>;
     const int32_t count = archive.ChunkCount();
     for (const auto& [chunk, bytes] : replaced)
-        if (chunk < 0 || chunk >= count) return Result::Fail("there is no audio chunk " + std::to_string(chunk));
+        if (chunk < 0 || chunk >= count) return TResult::Fail("there is no audio chunk " + std::to_string(chunk));
     if (replaced.empty()) return TRebuiltAudio{archive.Data, AudioHeaderBytes(archive.Head)};
     std::optional<THuffEncoder> encoder;
     if (archive.Dict) encoder.emplace(*archive.Dict);
 
     // A new archive in header order: every chunk's stored bytes (replaced
     // ones coded anew), an entry for each, chunks without data empty.
-    ByteWriter data;
+    TByteWriter data;
     data.reserve(archive.Data.size());
     TAudioHeader head;
     head.Offsets.reserve(archive.Head.Offsets.size());
     for (int32_t chunk = 0; chunk < count; ++chunk) {
-        if (data.size() > UINT32_MAX) return Result::Fail("the rebuilt audio archive is larger than 4 GiB");
+        if (data.size() > UINT32_MAX) return TResult::Fail("the rebuilt audio archive is larger than 4 GiB");
         head.Offsets.push_back(static_cast<uint32_t>(data.size()));
         const auto r = replaced.find(chunk);
         if (r == replaced.end()) {
@@ -83,11 +83,11 @@ Outcome<TRebuiltAudio> RebuildAudioArchive(const TAudioArchive& archive, const T
             data.bytes(r->second);
         } else {
             auto code = encoder->Compress(r->second);
-            if (!code) return Result::Fail("audio chunk " + std::to_string(chunk) + ": " + code.error());
+            if (!code) return TResult::Fail("audio chunk " + std::to_string(chunk) + ": " + code.error());
             data.u32le(static_cast<uint32_t>(r->second.size())).bytes(*code);
         }
     }
-    if (data.size() > UINT32_MAX) return Result::Fail("the rebuilt audio archive is larger than 4 GiB");
+    if (data.size() > UINT32_MAX) return TResult::Fail("the rebuilt audio archive is larger than 4 GiB");
     head.Offsets.push_back(static_cast<uint32_t>(data.size()));
     return TRebuiltAudio{data.take(), AudioHeaderBytes(head)};
 }

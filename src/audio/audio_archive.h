@@ -18,9 +18,9 @@
 constexpr int64_t kMaxAudioChunkBytes = int64_t{16} << 20;
 
 struct TAudioArchive {
-    std::vector<uint8_t> Data;     // the archive file
-    TAudioHeader Head;             // its offsets
-    std::optional<THuffTree> Dict; // none: the chunks are stored as they are
+    std::vector<uint8_t> Data;      // the archive file
+    TAudioHeader Head;              // its offsets
+    std::optional<THuffTree> Dict;  // none: the chunks are stored as they are
 
     int32_t ChunkCount() const { return Head.ChunkCount(); }
     // The chunk's bytes as stored in the archive.
@@ -30,13 +30,13 @@ struct TAudioArchive {
     // Huffman chunk whose length is negative or larger than the code can
     // hold, or whose code (read on into the following chunks, as the games
     // do) ends first.
-    Outcome<std::vector<uint8_t>> Expand(int32_t chunk) const;
+    TOutcome<std::vector<uint8_t>> Expand(int32_t chunk) const;
 };
 
 // An archive from its three files (dict empty: stored chunks); fails with the
 // header's reason.
-Outcome<TAudioArchive> MakeAudioArchive(std::vector<uint8_t> data, std::span<const uint8_t> head,
-                                        std::span<const uint8_t> dict);
+TOutcome<TAudioArchive> MakeAudioArchive(std::vector<uint8_t> data, std::span<const uint8_t> head,
+                                         std::span<const uint8_t> dict);
 
 // Chunk number -> its new content.
 using TAudioReplacements = std::map<int32_t, std::vector<uint8_t>>;
@@ -53,4 +53,4 @@ struct TRebuiltAudio {
 // without data empty at the position of the next. Fails when the
 // dictionary has no code for a byte of a replacement, a replacement names
 // no chunk, or the archive grows past 4 GiB.
-Outcome<TRebuiltAudio> RebuildAudioArchive(const TAudioArchive& archive, const TAudioReplacements& replaced);
+TOutcome<TRebuiltAudio> RebuildAudioArchive(const TAudioArchive& archive, const TAudioReplacements& replaced);

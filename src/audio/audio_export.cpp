@@ -17,7 +17,7 @@ public:
     explicit TWavSink(std::string path) : path_(std::move(path)) {}
     void Append(std::span<const int16_t> samples) override { Out().Append(samples); }
     void Restart() override { Out().Restart(); }
-    Status Commit() { return Out().Commit(); }
+    TStatus Commit() { return Out().Commit(); }
 
 private:
     TWavStreamWriter& Out() {
@@ -30,19 +30,19 @@ private:
 
 }  // namespace
 
-Status SaveRenderingWAV(const std::vector<int16_t>& samples, const std::string& path) {
+TStatus SaveRenderingWAV(const std::vector<int16_t>& samples, const std::string& path) {
     TWavStreamWriter out(path, kAudioRenderHz);
     out.Append(samples);
     return out.Commit();
 }
 
-Outcome<bool> RenderChunk(const std::optional<TAudioLayout>& layout, int32_t chunk, std::span<const uint8_t> bytes,
-                          TSampleSink& sink) {
-    using R = Outcome<bool>;
+TOutcome<bool> RenderChunk(const std::optional<TAudioLayout>& layout, int32_t chunk, std::span<const uint8_t> bytes,
+                           TSampleSink& sink) {
+    using TR = TOutcome<bool>;
     switch (ChunkKind(layout, chunk)) {
         case TAudioKind::PcSpeaker: {
             auto sound = ParsePcSound(bytes);
-            if (!sound) return R::Fail(sound.error());
+            if (!sound) return TR::Fail(sound.error());
             // A sound of one step is stopped in the tick it starts: nothing to hear.
             if (sound->Steps.size() <= 1) break;
             RenderPcSound(*sound, sink);
@@ -50,14 +50,14 @@ Outcome<bool> RenderChunk(const std::optional<TAudioLayout>& layout, int32_t chu
         }
         case TAudioKind::AdLib: {
             auto sound = ParseAdLibSound(bytes);
-            if (!sound) return R::Fail(sound.error());
+            if (!sound) return TR::Fail(sound.error());
             if (sound->Steps.empty()) break;
             RenderAdLibSound(*sound, sink);
             return true;
         }
         case TAudioKind::Music: {
             auto music = ParseMusic(bytes, layout->MusicHz);
-            if (!music) return R::Fail(music.error());
+            if (!music) return TR::Fail(music.error());
             if (music->Events.empty()) break;  // the shareware's placeholders of the full game's songs
             RenderMusic(*music, layout->MusicHz, sink);
             return true;
@@ -68,24 +68,24 @@ Outcome<bool> RenderChunk(const std::optional<TAudioLayout>& layout, int32_t chu
     return false;
 }
 
-Outcome<std::optional<std::vector<int16_t>>> ChunkRendering(const std::optional<TAudioLayout>& layout, int32_t chunk,
-                                                            std::span<const uint8_t> bytes) {
-    using R = Outcome<std::optional<std::vector<int16_t>>>;
+TOutcome<std::optional<std::vector<int16_t>>> ChunkRendering(const std::optional<TAudioLayout>& layout, int32_t chunk,
+                                                             std::span<const uint8_t> bytes) {
+    using TR = TOutcome<std::optional<std::vector<int16_t>>>;
     TSampleVector samples;
-    const Outcome<bool> rendered = RenderChunk(layout, chunk, bytes, samples);
-    if (!rendered) return R::Fail(rendered.error());
+    const TOutcome<bool> rendered = RenderChunk(layout, chunk, bytes, samples);
+    if (!rendered) return TR::Fail(rendered.error());
     if (!*rendered) return std::optional<std::vector<int16_t>>{};
     return std::optional<std::vector<int16_t>>(std::move(samples.Samples));
 }
 
-Status ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
-                        const std::string& dir, WriteReport& report) {
+TStatus ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
+                         const std::string& dir, TWriteReport& report) {
     const TAudioChunkPlan plan = PlanAudioChunk(archive, layout, chunk);
     if (!plan.Expanded) {
         report.Skipped(chunk);
-        return Status::Fail(plan.Problem);
+        return TStatus::Fail(plan.Problem);
     }
-    const Status played = plan.Problem.empty() ? Status::Ok() : Status::Fail(plan.Problem);
+    const TStatus played = plan.Problem.empty() ? TStatus::Ok() : TStatus::Fail(plan.Problem);
     if (plan.Files.empty()) return played;
     const auto bytes = archive.Expand(chunk);
     for (TAudioFileKind file : plan.Files) {
@@ -95,9 +95,9 @@ Status ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudio
             case TAudioFileKind::Imf:
             case TAudioFileKind::Wlf: {
                 const std::string title = plan.Name.empty() ? AudioChunkFileName(chunk, "") : plan.Name;
-                report.Add(WriteFileAtomic(path, ImfFileBytes(*ParseMusic(*bytes, layout->MusicHz), title,
-                                                              std::string(layout->Game) + ", " +
-                                                                  std::to_string(layout->MusicHz) + " Hz")));
+                report.Add(WriteFileAtomic(
+                    path, ImfFileBytes(*ParseMusic(*bytes, layout->MusicHz), title,
+                                       std::string(layout->Game) + ", " + std::to_string(layout->MusicHz) + " Hz")));
                 break;
             }
             case TAudioFileKind::Wav: {
@@ -144,17 +144,17 @@ uint64_t AudioChunkWork(const TAudioArchive& archive, const std::optional<TAudio
 }
 
 std::vector<std::string> ExportAudio(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
-                                     const std::string& dir, WriteReport& report, unsigned jobs) {
+                                     const std::string& dir, TWriteReport& report, unsigned jobs) {
     const auto count = static_cast<size_t>(archive.ChunkCount());
-    std::vector<Status> perChunk(count);
+    std::vector<TStatus> perChunk(count);
     std::vector<uint64_t> work(count);
     for (size_t c = 0; c < count; ++c) work[c] = AudioChunkWork(archive, layout, static_cast<int32_t>(c));
     RunJobs(
         count, jobs,
-        [&](size_t c) { perChunk[c] = ExportAudioChunk(archive, layout, static_cast<int32_t>(c), dir, report); },
-        {}, work);
+        [&](size_t c) { perChunk[c] = ExportAudioChunk(archive, layout, static_cast<int32_t>(c), dir, report); }, {},
+        work);
     std::vector<std::string> messages;
-    for (const Status& exported : perChunk)
+    for (const TStatus& exported : perChunk)
         if (!exported) messages.push_back(exported.error());
     report.Add(WriteAudioManifest(archive, layout, dir));
     return messages;

@@ -20,23 +20,22 @@
 #include "audio/sample_sink.h"
 #include "platform/write_report.h"
 
-
 // Writes the chunk's files into dir (a path ending in "/"); empty chunks
 // write nothing. Fails with a message for a chunk that cannot be expanded
 // (no file, counted as skipped), or a sound or song that cannot be played
 // (its BIN file is still written). The files themselves are the report's.
-Status ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
-                        const std::string& dir, WriteReport& report);
+TStatus ExportAudioChunk(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk,
+                         const std::string& dir, TWriteReport& report);
 
 // The samples the export writes as the chunk's "CHUNK n.WAV", handed to the
 // sink block by block as they are rendered: false for a chunk it writes no
 // WAV of; fails with the reason for a sound or song that cannot be played.
 // bytes: the chunk's content.
-Outcome<bool> RenderChunk(const std::optional<TAudioLayout>& layout, int32_t chunk, std::span<const uint8_t> bytes,
-                          TSampleSink& sink);
+TOutcome<bool> RenderChunk(const std::optional<TAudioLayout>& layout, int32_t chunk, std::span<const uint8_t> bytes,
+                           TSampleSink& sink);
 // The same samples whole: none for a chunk the export writes no WAV of.
-Outcome<std::optional<std::vector<int16_t>>> ChunkRendering(const std::optional<TAudioLayout>& layout, int32_t chunk,
-                                                            std::span<const uint8_t> bytes);
+TOutcome<std::optional<std::vector<int16_t>>> ChunkRendering(const std::optional<TAudioLayout>& layout, int32_t chunk,
+                                                             std::span<const uint8_t> bytes);
 
 // What exporting the chunk holds in memory at most: its content and its
 // rendering's blocks, whatever the rendering's length (its samples go to the
@@ -50,7 +49,7 @@ uint64_t AudioChunkWork(const TAudioArchive& archive, const std::optional<TAudio
 // Every chunk and the list of them, on up to `jobs` threads (the files and
 // samples the same at any number); the messages in chunk order.
 std::vector<std::string> ExportAudio(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
-                                     const std::string& dir, WriteReport& report, unsigned jobs = 1);
+                                     const std::string& dir, TWriteReport& report, unsigned jobs = 1);
 
 // The 16-bit samples as a WAV file at path.
-Status SaveRenderingWAV(const std::vector<int16_t>& samples, const std::string& path);
+TStatus SaveRenderingWAV(const std::vector<int16_t>& samples, const std::string& path);

@@ -37,22 +37,22 @@ TAudioFiles FindAudioFiles(const std::string& dir, const std::string& suffix,
     return files;
 }
 
-Outcome<std::vector<uint8_t>> ReadAudioFile(const std::string& path, int64_t limit) {
-    using Result = Outcome<std::vector<uint8_t>>;
+TOutcome<std::vector<uint8_t>> ReadAudioFile(const std::string& path, int64_t limit) {
+    using TResult = TOutcome<std::vector<uint8_t>>;
     const int64_t size = FileSize(path);
-    if (size < 0) return Result::Fail(path + ": not found");
-    if (size > limit) return Result::Fail(path + ": " + std::to_string(size) + " bytes, more than any game's");
-    StreamPtr in = OpenStream(path, OpenMode::Read);
-    if (!in) return Result::Fail(path + ": cannot be read");
+    if (size < 0) return TResult::Fail(path + ": not found");
+    if (size > limit) return TResult::Fail(path + ": " + std::to_string(size) + " bytes, more than any game's");
+    TStreamPtr in = OpenStream(path, TOpenMode::Read);
+    if (!in) return TResult::Fail(path + ": cannot be read");
     std::vector<uint8_t> bytes = ReadUpTo(*in, size);
-    if (static_cast<int64_t>(bytes.size()) != size) return Result::Fail(path + ": cannot be read whole");
+    if (static_cast<int64_t>(bytes.size()) != size) return TResult::Fail(path + ": cannot be read whole");
     return bytes;
 }
 
-Outcome<TAudioArchive> LoadAudioArchive(const TAudioFiles& files, std::span<const uint8_t> headInstead,
-                                        std::span<const uint8_t> dictInstead) {
-    using Result = Outcome<TAudioArchive>;
-    if (!files.HasArchive()) return Result::Fail("the game has no audio archive");
+TOutcome<TAudioArchive> LoadAudioArchive(const TAudioFiles& files, std::span<const uint8_t> headInstead,
+                                         std::span<const uint8_t> dictInstead) {
+    using TResult = TOutcome<TAudioArchive>;
+    if (!files.HasArchive()) return TResult::Fail("the game has no audio archive");
     std::vector<uint8_t> data = QUILL_TRY(ReadAudioFile(files.ArchivePath, kMaxAudioArchiveBytes));
     std::vector<uint8_t> head(headInstead.begin(), headInstead.end());
     std::string headName = "the audio header";
@@ -60,7 +60,7 @@ Outcome<TAudioArchive> LoadAudioArchive(const TAudioFiles& files, std::span<cons
         head = QUILL_TRY(ReadAudioFile(files.HeadPath, kMaxAudioHeaderBytes));
         headName = files.HeadPath;
     } else if (head.empty()) {
-        return Result::Fail(files.HeadName + ": not found beside " + files.ArchivePath);
+        return TResult::Fail(files.HeadName + ": not found beside " + files.ArchivePath);
     }
     std::vector<uint8_t> dict;
     std::string dictName = "the audio dictionary";
@@ -70,12 +70,12 @@ Outcome<TAudioArchive> LoadAudioArchive(const TAudioFiles& files, std::span<cons
             dict = QUILL_TRY(ReadAudioFile(files.DictPath, 4096));
             dictName = files.DictPath;
         } else if (dict.empty()) {
-            return Result::Fail(files.DictName + ": not found beside " + files.ArchivePath);
+            return TResult::Fail(files.DictName + ": not found beside " + files.ArchivePath);
         }
         if (dict.size() < 1020)
-            return Result::Fail(dictName + ": " + std::to_string(dict.size()) + " bytes, not a 1020-byte dictionary");
+            return TResult::Fail(dictName + ": " + std::to_string(dict.size()) + " bytes, not a 1020-byte dictionary");
     }
     auto archive = MakeAudioArchive(std::move(data), head, dict);
-    if (!archive) return Result::Fail(headName + ": " + archive.error());
+    if (!archive) return TResult::Fail(headName + ": " + archive.error());
     return archive;
 }

@@ -35,10 +35,10 @@ TAudioFiles FindAudioFiles(const std::string& dir, const std::string& suffix,
 
 // The file's bytes, failing with its path for a missing, unreadable or
 // oversized file.
-Outcome<std::vector<uint8_t>> ReadAudioFile(const std::string& path, int64_t limit);
+TOutcome<std::vector<uint8_t>> ReadAudioFile(const std::string& path, int64_t limit);
 
 // The archive of the files found, the header and dictionary taken from the
 // given bytes where a file is missing (a game that keeps them in its
 // executable). Fails naming the file that is missing or damaged.
-Outcome<TAudioArchive> LoadAudioArchive(const TAudioFiles& files, std::span<const uint8_t> headInstead = {},
-                                        std::span<const uint8_t> dictInstead = {});
+TOutcome<TAudioArchive> LoadAudioArchive(const TAudioFiles& files, std::span<const uint8_t> headInstead = {},
+                                         std::span<const uint8_t> dictInstead = {});

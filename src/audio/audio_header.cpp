@@ -6,16 +6,16 @@
 #include "streams/byte_reader.h"
 #include "streams/byte_writer.h"
 
-Outcome<TAudioHeader> ParseAudioHeader(std::span<const uint8_t> bytes, uint64_t archiveSize) {
-    using Result = Outcome<TAudioHeader>;
+TOutcome<TAudioHeader> ParseAudioHeader(std::span<const uint8_t> bytes, uint64_t archiveSize) {
+    using TResult = TOutcome<TAudioHeader>;
     if (bytes.size() > kMaxAudioHeaderBytes)
-        return Result::Fail("the audio header has " + std::to_string(bytes.size()) + " bytes, more than any game's");
+        return TResult::Fail("the audio header has " + std::to_string(bytes.size()) + " bytes, more than any game's");
     if (bytes.size() < 8 || bytes.size() % 4 != 0)
-        return Result::Fail("the audio header has " + std::to_string(bytes.size()) +
-                            " bytes, not a whole number of 4-byte offsets");
+        return TResult::Fail("the audio header has " + std::to_string(bytes.size()) +
+                             " bytes, not a whole number of 4-byte offsets");
     TAudioHeader header;
     header.Offsets.reserve(bytes.size() / 4);
-    ByteReader in(bytes);
+    TByteReader in(bytes);
     while (in.remaining() >= 4) header.Offsets.push_back(in.u32le());
 
     const size_t count = header.Offsets.size() - 1;
@@ -42,7 +42,7 @@ Outcome<TAudioHeader> ParseAudioHeader(std::span<const uint8_t> bytes, uint64_t 
 }
 
 std::vector<uint8_t> AudioHeaderBytes(const TAudioHeader& header) {
-    ByteWriter out;
+    TByteWriter out;
     out.reserve(header.Offsets.size() * 4);
     for (uint32_t offset : header.Offsets) out.u32le(offset);
     return out.take();

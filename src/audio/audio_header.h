@@ -35,7 +35,7 @@ struct TAudioHeader {
 
 // Fails when the size is not a whole number of entries (at least two) or
 // the header is larger than kMaxAudioHeaderBytes.
-Outcome<TAudioHeader> ParseAudioHeader(std::span<const uint8_t> bytes, uint64_t archiveSize);
+TOutcome<TAudioHeader> ParseAudioHeader(std::span<const uint8_t> bytes, uint64_t archiveSize);
 
 // The header file of the given offsets.
 std::vector<uint8_t> AudioHeaderBytes(const TAudioHeader& header);

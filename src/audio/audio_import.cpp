@@ -21,14 +21,14 @@ namespace {
 constexpr int64_t kMaxWavBytes = int64_t{128} << 20;
 
 // Whether new content can stand in the chunk: sounds and songs must play.
-Status CheckContent(const std::optional<TAudioLayout>& layout, int32_t chunk, const std::vector<uint8_t>& bytes) {
+TStatus CheckContent(const std::optional<TAudioLayout>& layout, int32_t chunk, const std::vector<uint8_t>& bytes) {
     switch (ChunkKind(layout, chunk)) {
         case TAudioKind::PcSpeaker: QUILL_TRY(ParsePcSound(bytes)); break;
         case TAudioKind::AdLib: {
             const TAdLibSound s = QUILL_TRY(ParseAdLibSound(bytes));
             // The instrument's sustain bytes, modulator's and carrier's.
             if (s.Instrument[6] == 0 && s.Instrument[7] == 0)
-                return Status::Fail(
+                return TStatus::Fail(
                     "the sound's instrument has both sustain bytes 0, and the game quits with "
                     "\"Bad instrument\" when it plays such a sound (SDL_ALPlaySound in ID_SD.C of the "
                     "Catacomb 3-D and Wolfenstein 3-D sources); give the modulator or the carrier a "
@@ -38,17 +38,17 @@ Status CheckContent(const std::optional<TAudioLayout>& layout, int32_t chunk, co
         case TAudioKind::Music: {
             const TMusic m = QUILL_TRY(ParseMusic(bytes, layout->MusicHz));
             if (m.EventBytes.size() % 4 != 0)
-                return Status::Fail("the song's length of " + std::to_string(m.EventBytes.size()) +
-                                    " bytes is no multiple of 4, and the game's sequencer counts a song's length down "
-                                    "by 4 bytes an event until it is exactly 0 (sqHackLen -= 4 in ID_SD.C of the "
-                                    "Catacomb 3-D and Wolfenstein 3-D sources), so it would play on past the song's "
-                                    "end; a song is whole 4-byte events");
+                return TStatus::Fail("the song's length of " + std::to_string(m.EventBytes.size()) +
+                                     " bytes is no multiple of 4, and the game's sequencer counts a song's length down "
+                                     "by 4 bytes an event until it is exactly 0 (sqHackLen -= 4 in ID_SD.C of the "
+                                     "Catacomb 3-D and Wolfenstein 3-D sources), so it would play on past the song's "
+                                     "end; a song is whole 4-byte events");
             break;
         }
         case TAudioKind::Digitised:
         case TAudioKind::Unknown: break;
     }
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
 // Whether the recording holds exactly our rendering of the content.
@@ -67,26 +67,26 @@ bool IsOurRendering(const TWavSound& wav, int32_t chunk, std::span<const uint8_t
 // The new content a changed WAV file gives the chunk: a PC speaker sound
 // made from it, keeping the priority and the bytes after the steps;
 // nullopt when it holds our rendering of the chunk as it is.
-Outcome<std::optional<std::vector<uint8_t>>> ContentFromWav(const std::string& path, const TAudioChunkPlan& plan,
-                                                            const std::optional<std::vector<uint8_t>>& original,
-                                                            const std::optional<TAudioLayout>& layout) {
-    using Result = Outcome<std::optional<std::vector<uint8_t>>>;
+TOutcome<std::optional<std::vector<uint8_t>>> ContentFromWav(const std::string& path, const TAudioChunkPlan& plan,
+                                                             const std::optional<std::vector<uint8_t>>& original,
+                                                             const std::optional<TAudioLayout>& layout) {
+    using TResult = TOutcome<std::optional<std::vector<uint8_t>>>;
     if (plan.Kind != TAudioKind::PcSpeaker && plan.Kind != TAudioKind::AdLib && plan.Kind != TAudioKind::Music)
         return std::optional<std::vector<uint8_t>>();  // no WAV of the chunk is written, none is read
     auto file = ReadAudioFile(path, kMaxWavBytes);
-    if (!file) return Result::Fail(file.error());
+    if (!file) return TResult::Fail(file.error());
     auto wav = ReadWav(*file);
-    if (!wav) return Result::Fail(path + ": " + wav.error());
+    if (!wav) return TResult::Fail(path + ": " + wav.error());
     if (original && IsOurRendering(*wav, plan.Chunk, *original, layout)) return std::optional<std::vector<uint8_t>>();
     if (plan.Kind == TAudioKind::AdLib)
-        return Result::Fail(path + ": an AdLib sound cannot be imported from a WAV; edit " +
-                            plan.FileName(TAudioFileKind::Bin));
+        return TResult::Fail(path + ": an AdLib sound cannot be imported from a WAV; edit " +
+                             plan.FileName(TAudioFileKind::Bin));
     if (plan.Kind == TAudioKind::Music)
-        return Result::Fail(path + ": a song cannot be imported from a WAV; edit " +
-                            plan.FileName(layout->MusicHz == 700 ? TAudioFileKind::Wlf : TAudioFileKind::Imf) + " or " +
-                            plan.FileName(TAudioFileKind::Bin));
+        return TResult::Fail(path + ": a song cannot be imported from a WAV; edit " +
+                             plan.FileName(layout->MusicHz == 700 ? TAudioFileKind::Wlf : TAudioFileKind::Imf) +
+                             " or " + plan.FileName(TAudioFileKind::Bin));
     auto steps = PcSoundStepsFromWav(*wav);
-    if (!steps) return Result::Fail(path + ": " + steps.error());
+    if (!steps) return TResult::Fail(path + ": " + steps.error());
     uint16_t priority = 0;
     std::vector<uint8_t> tail;
     if (original)
@@ -101,21 +101,21 @@ Outcome<std::optional<std::vector<uint8_t>>> ContentFromWav(const std::string& p
 
 // The new content an IMF file gives a song, keeping the bytes after the
 // events; nullopt when it holds the song's events as they are.
-Outcome<std::optional<std::vector<uint8_t>>> ContentFromImf(const std::string& path,
-                                                            const std::optional<std::vector<uint8_t>>& original,
-                                                            const std::optional<TAudioLayout>& layout, int32_t chunk) {
-    using Result = Outcome<std::optional<std::vector<uint8_t>>>;
+TOutcome<std::optional<std::vector<uint8_t>>> ContentFromImf(const std::string& path,
+                                                             const std::optional<std::vector<uint8_t>>& original,
+                                                             const std::optional<TAudioLayout>& layout, int32_t chunk) {
+    using TResult = TOutcome<std::optional<std::vector<uint8_t>>>;
     auto file = ReadAudioFile(path, kMaxAudioChunkBytes);
-    if (!file) return Result::Fail(file.error());
+    if (!file) return TResult::Fail(file.error());
     auto events = ReadImfEvents(*file);
-    if (!events) return Result::Fail(path + ": " + events.error());
+    if (!events) return TResult::Fail(path + ": " + events.error());
     std::optional<TMusic> was;
     if (original)
         if (auto m = ParseMusic(*original, layout->MusicHz)) was = std::move(*m);
     if (was && *events == was->EventBytes) return std::optional<std::vector<uint8_t>>();
     auto bytes = MusicChunk(*events, was ? std::span<const uint8_t>(was->Trailer) : std::span<const uint8_t>());
-    if (!bytes) return Result::Fail(path + ": " + bytes.error());
-    if (auto s = CheckContent(layout, chunk, *bytes); !s) return Result::Fail(path + ": " + s.error());
+    if (!bytes) return TResult::Fail(path + ": " + bytes.error());
+    if (auto s = CheckContent(layout, chunk, *bytes); !s) return TResult::Fail(path + ": " + s.error());
     return std::optional<std::vector<uint8_t>>(std::move(*bytes));
 }
 
@@ -128,11 +128,11 @@ struct TChunkFile {
 
 bool AudioImportReadsWav(TAudioKind kind) { return kind == TAudioKind::PcSpeaker; }
 
-Outcome<TAudioEdits> ReadAudioEdits(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
-                                    const std::string& dir) {
-    using Result = Outcome<TAudioEdits>;
+TOutcome<TAudioEdits> ReadAudioEdits(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
+                                     const std::string& dir) {
+    using TResult = TOutcome<TAudioEdits>;
     auto names = ListDirectory(dir);
-    if (!names) return Result::Fail(dir + ": cannot be listed");
+    if (!names) return TResult::Fail(dir + ": cannot be listed");
     std::sort(names->begin(), names->end());
     std::vector<std::vector<TChunkFile>> files(static_cast<size_t>(archive.ChunkCount()));
     std::vector<std::optional<TAudioChunkPlan>> plans(files.size());
@@ -140,13 +140,13 @@ Outcome<TAudioEdits> ReadAudioEdits(const TAudioArchive& archive, const std::opt
         const auto parsed = ParseAudioFileName(name);
         if (!parsed) continue;
         if (parsed->Chunk >= archive.ChunkCount())
-            return Result::Fail(dir + name + ": the audio archive has no chunk " + std::to_string(parsed->Chunk) +
-                                " (it has " + std::to_string(archive.ChunkCount()) + ")");
+            return TResult::Fail(dir + name + ": the audio archive has no chunk " + std::to_string(parsed->Chunk) +
+                                 " (it has " + std::to_string(archive.ChunkCount()) + ")");
         const auto chunk = static_cast<int32_t>(parsed->Chunk);
         auto& plan = plans[static_cast<size_t>(chunk)];
         if (!plan) plan = PlanAudioChunk(archive, layout, chunk);
         if (!NamesAudioChunk(*parsed, plan->Name))
-            return Result::Fail(
+            return TResult::Fail(
                 dir + name + ": chunk " + std::to_string(chunk) +
                 (plan->Name.empty() ? " has no name" : " is " + plan->Name) + ", not " + parsed->Name +
                 " (the name may be left out: " + AudioChunkFileName(chunk, AudioFileExtension(parsed->Kind)) + ")");
@@ -170,10 +170,10 @@ Outcome<TAudioEdits> ReadAudioEdits(const TAudioArchive& archive, const std::opt
             std::optional<std::vector<uint8_t>> content;
             if (file.Kind == TAudioFileKind::Bin) {
                 auto bytes = ReadAudioFile(file.Path, kMaxAudioChunkBytes);
-                if (!bytes) return Result::Fail(bytes.error());
+                if (!bytes) return TResult::Fail(bytes.error());
                 if (!original || *bytes != *original) {
                     if (auto s = CheckContent(layout, chunk, *bytes); !s)
-                        return Result::Fail(file.Path + ": " + s.error());
+                        return TResult::Fail(file.Path + ": " + s.error());
                     content = std::move(*bytes);
                 }
             } else if (file.Kind == TAudioFileKind::Wav) {
@@ -183,8 +183,8 @@ Outcome<TAudioEdits> ReadAudioEdits(const TAudioArchive& archive, const std::opt
             }
             if (!content) continue;
             if (edit && *edit != *content)
-                return Result::Fail(from + " and " + file.Path +
-                                    " were both changed, differently: keep one of the two edits");
+                return TResult::Fail(from + " and " + file.Path +
+                                     " were both changed, differently: keep one of the two edits");
             if (!edit) {
                 edit = std::move(content);
                 from = file.Path;

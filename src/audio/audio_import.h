@@ -15,8 +15,8 @@
 #include "base/outcome.h"
 
 struct TAudioEdits {
-    TAudioReplacements Chunks;          // the changed chunks' new content
-    std::vector<std::string> Changed;   // the files that changed them, in chunk order
+    TAudioReplacements Chunks;         // the changed chunks' new content
+    std::vector<std::string> Changed;  // the files that changed them, in chunk order
 };
 
 // Whether the import makes chunks of the kind from their "CHUNK n.WAV"
@@ -33,5 +33,5 @@ bool AudioImportReadsWav(TAudioKind kind);
 // without any sustain), an IMF file shorter than its count or too long for
 // the game's 16-bit length, or two files of one chunk that were both
 // changed, differently.
-Outcome<TAudioEdits> ReadAudioEdits(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
-                                    const std::string& dir);
+TOutcome<TAudioEdits> ReadAudioEdits(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
+                                     const std::string& dir);

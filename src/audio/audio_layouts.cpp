@@ -8,43 +8,43 @@ namespace {
 
 // A whole number in the configuration's integer rule; the reason when the
 // key is missing or empty.
-Outcome<int32_t> LayoutNumber(const TIniParser& config, const std::string& section, const std::string& key) {
+TOutcome<int32_t> LayoutNumber(const TIniParser& config, const std::string& section, const std::string& key) {
     const std::string* text = config.FindValue(section, key);
-    if (!text || text->empty()) return Outcome<int32_t>::Fail("[" + section + "] " + key + ": missing");
+    if (!text || text->empty()) return TOutcome<int32_t>::Fail("[" + section + "] " + key + ": missing");
     return IniTextToInt(*text);
 }
 
 // The names a key lists, separated by white space: none when the key is
 // missing; fails when there are not `count` of them or one cannot be part
 // of a file name.
-Outcome<std::vector<std::string>> LayoutNames(const TIniParser& config, const std::string& section,
-                                              const std::string& key, int32_t count) {
-    using Result = Outcome<std::vector<std::string>>;
+TOutcome<std::vector<std::string>> LayoutNames(const TIniParser& config, const std::string& section,
+                                               const std::string& key, int32_t count) {
+    using TResult = TOutcome<std::vector<std::string>>;
     std::vector<std::string> names;
     const std::string* text = config.FindValue(section, key);
     if (!text || text->empty()) return names;
     std::istringstream in(*text);
     for (std::string name; in >> name;) {
         if (!IsAudioChunkName(name))
-            return Result::Fail("[" + section + "] " + key + ": \"" + name.substr(0, 40) +
-                                "\" is no name of A-Z, 0-9 and _ (at most 32)");
+            return TResult::Fail("[" + section + "] " + key + ": \"" + name.substr(0, 40) +
+                                 "\" is no name of A-Z, 0-9 and _ (at most 32)");
         names.push_back(std::move(name));
     }
     if (names.size() != static_cast<size_t>(count))
-        return Result::Fail("[" + section + "] " + key + ": " + std::to_string(names.size()) + " names for " +
-                            std::to_string(count));
+        return TResult::Fail("[" + section + "] " + key + ": " + std::to_string(names.size()) + " names for " +
+                             std::to_string(count));
     return names;
 }
 
 }  // namespace
 
-Outcome<std::optional<TAudioLayout>> ReadAudioLayout(const TIniParser& config, const std::string& section) {
-    using Result = Outcome<std::optional<TAudioLayout>>;
+TOutcome<std::optional<TAudioLayout>> ReadAudioLayout(const TIniParser& config, const std::string& section) {
+    using TResult = TOutcome<std::optional<TAudioLayout>>;
     if (!config.FindValue(section, "audio_chunks")) return std::optional<TAudioLayout>();
     TAudioLayout layout;
     const struct {
         const char* key;
-        int32_t TAudioLayout::*field;
+        int32_t TAudioLayout::*Field;
     } numbers[] = {
         {"audio_chunks", &TAudioLayout::ChunkCount},      {"audio_sounds", &TAudioLayout::SoundCount},
         {"audio_songs", &TAudioLayout::MusicCount},       {"audio_pc_start", &TAudioLayout::PcStart},
@@ -52,13 +52,13 @@ Outcome<std::optional<TAudioLayout>> ReadAudioLayout(const TIniParser& config, c
         {"audio_music_start", &TAudioLayout::MusicStart}, {"audio_music_hz", &TAudioLayout::MusicHz},
     };
     for (const auto& n : numbers) {
-        layout.*n.field = QUILL_TRY(LayoutNumber(config, section, n.key));
-        if (layout.*n.field < 0) return Result::Fail("[" + section + "] " + n.key + ": below zero");
+        layout.*n.Field = QUILL_TRY(LayoutNumber(config, section, n.key));
+        if (layout.*n.Field < 0) return TResult::Fail("[" + section + "] " + n.key + ": below zero");
     }
-    if (layout.MusicHz == 0) return Result::Fail("[" + section + "] audio_music_hz: zero");
+    if (layout.MusicHz == 0) return TResult::Fail("[" + section + "] audio_music_hz: zero");
     const struct {
         const char* key;
-        int32_t start, count;
+        int32_t Start, count;
     } runs[] = {
         {"audio_pc_start", layout.PcStart, layout.SoundCount},
         {"audio_adlib_start", layout.AdLibStart, layout.SoundCount},
@@ -66,11 +66,11 @@ Outcome<std::optional<TAudioLayout>> ReadAudioLayout(const TIniParser& config, c
         {"audio_music_start", layout.MusicStart, layout.MusicCount},
     };
     for (const auto& r : runs)
-        if (int64_t{r.start} + r.count > layout.ChunkCount)
-            return Result::Fail("[" + section + "] " + r.key + ": the run ends past the " +
-                                std::to_string(layout.ChunkCount) + " chunks");
+        if (int64_t{r.Start} + r.count > layout.ChunkCount)
+            return TResult::Fail("[" + section + "] " + r.key + ": the run ends past the " +
+                                 std::to_string(layout.ChunkCount) + " chunks");
     const std::string* game = config.FindValue(section, "audio_game");
-    if (!game || game->empty()) return Result::Fail("[" + section + "] audio_game: missing");
+    if (!game || game->empty()) return TResult::Fail("[" + section + "] audio_game: missing");
     layout.Game = *game;
     if (const std::string* source = config.FindValue(section, "audio_source")) layout.Source = *source;
     layout.SoundNames = QUILL_TRY(LayoutNames(config, section, "audio_sound_names", layout.SoundCount));

@@ -36,8 +36,8 @@ struct TAudioLayout {
     int32_t ChunkCount;
     int32_t PcStart, AdLibStart, DigiStart, MusicStart;
     int32_t SoundCount, MusicCount;
-    int32_t MusicHz;     // the rate of a music event's delay ticks
-    std::string Source;  // where the numbers come from
+    int32_t MusicHz;                                 // the rate of a music event's delay ticks
+    std::string Source;                              // where the numbers come from
     std::vector<std::string> SoundNames, SongNames;  // empty, or one per sound and song
 };
 
@@ -47,7 +47,7 @@ struct TAudioLayout {
 // its end, a count below zero, a music rate that is not positive), or when
 // a list of names has another count than its sounds or songs or a name
 // that cannot stand in a file name.
-Outcome<std::optional<TAudioLayout>> ReadAudioLayout(const TIniParser& config, const std::string& section);
+TOutcome<std::optional<TAudioLayout>> ReadAudioLayout(const TIniParser& config, const std::string& section);
 
 // The layouts of every section of the configuration that states one, in the
 // order of the sections' names; sections that state one wrongly are left out.

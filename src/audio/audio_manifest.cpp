@@ -126,7 +126,7 @@ std::string AudioManifestJson(const TAudioArchive& archive, const std::optional<
     return out + " ]}\n";
 }
 
-Status WriteAudioManifest(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
-                          const std::string& dir) {
+TStatus WriteAudioManifest(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
+                           const std::string& dir) {
     return WriteFileAtomic(dir + AudioManifestFileName(), std::string_view(AudioManifestJson(archive, layout)));
 }

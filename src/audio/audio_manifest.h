@@ -43,5 +43,5 @@ TAudioChunkPlan PlanAudioChunk(const TAudioArchive& archive, const std::optional
 // The text of "audio.json" for every chunk of the archive.
 std::string AudioManifestJson(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout);
 // Writes it into dir (a path ending in "/").
-Status WriteAudioManifest(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
-                          const std::string& dir);
+TStatus WriteAudioManifest(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
+                           const std::string& dir);

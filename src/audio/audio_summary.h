@@ -22,14 +22,12 @@ enum class TAudioContent { Data, Empty, Damaged };
 
 // What the chunk holds as the kind the layout gives it (Data for any bytes
 // of an unknown kind; Empty for a chunk without bytes).
-TAudioContent AudioChunkContent(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout,
-                                int32_t chunk);
+TAudioContent AudioChunkContent(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout, int32_t chunk);
 
 // Indexed by TAudioKind: PC speaker, AdLib, digitised, music, unknown (the
 // chunks outside every run, all of them without a layout; any bytes count
 // as data there).
-std::array<TAudioKindCount, 5> CountAudioKinds(const TAudioArchive& archive,
-                                               const std::optional<TAudioLayout>& layout);
+std::array<TAudioKindCount, 5> CountAudioKinds(const TAudioArchive& archive, const std::optional<TAudioLayout>& layout);
 
 // What the chunks of the kind counted as Empty are, after their number:
 // "of no length", "stand-ins without events", "holding only the \"!ID!\"

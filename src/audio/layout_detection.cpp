@@ -18,9 +18,7 @@ constexpr int64_t kAdLibTrail = 16;
 // of songs it does not ship hold a length of 0 and 86 bytes of them.
 constexpr int64_t kSongTrail = 88;
 
-bool IsMark(std::span<const uint8_t> chunk) {
-    return std::ranges::equal(chunk, kAudioRunMark);
-}
+bool IsMark(std::span<const uint8_t> chunk) { return std::ranges::equal(chunk, kAudioRunMark); }
 
 // Whether `size` bytes hold a body of `body` bytes and no more than `trail` after it.
 bool Fits(int64_t size, int64_t body, int64_t trail) { return size >= body && size - body <= trail; }
@@ -33,24 +31,24 @@ TChunkShape ShapeOfChunk(std::span<const uint8_t> chunk) {
         return shape;
     }
     const auto size = static_cast<int64_t>(chunk.size());
-    ByteReader in(chunk);
+    TByteReader in(chunk);
     const int64_t steps = in.u32le();
     if (in.ok() && steps <= kMaxAudioChunkBytes) {
         shape.PcSpeaker = Fits(size, kSoundHeader + steps, kPcTrail);
         shape.AdLib = Fits(size, kAdLibHeader + steps, kAdLibTrail);
     }
-    const int64_t bytes = ByteReader(chunk).u16le();
+    const int64_t bytes = TByteReader(chunk).u16le();
     shape.Song = size >= 2 && bytes % 4 == 0 && Fits(size, 2 + bytes, kSongTrail);
     return shape;
 }
 
-Outcome<TAudioLayout> DetectAudioLayout(const TAudioArchive& archive) {
-    using Result = Outcome<TAudioLayout>;
+TOutcome<TAudioLayout> DetectAudioLayout(const TAudioArchive& archive) {
+    using TResult = TOutcome<TAudioLayout>;
     const int32_t count = archive.ChunkCount();
     std::vector<TChunkShape> shapes(static_cast<size_t>(count));
     for (int32_t c = 0; c < count; ++c) {
         auto bytes = archive.Expand(c);
-        if (!bytes) return Result::Fail(bytes.error());
+        if (!bytes) return TResult::Fail(bytes.error());
         shapes[static_cast<size_t>(c)] = ShapeOfChunk(*bytes);
     }
     // Running counts of the chunks with data, and of those that cannot be
@@ -64,7 +62,9 @@ Outcome<TAudioLayout> DetectAudioLayout(const TAudioArchive& archive) {
         notAdLib[c + 1] = notAdLib[c] + (!s.Empty && !s.AdLib);
         notSong[c + 1] = notSong[c] + (!s.Empty && !s.Song);
     }
-    const auto in = [](const std::vector<int32_t>& counts, size_t from, size_t to) { return counts[to] - counts[from]; };
+    const auto in = [](const std::vector<int32_t>& counts, size_t from, size_t to) {
+        return counts[to] - counts[from];
+    };
     // Every count of sounds whose runs leave the rest to songs, tried; the
     // digitised sounds' stand-ins hold nothing.
     std::vector<int32_t> fitting;
@@ -72,9 +72,10 @@ Outcome<TAudioLayout> DetectAudioLayout(const TAudioArchive& archive) {
         if (in(notPc, 0, sounds) == 0 && in(notAdLib, sounds, 2 * sounds) == 0 &&
             in(data, 2 * sounds, 3 * sounds) == 0 && in(notSong, 3 * sounds, n) == 0 && in(data, 0, 2 * sounds) > 0)
             fitting.push_back(static_cast<int32_t>(sounds));
-    if (fitting.empty()) return Result::Fail("no runs of PC speaker sounds, AdLib sounds and songs fit the chunks");
+    if (fitting.empty()) return TResult::Fail("no runs of PC speaker sounds, AdLib sounds and songs fit the chunks");
     if (fitting.size() > 1)
-        return Result::Fail(std::to_string(fitting.size()) + " divisions into runs of sounds and songs fit the chunks");
+        return TResult::Fail(std::to_string(fitting.size()) +
+                             " divisions into runs of sounds and songs fit the chunks");
     const int32_t sounds = fitting.front();
     TAudioLayout layout;
     layout.ChunkCount = count;

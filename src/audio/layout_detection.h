@@ -38,7 +38,7 @@ TChunkShape ShapeOfChunk(std::span<const uint8_t> chunk);
 // (neither can be told from the chunks); fails with the reason when no
 // division into runs fits every chunk, more than one does, a chunk cannot
 // be expanded, or the archive holds no sound.
-Outcome<TAudioLayout> DetectAudioLayout(const TAudioArchive& archive);
+TOutcome<TAudioLayout> DetectAudioLayout(const TAudioArchive& archive);
 
 // The Source of a detected layout.
 extern const char* const kDetectedLayoutSource;

@@ -11,7 +11,7 @@ namespace {
 std::vector<TOplEvent> EventsOf(std::span<const uint8_t> bytes) {
     std::vector<TOplEvent> events;
     events.reserve(bytes.size() / 4);
-    ByteReader in(bytes);
+    TByteReader in(bytes);
     while (in.remaining() >= 4) {
         TOplEvent e;
         e.Reg = in.u8();
@@ -30,14 +30,14 @@ uint64_t TMusic::Ticks() const {
     return ticks;
 }
 
-Outcome<TMusic> ParseMusic(std::span<const uint8_t> chunk, int32_t hz) {
-    using Result = Outcome<TMusic>;
-    ByteReader in(chunk);
+TOutcome<TMusic> ParseMusic(std::span<const uint8_t> chunk, int32_t hz) {
+    using TResult = TOutcome<TMusic>;
+    TByteReader in(chunk);
     const uint16_t count = in.u16le();
-    if (!in.ok()) return Result::Fail("the music is shorter than its 2-byte length");
+    if (!in.ok()) return TResult::Fail("the music is shorter than its 2-byte length");
     if (count > in.remaining())
-        return Result::Fail("the music has " + std::to_string(in.remaining()) + " of its " + std::to_string(count) +
-                            " bytes");
+        return TResult::Fail("the music has " + std::to_string(in.remaining()) + " of its " + std::to_string(count) +
+                             " bytes");
     TMusic music;
     const auto events = in.bytes(count);
     music.EventBytes.assign(events.begin(), events.end());
@@ -45,21 +45,21 @@ Outcome<TMusic> ParseMusic(std::span<const uint8_t> chunk, int32_t hz) {
     music.Trailer.assign(rest.begin(), rest.end());
     music.Events = EventsOf(music.EventBytes);
     if (hz <= 0 || music.Ticks() > static_cast<uint64_t>(kMaxMusicSeconds) * static_cast<uint64_t>(hz))
-        return Result::Fail("the music lasts longer than " + std::to_string(kMaxMusicSeconds / 60) + " minutes");
+        return TResult::Fail("the music lasts longer than " + std::to_string(kMaxMusicSeconds / 60) + " minutes");
     return music;
 }
 
-Outcome<std::vector<uint8_t>> MusicChunk(std::span<const uint8_t> eventBytes, std::span<const uint8_t> trailer) {
+TOutcome<std::vector<uint8_t>> MusicChunk(std::span<const uint8_t> eventBytes, std::span<const uint8_t> trailer) {
     if (eventBytes.size() > 0xFFFF)
-        return Outcome<std::vector<uint8_t>>::Fail("the music has " + std::to_string(eventBytes.size()) +
-                                                   " bytes of events, more than its 16-bit length can hold");
-    ByteWriter out;
+        return TOutcome<std::vector<uint8_t>>::Fail("the music has " + std::to_string(eventBytes.size()) +
+                                                    " bytes of events, more than its 16-bit length can hold");
+    TByteWriter out;
     out.u16le(static_cast<uint16_t>(eventBytes.size())).bytes(eventBytes).bytes(trailer);
     return out.take();
 }
 
 std::vector<uint8_t> ImfFileBytes(const TMusic& music, const std::string& title, const std::string& remarks) {
-    ByteWriter out;
+    TByteWriter out;
     out.u16le(static_cast<uint16_t>(music.EventBytes.size())).bytes(music.EventBytes).u8(0x1A);
     const std::string none;
     for (const std::string* text : {&title, &none, &remarks}) {
@@ -70,22 +70,22 @@ std::vector<uint8_t> ImfFileBytes(const TMusic& music, const std::string& title,
     return out.take();
 }
 
-Outcome<std::vector<uint8_t>> ReadImfEvents(std::span<const uint8_t> file) {
-    using Result = Outcome<std::vector<uint8_t>>;
-    ByteReader in(file);
+TOutcome<std::vector<uint8_t>> ReadImfEvents(std::span<const uint8_t> file) {
+    using TResult = TOutcome<std::vector<uint8_t>>;
+    TByteReader in(file);
     const uint16_t count = in.u16le();
-    if (!in.ok()) return Result::Fail("the IMF file is shorter than its 2-byte length");
+    if (!in.ok()) return TResult::Fail("the IMF file is shorter than its 2-byte length");
     if (count == 0 && file.size() == 2) return std::vector<uint8_t>{};  // type 1 without events
     if (count == 0) {
         // Type 0: events from the first byte to the end of the file.
         if (file.size() > 0xFFFF)
-            return Result::Fail("the IMF file has " + std::to_string(file.size()) +
-                                " bytes of events, more than the game's 16-bit length can hold");
+            return TResult::Fail("the IMF file has " + std::to_string(file.size()) +
+                                 " bytes of events, more than the game's 16-bit length can hold");
         return std::vector<uint8_t>(file.begin(), file.end());
     }
     if (count > in.remaining())
-        return Result::Fail("the IMF file has " + std::to_string(in.remaining()) + " of the " +
-                            std::to_string(count) + " bytes of events its length gives");
+        return TResult::Fail("the IMF file has " + std::to_string(in.remaining()) + " of the " + std::to_string(count) +
+                             " bytes of events its length gives");
     const auto events = in.bytes(count);
     return std::vector<uint8_t>(events.begin(), events.end());
 }

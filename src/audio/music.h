@@ -39,17 +39,17 @@ struct TMusic {
 
 // Fails when the chunk is shorter than its count says or the music lasts
 // longer than kMaxMusicSeconds at hz.
-Outcome<TMusic> ParseMusic(std::span<const uint8_t> chunk, int32_t hz);
+TOutcome<TMusic> ParseMusic(std::span<const uint8_t> chunk, int32_t hz);
 // The chunk of the music: count, event bytes, trailer. Fails when the
 // events are more than the 16-bit count can hold.
-Outcome<std::vector<uint8_t>> MusicChunk(std::span<const uint8_t> eventBytes, std::span<const uint8_t> trailer);
+TOutcome<std::vector<uint8_t>> MusicChunk(std::span<const uint8_t> eventBytes, std::span<const uint8_t> trailer);
 
 // The type-1 IMF file of the music, with a footer of the two texts (their
 // zero bytes left out) and no composer.
 std::vector<uint8_t> ImfFileBytes(const TMusic& music, const std::string& title, const std::string& remarks);
 // The event bytes of an IMF file of either type; fails for a file shorter
 // than its count, or larger than any song.
-Outcome<std::vector<uint8_t>> ReadImfEvents(std::span<const uint8_t> file);
+TOutcome<std::vector<uint8_t>> ReadImfEvents(std::span<const uint8_t> file);
 // The song's own name where its chunk carries one after the events (as
 // Wolfenstein 3-D's do: "CORNER", "WARMARCH", also in the placeholders of
 // songs the shareware leaves out); "" when it carries none.

@@ -26,6 +26,6 @@ public:
     void Render(std::span<int16_t> out);
 
 private:
-    struct Chip;
-    std::unique_ptr<Chip> chip_;
+    struct TChip;
+    std::unique_ptr<TChip> chip_;
 };

@@ -66,9 +66,7 @@ private:
 void RenderOpl(const std::function<void(TOplRendering&)>& score, TSampleSink& sink);
 
 // At most the samples a rendering of `samples` before its release holds.
-constexpr uint64_t WithRelease(uint64_t samples) {
-    return samples + kMaxReleaseSamples + kReleaseBlockSamples;
-}
+constexpr uint64_t WithRelease(uint64_t samples) { return samples + kMaxReleaseSamples + kReleaseBlockSamples; }
 
 // What a rendering holds in memory while it runs, whatever its length.
 constexpr uint64_t kOplRenderingBytes = (kSinkBlockSamples + kReleaseFadeSamples) * 2 * 3 + (uint64_t{64} << 10);

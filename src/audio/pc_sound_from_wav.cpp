@@ -97,13 +97,13 @@ double PitchAbout(const std::vector<float>& x, size_t from, size_t to, size_t ru
 
 }  // namespace
 
-Outcome<std::vector<uint8_t>> PcSoundStepsFromWav(const TWavSound& wav) {
-    using Result = Outcome<std::vector<uint8_t>>;
+TOutcome<std::vector<uint8_t>> PcSoundStepsFromWav(const TWavSound& wav) {
+    using TResult = TOutcome<std::vector<uint8_t>>;
     if (wav.FormatCode != 1 || (wav.Bits != 8 && wav.Bits != 16) || (wav.Channels != 1 && wav.Channels != 2))
-        return Result::Fail("the WAV file holds " + wav.Describe() +
-                            "; a PC speaker sound is made from 8- or 16-bit PCM, mono or stereo");
+        return TResult::Fail("the WAV file holds " + wav.Describe() +
+                             "; a PC speaker sound is made from 8- or 16-bit PCM, mono or stereo");
     if (wav.Rate < 1000 || wav.Rate > 192000)
-        return Result::Fail("the WAV file's rate of " + std::to_string(wav.Rate) + " Hz is outside 1000 to 192000 Hz");
+        return TResult::Fail("the WAV file's rate of " + std::to_string(wav.Rate) + " Hz is outside 1000 to 192000 Hz");
     const std::vector<float> samples = MonoSamples(wav);
     // The steps on the game's sound timer, as the rendering places them
     // (sounds.h's SoundTickSample at this rate); a last step cut short
@@ -111,8 +111,8 @@ Outcome<std::vector<uint8_t>> PcSoundStepsFromWav(const TWavSound& wav) {
     const double perStep = static_cast<double>(wav.Rate) * kSoundTimerDivisor / kTimerChipHz;
     const auto steps = static_cast<size_t>(std::floor(static_cast<double>(samples.size()) / perStep + 0.5));
     if (steps >= static_cast<size_t>(kMaxSoundSteps))
-        return Result::Fail("the WAV file lasts " + std::to_string(steps / kSoundTickHz) +
-                            " seconds, longer than a sound may (ten minutes)");
+        return TResult::Fail("the WAV file lasts " + std::to_string(steps / kSoundTickHz) +
+                             " seconds, longer than a sound may (ten minutes)");
     const auto stepStart = [&](size_t k) {
         return std::min(samples.size(),
                         static_cast<size_t>(static_cast<int64_t>(k) * wav.Rate * kSoundTimerDivisor / kTimerChipHz));
@@ -217,7 +217,7 @@ Outcome<std::vector<uint8_t>> PcSoundStepsFromWav(const TWavSound& wav) {
 
 std::vector<uint8_t> PcSoundChunk(uint16_t priority, const std::vector<uint8_t>& steps,
                                   const std::vector<uint8_t>& tail) {
-    ByteWriter out;
+    TByteWriter out;
     out.u32le(static_cast<uint32_t>(steps.size())).u16le(priority).bytes(steps).bytes(tail);
     return out.take();
 }

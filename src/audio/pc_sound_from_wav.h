@@ -24,7 +24,7 @@
 // Fails for a format other than 8- or 16-bit PCM in one or two channels,
 // a rate outside 1000 to 192000 Hz, or a recording longer than the longest
 // sound (kMaxSoundSteps).
-Outcome<std::vector<uint8_t>> PcSoundStepsFromWav(const TWavSound& wav);
+TOutcome<std::vector<uint8_t>> PcSoundStepsFromWav(const TWavSound& wav);
 
 // The PC speaker chunk of the steps: length, priority, the steps, then
 // `tail` (the bytes a shipped chunk holds after its steps).

@@ -18,7 +18,9 @@ public:
 
 class TSampleVector final : public TSampleSink {
 public:
-    void Append(std::span<const int16_t> samples) override { Samples.insert(Samples.end(), samples.begin(), samples.end()); }
+    void Append(std::span<const int16_t> samples) override {
+        Samples.insert(Samples.end(), samples.begin(), samples.end());
+    }
     void Restart() override { Samples.clear(); }
     std::vector<int16_t> Samples;
 };

@@ -10,23 +10,23 @@ namespace {
 constexpr int16_t kSpeakerLevel = 6000;
 
 // The step count and the steps of either kind, after `header` bytes.
-Status ReadSteps(ByteReader& in, uint32_t length, std::vector<uint8_t>& steps, const char* what) {
-    if (!in.ok()) return Status::Fail(std::string("the ") + what + " sound is shorter than its header");
+TStatus ReadSteps(TByteReader& in, uint32_t length, std::vector<uint8_t>& steps, const char* what) {
+    if (!in.ok()) return TStatus::Fail(std::string("the ") + what + " sound is shorter than its header");
     if (length > kMaxSoundSteps)
-        return Status::Fail(std::string("the ") + what + " sound has " + std::to_string(length) +
-                            " steps, longer than ten minutes");
+        return TStatus::Fail(std::string("the ") + what + " sound has " + std::to_string(length) +
+                             " steps, longer than ten minutes");
     if (length > in.remaining())
-        return Status::Fail(std::string("the ") + what + " sound has " + std::to_string(in.remaining()) +
-                            " of its " + std::to_string(length) + " steps");
+        return TStatus::Fail(std::string("the ") + what + " sound has " + std::to_string(in.remaining()) + " of its " +
+                             std::to_string(length) + " steps");
     const auto bytes = in.bytes(length);
     steps.assign(bytes.begin(), bytes.end());
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
 }  // namespace
 
-Outcome<TPcSound> ParsePcSound(std::span<const uint8_t> chunk) {
-    ByteReader in(chunk);
+TOutcome<TPcSound> ParsePcSound(std::span<const uint8_t> chunk) {
+    TByteReader in(chunk);
     const uint32_t length = in.u32le();
     TPcSound sound;
     sound.Priority = in.u16le();
@@ -34,8 +34,8 @@ Outcome<TPcSound> ParsePcSound(std::span<const uint8_t> chunk) {
     return sound;
 }
 
-Outcome<TAdLibSound> ParseAdLibSound(std::span<const uint8_t> chunk) {
-    ByteReader in(chunk);
+TOutcome<TAdLibSound> ParseAdLibSound(std::span<const uint8_t> chunk) {
+    TByteReader in(chunk);
     const uint32_t length = in.u32le();
     TAdLibSound sound;
     sound.Priority = in.u16le();
@@ -93,30 +93,32 @@ std::vector<int16_t> RenderAdLibSound(const TAdLibSound& sound) {
 
 void RenderAdLibSound(const TAdLibSound& sound, TSampleSink& sink) {
     if (sound.Steps.empty()) return;
-    RenderOpl([&sound](TOplRendering& chip) {
-    chip.Write(0x01, 0x20);  // waveform select on
-    // The instrument on channel 0: modulator operator 0, carrier operator 3.
-    const auto& in = sound.Instrument;
-    const uint8_t regs[5] = {0x20, 0x40, 0x60, 0x80, 0xE0};
-    for (int r = 0; r < 5; ++r) {
-        chip.Write(regs[r], in[static_cast<size_t>(2 * r)]);
-        chip.Write(static_cast<uint8_t>(regs[r] + 3), in[static_cast<size_t>(2 * r + 1)]);
-    }
-    // The games write 0 here, whatever the instrument's connection byte.
-    chip.Write(0xC0, 0);
-    const uint8_t block = static_cast<uint8_t>(((sound.Block & 7) << 2) | 0x20);
-    const int64_t steps = static_cast<int64_t>(sound.Steps.size());
-    for (int64_t i = 0; i < steps; ++i) {
-        chip.RenderUntil(static_cast<uint64_t>(SoundTickSample(i)));
-        const uint8_t note = sound.Steps[static_cast<size_t>(i)];
-        if (note == 0) {
+    RenderOpl(
+        [&sound](TOplRendering& chip) {
+            chip.Write(0x01, 0x20);  // waveform select on
+            // The instrument on channel 0: modulator operator 0, carrier operator 3.
+            const auto& in = sound.Instrument;
+            const uint8_t regs[5] = {0x20, 0x40, 0x60, 0x80, 0xE0};
+            for (int r = 0; r < 5; ++r) {
+                chip.Write(regs[r], in[static_cast<size_t>(2 * r)]);
+                chip.Write(static_cast<uint8_t>(regs[r] + 3), in[static_cast<size_t>(2 * r + 1)]);
+            }
+            // The games write 0 here, whatever the instrument's connection byte.
+            chip.Write(0xC0, 0);
+            const uint8_t block = static_cast<uint8_t>(((sound.Block & 7) << 2) | 0x20);
+            const int64_t steps = static_cast<int64_t>(sound.Steps.size());
+            for (int64_t i = 0; i < steps; ++i) {
+                chip.RenderUntil(static_cast<uint64_t>(SoundTickSample(i)));
+                const uint8_t note = sound.Steps[static_cast<size_t>(i)];
+                if (note == 0) {
+                    chip.Write(0xB0, 0);
+                } else {
+                    chip.Write(0xA0, note);
+                    chip.Write(0xB0, block);
+                }
+            }
+            // In the tick of the last step the game keys the note off at once.
             chip.Write(0xB0, 0);
-        } else {
-            chip.Write(0xA0, note);
-            chip.Write(0xB0, block);
-        }
-    }
-    // In the tick of the last step the game keys the note off at once.
-    chip.Write(0xB0, 0);
-    }, sink);
+        },
+        sink);
 }

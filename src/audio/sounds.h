@@ -45,8 +45,8 @@ struct TAdLibSound {
 // Fail when the chunk is shorter than its header, holds fewer steps than its
 // length says, or is longer than kMaxSoundSteps. Bytes after the steps are
 // ignored (the games' chunks often end with one more byte).
-Outcome<TPcSound> ParsePcSound(std::span<const uint8_t> chunk);
-Outcome<TAdLibSound> ParseAdLibSound(std::span<const uint8_t> chunk);
+TOutcome<TPcSound> ParsePcSound(std::span<const uint8_t> chunk);
+TOutcome<TAdLibSound> ParseAdLibSound(std::span<const uint8_t> chunk);
 
 // The timer chip's rate, and the divisor the games' sound timer runs on.
 constexpr int64_t kTimerChipHz = 1193182;

@@ -17,17 +17,17 @@
 // A failure on its way up to a caller of any result type: what QUILL_TRY
 // returns, so that a step giving Outcome<A> can pass on the failure of a
 // step giving Outcome<B>.
-struct Failure {
-    std::string error;
+struct TFailure {
+    std::string Error;
 };
 
 template <typename T>
-class [[nodiscard]] Outcome {
+class [[nodiscard]] TOutcome {
 public:
-    Outcome(T value) : value_(std::move(value)) {}  // NOLINT: a value converts implicitly
-    Outcome(Failure failure) : error_(std::move(failure.error)) {}  // NOLINT: as Fail(reason)
-    static Outcome Fail(std::string error) {
-        Outcome r;
+    TOutcome(T value) : value_(std::move(value)) {}                   // NOLINT: a value converts implicitly
+    TOutcome(TFailure failure) : error_(std::move(failure.Error)) {}  // NOLINT: as Fail(reason)
+    static TOutcome Fail(std::string error) {
+        TOutcome r;
         r.error_ = std::move(error);
         return r;
     }
@@ -50,7 +50,7 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    Outcome() = default;
+    TOutcome() = default;
     std::optional<T> value_;
     std::string error_;
 };
@@ -58,20 +58,20 @@ private:
 // Success or the reason of the failure. A default-constructed Status (or
 // Status::Ok()) succeeded.
 template <>
-class [[nodiscard]] Outcome<void> {
+class [[nodiscard]] TOutcome<void> {
 public:
-    Outcome() = default;
-    Outcome(Failure failure) : failed_(true), error_(std::move(failure.error)) {}  // NOLINT: as Fail(reason)
-    static Outcome Ok() { return {}; }
-    static Outcome Fail(std::string error) {
-        Outcome r;
+    TOutcome() = default;
+    TOutcome(TFailure failure) : failed_(true), error_(std::move(failure.Error)) {}  // NOLINT: as Fail(reason)
+    static TOutcome Ok() { return {}; }
+    static TOutcome Fail(std::string error) {
+        TOutcome r;
         r.failed_ = true;
         r.error_ = std::move(error);
         return r;
     }
     // A failure of another result, carried on with its reason.
     template <typename U>
-    static Outcome FailFrom(const Outcome<U>& other) {
+    static TOutcome FailFrom(const TOutcome<U>& other) {
         return Fail(other.error());
     }
 
@@ -89,14 +89,14 @@ private:
     std::string error_;
 };
 
-using Status = Outcome<void>;
+using TStatus = TOutcome<void>;
 
 namespace quill_detail {
 template <typename T>
-T Unwrap(Outcome<T>&& result) {
+T Unwrap(TOutcome<T>&& result) {
     return std::move(*result);
 }
-inline void Unwrap(Outcome<void>&&) {}
+inline void Unwrap(TOutcome<void>&&) {}
 }  // namespace quill_detail
 
 // QUILL_TRY(step): the value of an Outcome<T> (nothing for a Status), or,
@@ -104,9 +104,9 @@ inline void Unwrap(Outcome<void>&&) {}
 // The enclosing function returns any Outcome<U> or Status.
 //     const Bytes header = QUILL_TRY(ReadHeader(file));
 // (A GNU statement expression, which GCC and Clang both take.)
-#define QUILL_TRY(...)                                                              \
-    ({                                                                              \
-        auto quill_try_result_ = (__VA_ARGS__);                                     \
-        if (!quill_try_result_) return ::Failure{std::string(quill_try_result_.error())}; \
-        ::quill_detail::Unwrap(std::move(quill_try_result_));                       \
+#define QUILL_TRY(...)                                                                     \
+    ({                                                                                     \
+        auto quill_try_result_ = (__VA_ARGS__);                                            \
+        if (!quill_try_result_) return ::TFailure{std::string(quill_try_result_.error())}; \
+        ::quill_detail::Unwrap(std::move(quill_try_result_));                              \
     })

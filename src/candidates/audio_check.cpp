@@ -21,8 +21,8 @@ bool FillsChunk(int64_t used, int64_t stored, std::span<const uint8_t> chunk) {
 }
 }  // namespace
 
-CandidateVerdict CheckAudioHeadCandidate(std::span<const uint8_t> exe, const ExeRange& c, int64_t archiveSize) {
-    CandidateVerdict v;
+TCandidateVerdict CheckAudioHeadCandidate(std::span<const uint8_t> exe, const TExeRange& c, int64_t archiveSize) {
+    TCandidateVerdict v;
     if (c.Pos < 0 || c.Size <= 0 || c.Pos + c.Size > static_cast<int64_t>(exe.size())) {
         v.Reason = "it lies outside the executable";
         return v;
@@ -32,16 +32,16 @@ CandidateVerdict CheckAudioHeadCandidate(std::span<const uint8_t> exe, const Exe
         return v;
     }
     const std::span<const uint8_t> bytes = exe.subspan(static_cast<size_t>(c.Pos), static_cast<size_t>(c.Size));
-    ByteReader r(bytes);
+    TByteReader r(bytes);
     if (r.u32le() != 0) {
         v.Reason = "its first chunk does not start at 0";
         return v;
     }
-    if (ByteReader(bytes, bytes.size() - 4).u32le() != archiveSize) {
+    if (TByteReader(bytes, bytes.size() - 4).u32le() != archiveSize) {
         v.Reason = "its last entry is not the audio archive's size";
         return v;
     }
-    Outcome<TAudioHeader> head = ParseAudioHeader(bytes, static_cast<uint64_t>(std::max<int64_t>(archiveSize, 0)));
+    TOutcome<TAudioHeader> head = ParseAudioHeader(bytes, static_cast<uint64_t>(std::max<int64_t>(archiveSize, 0)));
     if (!head) {
         v.Reason = head.error();
         return v;
@@ -59,9 +59,9 @@ CandidateVerdict CheckAudioHeadCandidate(std::span<const uint8_t> exe, const Exe
     return v;
 }
 
-CandidateVerdict CheckAudioDictionaryCandidate(const THuffTree& tree, const TAudioHeader& head,
-                                               std::span<const uint8_t> archive) {
-    CandidateVerdict v = CheckHuffTreeShape(tree);
+TCandidateVerdict CheckAudioDictionaryCandidate(const THuffTree& tree, const TAudioHeader& head,
+                                                std::span<const uint8_t> archive) {
+    TCandidateVerdict v = CheckHuffTreeShape(tree);
     if (!v.Valid) return v;
     v = {};
     int tested = 0;
@@ -74,7 +74,7 @@ CandidateVerdict CheckAudioDictionaryCandidate(const THuffTree& tree, const TAud
             return v;
         }
         const std::span<const uint8_t> chunk = archive.subspan(begin, end - begin);
-        ByteReader in(chunk);
+        TByteReader in(chunk);
         const int32_t length = in.s32le();
         if (!in.ok() || length < 0) {
             v.Reason = "chunk " + Num(c) + " states no length";

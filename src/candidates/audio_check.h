@@ -21,12 +21,12 @@ constexpr int kAudioDictionaryTestChunks = 8;
 // cover the archive without a gap. The offsets need not grow: Keen 4's drop
 // once, where the stand-ins of its digitised sounds repeat an offset inside
 // a later chunk. Score is the number of chunks.
-CandidateVerdict CheckAudioHeadCandidate(std::span<const uint8_t> exe, const ExeRange& c, int64_t archiveSize);
+TCandidateVerdict CheckAudioHeadCandidate(std::span<const uint8_t> exe, const TExeRange& c, int64_t archiveSize);
 
 // The tree's shape, then each of the first kAudioDictionaryTestChunks
 // chunks with data must start with a length its code expands to in exactly
 // the chunk's stored bytes: one byte more is allowed (the games read a
 // code on into the next chunk, and some of Keen Dreams' chunks end a byte
 // early), or 4 fewer when they are the "!ID!" mark that closes a run.
-CandidateVerdict CheckAudioDictionaryCandidate(const THuffTree& tree, const TAudioHeader& head,
-                                               std::span<const uint8_t> archive);
+TCandidateVerdict CheckAudioDictionaryCandidate(const THuffTree& tree, const TAudioHeader& head,
+                                                std::span<const uint8_t> archive);

@@ -24,7 +24,7 @@ bool PlausiblePictureTable(std::span<const uint8_t> table, std::string& why) {
         return false;
     }
     for (size_t at = 0; at + 4 <= table.size(); at += 4) {
-        ByteReader r(table, at);
+        TByteReader r(table, at);
         const uint16_t w = r.u16le(), h = r.u16le();
         if (w == 0 || h == 0 || w > kMaxPictureSide || h > kMaxPictureSide) {
             why = "picture " + Num(static_cast<int64_t>(at / 4)) + " of chunk 0 has the implausible size " + Num(w) +
@@ -36,8 +36,8 @@ bool PlausiblePictureTable(std::span<const uint8_t> table, std::string& why) {
 }
 }  // namespace
 
-CandidateVerdict CheckHuffTreeShape(const THuffTree& tree) {
-    CandidateVerdict v;
+TCandidateVerdict CheckHuffTreeShape(const THuffTree& tree) {
+    TCandidateVerdict v;
     std::vector<bool> seen(255, false);
     std::vector<uint16_t> todo = {kRoot};
     seen[kRoot] = true;
@@ -66,15 +66,15 @@ CandidateVerdict CheckHuffTreeShape(const THuffTree& tree) {
     return v;
 }
 
-Outcome<THuffTree> ReadHuffTree(std::span<const uint8_t> exe, int64_t pos) {
+TOutcome<THuffTree> ReadHuffTree(std::span<const uint8_t> exe, int64_t pos) {
     if (pos < 0 || pos + kDictionaryNodeBytes > static_cast<int64_t>(exe.size()))
-        return Outcome<THuffTree>::Fail("it runs past the end of the executable");
+        return TOutcome<THuffTree>::Fail("it runs past the end of the executable");
     return ParseHuffTree(exe.subspan(static_cast<size_t>(pos)));
 }
 
-CandidateVerdict CheckDictionaryCandidate(const THuffTree& tree, const TEGAHEADPtr& head,
-                                          std::span<const uint8_t> archive) {
-    CandidateVerdict v = CheckHuffTreeShape(tree);
+TCandidateVerdict CheckDictionaryCandidate(const THuffTree& tree, const TEGAHEADPtr& head,
+                                           std::span<const uint8_t> archive) {
+    TCandidateVerdict v = CheckHuffTreeShape(tree);
     if (!v.Valid) return v;
     v = {};
     if (!head || head->EntryCount < 2) {

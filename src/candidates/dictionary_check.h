@@ -18,14 +18,14 @@ constexpr int kDictionaryTestChunks = 8;
 
 // The tree's shape alone: every link a leaf or one of the nodes 0 to 253,
 // and no node reached twice on the walk from the root (node 254).
-CandidateVerdict CheckHuffTreeShape(const THuffTree& tree);
+TCandidateVerdict CheckHuffTreeShape(const THuffTree& tree);
 
 // The 255 nodes at `pos` of exe, or "it runs past the end of the
 // executable" when they do not fit.
-Outcome<THuffTree> ReadHuffTree(std::span<const uint8_t> exe, int64_t pos);
+TOutcome<THuffTree> ReadHuffTree(std::span<const uint8_t> exe, int64_t pos);
 
 // The tree's shape, then the first present chunks of the archive (up to
 // kDictionaryTestChunks) must each expand to exactly the length its first
 // four bytes state, and chunk 0 to a picture table of plausible sizes.
-CandidateVerdict CheckDictionaryCandidate(const THuffTree& tree, const TEGAHEADPtr& head,
-                                          std::span<const uint8_t> archive);
+TCandidateVerdict CheckDictionaryCandidate(const THuffTree& tree, const TEGAHEADPtr& head,
+                                           std::span<const uint8_t> archive);

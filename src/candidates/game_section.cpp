@@ -11,9 +11,9 @@ std::string FoundGameSectionName(const std::string& exeName, int64_t exeSize) {
     return "SCANNED_" + stem + "_" + std::to_string(exeSize);
 }
 
-IniKeys FoundGameKeys(const FoundGame& game, const std::string& exeName) {
+TIniKeys FoundGameKeys(const TFoundGame& game, const std::string& exeName) {
     auto n = [](int64_t v) { return std::to_string(v); };
-    IniKeys keys = {
+    TIniKeys keys = {
         {"name", FileNameOf(exeName) + " (found by the scan)"},
         {"xgadict_pos", n(game.Dict.Pos)},
         {"xgadict_siz", n(game.Dict.Size)},
@@ -43,7 +43,7 @@ IniKeys FoundGameKeys(const FoundGame& game, const std::string& exeName) {
 }
 
 std::string FoundGameIniText(const std::string& kindSection, int64_t exeSize, const std::string& section,
-                             const IniKeys& keys) {
+                             const TIniKeys& keys) {
     std::string text = "[" + kindSection + "]\r\n" + std::to_string(exeSize) + " = " + section + "\r\n\r\n";
     text += "[" + section + "]\r\n";
     for (const auto& [key, value] : keys) text += key + " = " + value + "\r\n";

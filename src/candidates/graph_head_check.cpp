@@ -6,15 +6,15 @@
 #include "streams/memory_stream.h"
 
 namespace {
-bool Inside(std::span<const uint8_t> exe, const GraphHeadCandidate& c) {
+bool Inside(std::span<const uint8_t> exe, const TGraphHeadCandidate& c) {
     return (c.Width == 3 || c.Width == 4) && c.Start >= 0 && c.Size > 0 &&
            c.Start + c.Size <= static_cast<int64_t>(exe.size());
 }
 }  // namespace
 
-CandidateVerdict CheckGraphHeadCandidate(std::span<const uint8_t> exe, const GraphHeadCandidate& c,
-                                         int64_t archiveSize) {
-    CandidateVerdict v;
+TCandidateVerdict CheckGraphHeadCandidate(std::span<const uint8_t> exe, const TGraphHeadCandidate& c,
+                                          int64_t archiveSize) {
+    TCandidateVerdict v;
     if (!Inside(exe, c)) {
         v.Reason = "it lies outside the executable";
         return v;
@@ -25,7 +25,7 @@ CandidateVerdict CheckGraphHeadCandidate(std::span<const uint8_t> exe, const Gra
         return v;
     }
     const uint32_t sparse = c.Width == 3 ? 0xFFFFFFu : 0xFFFFFFFFu;
-    ByteReader r(exe.subspan(static_cast<size_t>(c.Start), static_cast<size_t>(entries * c.Width)));
+    TByteReader r(exe.subspan(static_cast<size_t>(c.Start), static_cast<size_t>(entries * c.Width)));
     int64_t last = -1;
     for (int64_t i = 0; i < entries; ++i) {
         const uint32_t e = c.Width == 3 ? r.u24le() : r.u32le();
@@ -50,10 +50,10 @@ CandidateVerdict CheckGraphHeadCandidate(std::span<const uint8_t> exe, const Gra
     return v;
 }
 
-TEGAHEADPtr LoadGraphHeadCandidate(std::span<const uint8_t> exe, const GraphHeadCandidate& c) {
+TEGAHEADPtr LoadGraphHeadCandidate(std::span<const uint8_t> exe, const TGraphHeadCandidate& c) {
     if (!Inside(exe, c)) return nullptr;
     auto bytes = CreateMemoryStream(static_cast<int32_t>(c.Size));
     bytes->Write(exe.data() + c.Start, c.Size);
     bytes->Seek(0);
-    return LoadEGAHead(Source(*bytes), c.Width == 4 ? kEgaHeadFourBytes : kEgaHeadThreeBytes);
+    return LoadEGAHead(TSource(*bytes), c.Width == 4 ? kEgaHeadFourBytes : kEgaHeadThreeBytes);
 }

@@ -11,8 +11,8 @@
 // Valid when the candidate lies inside the executable, holds at least two
 // entries, starts at 0, never decreases except for sparse entries (all ones)
 // and ends with archiveSize. Score is the number of chunks.
-CandidateVerdict CheckGraphHeadCandidate(std::span<const uint8_t> exe, const GraphHeadCandidate& c,
-                                         int64_t archiveSize);
+TCandidateVerdict CheckGraphHeadCandidate(std::span<const uint8_t> exe, const TGraphHeadCandidate& c,
+                                          int64_t archiveSize);
 
 // The header the candidate's bytes load as (the width fixed by the candidate).
-TEGAHEADPtr LoadGraphHeadCandidate(std::span<const uint8_t> exe, const GraphHeadCandidate& c);
+TEGAHEADPtr LoadGraphHeadCandidate(std::span<const uint8_t> exe, const TGraphHeadCandidate& c);

@@ -12,11 +12,11 @@ namespace {
 constexpr size_t kLevelHeaderFixed = 22;  // plane offsets and sizes, width, height
 constexpr int64_t kMapFileSignature = 8;  // "TED5v1.0" before the first level
 
-enum class LevelOutcome { Clean, Warning, Outside };
+enum class TLevelOutcome { Clean, Warning, Outside };
 
-struct LevelCheck {
-    LevelOutcome outcome = LevelOutcome::Clean;
-    std::string why;
+struct TLevelCheck {
+    TLevelOutcome Outcome = TLevelOutcome::Clean;
+    std::string Why;
 };
 
 // One plane at its offset: Carmack (its expanded length first) then RLEW, or
@@ -25,12 +25,12 @@ bool PlaneDecodes(std::span<const uint8_t> stored, uint32_t cells, uint16_t tag,
     std::vector<uint16_t> rlew;
     if (carmackized) {
         if (stored.size() < 2) return false;
-        const uint16_t length = ByteReader(stored).u16le();
+        const uint16_t length = TByteReader(stored).u16le();
         rlew.assign(length / 2, 0);
-        if (CarmackExpand(stored.subspan(2), rlew).status != CarmackStatus::Complete) return false;
+        if (CarmackExpand(stored.subspan(2), rlew).Status != TCarmackStatus::Complete) return false;
     } else {
         rlew.resize(stored.size() / 2);
-        ByteReader r(stored);
+        TByteReader r(stored);
         for (uint16_t& w : rlew) w = r.u16le();
     }
     if (rlew.empty() || rlew[0] != 2 * cells) return false;
@@ -38,11 +38,11 @@ bool PlaneDecodes(std::span<const uint8_t> stored, uint32_t cells, uint16_t tag,
     return RlewExpand(std::span<const uint16_t>(rlew).subspan(1), tag, plane) == cells;
 }
 
-LevelCheck CheckLevel(std::span<const uint8_t> map, int64_t offset, uint16_t tag, bool carmackized) {
+TLevelCheck CheckLevel(std::span<const uint8_t> map, int64_t offset, uint16_t tag, bool carmackized) {
     const auto size = static_cast<int64_t>(map.size());
     if (offset < kMapFileSignature || offset + static_cast<int64_t>(kLevelHeaderFixed) > size)
-        return {LevelOutcome::Outside, "its header lies outside the map file"};
-    ByteReader r(map, static_cast<size_t>(offset));
+        return {TLevelOutcome::Outside, "its header lies outside the map file"};
+    TByteReader r(map, static_cast<size_t>(offset));
     int32_t planeOffsets[3];
     uint16_t planeSizes[3];
     for (auto& o : planeOffsets) o = r.s32le();
@@ -50,44 +50,44 @@ LevelCheck CheckLevel(std::span<const uint8_t> map, int64_t offset, uint16_t tag
     const uint16_t width = r.u16le(), height = r.u16le();
     const uint32_t cells = uint32_t{width} * height;
     if (cells == 0 || cells > kMaxLevelCells)
-        return {LevelOutcome::Outside,
+        return {TLevelOutcome::Outside,
                 "its size " + std::to_string(width) + " x " + std::to_string(height) + " is implausible"};
     bool clean = true;
     for (int p = 0; p < 3; ++p) {
         if (planeOffsets[p] < 1) continue;
         const int64_t at = planeOffsets[p], length = planeSizes[p];
         if (at < kMapFileSignature || at + length > size)
-            return {LevelOutcome::Outside, "plane " + std::to_string(p) + " lies outside the map file"};
-        if (clean && !PlaneDecodes(map.subspan(static_cast<size_t>(at), static_cast<size_t>(length)), cells, tag,
-                                   carmackized))
+            return {TLevelOutcome::Outside, "plane " + std::to_string(p) + " lies outside the map file"};
+        if (clean &&
+            !PlaneDecodes(map.subspan(static_cast<size_t>(at), static_cast<size_t>(length)), cells, tag, carmackized))
             clean = false;
     }
-    if (!clean) return {LevelOutcome::Warning, ""};
+    if (!clean) return {TLevelOutcome::Warning, ""};
     return {};
 }
 
 }  // namespace
 
-CandidateVerdict CheckMapheadBytes(std::span<const uint8_t> maphead, std::span<const uint8_t> mapFile,
-                                   bool carmackized) {
-    CandidateVerdict v;
+TCandidateVerdict CheckMapheadBytes(std::span<const uint8_t> maphead, std::span<const uint8_t> mapFile,
+                                    bool carmackized) {
+    TCandidateVerdict v;
     if (static_cast<int64_t>(maphead.size()) < kMapheadBytes) {
         v.Reason = "too short for a map header";
         return v;
     }
-    ByteReader r(maphead);
+    TByteReader r(maphead);
     const uint16_t tag = r.u16le();
     int present = 0;
     for (int level = 0; level < kLevelSlots; ++level) {
         const int32_t offset = r.s32le();
         if (offset == 0 || offset == -1) continue;
         ++present;
-        LevelCheck c = CheckLevel(mapFile, offset, tag, carmackized);
-        if (c.outcome == LevelOutcome::Outside) {
-            v.Reason = "level " + std::to_string(level) + ": " + c.why;
+        TLevelCheck c = CheckLevel(mapFile, offset, tag, carmackized);
+        if (c.Outcome == TLevelOutcome::Outside) {
+            v.Reason = "level " + std::to_string(level) + ": " + c.Why;
             return v;
         }
-        if (c.outcome == LevelOutcome::Clean) ++v.Score;
+        if (c.Outcome == TLevelOutcome::Clean) ++v.Score;
     }
     if (v.Score == 0) {
         v.Reason = present == 0 ? "no level offsets" : "no level decodes without a warning";
@@ -98,10 +98,10 @@ CandidateVerdict CheckMapheadBytes(std::span<const uint8_t> maphead, std::span<c
     return v;
 }
 
-CandidateVerdict CheckMapheadCandidate(std::span<const uint8_t> exe, int64_t pos, std::span<const uint8_t> mapFile,
-                                       bool carmackized) {
+TCandidateVerdict CheckMapheadCandidate(std::span<const uint8_t> exe, int64_t pos, std::span<const uint8_t> mapFile,
+                                        bool carmackized) {
     if (pos < 0 || pos + kMapheadBytes > static_cast<int64_t>(exe.size())) {
-        CandidateVerdict v;
+        TCandidateVerdict v;
         v.Reason = "the map header would run past the end of the executable";
         return v;
     }

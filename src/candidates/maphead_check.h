@@ -13,9 +13,9 @@
 // Carmack + RLEW coded, or RLEW only when `carmackized` is false. Valid when
 // every present level's header and planes lie inside the file and at least
 // one level decodes cleanly; Score is the number of levels that do.
-CandidateVerdict CheckMapheadCandidate(std::span<const uint8_t> exe, int64_t pos, std::span<const uint8_t> mapFile,
-                                       bool carmackized);
+TCandidateVerdict CheckMapheadCandidate(std::span<const uint8_t> exe, int64_t pos, std::span<const uint8_t> mapFile,
+                                        bool carmackized);
 
 // The same for the bytes of a map header itself (tag first).
-CandidateVerdict CheckMapheadBytes(std::span<const uint8_t> maphead, std::span<const uint8_t> mapFile,
-                                   bool carmackized);
+TCandidateVerdict CheckMapheadBytes(std::span<const uint8_t> maphead, std::span<const uint8_t> mapFile,
+                                    bool carmackized);

@@ -20,14 +20,14 @@
 #include "graphics/planar.h"
 #include "maps/huffman.h"
 
-struct ScanInputs {
+struct TScanInputs {
     std::span<const uint8_t> Exe;      // the executable as read (unpacked)
     std::span<const uint8_t> Archive;  // the graphics archive
     std::span<const uint8_t> MapFile;
     bool Carmackized = true;  // false for MAPTEMP files (RLEW only)
-    ScanCandidates Candidates;
+    TScanCandidates Candidates;
     // The archive's video kind (its tile sizes and table rule).
-    VideoLayout Layout = VideoLayout::EGA;
+    TVideoLayout Layout = TVideoLayout::EGA;
     // The audio archive (empty: none) and whether its chunks are
     // Huffman-coded (then a dictionary is looked for with its header).
     std::span<const uint8_t> AudioArchive;
@@ -35,25 +35,25 @@ struct ScanInputs {
 };
 
 // Everything a game section holds for a found game.
-struct FoundGame {
-    ExeRange Dict, Head, Maphead, TileInfo;
+struct TFoundGame {
+    TExeRange Dict, Head, Maphead, TileInfo;
     bool FourByteHead = false;
     int32_t UnmaskInfo = 0, MaskedInfo = 1, SpriteInfo = 2;
     // Tile8Count .. Tile32MCount, then Tile8Start .. Tile32MStart.
     std::array<uint16_t, 12> Tiles{};
     // The audio header and dictionary, when exactly one pair of them works
     // (the dictionary none for stored chunks); Size 0 for none.
-    ExeRange AudioHead, AudioDict;
+    TExeRange AudioHead, AudioDict;
 };
 
-struct WorkingSetResult {
+struct TWorkingSetResult {
     std::vector<std::string> Lines;  // one per candidate and per combination, for the log
-    std::optional<FoundGame> Game;   // set when exactly one combination works
+    std::optional<TFoundGame> Game;  // set when exactly one combination works
 };
 
-WorkingSetResult FindWorkingSet(const ScanInputs& in);
+TWorkingSetResult FindWorkingSet(const TScanInputs& in);
 
 // The TileInfo after a map header at mapheadPos: two bytes for each unmasked
 // and six for each masked 16x16 tile, or, where the executable ends before
 // that, the four sides of each masked tile; none when even they do not fit.
-ExeRange TileInfoAfterMaphead(int64_t exeSize, int64_t mapheadPos, uint16_t unmasked, uint16_t masked);
+TExeRange TileInfoAfterMaphead(int64_t exeSize, int64_t mapheadPos, uint16_t unmasked, uint16_t masked);

@@ -138,30 +138,30 @@ private:
 // still runs (each item holds it).
 struct TGameWork {
     TGameWork(const std::string& name, TAllProgress& progress)
-        : Name(name), Lines(progress, name + ": "), Err(&Lines), Dialogs(std::make_shared<BatchDialogs>(Err)) {}
+        : Name(name), Lines(progress, name + ": "), Err(&Lines), Dialogs(std::make_shared<TBatchDialogs>(Err)) {}
     std::string Name;  // the output folder's name
     TGameLines Lines;
-    std::ostream Err;                      // the game's messages, each line after its name
-    std::shared_ptr<BatchDialogs> Dialogs;  // on Err
+    std::ostream Err;                        // the game's messages, each line after its name
+    std::shared_ptr<TBatchDialogs> Dialogs;  // on Err
     std::unique_ptr<TBatchRun> Run;
     TCommandLine Line;
     // Each level decoded once (in run.Decoded); its items and info.json share it.
     std::vector<TDecodedLevel> Levels;
     size_t LevelsLeftOut = 0;                // damaged, reported and skipped
     std::optional<TTiledTilesets> Tilesets;  // none when they could not be written
-    WriteReport GraphicsReport, TilesetFiles, InfoFile;
+    TWriteReport GraphicsReport, TilesetFiles, InfoFile;
     std::optional<TGameAudio> Audio;
-    WriteReport AudioReport;
-    std::vector<Status> AudioMessages;  // per chunk, each written by the chunk's item
+    TWriteReport AudioReport;
+    std::vector<TStatus> AudioMessages;  // per chunk, each written by the chunk's item
     // Per level: the outcome of its image, JSON and TMX files.
-    std::vector<WriteReport> LevelFiles;
+    std::vector<TWriteReport> LevelFiles;
 };
 
 // The JSON of the info command, as one file, from the levels the game's
 // items use (decoded once, their messages already printed).
-Status WriteInfoJson(TBatchRun& game, const std::string& path) {
+TStatus WriteInfoJson(TBatchRun& game, const std::string& path) {
     TCommandLine line;
-    line.json = true;
+    line.Json = true;
     std::ostringstream json;
     TBatchRun info{line, json, game.Err, game.Options, game.Dialogs, game.Game, {}, ""};
     info.Decoded = game.Decoded;
@@ -171,16 +171,16 @@ Status WriteInfoJson(TBatchRun& game, const std::string& path) {
 
 // Opens one game and queues its items; the reason, for the game's lines,
 // when the game could not be opened or its folders not be made.
-Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJobPool& pool,
-                 const std::string& outDir, bool& failed) {
+TStatus StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJobPool& pool,
+                  const std::string& outDir, bool& failed) {
     const std::string dir = outDir + work.Name + "/";
-    work.Line.command = top.Line.command;
-    work.Line.jobs = top.Line.jobs;
-    work.Line.noScan = top.Line.noScan;
+    work.Line.Command = top.Line.Command;
+    work.Line.Jobs = top.Line.Jobs;
+    work.Line.NoScan = top.Line.NoScan;
     work.Run.reset(new TBatchRun{work.Line, top.Out, work.Err, top.Options, *work.Dialogs, {}, {}, dir + "levels/"});
     TBatchRun& run = *work.Run;
-    if (const Status opened = OpenGame(mapFile, run); !opened)
-        return Status::Fail(std::string(kProgram) + ": " + opened.error());
+    if (const TStatus opened = OpenGame(mapFile, run); !opened)
+        return TStatus::Fail(std::string(kProgram) + ": " + opened.error());
     QUILL_TRY(LoadSceneGraphics(run.Game, run.Graphics));
     std::vector<std::string> folders{"levels", kGraphicsEditFolder};
     for (const TLevelFormat& format : LevelFormats()) folders.push_back(format.Folder);
@@ -195,20 +195,21 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
         if (!audio) {
             work.Err << "audio: " << audio.error() << "\n";
             failed = true;
-        } else if (const Status made = CreateDirectories(audioDir); !made) {
+        } else if (const TStatus made = CreateDirectories(audioDir); !made) {
             work.Err << made.error() << "\n";
             failed = true;
         } else {
             work.Audio = std::move(*audio);
             const TAudioArchive& archive = work.Audio->Archive;
-            work.AudioMessages.assign(static_cast<size_t>(archive.ChunkCount()), Status::Ok());
+            work.AudioMessages.assign(static_cast<size_t>(archive.ChunkCount()), TStatus::Ok());
             for (int32_t c = 0; c < archive.ChunkCount(); ++c)
                 jobs.push_back({AudioChunkExportBytes(archive, work.Audio->Layout, c), [&work, c, audioDir] {
                                     work.AudioMessages[static_cast<size_t>(c)] = ExportAudioChunk(
                                         work.Audio->Archive, work.Audio->Layout, c, audioDir, work.AudioReport);
                                 }});
             jobs.push_back({0, [&work, audioDir] {
-                                work.AudioReport.Add(WriteAudioManifest(work.Audio->Archive, work.Audio->Layout, audioDir));
+                                work.AudioReport.Add(
+                                    WriteAudioManifest(work.Audio->Archive, work.Audio->Layout, audioDir));
                             }});
             pool.SubmitAll(std::move(jobs));
         }
@@ -224,17 +225,18 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
     size_t usable = 0;
     for (int n = 0; n < 100; ++n) usable += UsableLevel(*run.Game.Maphead, n) ? 1 : 0;
     work.LevelsLeftOut = usable - work.Levels.size();
-    work.LevelFiles = std::vector<WriteReport>(work.Levels.size());
+    work.LevelFiles = std::vector<TWriteReport>(work.Levels.size());
     const std::string tmxDir = dir + LevelFormatOf(TLevelFileKind::Tmx).Folder + "/";
     // One level's file of a format, written by a worker.
     auto levelFileJob = [&work, dir](size_t i, const TLevelFormat* format) {
-        return TJob{LevelTextBytes(*work.Levels[i].Map), [&work, i, format, dir] {
-                        const TDecodedLevel& l = work.Levels[i];
-                        const TLevelWriteContext context{work.Run->Game, work.Run->Graphics,
-                                                         work.Tilesets ? &*work.Tilesets : nullptr};
-                        work.LevelFiles[i].Add(WriteText(dir + format->Folder + "/" + LevelFileName(l.Number, format->Kind),
-                                                         format->Write(context, l.Number, *l.Map)));
-                    }};
+        return TJob{
+            LevelTextBytes(*work.Levels[i].Map), [&work, i, format, dir] {
+                const TDecodedLevel& l = work.Levels[i];
+                const TLevelWriteContext context{work.Run->Game, work.Run->Graphics,
+                                                 work.Tilesets ? &*work.Tilesets : nullptr};
+                work.LevelFiles[i].Add(WriteText(dir + format->Folder + "/" + LevelFileName(l.Number, format->Kind),
+                                                 format->Write(context, l.Number, *l.Map)));
+            }};
     };
     jobs.clear();
     for (size_t i = 0; i < work.Levels.size(); ++i) {
@@ -251,27 +253,29 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
     // they are written (none when they could not be).
     const TTilesetDescription description = DescribeTilesets(run.Game, run.Graphics);
     work.Tilesets = description.Sets;
-    auto tilesets = std::make_shared<std::promise<Status>>();
-    std::future<Status> tilesetsWritten = tilesets->get_future();
+    auto tilesets = std::make_shared<std::promise<TStatus>>();
+    std::future<TStatus> tilesetsWritten = tilesets->get_future();
     const uint64_t tilesetBytes =
-        static_cast<uint64_t>(std::max(0, description.Sets.UnmaskedCount) + std::max(0, description.Sets.MaskedCount)) * 256 * 2 +
+        static_cast<uint64_t>(std::max(0, description.Sets.UnmaskedCount) + std::max(0, description.Sets.MaskedCount)) *
+            256 * 2 +
         (uint64_t{1} << 20);
     jobs.clear();
-    jobs.push_back({tilesetBytes, [&work, description, tmxDir, tilesets] {
-                        try {
-                            tilesets->set_value(WriteTilesets(description, work.Run->Graphics,
-                                                              work.Run->Game.TileInfo.get(), tmxDir, work.TilesetFiles));
-                        } catch (const std::exception& e) {
-                            tilesets->set_value(Status::Fail(std::string("the tilesets could not be written: ") + e.what()));
-                        }
-                    }});
+    jobs.push_back(
+        {tilesetBytes, [&work, description, tmxDir, tilesets] {
+             try {
+                 tilesets->set_value(WriteTilesets(description, work.Run->Graphics, work.Run->Game.TileInfo.get(),
+                                                   tmxDir, work.TilesetFiles));
+             } catch (const std::exception& e) {
+                 tilesets->set_value(TStatus::Fail(std::string("the tilesets could not be written: ") + e.what()));
+             }
+         }});
     pool.SubmitAll(std::move(jobs));
 
     // The graphics: decoded here, in order (their messages keep it), while
     // the workers write the levels; their files go to the same pool.
     ExportGameGraphics(run.Game, run.Graphics, dir + kGraphicsEditFolder + "/", pool, work.GraphicsReport);
 
-    const Status written = tilesetsWritten.get();
+    const TStatus written = tilesetsWritten.get();
     PrintUnwritten(run, work.TilesetFiles, "");
     if (!written) {
         work.Err << written.error() << "\n";
@@ -287,7 +291,7 @@ Status StartGame(TBatchRun& top, const std::string& mapFile, TGameWork& work, TJ
 
     work.InfoFile.Add(WriteInfoJson(run, dir + "info.json"));
     if (PrintUnwritten(run, work.InfoFile, "")) failed = true;
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
 // What could not be written, in level order, after every item has run.
@@ -297,7 +301,7 @@ bool ReportGame(TGameWork& work) {
         if (PrintUnwritten(*work.Run, work.LevelFiles[i], "Level " + std::to_string(work.Levels[i].Number) + ": "))
             ok = false;
     // As the graphics command reports them.
-    const WriteReport& graphics = work.GraphicsReport;
+    const TWriteReport& graphics = work.GraphicsReport;
     for (const std::string& warning : graphics.Warnings()) work.Err << warning << "\n";
     if (PrintUnwritten(*work.Run, graphics, "graphics: "))
         work.Err << "graphics: " << graphics.UnwrittenSummary() << ", " << graphics.Written() << " written\n";
@@ -305,7 +309,7 @@ bool ReportGame(TGameWork& work) {
     if (!skipped.empty()) work.Err << "graphics: " << skipped << ": damaged or outside the graphics layout\n";
     if (!graphics.Ok()) ok = false;
     // As the audio command reports them.
-    for (const Status& m : work.AudioMessages)
+    for (const TStatus& m : work.AudioMessages)
         if (!m) {
             work.Err << "audio: " << m.error() << "\n";
             ok = false;
@@ -322,14 +326,14 @@ struct TAllCounts {
     void Add(const TGameWork& work) {
         ++Converted;
         Failures += work.LevelsLeftOut;
-        for (const WriteReport* r : {&work.GraphicsReport, &work.TilesetFiles, &work.InfoFile, &work.AudioReport})
+        for (const TWriteReport* r : {&work.GraphicsReport, &work.TilesetFiles, &work.InfoFile, &work.AudioReport})
             Count(*r);
-        for (const WriteReport& r : work.LevelFiles) Count(r);
+        for (const TWriteReport& r : work.LevelFiles) Count(r);
         Failures += work.GraphicsReport.SkippedItems().size();
         // Each chunk that could not be expanded or played (the skipped ones among them).
-        for (const Status& m : work.AudioMessages) Failures += m ? 0 : 1;
+        for (const TStatus& m : work.AudioMessages) Failures += m ? 0 : 1;
     }
-    void Count(const WriteReport& report) {
+    void Count(const TWriteReport& report) {
         Written += report.Written();
         Failures += report.Unwritten().size();
     }
@@ -347,14 +351,14 @@ std::string SummaryLine(const TAllCounts& c, double seconds) {
 // Afterwards they go to the run's error stream again.
 class TGameDialogs {
 public:
-    TGameDialogs(const std::shared_ptr<BatchDialogs>& game, std::shared_ptr<BatchDialogs> after)
+    TGameDialogs(const std::shared_ptr<TBatchDialogs>& game, std::shared_ptr<TBatchDialogs> after)
         : after_(std::move(after)) {
         SetDialogService(game);
     }
     ~TGameDialogs() { SetDialogService(after_); }
 
 private:
-    std::shared_ptr<BatchDialogs> after_;
+    std::shared_ptr<TBatchDialogs> after_;
 };
 
 }  // namespace
@@ -380,9 +384,9 @@ int RunAllCommand(TBatchRun& top) {
     // fixed it stays near the bound on the work in flight.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
-    const std::vector<std::string>& args = top.Line.positional;
+    const std::vector<std::string>& args = top.Line.Positional;
     std::string outDir = AbsolutePath(args.back());
-    if (const Status made = CreateDirectories(outDir); !made) {
+    if (const TStatus made = CreateDirectories(outDir); !made) {
         top.Err << kProgram << ": " << made.error() << "\n";
         return 1;
     }
@@ -391,9 +395,9 @@ int RunAllCommand(TBatchRun& top) {
     std::vector<std::string> maps;
     for (size_t a = 0; a + 1 < args.size(); ++a) {
         const std::string path = AbsolutePath(args[a]);
-        if (GetPathType(path) == PathType::Directory) {
+        if (GetPathType(path) == TPathType::Directory) {
             std::vector<std::string> unreadable;
-            const Outcome<std::vector<std::string>> search = FindMapFiles(path, {}, &unreadable);
+            const TOutcome<std::vector<std::string>> search = FindMapFiles(path, {}, &unreadable);
             if (!search) {
                 top.Err << kProgram << ": " << search.error() << "\n";
                 ++counts.Failures;
@@ -403,10 +407,11 @@ int RunAllCommand(TBatchRun& top) {
             for (const std::string& what : unreadable) {
                 const bool folder = what.starts_with("the folder ");
                 top.Err << kProgram << ": cannot read " << what
-                        << (top.Line.skipUnreadable ? "; skipped (--skip-unreadable)"
-                                                    : folder ? "; the games in it are left out" : "; the game is left out")
+                        << (top.Line.SkipUnreadable ? "; skipped (--skip-unreadable)"
+                            : folder                ? "; the games in it are left out"
+                                                    : "; the game is left out")
                         << "\n";
-                if (!top.Line.skipUnreadable) ++counts.Failures;
+                if (!top.Line.SkipUnreadable) ++counts.Failures;
             }
             if (found.empty() && unreadable.empty()) {  // else named above
                 top.Err << kProgram << ": no map file in '" << path << "'\n";
@@ -421,10 +426,10 @@ int RunAllCommand(TBatchRun& top) {
     counts.Games = maps.size();
 
     bool failed = counts.Failures != 0;
-    const unsigned workers = top.Line.jobs ? top.Line.jobs : TJobPool::DefaultWorkers();
+    const unsigned workers = top.Line.Jobs ? top.Line.Jobs : TJobPool::DefaultWorkers();
     TAllProgress progress(top.Err, top.Options.Progress, names);
     std::vector<std::unique_ptr<TGameWork>> games;
-    const auto runDialogs = std::make_shared<BatchDialogs>(top.Err);
+    const auto runDialogs = std::make_shared<TBatchDialogs>(top.Err);
     {
         TJobPool pool(workers <= 1 ? 0 : workers, kMaxBytesInFlight);
         pool.OnDone([&](size_t done, size_t game) { progress.Done(done, pool.Submitted(), game); });
@@ -432,7 +437,7 @@ int RunAllCommand(TBatchRun& top) {
             auto work = std::make_unique<TGameWork>(names[g], progress);
             pool.SetTag(g);
             progress.Game(g, pool.Submitted());
-            Status started;
+            TStatus started;
             {
                 TGameDialogs dialogs(work->Dialogs, runDialogs);
                 started = StartGame(top, maps[g], *work, pool, outDir, failed);

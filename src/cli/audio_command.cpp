@@ -21,7 +21,7 @@ namespace {
 void PrintEmptyChunks(const TGameAudio& audio, std::ostream& out) {
     struct TKindText {
         TAudioKind kind;
-        const char *one, *many;
+        const char *One, *Many;
     };
     const TKindText kinds[] = {
         {TAudioKind::PcSpeaker, "a PC speaker sound of no length", "PC speaker sounds of no length"},
@@ -38,7 +38,7 @@ void PrintEmptyChunks(const TGameAudio& audio, std::ostream& out) {
         out << (chunks.size() == 1 ? "Chunk " : "Chunks ");
         for (size_t i = 0; i < chunks.size(); ++i)
             out << (i == 0 ? "" : i + 1 == chunks.size() ? " and " : ", ") << chunks[i];
-        out << ": " << (chunks.size() == 1 ? k.one : k.many)
+        out << ": " << (chunks.size() == 1 ? k.One : k.Many)
             << (chunks.size() == 1 ? ", its BIN file alone\n" : ", their BIN files alone\n");
     }
 }
@@ -60,8 +60,8 @@ int RunAudioCommand(TBatchRun& run) {
                 << " audio chunks, nor do the chunks show which kind each is; every chunk is written as it is, none "
                    "rendered\n";
     if (run.Options.Progress) run.Err << "Exporting audio into " << run.Dir << " ..." << std::flush;
-    WriteReport report;
-    const unsigned jobs = run.Line.jobs ? run.Line.jobs : TJobPool::DefaultWorkers();
+    TWriteReport report;
+    const unsigned jobs = run.Line.Jobs ? run.Line.Jobs : TJobPool::DefaultWorkers();
     const auto messages = ExportAudio(audio->Archive, audio->Layout, run.Dir, report, jobs);
     if (run.Options.Progress) run.Err << " done.\n" << std::flush;
     for (const std::string& m : messages) run.Err << kProgram << " audio: " << m << "\n";

@@ -6,5 +6,6 @@
 #include "cli/way_back_run.h"
 
 int RunAudioImportCommand(TBatchRun& run) {
-    return RunWayBackCommand(run, {"audio-import", TEditScope::Audio, "the audio directory", "the directory `audio` wrote"});
+    return RunWayBackCommand(run,
+                             {"audio-import", TEditScope::Audio, "the audio directory", "the directory `audio` wrote"});
 }

@@ -45,8 +45,9 @@ bool TBatchAnswers::Ask(TGameQuestion question, const std::string& text) {
     }
     if (policy_.Scan && question == TGameQuestion::OpenFoundGame) {
         // The executable and every range the scan found, as the dialog lists them.
-        dialogs_.Notify("", "Using the one working set the scan found. " + WithoutButtons(text) +
-                                "\n('quillmap-export scan' prints its game section; the batch tool saves nothing.)",
+        dialogs_.Notify("",
+                        "Using the one working set the scan found. " + WithoutButtons(text) +
+                            "\n('quillmap-export scan' prints its game section; the batch tool saves nothing.)",
                         false);
         return true;
     }

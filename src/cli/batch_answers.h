@@ -16,7 +16,7 @@ struct TBatchPolicy {
 
 class TBatchAnswers : public TGameAnswers {
 public:
-    TBatchAnswers(BatchDialogs& dialogs, TBatchPolicy policy) : dialogs_(dialogs), policy_(policy) {}
+    TBatchAnswers(TBatchDialogs& dialogs, TBatchPolicy policy) : dialogs_(dialogs), policy_(policy) {}
 
     void Tell(const std::string& text, bool serious) override;
     // UseBuiltInTileInfo by the policy, unprinted. With Scan, the scan and the
@@ -34,7 +34,7 @@ public:
     bool RefusedMapFile() const { return refusedMapFile_; }
 
 private:
-    BatchDialogs& dialogs_;
+    TBatchDialogs& dialogs_;
     TBatchPolicy policy_;
     bool refusedMapFile_ = false;
 };

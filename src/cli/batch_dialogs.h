@@ -9,9 +9,9 @@
 
 #include "platform/dialogs.h"
 
-class BatchDialogs : public DialogService {
+class TBatchDialogs : public TDialogService {
 public:
-    explicit BatchDialogs(std::ostream& err) : err_(err) {}
+    explicit TBatchDialogs(std::ostream& err) : err_(err) {}
 
     void Notify(const std::string& caption, const std::string& text, bool serious) override;
     // Printed and answered Cancel.

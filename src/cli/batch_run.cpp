@@ -53,37 +53,36 @@ std::string PrepareRun(const TBatchRun& run) {
     return config;
 }
 
-Status CheckMapFile(const std::string& path) {
-    const Status file = CheckFileToRead(path);
+TStatus CheckMapFile(const std::string& path) {
+    const TStatus file = CheckFileToRead(path);
     if (file) return file;
-    if (GetPathType(path) != PathType::Directory)
-        return Status::Fail("cannot read the map file '" + path + "': " + file.error());
+    if (GetPathType(path) != TPathType::Directory)
+        return TStatus::Fail("cannot read the map file '" + path + "': " + file.error());
     // A user who names the game's folder meant the map file in it.
     std::vector<std::string> maps;
     for (const std::string& name : ListDirectory(path).value_or(std::vector<std::string>{}))
         if (IsMapFileName(name) && IsRegularFile(path + "/" + name)) maps.push_back(name);
     std::sort(maps.begin(), maps.end());
     const std::string folder = "'" + path + "' is a folder";
-    if (maps.empty()) return Status::Fail(folder + " with no map file in it (GAMEMAPS.*, MAPTEMP.* or KDREAMS.MAP)");
+    if (maps.empty()) return TStatus::Fail(folder + " with no map file in it (GAMEMAPS.*, MAPTEMP.* or KDREAMS.MAP)");
     std::string listed;
-    for (size_t i = 0; i < maps.size(); ++i)
-        listed += (i == 0 ? "" : i + 1 == maps.size() ? " and " : ", ") + maps[i];
-    return Status::Fail(folder + (maps.size() == 1 ? "; the map file in it is " : "; the map files in it are ") +
-                        listed);
+    for (size_t i = 0; i < maps.size(); ++i) listed += (i == 0 ? "" : i + 1 == maps.size() ? " and " : ", ") + maps[i];
+    return TStatus::Fail(folder + (maps.size() == 1 ? "; the map file in it is " : "; the map files in it are ") +
+                         listed);
 }
 
-Status OpenGame(const std::string& mapFile, TBatchRun& run) {
+TStatus OpenGame(const std::string& mapFile, TBatchRun& run) {
     QUILL_TRY(CheckMapFile(mapFile));
     const std::string config = PrepareRun(run);
     TBatchPolicy policy;
-    policy.Scan = !run.Line.noScan;
+    policy.Scan = !run.Line.NoScan;
     TBatchAnswers answers(run.Dialogs, policy);
     if (!LoadGame(LoadConfiguration(config), mapFile, answers, run.Game).ok()) {
         if (answers.RefusedMapFile())
-            return Status::Fail("'" + mapFile + "' is no map file: it does not begin with \"TED5v1.0\"");
-        return Status::Fail("the game of '" + mapFile + "' could not be opened (log.txt says what was tried)");
+            return TStatus::Fail("'" + mapFile + "' is no map file: it does not begin with \"TED5v1.0\"");
+        return TStatus::Fail("the game of '" + mapFile + "' could not be opened (log.txt says what was tried)");
     }
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
 std::string LevelRanges(const std::vector<int>& levels) {
@@ -114,18 +113,16 @@ void PrintLevelMessages(TBatchRun& run, int32_t level, const TLevelLoad& load) {
 }
 
 TDecodedLevels DecodeLevels(TBatchRun& run) {
-    const std::optional<TLevelSelection>& chosen = run.Line.levels;
+    const std::optional<TLevelSelection>& chosen = run.Line.Levels;
     TDecodedLevels levels;
     // Levels asked for that the map file does not have, named with those it has.
     std::vector<int> present, absent;
     for (int n = 0; n < kLevelSlots; ++n) {
-        if (UsableLevel(*run.Game.Maphead, n))
-            present.push_back(n);
-        else if (chosen && (*chosen)[n])
-            absent.push_back(n);
+        if (UsableLevel(*run.Game.Maphead, n)) present.push_back(n);
+        else if (chosen && (*chosen)[n]) absent.push_back(n);
     }
     if (!absent.empty()) {
-        run.Err << kProgram << (run.Line.command ? std::string(" ") + run.Line.command->name : std::string()) << ": "
+        run.Err << kProgram << (run.Line.Command ? std::string(" ") + run.Line.Command->name : std::string()) << ": "
                 << (absent.size() == 1 ? "level " : "levels ") << LevelRanges(absent)
                 << (absent.size() == 1 ? " is" : " are") << " not in this map file, which has "
                 << (present.empty()       ? std::string("no levels")
@@ -148,15 +145,15 @@ TDecodedLevels DecodeLevels(TBatchRun& run) {
 }
 
 bool WriteLevels(TBatchRun& run, const std::vector<TDecodedLevel>& levels,
-                 const std::function<void(const TDecodedLevel&, WriteReport&)>& write) {
-    std::vector<WriteReport> reports(levels.size());
+                 const std::function<void(const TDecodedLevel&, TWriteReport&)>& write) {
+    std::vector<TWriteReport> reports(levels.size());
     std::vector<uint64_t> sizes;
     for (const TDecodedLevel& level : levels) sizes.push_back(uint64_t{level.Map->Width} * level.Map->Height);
     TProgress progress(run.Err, run.Options.Progress, "Writing levels:", levels.size());
-    const unsigned jobs = run.Line.jobs ? run.Line.jobs : TJobPool::DefaultWorkers();
+    const unsigned jobs = run.Line.Jobs ? run.Line.Jobs : TJobPool::DefaultWorkers();
     RunJobs(
-        levels.size(), jobs, [&](size_t i) { write(levels[i], reports[i]); },
-        [&](size_t done) { progress.Show(done); }, sizes);
+        levels.size(), jobs, [&](size_t i) { write(levels[i], reports[i]); }, [&](size_t done) { progress.Show(done); },
+        sizes);
     progress.End();
     bool all = true;
     for (size_t i = 0; i < levels.size(); ++i)
@@ -164,11 +161,10 @@ bool WriteLevels(TBatchRun& run, const std::vector<TDecodedLevel>& levels,
     return all;
 }
 
-bool PrintUnwritten(TBatchRun& run, const WriteReport& report, const std::string& prefix) {
+bool PrintUnwritten(TBatchRun& run, const TWriteReport& report, const std::string& prefix) {
     const std::vector<std::string> failed = report.Unwritten();
     for (const std::string& e : failed) run.Err << prefix << "could not be written: " << e << "\n";
     return !failed.empty();
 }
 
-Status WriteText(const std::string& path, const std::string& text) { return WriteFileAtomic(path, text); }
-
+TStatus WriteText(const std::string& path, const std::string& text) { return WriteFileAtomic(path, text); }

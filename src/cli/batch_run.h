@@ -35,7 +35,7 @@ struct TBatchRun {
     std::ostream& Out;
     std::ostream& Err;
     const TExportOptions& Options;
-    BatchDialogs& Dialogs;
+    TBatchDialogs& Dialogs;
     TLoadedGame Game;
     TSceneGraphics Graphics;  // loaded for the commands that need pictures
     std::string Dir;          // OUTDIR ending in "/", "" for a command without one
@@ -55,13 +55,13 @@ std::string PrepareRun(const TBatchRun& run);
 // Succeeds for a regular file; otherwise why path is no map file to open:
 // "cannot read the map file '<path>': no such file"; for a folder, the map
 // files in it: "'<path>' is a folder; the map file in it is GAMEMAPS.CK4".
-Status CheckMapFile(const std::string& path);
+TStatus CheckMapFile(const std::string& path);
 
 // Opens the game of a map file into run.Game (the configuration read, the
 // log started). The reason when it cannot be; the loader's own messages
 // went to run.Dialogs (but its question whether to open a file that is no
 // map file: the reason says so instead).
-Status OpenGame(const std::string& mapFile, TBatchRun& run);
+TStatus OpenGame(const std::string& mapFile, TBatchRun& run);
 
 // Level numbers in increasing order as a reader counts them, runs as
 // ranges: "0-17 and 20", "0-15, 17 and 20", "3".
@@ -92,11 +92,11 @@ TDecodedLevels DecodeLevels(TBatchRun& run);
 // report. Every file that could not be written is named on the error stream
 // with the reason, in level order. False when any failed.
 bool WriteLevels(TBatchRun& run, const std::vector<TDecodedLevel>& levels,
-                 const std::function<void(const TDecodedLevel&, WriteReport&)>& write);
+                 const std::function<void(const TDecodedLevel&, TWriteReport&)>& write);
 
 // Names each file of the report that could not be written, with the reason,
 // on the error stream, each line after prefix. False when there was one.
-bool PrintUnwritten(TBatchRun& run, const WriteReport& report, const std::string& prefix);
+bool PrintUnwritten(TBatchRun& run, const TWriteReport& report, const std::string& prefix);
 
 // The whole text at path, written under a temporary name until complete.
-Status WriteText(const std::string& path, const std::string& text);
+TStatus WriteText(const std::string& path, const std::string& text);

@@ -13,8 +13,7 @@ const char* const kOverallUsage = "Usage: quillmap-export COMMAND MAPFILE [OUTDI
 // "MAPFILE", "MAPFILE and OUTDIR", "MAPFILE, EXPORTDIR and OUTDIR".
 std::string Listed(const std::vector<std::string>& names) {
     std::string text;
-    for (size_t i = 0; i < names.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    for (size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
     return text;
 }
 
@@ -52,44 +51,42 @@ const TCommand* ClosestCommand(const std::string& typed, std::span<const TComman
 
 TOperands CommandOperands(const TCommand& command) {
     TOperands operands;
-    std::istringstream words(command.operands);
+    std::istringstream words(command.Operands);
     for (std::string word; words >> word;) {
         if (word.size() > 3 && word.ends_with("...")) {
             word.resize(word.size() - 3);
-            operands.repeated = true;
+            operands.Repeated = true;
         }
         if (word.size() > 2 && word.front() == '[' && word.back() == ']') {
             word = word.substr(1, word.size() - 2);
-            ++operands.optional;
+            ++operands.Optional;
         }
-        operands.names.push_back(word);
+        operands.Names.push_back(word);
     }
     return operands;
 }
 
 std::string UsageLine(const TCommand& c) {
-    std::string line = std::string(c.name) + " " + c.operands;
-    if (c.takesLevels) line += " [--levels LIST]";
-    if (c.takesLayers) line += " [--layers]";
-    if (c.takesMarkers) line += " [--markers]";
-    if (c.takesJson) line += " [--json]";
-    if (c.takesNearest) line += " [--nearest]";
-    if (c.takesJobs) line += " [--jobs N]";
-    if (c.takesSkipUnreadable) line += " [--skip-unreadable]";
-    if (c.takesPlay) line += " [--level N|map] [--map FILE] [--dosbox PATH] [--detach]";
-    if (c.takesStrict) line += " [--strict]";
+    std::string line = std::string(c.name) + " " + c.Operands;
+    if (c.TakesLevels) line += " [--levels LIST]";
+    if (c.TakesLayers) line += " [--layers]";
+    if (c.TakesMarkers) line += " [--markers]";
+    if (c.TakesJson) line += " [--json]";
+    if (c.TakesNearest) line += " [--nearest]";
+    if (c.TakesJobs) line += " [--jobs N]";
+    if (c.TakesSkipUnreadable) line += " [--skip-unreadable]";
+    if (c.TakesPlay) line += " [--level N|map] [--map FILE] [--dosbox PATH] [--detach]";
+    if (c.TakesStrict) line += " [--strict]";
     return line;
 }
 
-std::string CommandHelp(const TCommand& c) {
-    return "Usage: quillmap-export " + UsageLine(c) + "\n" + c.details;
-}
+std::string CommandHelp(const TCommand& c) { return "Usage: quillmap-export " + UsageLine(c) + "\n" + c.Details; }
 
 std::string UsageHint() { return std::string(kOverallUsage) + " ('quillmap-export --help' lists the commands)\n"; }
 
 std::string OverallHelp(std::span<const TCommand> commands) {
     std::string text = std::string(kOverallUsage) + "\nCommands:\n";
-    for (const TCommand& c : commands) text += "  " + UsageLine(c) + "\n      " + c.summary + "\n";
+    for (const TCommand& c : commands) text += "  " + UsageLine(c) + "\n      " + c.Summary + "\n";
     text +=
         "A game that no configured section describes is looked for in its executables\n"
         "(--no-scan skips that).\n"
@@ -98,21 +95,21 @@ std::string OverallHelp(std::span<const TCommand> commands) {
     return text;
 }
 
-Outcome<TCommandLine> ParseCommandLine(const std::vector<std::string>& args, std::span<const TCommand> commands,
-                                       const TCommand*& known) {
-    using Result = Outcome<TCommandLine>;
+TOutcome<TCommandLine> ParseCommandLine(const std::vector<std::string>& args, std::span<const TCommand> commands,
+                                        const TCommand*& known) {
+    using TResult = TOutcome<TCommandLine>;
     TCommandLine line;
     known = nullptr;
     for (const TCommand& c : commands)
         if (args.size() > 1 && args[1] == c.name) known = &c;
     if (!known) {
-        if (args.size() < 2) return Result::Fail("no command given");
+        if (args.size() < 2) return TResult::Fail("no command given");
         const TCommand* near = ClosestCommand(args[1], commands);
-        return Result::Fail("unknown command '" + args[1] + "'" +
-                            (near ? std::string("; did you mean '") + near->name + "'?" : std::string()));
+        return TResult::Fail("unknown command '" + args[1] + "'" +
+                             (near ? std::string("; did you mean '") + near->name + "'?" : std::string()));
     }
     const TCommand& c = *known;
-    line.command = known;
+    line.Command = known;
     for (size_t i = 2; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& v) {
@@ -122,65 +119,70 @@ Outcome<TCommandLine> ParseCommandLine(const std::vector<std::string>& args, std
         };
         std::string v;
         if (a == "--help" || a == "-h") {
-            line.help = true;
-        } else if (a == "--levels" && c.takesLevels) {
-            if (!value(v)) return Result::Fail("--levels needs a list such as 0-3,7");
-            line.levels = ParseLevelList(v);
-            if (!line.levels) return Result::Fail("not a level list (numbers 0 to 99, e.g. 0-3,7): '" + v + "'");
-        } else if (a == "--layers" && c.takesLayers) {
-            line.layers = true;
-        } else if (a == "--markers" && c.takesMarkers) {
-            line.markers = true;
-        } else if (a == "--no-scan" && c.opensGame) {
-            line.noScan = true;
-        } else if (a == "--skip-unreadable" && c.takesSkipUnreadable) {
-            line.skipUnreadable = true;
-        } else if (a == "--json" && c.takesJson) {
-            line.json = true;
-        } else if (a == "--nearest" && c.takesNearest) {
-            line.nearest = true;
-        } else if (a == "--jobs" && c.takesJobs) {
-            if (!value(v)) return Result::Fail("--jobs needs a number");
+            line.Help = true;
+        } else if (a == "--levels" && c.TakesLevels) {
+            if (!value(v)) return TResult::Fail("--levels needs a list such as 0-3,7");
+            line.Levels = ParseLevelList(v);
+            if (!line.Levels) return TResult::Fail("not a level list (numbers 0 to 99, e.g. 0-3,7): '" + v + "'");
+        } else if (a == "--layers" && c.TakesLayers) {
+            line.Layers = true;
+        } else if (a == "--markers" && c.TakesMarkers) {
+            line.Markers = true;
+        } else if (a == "--no-scan" && c.OpensGame) {
+            line.NoScan = true;
+        } else if (a == "--skip-unreadable" && c.TakesSkipUnreadable) {
+            line.SkipUnreadable = true;
+        } else if (a == "--json" && c.TakesJson) {
+            line.Json = true;
+        } else if (a == "--nearest" && c.TakesNearest) {
+            line.Nearest = true;
+        } else if (a == "--jobs" && c.TakesJobs) {
+            if (!value(v)) return TResult::Fail("--jobs needs a number");
             char* end = nullptr;
             const long n = std::strtol(v.c_str(), &end, 10);
             if (v.empty() || *end != '\0' || n < 1 || n > 1024)
-                return Result::Fail("--jobs needs a number from 1 to 1024: '" + v + "'");
-            line.jobs = static_cast<unsigned>(n);
-        } else if (a == "--strict" && c.takesStrict) {
-            line.strict = true;
-        } else if (a == "--level" && c.takesPlay) {
-            if (!value(v)) return Result::Fail("--level needs a level number (or 'map')");
+                return TResult::Fail("--jobs needs a number from 1 to 1024: '" + v + "'");
+            line.Jobs = static_cast<unsigned>(n);
+        } else if (a == "--strict" && c.TakesStrict) {
+            line.Strict = true;
+        } else if (a == "--level" && c.TakesPlay) {
+            if (!value(v)) return TResult::Fail("--level needs a level number (or 'map')");
             if (v == "map") {
-                line.level = TCommandLine::kLevelOfMap;
+                line.Level = TCommandLine::kLevelOfMap;
                 continue;
             }
             char* end = nullptr;
             const long n = std::strtol(v.c_str(), &end, 10);
             if (v.empty() || *end != '\0' || n < 0 || n >= kLevelSlots)
-                return Result::Fail("--level needs a level number from 0 to " + std::to_string(kLevelSlots - 1) + ": '" + v + "'");
-            line.level = static_cast<int>(n);
-        } else if (a == "--map" && c.takesPlay) {
-            if (!value(v)) return Result::Fail("--map needs the path of a map in the edit folder");
-            line.map = v;
-        } else if (a == "--dosbox" && c.takesPlay) {
-            if (!value(v)) return Result::Fail("--dosbox needs the path of the DOSBox program");
-            line.dosbox = v;
-        } else if (a == "--detach" && c.takesPlay) {
-            line.detach = true;
+                return TResult::Fail("--level needs a level number from 0 to " + std::to_string(kLevelSlots - 1) +
+                                     ": '" + v + "'");
+            line.Level = static_cast<int>(n);
+        } else if (a == "--map" && c.TakesPlay) {
+            if (!value(v)) return TResult::Fail("--map needs the path of a map in the edit folder");
+            line.Map = v;
+        } else if (a == "--dosbox" && c.TakesPlay) {
+            if (!value(v)) return TResult::Fail("--dosbox needs the path of the DOSBox program");
+            line.Dosbox = v;
+        } else if (a == "--detach" && c.TakesPlay) {
+            line.Detach = true;
         } else if (a.size() > 1 && a[0] == '-') {
-            return Result::Fail("unknown option '" + a + "'");
+            return TResult::Fail("unknown option '" + a + "'");
         } else {
-            line.positional.push_back(a);
+            line.Positional.push_back(a);
         }
     }
-    if (line.help) return line;
-    if (line.layers && line.markers)
-        return Result::Fail("--markers is for the composed picture, not the layer images of --layers");
+    if (line.Help) return line;
+    if (line.Layers && line.Markers)
+        return TResult::Fail("--markers is for the composed picture, not the layer images of --layers");
     const TOperands operands = CommandOperands(c);
-    const size_t given = line.positional.size(), named = operands.names.size();
-    const size_t least = named - operands.optional;
-    if (operands.repeated ? given < named : given < least || given > named)
-        return Result::Fail("needs " + Listed({operands.names.begin(), operands.names.begin() + static_cast<long>(least)}) +
-                            (operands.optional ? " (and may take " + Listed({operands.names.begin() + static_cast<long>(least), operands.names.end()}) + ")" : ""));
+    const size_t given = line.Positional.size(), named = operands.Names.size();
+    const size_t least = named - operands.Optional;
+    if (operands.Repeated ? given < named : given < least || given > named)
+        return TResult::Fail(
+            "needs " + Listed({operands.Names.begin(), operands.Names.begin() + static_cast<long>(least)}) +
+            (operands.Optional
+                 ? " (and may take " +
+                       Listed({operands.Names.begin() + static_cast<long>(least), operands.Names.end()}) + ")"
+                 : ""));
     return line;
 }

@@ -17,46 +17,46 @@ struct TCommand {
     const char* name = "";
     // The operands by name, e.g. "MAPFILE OUTDIR"; a name ending in "..."
     // stands for one or more of it ("MAPFILE... OUTDIR").
-    const char* operands = "MAPFILE";
+    const char* Operands = "MAPFILE";
     // The options it takes: --levels LIST, --layers, --markers, --json, --nearest,
     // --jobs N, --skip-unreadable.
-    bool takesLevels = false, takesLayers = false, takesMarkers = false, takesJson = false, takesNearest = false,
-         takesJobs = false;
-    bool takesSkipUnreadable = false;  // --skip-unreadable
-    bool takesStrict = false;          // --strict
-    bool takesPlay = false;            // --level N, --map FILE, --dosbox PATH, --detach
-    bool needsGraphics = false;  // the game's pictures are loaded before the handler runs
-    bool opensGame = true;       // the game is loaded first (every command but scan)
+    bool TakesLevels = false, TakesLayers = false, TakesMarkers = false, TakesJson = false, TakesNearest = false,
+         TakesJobs = false;
+    bool TakesSkipUnreadable = false;  // --skip-unreadable
+    bool TakesStrict = false;          // --strict
+    bool TakesPlay = false;            // --level N, --map FILE, --dosbox PATH, --detach
+    bool NeedsGraphics = false;        // the game's pictures are loaded before the handler runs
+    bool OpensGame = true;             // the game is loaded first (every command but scan)
     // One line for the overall help, and the paragraph after the command's usage line.
-    const char* summary = "";
-    const char* details = "";
-    int (*run)(TBatchRun& run) = nullptr;  // the exit status
+    const char* Summary = "";
+    const char* Details = "";
+    int (*Run)(TBatchRun& Run) = nullptr;  // the exit status
 };
 
 struct TCommandLine {
-    const TCommand* command = nullptr;
-    std::vector<std::string> positional;
-    std::optional<TLevelSelection> levels;
-    bool layers = false, json = false, help = false, nearest = false;
-    bool markers = false;  // --markers: the composed picture with the objects' icons and markers' labels
-    bool noScan = false;  // --no-scan: a game no section describes is not looked for in the executables
-    bool skipUnreadable = false;  // --skip-unreadable: folders that cannot be read are no failure
-    unsigned jobs = 0;  // 0: one per core
-    bool strict = false;  // --strict: an edited level past one of the game's limits is refused
+    const TCommand* Command = nullptr;
+    std::vector<std::string> Positional;
+    std::optional<TLevelSelection> Levels;
+    bool Layers = false, Json = false, Help = false, Nearest = false;
+    bool Markers = false;         // --markers: the composed picture with the objects' icons and markers' labels
+    bool NoScan = false;          // --no-scan: a game no section describes is not looked for in the executables
+    bool SkipUnreadable = false;  // --skip-unreadable: folders that cannot be read are no failure
+    unsigned Jobs = 0;            // 0: one per core
+    bool Strict = false;          // --strict: an edited level past one of the game's limits is refused
     // play: --level N (-1: none; kLevelOfMap for "--level map": the level of
     // --map's name "Level n.tmx"), --map FILE (a map in the edit folder),
     // --dosbox PATH, --detach.
     static constexpr int kLevelOfMap = -2;
-    int level = -1;
-    std::string map, dosbox;
-    bool detach = false;
+    int Level = -1;
+    std::string Map, Dosbox;
+    bool Detach = false;
 };
 
 // The operands by name, and whether the first may be given more than once.
 struct TOperands {
-    std::vector<std::string> names;
-    bool repeated = false;
-    size_t optional = 0;  // the last ones, named in brackets: "[EDITDIR]"
+    std::vector<std::string> Names;
+    bool Repeated = false;
+    size_t Optional = 0;  // the last ones, named in brackets: "[EDITDIR]"
 };
 TOperands CommandOperands(const TCommand& command);
 
@@ -78,5 +78,5 @@ const TCommand* ClosestCommand(const std::string& typed, std::span<const TComman
 // args: the process arguments, the program first. The line, or the reason
 // it is wrong; `known` is set whenever the command was known, for the hint
 // that points at its help.
-Outcome<TCommandLine> ParseCommandLine(const std::vector<std::string>& args, std::span<const TCommand> commands,
-                                       const TCommand*& known);
+TOutcome<TCommandLine> ParseCommandLine(const std::vector<std::string>& args, std::span<const TCommand> commands,
+                                        const TCommand*& known);

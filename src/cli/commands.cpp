@@ -3,52 +3,52 @@
 namespace {
 const TCommand kCommands[] = {
     {.name = "levels",
-     .operands = "MAPFILE OUTDIR",
-     .takesLevels = true,
-     .takesLayers = true,
-     .takesMarkers = true,
-     .takesJobs = true,
-     .needsGraphics = true,
-     .summary = "every level as PNG images (the viewer's F3, or F2 with --layers)",
-     .details = "Writes every level of MAPFILE (or those in LIST, e.g. 0-3,7) into OUTDIR as the\n"
+     .Operands = "MAPFILE OUTDIR",
+     .TakesLevels = true,
+     .TakesLayers = true,
+     .TakesMarkers = true,
+     .TakesJobs = true,
+     .NeedsGraphics = true,
+     .Summary = "every level as PNG images (the viewer's F3, or F2 with --layers)",
+     .Details = "Writes every level of MAPFILE (or those in LIST, e.g. 0-3,7) into OUTDIR as the\n"
                 "viewer's F3 picture \"Level n.png\" (background, foreground and sprites);\n"
                 "--markers adds the objects' icons and the markers' labels under the sprites, as\n"
                 "the Tiled maps of the tmx command show them. With --layers the F2 images of each\n"
                 "layer, \"Level n Plane l.png\", instead. --jobs N: worker threads (default: one\n"
                 "per core).\n",
-     .run = RunLevelsCommand},
+     .Run = RunLevelsCommand},
     {.name = "graphics",
-     .operands = "MAPFILE OUTDIR",
-     .needsGraphics = true,
-     .summary = "every graphic of the game (the viewer's F4)",
-     .details = "Exports every graphic of the game's archive into OUTDIR, as the viewer's F4 does\n"
+     .Operands = "MAPFILE OUTDIR",
+     .NeedsGraphics = true,
+     .Summary = "every graphic of the game (the viewer's F4)",
+     .Details = "Exports every graphic of the game's archive into OUTDIR, as the viewer's F4 does\n"
                 "(and the walls, sprites and sounds of its page file when it has one).\n",
-     .run = RunGraphicsCommand},
+     .Run = RunGraphicsCommand},
     {.name = "info",
-     .operands = "MAPFILE",
-     .takesJson = true,
-     .summary = "the game, its files, graphics layout and levels (--json)",
-     .details = "Prints the game found: kind, suffix, the files used and where each came from,\n"
+     .Operands = "MAPFILE",
+     .TakesJson = true,
+     .Summary = "the game, its files, graphics layout and levels (--json)",
+     .Details = "Prints the game found: kind, suffix, the files used and where each came from,\n"
                 "its audio files and audio chunks of each kind, the graphics layout, and every\n"
                 "level with number, name, size and offset.\n"
                 "--json: the same as one JSON document.\n",
-     .run = RunInfoCommand},
+     .Run = RunInfoCommand},
     {.name = "json",
-     .operands = "MAPFILE OUTDIR",
-     .takesLevels = true,
-     .takesJobs = true,
-     .summary = "every level as JSON",
-     .details = "Writes each level as \"Level n.json\": level, name, width, height, planes\n"
+     .Operands = "MAPFILE OUTDIR",
+     .TakesLevels = true,
+     .TakesJobs = true,
+     .Summary = "every level as JSON",
+     .Details = "Writes each level as \"Level n.json\": level, name, width, height, planes\n"
                 "(three arrays of width x height numbers, row by row) and objects (x, y, object,\n"
                 "name and sprite of each non-zero value of plane 2).\n",
-     .run = RunJsonCommand},
+     .Run = RunJsonCommand},
     {.name = "tmx",
-     .operands = "MAPFILE OUTDIR",
-     .takesLevels = true,
-     .takesJobs = true,
-     .needsGraphics = true,
-     .summary = "every level as a Tiled map with its tilesets",
-     .details = "Writes each level as a Tiled map \"Level n.tmx\" with layers Background and\n"
+     .Operands = "MAPFILE OUTDIR",
+     .TakesLevels = true,
+     .TakesJobs = true,
+     .NeedsGraphics = true,
+     .Summary = "every level as a Tiled map with its tilesets",
+     .Details = "Writes each level as a Tiled map \"Level n.tmx\" with layers Background and\n"
                 "Foreground and the object group Objects, over the tilesets unmasked.tsx,\n"
                 "masked.tsx and sprites.tsx (every sprite of the game) written beside it with\n"
                 "their images. Objects with a sprite are tile objects named by the object table.\n"
@@ -59,12 +59,12 @@ const TCommand kCommands[] = {
                 "line, leaves the list of types empty). The open project also brings two commands\n"
                 "(File > Commands): \"Write into a playable copy\" runs play on the open map's\n"
                 "folder, \"Play this level\" plays the open map's level.\n",
-     .run = RunTmxCommand},
+     .Run = RunTmxCommand},
     {.name = "graphics-import",
-     .operands = "MAPFILE EXPORTDIR OUTDIR",
-     .takesNearest = true,
-     .summary = "an edited graphics export back into the game's graphics files",
-     .details = "Reads EXPORTDIR in the layout the graphics command writes (pictures, sprites and\n"
+     .Operands = "MAPFILE EXPORTDIR OUTDIR",
+     .TakesNearest = true,
+     .Summary = "an edited graphics export back into the game's graphics files",
+     .Details = "Reads EXPORTDIR in the layout the graphics command writes (pictures, sprites and\n"
                 "tile sheets edited in any image editor, FONT and CHUNK files) and writes the\n"
                 "game's graphics archive, its header and dictionary, and its layout file when it\n"
                 "has one, into OUTDIR under the game's names; for a game with a page file also its\n"
@@ -74,15 +74,15 @@ const TCommand kCommands[] = {
                 "--nearest maps other colours to the nearest one and says how many pixels moved.\n"
                 "A game that reads its header from its executable (Keen 4) gets the executable\n"
                 "written too, unpacked, with the new header in its place, when the header changed.\n",
-     .run = RunGraphicsImportCommand},
+     .Run = RunGraphicsImportCommand},
     {.name = "import",
-     .operands = "MAPFILE INDIR OUTDIR",
-     .takesLevels = true,
-     .takesNearest = true,
-     .takesStrict = true,
-     .needsGraphics = true,
-     .summary = "an edit folder (levels, graphics/, audio/) back into the game's files",
-     .details = "Reads the levels of INDIR, \"Level n.tmx\" or \"Level n.json\" as the tmx and json\n"
+     .Operands = "MAPFILE INDIR OUTDIR",
+     .TakesLevels = true,
+     .TakesNearest = true,
+     .TakesStrict = true,
+     .NeedsGraphics = true,
+     .Summary = "an edit folder (levels, graphics/, audio/) back into the game's files",
+     .Details = "Reads the levels of INDIR, \"Level n.tmx\" or \"Level n.json\" as the tmx and json\n"
                 "commands write them and as edited in Tiled or by a script, and writes the game's\n"
                 "map file and map header (and map dictionary) into OUTDIR under the game's names,\n"
                 "in the game's own encoding; the TileInfo edited in its tilesets goes where the\n"
@@ -97,15 +97,15 @@ const TCommand kCommands[] = {
                 "place, when one of them changed. An edited level past one of the game's limits\n"
                 "(animated tiles, tiles, actors, doors, static objects, as its source states\n"
                 "them) is a warning naming the level, the count and the limit; --strict refuses it.\n",
-     .run = RunImportCommand},
+     .Run = RunImportCommand},
     {.name = "play",
-     .operands = "MAPFILE [EDITDIR]",
-     .takesNearest = true,
-     .takesStrict = true,
-     .takesPlay = true,
-     .needsGraphics = true,
-     .summary = "the game under DOSBox on a playable copy, with the edit folder's changes",
-     .details = "Builds a playable copy of the game in $XDG_CACHE_HOME/quillmap/play/<game> (the\n"
+     .Operands = "MAPFILE [EDITDIR]",
+     .TakesNearest = true,
+     .TakesStrict = true,
+     .TakesPlay = true,
+     .NeedsGraphics = true,
+     .Summary = "the game under DOSBox on a playable copy, with the edit folder's changes",
+     .Details = "Builds a playable copy of the game in $XDG_CACHE_HOME/quillmap/play/<game> (the\n"
                 "game's files, with everything import would write from EDITDIR written over\n"
                 "them; the game's own folder is never written), writes a DOSBox configuration\n"
                 "beside it (<folder>.conf: a window, fixed cycles, a Sound Blaster when the machine\n"
@@ -118,21 +118,21 @@ const TCommand kCommands[] = {
                 "to end unless --detach.\n"
                 "--dosbox PATH: the DOSBox to run (default: dosbox in PATH). A level past one of\n"
                 "the game's limits is a warning as for import; --strict refuses it.\n",
-     .run = RunPlayCommand},
+     .Run = RunPlayCommand},
     {.name = "audio",
-     .operands = "MAPFILE OUTDIR",
-     .takesJobs = true,
-     .summary = "every sound and song of the game, as BIN, WAV and IMF files",
-     .details = "Exports every chunk of the game's audio archive into OUTDIR as \"CHUNK n.BIN\",\n"
+     .Operands = "MAPFILE OUTDIR",
+     .TakesJobs = true,
+     .Summary = "every sound and song of the game, as BIN, WAV and IMF files",
+     .Details = "Exports every chunk of the game's audio archive into OUTDIR as \"CHUNK n.BIN\",\n"
                 "with \"CHUNK n.WAV\" (16-bit mono, 44100 Hz) for each PC speaker sound, AdLib\n"
                 "sound and song, and each song also as an IMF file: \"CHUNK n.IMF\" at 560 Hz\n"
                 "(the Keen games), \"CHUNK n.WLF\" at 700 Hz (Wolfenstein 3-D). The chunks are\n"
                 "rendered on one worker per core (--jobs N), with the same files as one gives.\n",
-     .run = RunAudioCommand},
+     .Run = RunAudioCommand},
     {.name = "audio-import",
-     .operands = "MAPFILE AUDIODIR OUTDIR",
-     .summary = "an edited audio export back into the game's audio files",
-     .details = "Reads AUDIODIR in the layout the audio command writes (CHUNK n.BIN files of any\n"
+     .Operands = "MAPFILE AUDIODIR OUTDIR",
+     .Summary = "an edited audio export back into the game's audio files",
+     .Details = "Reads AUDIODIR in the layout the audio command writes (CHUNK n.BIN files of any\n"
                 "chunk, CHUNK n.IMF or .WLF of the songs, edited) and writes the game's audio\n"
                 "archive, its header and its dictionary into OUTDIR under the game's names.\n"
                 "Unchanged chunks keep their bytes, so an untouched export gives the game's files\n"
@@ -140,24 +140,24 @@ const TCommand kCommands[] = {
                 "own directory. A game that reads its audio header from its executable (Keen 4)\n"
                 "gets the executable written too, unpacked, with the new header in its place,\n"
                 "when the header changed.\n",
-     .run = RunAudioImportCommand},
+     .Run = RunAudioImportCommand},
     {.name = "scan",
-     .operands = "MAPFILE",
-     .opensGame = false,
-     .summary = "the game's data found in its executables, as a game section",
-     .details = "Scans the executables beside MAPFILE for the game's embedded data, tries every\n"
+     .Operands = "MAPFILE",
+     .OpensGame = false,
+     .Summary = "the game's data found in its executables, as a game section",
+     .Details = "Scans the executables beside MAPFILE for the game's embedded data, tries every\n"
                 "candidate by decoding with it and prints the candidates, why each was refused or\n"
                 "what it decoded, and the game section that works, ready to paste into\n"
                 "Quillmap.INI. (The other commands use such a section without asking when a game\n"
                 "has none; --no-scan stops them.)\n",
-     .run = RunScanCommand},
+     .Run = RunScanCommand},
     {.name = "all",
-     .operands = "MAPFILE... OUTDIR",
-     .takesJobs = true,
-     .takesSkipUnreadable = true,
-     .needsGraphics = true,
-     .summary = "levels, graphics, audio, json, tmx and info for every game of the map files and folders given",
-     .details = "Converts every game given into OUTDIR/<game folder>/: levels/ (as the levels\n"
+     .Operands = "MAPFILE... OUTDIR",
+     .TakesJobs = true,
+     .TakesSkipUnreadable = true,
+     .NeedsGraphics = true,
+     .Summary = "levels, graphics, audio, json, tmx and info for every game of the map files and folders given",
+     .Details = "Converts every game given into OUTDIR/<game folder>/: levels/ (as the levels\n"
                 "command), graphics/ (as graphics), audio/ (as audio), json/, tmx/ and info.json\n"
                 "(info --json). A folder given instead of a map file is searched, with every\n"
                 "folder below it, for GAMEMAPS.*, MAPTEMP.* and KDREAMS.MAP in any case. Two\n"
@@ -168,7 +168,7 @@ const TCommand kCommands[] = {
                 "items in flight bounded. --jobs N: worker threads (default: one per core). The\n"
                 "last line on standard output counts the games converted, the files written, the\n"
                 "failures and the time taken.\n",
-     .run = RunAllCommand},
+     .Run = RunAllCommand},
 };
 }  // namespace
 

@@ -29,4 +29,4 @@ int RunAllCommand(TBatchRun& run);
 
 // The files of one level or one game that the commands share with all.
 // The levels command's images of a level into run.Dir.
-void WriteLevelImages(const TBatchRun& run, const TDecodedLevel& level, WriteReport& report);
+void WriteLevelImages(const TBatchRun& run, const TDecodedLevel& level, TWriteReport& report);

@@ -7,7 +7,7 @@
 // the first of them named. Either makes the run a failure.
 int RunGraphicsCommand(TBatchRun& run) {
     if (run.Options.Progress) run.Err << "Exporting graphics into " << run.Dir << " ..." << std::flush;
-    WriteReport report;
+    TWriteReport report;
     ExportGameGraphics(run.Game, run.Graphics, run.Dir, report);
     if (run.Options.Progress) run.Err << " done.\n" << std::flush;
     for (const std::string& warning : report.Warnings()) run.Err << warning << "\n";

@@ -17,20 +17,20 @@
 namespace {
 struct TLayoutField {
     const char* name;
-    uint16_t TGraphicsInfo::*field;
+    uint16_t TGraphicsInfo::*Field;
 };
 const TLayoutField kLayoutFields[] = {
-    {"Tile8Count", &TGraphicsInfo::Tile8Count},     {"Tile8MCount", &TGraphicsInfo::Tile8MCount},
-    {"Tile16Count", &TGraphicsInfo::Tile16Count},   {"Tile16MCount", &TGraphicsInfo::Tile16MCount},
-    {"Tile32Count", &TGraphicsInfo::Tile32Count},   {"Tile32MCount", &TGraphicsInfo::Tile32MCount},
-    {"Tile8Start", &TGraphicsInfo::Tile8Start},     {"Tile8MStart", &TGraphicsInfo::Tile8MStart},
-    {"Tile16Start", &TGraphicsInfo::Tile16Start},   {"Tile16MStart", &TGraphicsInfo::Tile16MStart},
-    {"Tile32Start", &TGraphicsInfo::Tile32Start},   {"Tile32MStart", &TGraphicsInfo::Tile32MStart},
-    {"PicCount", &TGraphicsInfo::PicCount},         {"PicMCount", &TGraphicsInfo::PicMCount},
-    {"SpriteCount", &TGraphicsInfo::SpriteCount},   {"PicStart", &TGraphicsInfo::PicStart},
-    {"PicMStart", &TGraphicsInfo::PicMStart},       {"SpriteStart", &TGraphicsInfo::SpriteStart},
-    {"PicInfo", &TGraphicsInfo::PicInfo},           {"PicMInfo", &TGraphicsInfo::PicMInfo},
-    {"SpriteInfo", &TGraphicsInfo::SpriteInfo},     {"ExternCount", &TGraphicsInfo::ExternCount},
+    {"Tile8Count", &TGraphicsInfo::Tile8Count},   {"Tile8MCount", &TGraphicsInfo::Tile8MCount},
+    {"Tile16Count", &TGraphicsInfo::Tile16Count}, {"Tile16MCount", &TGraphicsInfo::Tile16MCount},
+    {"Tile32Count", &TGraphicsInfo::Tile32Count}, {"Tile32MCount", &TGraphicsInfo::Tile32MCount},
+    {"Tile8Start", &TGraphicsInfo::Tile8Start},   {"Tile8MStart", &TGraphicsInfo::Tile8MStart},
+    {"Tile16Start", &TGraphicsInfo::Tile16Start}, {"Tile16MStart", &TGraphicsInfo::Tile16MStart},
+    {"Tile32Start", &TGraphicsInfo::Tile32Start}, {"Tile32MStart", &TGraphicsInfo::Tile32MStart},
+    {"PicCount", &TGraphicsInfo::PicCount},       {"PicMCount", &TGraphicsInfo::PicMCount},
+    {"SpriteCount", &TGraphicsInfo::SpriteCount}, {"PicStart", &TGraphicsInfo::PicStart},
+    {"PicMStart", &TGraphicsInfo::PicMStart},     {"SpriteStart", &TGraphicsInfo::SpriteStart},
+    {"PicInfo", &TGraphicsInfo::PicInfo},         {"PicMInfo", &TGraphicsInfo::PicMInfo},
+    {"SpriteInfo", &TGraphicsInfo::SpriteInfo},   {"ExternCount", &TGraphicsInfo::ExternCount},
     {"ExternStart", &TGraphicsInfo::ExternStart},
 };
 
@@ -99,8 +99,7 @@ void PrintAudioJson(const TLoadedGame& game, std::ostream& out) {
     for (const TFileOrigin* f : {&audio->ArchiveOrigin, &audio->HeadOrigin, &audio->DictOrigin}) {
         if (f->From == TOrigin::Missing) continue;
         out << (first ? "" : ",") << "{\"name\":" << JsonPathString(f->Name);
-        if (f->From == TOrigin::Directory)
-            out << ",\"from\":\"directory\",\"path\":" << JsonPathString(f->Path);
+        if (f->From == TOrigin::Directory) out << ",\"from\":\"directory\",\"path\":" << JsonPathString(f->Path);
         else
             out << ",\"from\":\"executable\",\"executable\":" << JsonPathString(f->Executable)
                 << ",\"position\":" << f->Position << ",\"size\":" << f->Size;
@@ -113,9 +112,9 @@ void PrintAudioJson(const TLoadedGame& game, std::ostream& out) {
     first = true;
     for (size_t k = 0; k < counts.size(); ++k) {
         if (counts[k].Chunks == 0) continue;
-        out << (first ? "" : ",") << JsonString(AudioKindName(static_cast<TAudioKind>(k))) << ":{\"chunks\":"
-            << counts[k].Chunks << ",\"with_data\":" << counts[k].WithData << ",\"empty\":" << counts[k].Empty
-            << ",\"damaged\":" << counts[k].Damaged << "}";
+        out << (first ? "" : ",") << JsonString(AudioKindName(static_cast<TAudioKind>(k)))
+            << ":{\"chunks\":" << counts[k].Chunks << ",\"with_data\":" << counts[k].WithData
+            << ",\"empty\":" << counts[k].Empty << ",\"damaged\":" << counts[k].Damaged << "}";
         first = false;
     }
     out << "}}";
@@ -129,14 +128,12 @@ void PrintInfoText(const TLoadedGame& game, const std::vector<TLevelRow>& levels
     PrintAudioText(game, out);
     out << "Graphics layout:\n";
     if (game.Graphics && game.Graphics->Info())
-        for (const auto& l : kLayoutFields) out << "  " << l.name << " = " << (*game.Graphics->Info()).*l.field << "\n";
+        for (const auto& l : kLayoutFields) out << "  " << l.name << " = " << (*game.Graphics->Info()).*l.Field << "\n";
     out << "Levels:\n";
     for (const auto& l : levels) {
         out << "  " << l.Number << ": ";
-        if (l.Map)
-            out << "\"" << OutputLevelName(l.Map->Name) << "\" " << l.Map->Width << " x " << l.Map->Height;
-        else
-            out << "damaged";
+        if (l.Map) out << "\"" << OutputLevelName(l.Map->Name) << "\" " << l.Map->Width << " x " << l.Map->Height;
+        else out << "damaged";
         out << " at $" << HexString(l.Offset, 8) << "\n";
     }
 }
@@ -148,13 +145,11 @@ void PrintInfoJson(const TLoadedGame& game, const std::vector<TLevelRow>& levels
         const TFileOrigin& f = game.Files[i];
         // Names and paths are bytes of the file system, written as UTF-8.
         out << (i ? ",\n " : "\n ") << "{\"name\":" << JsonPathString(f.Name);
-        if (f.From == TOrigin::Directory)
-            out << ",\"from\":\"directory\",\"path\":" << JsonPathString(f.Path);
+        if (f.From == TOrigin::Directory) out << ",\"from\":\"directory\",\"path\":" << JsonPathString(f.Path);
         else if (f.From == TOrigin::Executable)
             out << ",\"from\":\"executable\",\"executable\":" << JsonPathString(f.Executable)
                 << ",\"position\":" << f.Position << ",\"size\":" << f.Size;
-        else
-            out << ",\"from\":\"other\",\"note\":" << JsonPathString(OriginNote(game, f));
+        else out << ",\"from\":\"other\",\"note\":" << JsonPathString(OriginNote(game, f));
         out << "}";
     }
     out << "],\n\"audio\":";
@@ -163,17 +158,15 @@ void PrintInfoJson(const TLoadedGame& game, const std::vector<TLevelRow>& levels
     if (game.Graphics && game.Graphics->Info())
         for (size_t i = 0; i < std::size(kLayoutFields); ++i)
             out << (i ? "," : "") << JsonString(kLayoutFields[i].name) << ":"
-                << (*game.Graphics->Info()).*kLayoutFields[i].field;
+                << (*game.Graphics->Info()).*kLayoutFields[i].Field;
     out << "},\n\"levels\":[";
     for (size_t i = 0; i < levels.size(); ++i) {
         const TLevelRow& l = levels[i];
         out << (i ? ",\n " : "\n ") << "{\"number\":" << l.Number << ",\"offset\":" << l.Offset;
         if (l.Map)
             out << ",\"name\":" << JsonString(OutputLevelName(l.Map->Name)) << LevelRawNameJson(l.Map->Name)
-                << ",\"width\":" << l.Map->Width
-                << ",\"height\":" << l.Map->Height;
-        else
-            out << ",\"damaged\":true";
+                << ",\"width\":" << l.Map->Width << ",\"height\":" << l.Map->Height;
+        else out << ",\"damaged\":true";
         out << "}";
     }
     out << "]}\n";
@@ -194,10 +187,8 @@ int RunInfoCommand(TBatchRun& run) {
         rows.push_back(row);
     }
     for (const std::string& w : HeaderDisagreements(run.Game)) run.Err << kProgram << " info: warning: " << w << "\n";
-    if (run.Line.json)
-        PrintInfoJson(run.Game, rows, run.Out);
-    else
-        PrintInfoText(run.Game, rows, run.Out);
+    if (run.Line.Json) PrintInfoJson(run.Game, rows, run.Out);
+    else PrintInfoText(run.Game, rows, run.Out);
     run.Out.flush();
     return failed ? 1 : 0;
 }

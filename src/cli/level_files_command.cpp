@@ -14,9 +14,9 @@ int RunLevelFilesCommand(TBatchRun& run, const TLevelFormat& format) {
     const std::vector<TDecodedLevel> levels = std::move(decoded.Levels);
     std::optional<TTiledTilesets> sets;
     if (format.NeedsTilesets) {
-        WriteReport tilesets;
+        TWriteReport tilesets;
         const TTilesetDescription description = DescribeTilesets(run.Game, run.Graphics);
-        const Status written = WriteTilesets(description, run.Graphics, run.Game.TileInfo.get(), run.Dir, tilesets);
+        const TStatus written = WriteTilesets(description, run.Graphics, run.Game.TileInfo.get(), run.Dir, tilesets);
         PrintUnwritten(run, tilesets, std::string(kProgram) + ": ");
         if (!written) {
             run.Err << kProgram << ": " << written.error() << "\n";
@@ -25,7 +25,7 @@ int RunLevelFilesCommand(TBatchRun& run, const TLevelFormat& format) {
         sets = description.Sets;
     }
     const TLevelWriteContext context{run.Game, run.Graphics, sets ? &*sets : nullptr};
-    auto write = [&](const TDecodedLevel& l, WriteReport& report) {
+    auto write = [&](const TDecodedLevel& l, TWriteReport& report) {
         report.Add(WriteText(run.Dir + LevelFileName(l.Number, format.Kind), format.Write(context, l.Number, *l.Map)));
     };
     if (!WriteLevels(run, levels, write)) failed = true;

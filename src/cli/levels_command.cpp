@@ -5,12 +5,13 @@
 #include "cli/commands.h"
 #include "scene/level_layers.h"
 
-void WriteLevelImages(const TBatchRun& run, const TDecodedLevel& level, WriteReport& report) {
-    const bool layers = run.Line.layers;
-    const LevelImages images = layers              ? LevelImages::Layers
-                               : run.Line.markers ? LevelImages::ComposedWithMarkers
+void WriteLevelImages(const TBatchRun& run, const TDecodedLevel& level, TWriteReport& report) {
+    const bool layers = run.Line.Layers;
+    const LevelImages images = layers             ? LevelImages::Layers
+                               : run.Line.Markers ? LevelImages::ComposedWithMarkers
                                                   : LevelImages::Composed;
-    const Status saved = SaveLevelImages(run.Game, run.Graphics, level.Map.get(), level.Number, images, run.Dir, report);
+    const TStatus saved =
+        SaveLevelImages(run.Game, run.Graphics, level.Map.get(), level.Number, images, run.Dir, report);
     if (!saved) {
         const std::string first = layers ? LevelPlaneFileName(level.Number, 0) : LevelFileName(level.Number);
         report.Add(FileWriteFailure(run.Dir + first, saved.error()));
@@ -21,7 +22,7 @@ int RunLevelsCommand(TBatchRun& run) {
     TDecodedLevels decoded = DecodeLevels(run);
     bool failed = !decoded.LeftOut.empty();
     const std::vector<TDecodedLevel> levels = std::move(decoded.Levels);
-    auto write = [&](const TDecodedLevel& l, WriteReport& report) { WriteLevelImages(run, l, report); };
+    auto write = [&](const TDecodedLevel& l, TWriteReport& report) { WriteLevelImages(run, l, report); };
     if (!WriteLevels(run, levels, write)) failed = true;
     return failed ? 1 : 0;
 }

@@ -31,48 +31,50 @@ int RunPlayCommand(TBatchRun& run) {
         return 1;
     };
     const TCommandLine& line = run.Line;
-    std::string editDir = line.positional.size() > 1 ? line.positional[1] : std::string();
-    int level = line.level;
+    std::string editDir = line.Positional.size() > 1 ? line.Positional[1] : std::string();
+    int level = line.Level;
     // The map Tiled has open: its folder is the edit folder, its name the level of --level map.
-    if (!line.map.empty() && editDir.empty()) editDir = SplitPath(line.map).dir;
+    if (!line.Map.empty() && editDir.empty()) editDir = SplitPath(line.Map).Dir;
     if (level == TCommandLine::kLevelOfMap) {
-        if (line.map.empty()) return refuse("--level map needs --map FILE, the map whose level is played");
-        level = LevelOfMapName(line.map);
-        if (level < 0) return refuse("--map " + line.map + ": not a level's map (named 'Level n.tmx')");
+        if (line.Map.empty()) return refuse("--level map needs --map FILE, the map whose level is played");
+        level = LevelOfMapName(line.Map);
+        if (level < 0) return refuse("--map " + line.Map + ": not a level's map (named 'Level n.tmx')");
     }
     std::vector<TOutputFile> files;
     TWayBackPlan plan;
     if (!editDir.empty()) {
         const std::string folderPath = AbsolutePath(editDir);
-        if (const Status dir = CheckDirectoryToRead(folderPath); !dir)
-            return refuse("EDITDIR '" + folderPath + "' " + dir.error() + "; it must be the directory of the level files");
-        Outcome<TEditFolder> folder = ReadEditFolder(folderPath, TEditScope::Levels, "EDITDIR");
+        if (const TStatus dir = CheckDirectoryToRead(folderPath); !dir)
+            return refuse("EDITDIR '" + folderPath + "' " + dir.error() +
+                          "; it must be the directory of the level files");
+        TOutcome<TEditFolder> folder = ReadEditFolder(folderPath, TEditScope::Levels, "EDITDIR");
         if (!folder) return refuse(folder.error());
-        TWayBackRequest request{run.Game, run.Graphics, *folder, "EDITDIR", line.levels, line.nearest, {}};
-        request.Strict = line.strict;
+        TWayBackRequest request{run.Game, run.Graphics, *folder, "EDITDIR", line.Levels, line.Nearest, {}};
+        request.Strict = line.Strict;
         request.DecodeOriginals = [&run] { return DecodedOriginals(run); };
-        Outcome<TWayBackPlan> planned = PlanWayBack(request);
+        TOutcome<TWayBackPlan> planned = PlanWayBack(request);
         if (!planned) return refuse(planned.error());
         plan = std::move(*planned);
         files = plan.Files;
     }
-    Outcome<TPlayLaunch> launch = PreparePlay(run.Game, files, level, line.dosbox);
+    TOutcome<TPlayLaunch> launch = PreparePlay(run.Game, files, level, line.Dosbox);
     if (!launch) return refuse(launch.error());
 
     for (const std::string& w : plan.Warnings) run.Err << name << ": warning: " << w << "\n";
     for (const std::string& l : plan.Lines) run.Out << l << "\n";
-    std::string built = "Built a playable copy in " + launch->Folder + " (" + std::to_string(launch->CopiedFiles) + " files";
+    std::string built =
+        "Built a playable copy in " + launch->Folder + " (" + std::to_string(launch->CopiedFiles) + " files";
     if (!files.empty()) {
         built += "; from EDITDIR:";
         for (const TOutputFile& f : files) built += " " + f.Name;
     }
     run.Out << built << ")\n";
     run.Out << "DOSBox configuration: " << launch->ConfigPath << "\n";
-    run.Out << "Starting DOSBox: " << launch->Line << (line.detach ? " (detached)" : "") << "\n";
+    run.Out << "Starting DOSBox: " << launch->Line << (line.Detach ? " (detached)" : "") << "\n";
     run.Out.flush();
-    Outcome<int> status = RunProgram(launch->Command, line.detach);
+    TOutcome<int> status = RunProgram(launch->Command, line.Detach);
     if (!status) return refuse(status.error());
-    if (line.detach) return 0;
+    if (line.Detach) return 0;
     if (*status != 0) return refuse("DOSBox ended with status " + std::to_string(*status));
     run.Out << "DOSBox ended.\n";
     return 0;

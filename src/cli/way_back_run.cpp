@@ -19,19 +19,19 @@ int RunWayBackCommand(TBatchRun& run, const TWayBackCommand& command) {
         run.Err << name << ": " << why << "\n";
         return 1;
     };
-    const std::string folderPath = AbsolutePath(run.Line.positional[1]);
-    const std::string outDir = AbsolutePath(run.Line.positional[2]);
-    if (Status s = CheckWayBackFolders(run.Game, folderPath, outDir, command.Label, command.Purpose); !s)
+    const std::string folderPath = AbsolutePath(run.Line.Positional[1]);
+    const std::string outDir = AbsolutePath(run.Line.Positional[2]);
+    if (TStatus s = CheckWayBackFolders(run.Game, folderPath, outDir, command.Label, command.Purpose); !s)
         return refuse(s.error());
-    Outcome<TEditFolder> folder = ReadEditFolder(folderPath, command.Scope, command.Label);
+    TOutcome<TEditFolder> folder = ReadEditFolder(folderPath, command.Scope, command.Label);
     if (!folder) return refuse(folder.error());
 
-    TWayBackRequest request{run.Game, run.Graphics, *folder, command.Label, run.Line.levels, run.Line.nearest, {}};
-    request.Strict = run.Line.strict;
+    TWayBackRequest request{run.Game, run.Graphics, *folder, command.Label, run.Line.Levels, run.Line.Nearest, {}};
+    request.Strict = run.Line.Strict;
     request.DecodeOriginals = [&run] { return DecodedOriginals(run); };
-    Outcome<TWayBackPlan> plan = PlanWayBack(request);
+    TOutcome<TWayBackPlan> plan = PlanWayBack(request);
     if (!plan) return refuse(plan.error());
-    if (Status written = CommitGameFiles(run.Game, outDir, plan->Files); !written) return refuse(written.error());
+    if (TStatus written = CommitGameFiles(run.Game, outDir, plan->Files); !written) return refuse(written.error());
 
     for (const std::string& w : plan->Warnings) run.Err << name << ": warning: " << w << "\n";
     for (const std::string& line : plan->Lines) run.Out << line << "\n";

@@ -37,7 +37,7 @@ int DigitValue(char c) {
 
 // The whole text of the stream, read once through a buffer; none when it is
 // longer than kMaxIniBytes.
-std::optional<std::string> ReadAllText(Stream& s) {
+std::optional<std::string> ReadAllText(TStream& s) {
     std::string text;
     char buf[64 * 1024];
     for (;;) {
@@ -104,7 +104,7 @@ double IniTextToDouble(const std::string& text) {
 }
 
 void TIniParser::Init() {
-    SectionMap = SectionMapType{};
+    SectionMap = TSectionMapType{};
     Modified = false;
 }
 
@@ -121,10 +121,10 @@ std::string TIniParser::GetIniValue(const std::string& section, const std::strin
     return k == s->second.end() ? def : k->second;
 }
 
-int TIniParser::LoadIniFile(const Source& source, bool clear) {
+int TIniParser::LoadIniFile(const TSource& source, bool clear) {
     if (clear || !SectionMap) Init();
     LoadFailure.clear();
-    OpenedSource in(source, OpenMode::Read);
+    TOpenedSource in(source, TOpenMode::Read);
     if (!in) return 0;
     const std::optional<std::string> text = ReadAllText(*in);
     const std::string where = source.IsStream() ? std::string("the configuration") : source.Location();
@@ -166,8 +166,8 @@ int TIniParser::LoadIniFile(const Source& source, bool clear) {
     return 0;
 }
 
-int TIniParser::SaveIniFile(const Source& destination) {
-    OpenedSource out(destination, OpenMode::Write);
+int TIniParser::SaveIniFile(const TSource& destination) {
+    TOpenedSource out(destination, TOpenMode::Write);
     if (!out || !SectionMap) return 0;
     std::string text;
     for (const auto& [name, keys] : *SectionMap) {

@@ -14,10 +14,10 @@
 
 class TIniParser {
 public:
-    using KeyMap = std::map<std::string, std::string>;
-    using SectionMapType = std::map<std::string, KeyMap>;
+    using TKeyMap = std::map<std::string, std::string>;
+    using TSectionMapType = std::map<std::string, TKeyMap>;
 
-    std::optional<SectionMapType> SectionMap;
+    std::optional<TSectionMapType> SectionMap;
     bool Modified = false;
     // Why the last LoadIniFile read less than the whole file ("" when it read
     // it all): a file larger than kMaxIniBytes is not read at all, and keys
@@ -35,8 +35,8 @@ public:
     virtual void Init();
     virtual void SetIniValue(const std::string& section, const std::string& key, const std::string& value);
     virtual std::string GetIniValue(const std::string& section, const std::string& key, const std::string& def);
-    virtual int LoadIniFile(const Source& source, bool clear);
-    virtual int SaveIniFile(const Source& destination);
+    virtual int LoadIniFile(const TSource& source, bool clear);
+    virtual int SaveIniFile(const TSource& destination);
     virtual bool SectionExists(const std::string& section);
     // The value as stored, null when the section or the key is missing.
     const std::string* FindValue(const std::string& section, const std::string& key) const;

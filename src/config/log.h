@@ -12,12 +12,12 @@ void LogBlankLine();
 
 // While one lives on a thread, that thread's log writes are dropped: for
 // trial decodes whose own report would only repeat what the caller logs.
-class LogSilence {
+class TLogSilence {
 public:
-    LogSilence();
-    ~LogSilence();
-    LogSilence(const LogSilence&) = delete;
-    LogSilence& operator=(const LogSilence&) = delete;
+    TLogSilence();
+    ~TLogSilence();
+    TLogSilence(const TLogSilence&) = delete;
+    TLogSilence& operator=(const TLogSilence&) = delete;
 };
 
 // Registers the closing handler; run once at start-up (the first write does it too).

@@ -14,7 +14,7 @@ const TIniParser& ShippedConfiguration() {
         TIniParser ini;
         const auto* bytes = reinterpret_cast<const uint8_t*>(kShippedConfigText);
         RegisterEmbeddedFile("Quillmap.INI", std::span<const uint8_t>(bytes, std::strlen(kShippedConfigText)));
-        ini.LoadIniFile(Source("incbin::Quillmap.INI"), true);
+        ini.LoadIniFile(TSource("incbin::Quillmap.INI"), true);
         return ini;
     }();
     return shipped;

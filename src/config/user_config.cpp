@@ -15,8 +15,8 @@
 namespace fs = std::filesystem;
 
 namespace {
-Status Reason(const std::string& what, const std::string& path, int err) {
-    return Status::Fail(what + " \"" + path + "\" (" + std::strerror(err) + ")");
+TStatus Reason(const std::string& what, const std::string& path, int err) {
+    return TStatus::Fail(what + " \"" + path + "\" (" + std::strerror(err) + ")");
 }
 
 // The file's bytes; false (with errno set) when it exists but cannot be read.
@@ -61,26 +61,29 @@ std::string UserConfigPath() {
     return base + "/quillmap/Quillmap.INI";
 }
 
-Status LoadUserConfig(TIniParser& config, const std::string& path) {
-    if (path.empty()) return Status::Ok();
+TStatus LoadUserConfig(TIniParser& config, const std::string& path) {
+    if (path.empty()) return TStatus::Ok();
     std::error_code ec;
     const fs::file_status st = fs::status(path, ec);
-    if (!fs::exists(st)) return Status::Ok();
-    if (!fs::is_regular_file(st)) return Status::Fail("Can't read the user configuration \"" + path + "\" (not a file)");
+    if (!fs::exists(st)) return TStatus::Ok();
+    if (!fs::is_regular_file(st))
+        return TStatus::Fail("Can't read the user configuration \"" + path + "\" (not a file)");
     if (!Readable(path, st)) return Reason("Can't read the user configuration", path, errno ? errno : EACCES);
-    config.LoadIniFile(Source(path), false);
-    return Status::Ok();
+    config.LoadIniFile(TSource(path), false);
+    return TStatus::Ok();
 }
 
-Status AppendToUserConfig(const std::string& path, const std::string& text) {
-    if (path.empty()) return Status::Fail("There is no directory for a user configuration (neither XDG_CONFIG_HOME nor HOME is set)");
+TStatus AppendToUserConfig(const std::string& path, const std::string& text) {
+    if (path.empty())
+        return TStatus::Fail(
+            "There is no directory for a user configuration (neither XDG_CONFIG_HOME nor HOME is set)");
     std::error_code ec;
     // A link is followed: the file it names is the one extended, or created
     // when it does not exist yet (a configuration kept elsewhere and linked).
     fs::path target = LinkTarget(path);
     const std::string file = target.string();
     if (fs::is_symlink(fs::symlink_status(target, ec)))
-        return Status::Fail("Can't write the user configuration \"" + path + "\" (its links run in a loop)");
+        return TStatus::Fail("Can't write the user configuration \"" + path + "\" (its links run in a loop)");
     const fs::path dir = target.parent_path();
     if (!dir.empty()) {
         fs::create_directories(dir, ec);
@@ -90,12 +93,13 @@ Status AppendToUserConfig(const std::string& path, const std::string& text) {
     const bool exists = fs::exists(target, ec);
     fs::perms mode = fs::perms::none;
     if (exists) {
-        if (!fs::is_regular_file(target, ec)) return Status::Fail("Can't write the user configuration \"" + file + "\" (not a file)");
+        if (!fs::is_regular_file(target, ec))
+            return TStatus::Fail("Can't write the user configuration \"" + file + "\" (not a file)");
         mode = fs::status(target, ec).permissions();
         // A file without any write permission is read-only for this program
         // too, even where the system would let it through.
         if ((mode & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) == fs::perms::none)
-            return Status::Fail("Can't write the user configuration \"" + file + "\" (it is read-only)");
+            return TStatus::Fail("Can't write the user configuration \"" + file + "\" (it is read-only)");
         if (access(file.c_str(), W_OK) != 0) return Reason("Can't write the user configuration", file, errno);
         if (!Readable(file, fs::status(target, ec)) || !ReadAll(file, bytes))
             return Reason("Can't read the user configuration", file, errno ? errno : EACCES);
@@ -104,9 +108,9 @@ Status AppendToUserConfig(const std::string& path, const std::string& text) {
     if (!bytes.empty()) bytes += "\r\n";
     bytes += text;
 
-    if (const Status written = WriteFileAtomic(file, bytes); !written)
-        return Status::Fail("Can't write the user configuration \"" + file + "\" (" +
-                            FileWriteReason(written, file) + ")");
+    if (const TStatus written = WriteFileAtomic(file, bytes); !written)
+        return TStatus::Fail("Can't write the user configuration \"" + file + "\" (" + FileWriteReason(written, file) +
+                             ")");
     if (exists) fs::permissions(target, mode, ec);
-    return Status::Ok();
+    return TStatus::Ok();
 }

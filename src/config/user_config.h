@@ -16,10 +16,10 @@ std::string UserConfigPath();
 // Merges the file at `path` into config (later values win). A missing file
 // is no error; one that exists but cannot be read gives the reason, and the
 // configuration stays as it was.
-Status LoadUserConfig(TIniParser& config, const std::string& path);
+TStatus LoadUserConfig(TIniParser& config, const std::string& path);
 
 // Appends INI text to the file, creating it and its directory when missing.
 // The existing bytes are kept exactly; the new file replaces the old one only
 // once it is completely written. Fails with the reason (the file or
 // its directory cannot be written, it is read-only, it cannot be read).
-Status AppendToUserConfig(const std::string& path, const std::string& text);
+TStatus AppendToUserConfig(const std::string& path, const std::string& text);

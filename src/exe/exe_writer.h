@@ -35,11 +35,12 @@ struct TWrittenExecutable {
 // packed by a tool other than LZEXE 0.90/0.91 (unpack it first), a packed
 // file that does not unpack, a replacement outside the program or larger
 // than its place, or two replacements that overlap.
-Outcome<TWrittenExecutable> WriteExecutable(std::span<const uint8_t> file, std::span<const TExeReplacement> replacements);
+TOutcome<TWrittenExecutable> WriteExecutable(std::span<const uint8_t> file,
+                                             std::span<const TExeReplacement> replacements);
 
 // The unpacked bytes of an LZEXE-packed program, or the reason there are
 // none (not LZEXE, damaged, too large to unpack).
-Outcome<std::vector<uint8_t>> UnpackExecutableBytes(std::span<const uint8_t> file);
+TOutcome<std::vector<uint8_t>> UnpackExecutableBytes(std::span<const uint8_t> file);
 
 // The packer a DOS program's bytes show the mark of ("PKLITE", "UPX", an
 // unknown LZEXE version), or none for a packer quillmap knows or no packer.

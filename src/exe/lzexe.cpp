@@ -51,11 +51,31 @@ constexpr std::array<uint8_t, kStubBytes> kStub091 = {
 
 // DOS header word indices.
 enum : int {
-    kSignature = 0, kLastPageBytes = 1, kPages = 2, kRelocCount = 3, kHeaderParas = 4, kMinExtra = 5,
-    kMaxExtra = 6, kSS = 7, kSP = 8, kIP = 10, kCS = 11, kRelocTable = 12, kOverlay = 13, kHeaderWords = 16
+    kSignature = 0,
+    kLastPageBytes = 1,
+    kPages = 2,
+    kRelocCount = 3,
+    kHeaderParas = 4,
+    kMinExtra = 5,
+    kMaxExtra = 6,
+    kSS = 7,
+    kSP = 8,
+    kIP = 10,
+    kCS = 11,
+    kRelocTable = 12,
+    kOverlay = 13,
+    kHeaderWords = 16
 };
 // Info block word indices (at the start of the stub's segment).
-enum : int { kInfoIP = 0, kInfoCS = 1, kInfoSP = 2, kInfoSS = 3, kInfoPackedParas = 4, kInfoExtra1 = 5, kInfoExtra2 = 6 };
+enum : int {
+    kInfoIP = 0,
+    kInfoCS = 1,
+    kInfoSP = 2,
+    kInfoSS = 3,
+    kInfoPackedParas = 4,
+    kInfoExtra1 = 5,
+    kInfoExtra2 = 6
+};
 
 // Where the relocation table sits behind the info block, per version.
 constexpr int64_t kRelocs090 = 0x19D;
@@ -72,15 +92,15 @@ constexpr int kFlushAt = 0x4000;
 constexpr int kFlushPiece = 0x2000;
 
 // One unpacking run.
-struct UnpackRun {
-    std::array<uint16_t, kHeaderWords> in{};
-    std::array<uint16_t, kHeaderWords> out{};
-    std::array<uint16_t, 8> info{};
-    int64_t loadSize = 0;
-    LzexeVersion version = LzexeVersion::None;
+struct TUnpackRun {
+    std::array<uint16_t, kHeaderWords> In{};
+    std::array<uint16_t, kHeaderWords> Out{};
+    std::array<uint16_t, 8> Info{};
+    int64_t LoadSize = 0;
+    TLzexeVersion version = TLzexeVersion::None;
 };
 
-bool ReadAt(Stream& s, int64_t pos, void* dest, int64_t n) {
+bool ReadAt(TStream& s, int64_t pos, void* dest, int64_t n) {
     if (pos < 0 || s.Seek(pos) != pos) return false;
     auto* p = static_cast<uint8_t*>(dest);
     int64_t done = 0;
@@ -92,51 +112,49 @@ bool ReadAt(Stream& s, int64_t pos, void* dest, int64_t n) {
     return true;
 }
 
-int64_t EntryOffset(const UnpackRun& run) {
-    return (int64_t{run.in[kHeaderParas]} + run.in[kCS]) * 16 + run.in[kIP];
-}
-int64_t StubOffset(const UnpackRun& run) { return (int64_t{run.in[kHeaderParas]} + run.in[kCS]) * 16; }
+int64_t EntryOffset(const TUnpackRun& run) { return (int64_t{run.In[kHeaderParas]} + run.In[kCS]) * 16 + run.In[kIP]; }
+int64_t StubOffset(const TUnpackRun& run) { return (int64_t{run.In[kHeaderParas]} + run.In[kCS]) * 16; }
 
-bool SignatureTest(Stream& src, UnpackRun& run) {
+bool SignatureTest(TStream& src, TUnpackRun& run) {
     uint8_t raw[kHeaderWords * 2];
     if (!ReadAt(src, 0, raw, sizeof raw)) return false;
-    ByteReader words(raw);
-    for (int i = 0; i < kHeaderWords; ++i) run.in[i] = words.u16le();
-    run.out = run.in;
-    if (run.in[kSignature] != 0x5A4D && run.in[kSignature] != 0x4D5A) return false;
-    if (run.in[kOverlay] != 0 || run.in[kRelocTable] != 0x1C) return false;
+    TByteReader words(raw);
+    for (int i = 0; i < kHeaderWords; ++i) run.In[i] = words.u16le();
+    run.Out = run.In;
+    if (run.In[kSignature] != 0x5A4D && run.In[kSignature] != 0x4D5A) return false;
+    if (run.In[kOverlay] != 0 || run.In[kRelocTable] != 0x1C) return false;
     std::array<uint8_t, kStubBytes> entry;
     if (!ReadAt(src, EntryOffset(run), entry.data(), kStubBytes)) return false;
     run.version = LzexeStubVersion(entry);
-    return run.version != LzexeVersion::None;
+    return run.version != TLzexeVersion::None;
 }
 
 // Writes what fits: a memory destination drops bytes past its capacity.
-void WriteSome(Stream& dest, const void* p, int64_t n) {
+void WriteSome(TStream& dest, const void* p, int64_t n) {
     if (n > 0) dest.Write(p, n);
 }
 
 // Rebuilds the relocation table from the packer's compact form, writes it
 // from byte 28 on and pads the header to a 512-byte boundary.
-bool RebuildHeader(ByteReader& file, Stream& dest, UnpackRun& run) {
+bool RebuildHeader(TByteReader& file, TStream& dest, TUnpackRun& run) {
     const int64_t stub = StubOffset(run);
     file.seek(static_cast<size_t>(stub));
-    for (auto& w : run.info) w = file.u16le();
+    for (auto& w : run.Info) w = file.u16le();
     if (!file.ok()) return false;
-    run.out[kIP] = run.info[kInfoIP];
-    run.out[kCS] = run.info[kInfoCS];
-    run.out[kSP] = run.info[kInfoSP];
-    run.out[kSS] = run.info[kInfoSS];
-    run.out[kRelocTable] = 0x1C;
+    run.Out[kIP] = run.Info[kInfoIP];
+    run.Out[kCS] = run.Info[kInfoCS];
+    run.Out[kSP] = run.Info[kInfoSP];
+    run.Out[kSS] = run.Info[kInfoSS];
+    run.Out[kRelocTable] = 0x1C;
     if (dest.Seek(28) != 28) return false;
 
-    ByteWriter relocs;
+    TByteWriter relocs;
     uint16_t count = 0;
     auto add = [&](uint16_t offset, uint16_t segment) {
         relocs.u16le(offset).u16le(segment);
         ++count;
     };
-    if (run.version == LzexeVersion::V090) {
+    if (run.version == TLzexeVersion::V090) {
         // Sixteen groups, one per 64 KiB segment: a count, then that many offsets.
         file.seek(static_cast<size_t>(stub + kRelocs090));
         uint16_t segment = 0;
@@ -170,22 +188,22 @@ bool RebuildHeader(ByteReader& file, Stream& dest, UnpackRun& run) {
     }
     if (!file.ok()) return false;
     WriteSome(dest, relocs.bytes().data(), static_cast<int64_t>(relocs.size()));
-    run.out[kRelocCount] = count;
+    run.Out[kRelocCount] = count;
 
     const int64_t p = dest.Pos();
     if (p < 0) return false;
     const int64_t pad = (512 - (p & 0xFFFF)) & 511;
     std::vector<uint8_t> zeros(static_cast<size_t>(pad), 0);
     WriteSome(dest, zeros.data(), pad);
-    run.out[kHeaderParas] = static_cast<uint16_t>((p + pad) / 16);
+    run.Out[kHeaderParas] = static_cast<uint16_t>((p + pad) / 16);
     return true;
 }
 
 // Expands the compressed load image. Matches reaching before the first byte
 // produced are refused: only a damaged file holds them.
-bool Decompress(ByteReader& file, Stream& dest, UnpackRun& run) {
-    const int64_t packed = (int64_t{run.in[kHeaderParas]} + run.in[kCS] - run.info[kInfoPackedParas]) * 16;
-    const int64_t image = int64_t{run.out[kHeaderParas]} * 16;
+bool Decompress(TByteReader& file, TStream& dest, TUnpackRun& run) {
+    const int64_t packed = (int64_t{run.In[kHeaderParas]} + run.In[kCS] - run.Info[kInfoPackedParas]) * 16;
+    const int64_t image = int64_t{run.Out[kHeaderParas]} * 16;
     if (packed < 0 || static_cast<uint64_t>(packed) > file.size()) return false;
     file.seek(static_cast<size_t>(packed));
     if (dest.Seek(image) != image) return false;
@@ -240,22 +258,22 @@ bool Decompress(ByteReader& file, Stream& dest, UnpackRun& run) {
         w += length;
     }
     WriteSome(dest, window.data(), w);
-    run.loadSize = dest.Pos() - image;
+    run.LoadSize = dest.Pos() - image;
     return true;
 }
 
-void WriteHeader(Stream& dest, UnpackRun& run) {
-    auto& out = run.out;
-    if (run.in[kMaxExtra] != 0) {
-        out[kMinExtra] = static_cast<uint16_t>(
-            out[kMinExtra] - (run.info[kInfoExtra1] + ((run.info[kInfoExtra2] + 15) / 16) + 9));
-        if (run.in[kMaxExtra] != 0xFFFF)
-            out[kMaxExtra] = static_cast<uint16_t>(out[kMaxExtra] - (run.in[kMinExtra] - out[kMinExtra]));
+void WriteHeader(TStream& dest, TUnpackRun& run) {
+    auto& out = run.Out;
+    if (run.In[kMaxExtra] != 0) {
+        out[kMinExtra] =
+            static_cast<uint16_t>(out[kMinExtra] - (run.Info[kInfoExtra1] + ((run.Info[kInfoExtra2] + 15) / 16) + 9));
+        if (run.In[kMaxExtra] != 0xFFFF)
+            out[kMaxExtra] = static_cast<uint16_t>(out[kMaxExtra] - (run.In[kMinExtra] - out[kMinExtra]));
     }
-    const int64_t total = run.loadSize + int64_t{out[kHeaderParas]} * 16;
+    const int64_t total = run.LoadSize + int64_t{out[kHeaderParas]} * 16;
     out[kLastPageBytes] = static_cast<uint16_t>(total & 0x1FF);
     out[kPages] = static_cast<uint16_t>((total + 0x1FF) / 512);
-    ByteWriter raw;
+    TByteWriter raw;
     for (int i = 0; i <= kOverlay; ++i) raw.u16le(out[i]);
     dest.Seek(0);
     WriteSome(dest, raw.bytes().data(), static_cast<int64_t>(raw.size()));
@@ -263,60 +281,60 @@ void WriteHeader(Stream& dest, UnpackRun& run) {
 
 }  // namespace
 
-LzexeVersion LzexeStubVersion(std::span<const uint8_t> entry) {
-    if (entry.size() < kStubBytes) return LzexeVersion::None;
-    if (std::equal(kStub090.begin(), kStub090.end(), entry.begin())) return LzexeVersion::V090;
-    if (std::equal(kStub091.begin(), kStub091.end(), entry.begin())) return LzexeVersion::V091;
-    return LzexeVersion::None;
+TLzexeVersion LzexeStubVersion(std::span<const uint8_t> entry) {
+    if (entry.size() < kStubBytes) return TLzexeVersion::None;
+    if (std::equal(kStub090.begin(), kStub090.end(), entry.begin())) return TLzexeVersion::V090;
+    if (std::equal(kStub091.begin(), kStub091.end(), entry.begin())) return TLzexeVersion::V091;
+    return TLzexeVersion::None;
 }
 
-TBitstream CreateBitstream(ByteReader& fp) {
+TBitstream CreateBitstream(TByteReader& fp) {
     TBitstream bits;
-    bits.fp = &fp;
+    bits.Fp = &fp;
     bits.count = 16;
-    bits.buf = fp.u16le();
+    bits.Buf = fp.u16le();
     return bits;
 }
 
 int GetBit(TBitstream& bits) {
-    int b = bits.buf & 1;
+    int b = bits.Buf & 1;
     if (--bits.count == 0) {
-        bits.buf = bits.fp->u16le();
+        bits.Buf = bits.Fp->u16le();
         bits.count = 16;
     } else {
-        bits.buf >>= 1;
+        bits.Buf >>= 1;
     }
     return b;
 }
 
-Status UnpackLZEXE(const Source& source, const Source& destination) {
-    OpenedSource src(source, OpenMode::Read);
-    if (!src) return Status::Fail("the packed file cannot be opened");
-    UnpackRun run;
-    if (!SignatureTest(*src, run)) return Status::Fail("the file is not LZEXE-packed");
-    OpenedSource dest(destination, OpenMode::Write);
-    if (!dest) return Status::Fail("the unpacked file cannot be created");
+TStatus UnpackLZEXE(const TSource& source, const TSource& destination) {
+    TOpenedSource src(source, TOpenMode::Read);
+    if (!src) return TStatus::Fail("the packed file cannot be opened");
+    TUnpackRun run;
+    if (!SignatureTest(*src, run)) return TStatus::Fail("the file is not LZEXE-packed");
+    TOpenedSource dest(destination, TOpenMode::Write);
+    if (!dest) return TStatus::Fail("the unpacked file cannot be created");
 
     // The packed file is read whole once; every later step works on its bytes.
     const int64_t size = src->Size();
-    if (size <= 0 || size > kMaxPackedFile) return Status::Fail("the packed file is empty or too large");
+    if (size <= 0 || size > kMaxPackedFile) return TStatus::Fail("the packed file is empty or too large");
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!ReadAt(*src, 0, bytes.data(), size)) return Status::Fail("the packed file cannot be read");
-    ByteReader file(bytes);
+    if (!ReadAt(*src, 0, bytes.data(), size)) return TStatus::Fail("the packed file cannot be read");
+    TByteReader file(bytes);
 
-    if (!RebuildHeader(file, *dest, run)) return Status::Fail("the packer's header or relocation table is damaged");
-    if (!Decompress(file, *dest, run)) return Status::Fail("the compressed load image is damaged");
+    if (!RebuildHeader(file, *dest, run)) return TStatus::Fail("the packer's header or relocation table is damaged");
+    if (!Decompress(file, *dest, run)) return TStatus::Fail("the compressed load image is damaged");
     WriteHeader(*dest, run);
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
-StreamPtr OpenExecutable(const std::string& path) {
+TStreamPtr OpenExecutable(const std::string& path) {
     // The file is opened once: unpacked from the open file when it is
     // packed, else handed back from its start.
-    StreamPtr file = OpenStream(path, OpenMode::Read);
+    TStreamPtr file = OpenStream(path, TOpenMode::Read);
     if (!file) return nullptr;
     auto mem = CreateMemoryStream(kUnpackCapacity);
-    if (UnpackLZEXE(Source(*file), Source(mem))) {
+    if (UnpackLZEXE(TSource(*file), TSource(mem))) {
         file->Close();
         mem->Seek(0);
         return mem;
@@ -325,11 +343,11 @@ StreamPtr OpenExecutable(const std::string& path) {
     return file;
 }
 
-std::span<const uint8_t> LzexeStub(LzexeVersion version) {
+std::span<const uint8_t> LzexeStub(TLzexeVersion version) {
     switch (version) {
-        case LzexeVersion::V090: return kStub090;
-        case LzexeVersion::V091: return kStub091;
-        case LzexeVersion::None: break;
+        case TLzexeVersion::V090: return kStub090;
+        case TLzexeVersion::V091: return kStub091;
+        case TLzexeVersion::None: break;
     }
     return {};
 }

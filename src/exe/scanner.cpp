@@ -13,9 +13,9 @@ namespace {
 
 // The scanned part of an executable, read once; values before it (a backward
 // walk or a dictionary reaching below the start) are read from the stream.
-class ScanView {
+class TScanView {
 public:
-    explicit ScanView(Stream& s) : s_(s) {
+    explicit TScanView(TStream& s) : s_(s) {
         size_ = s.Size();
         if (size_ <= kScanStart) return;
         bytes_.resize(static_cast<size_t>(size_ - kScanStart));
@@ -74,7 +74,7 @@ public:
     }
 
 private:
-    Stream& s_;
+    TStream& s_;
     int64_t size_ = 0;
     std::vector<uint8_t> bytes_;
 };
@@ -82,10 +82,10 @@ private:
 // Opens the executable and calls found(view, position) for each occurrence
 // of pattern from byte 100000 on that ends before the last `tail` bytes.
 template <typename F>
-void ScanFor(const Source& exe, const uint8_t* pattern, size_t len, int64_t tail, F&& found) {
-    OpenedSource in(exe, OpenMode::Read);
+void ScanFor(const TSource& exe, const uint8_t* pattern, size_t len, int64_t tail, F&& found) {
+    TOpenedSource in(exe, TOpenMode::Read);
     if (!in) return;
-    ScanView view(*in);
+    TScanView view(*in);
     if (!view.Scannable()) return;
     view.EachMatch(pattern, len, view.Size() - tail, [&](int64_t p) { return found(view, p); });
 }
@@ -93,10 +93,10 @@ void ScanFor(const Source& exe, const uint8_t* pattern, size_t len, int64_t tail
 // Candidates of one search written to the log. A real executable gives a
 // handful; an executable that repeats a pattern would give one per copy, so
 // the list is cut after kListed and its end says how many were left out.
-class CandidateLog {
+class TCandidateLog {
 public:
     static constexpr int64_t kListed = 100;
-    ~CandidateLog() {
+    ~TCandidateLog() {
         if (found_ > kListed)
             LogWriteLine("... " + std::to_string(found_ - kListed) + " more candidates of this search not listed.");
     }
@@ -108,23 +108,23 @@ private:
 };
 
 // The three searches for a header of offsets, as data: entry width and log texts.
-struct OffsetHeaderSearch {
+struct TOffsetHeaderSearch {
     size_t width;
-    const char* found;   // + position of the size value
-    const char* starts;  // + start of the header, then its size
+    const char* Found;   // + position of the size value
+    const char* Starts;  // + start of the header, then its size
 };
-constexpr OffsetHeaderSearch kGraph3{3, "Found xGAGRAPH size at position ", "3-byte xGAHEAD probably starts at "};
-constexpr OffsetHeaderSearch kGraph4{4, "Found xGAGRAPH size at position ",
-                                     "4-byte xGAHEAD (Keen Dreams) probably starts at "};
-constexpr OffsetHeaderSearch kAudio{4, "Found AUDIO size at position ", "AUDIOHED probably starts at "};
+constexpr TOffsetHeaderSearch kGraph3{3, "Found xGAGRAPH size at position ", "3-byte xGAHEAD probably starts at "};
+constexpr TOffsetHeaderSearch kGraph4{4, "Found xGAGRAPH size at position ",
+                                      "4-byte xGAHEAD (Keen Dreams) probably starts at "};
+constexpr TOffsetHeaderSearch kAudio{4, "Found AUDIO size at position ", "AUDIOHED probably starts at "};
 
-void FindOffsetHeader(const Source& exe, int64_t size, const OffsetHeaderSearch& how,
-                      std::vector<OffsetHeaderFinding>* found) {
+void FindOffsetHeader(const TSource& exe, int64_t size, const TOffsetHeaderSearch& how,
+                      std::vector<TOffsetHeaderFinding>* found) {
     if (size < 0) return;
     // A 3-byte entry cannot hold 2^24 or more, a signed 4-byte one 2^31 or more.
     if (size >= (int64_t{1} << (8 * how.width - (how.width == 4 ? 1 : 0)))) return;
     uint8_t pattern[4];
-    ByteWriter::StoreLE(std::span(pattern, how.width), static_cast<uint32_t>(size));
+    TByteWriter::StoreLE(std::span(pattern, how.width), static_cast<uint32_t>(size));
     const int64_t w = static_cast<int64_t>(how.width);
     // An entry with every bit set marks an empty chunk (Keen 4's header has
     // hundreds); it says nothing about the order of the offsets around it.
@@ -134,9 +134,9 @@ void FindOffsetHeader(const Source& exe, int64_t size, const OffsetHeaderSearch&
     // repeats the size value is walked once, not once per copy.
     int64_t lastMatch[4] = {-1, -1, -1, -1};
     int64_t lastStart[4] = {0, 0, 0, 0};
-    CandidateLog candidates;
+    TCandidateLog candidates;
     // Values that end in the last byte of the file are not examined.
-    ScanFor(exe, pattern, how.width, 1, [&](ScanView& view, int64_t i) {
+    ScanFor(exe, pattern, how.width, 1, [&](TScanView& view, int64_t i) {
         const size_t cls = static_cast<size_t>(i % w);
         // Walk back entry by entry to the first entry, the one holding 0.
         // No offset of a header lies beyond the file it indexes, so an entry
@@ -156,7 +156,7 @@ void FindOffsetHeader(const Source& exe, int64_t size, const OffsetHeaderSearch&
             }
             uint8_t v[4] = {};
             if (!view.Get(s, v, how.width)) break;
-            const uint32_t value = ByteReader(v).u32le() & empty;
+            const uint32_t value = TByteReader(v).u32le() & empty;
             if (value == 0) break;
             if (value == empty) continue;
             if (value > size) {
@@ -167,8 +167,8 @@ void FindOffsetHeader(const Source& exe, int64_t size, const OffsetHeaderSearch&
         lastMatch[cls] = i;
         lastStart[cls] = s;
         if (candidates.Next()) {
-            LogWriteLine(how.found + std::to_string(i));
-            LogWriteLine(how.starts + std::to_string(s) + ", giving a file size of " + std::to_string(i + w - s) +
+            LogWriteLine(how.Found + std::to_string(i));
+            LogWriteLine(how.Starts + std::to_string(s) + ", giving a file size of " + std::to_string(i + w - s) +
                          " bytes.");
             if (found) found->push_back({s, i + w - s});
         }
@@ -178,20 +178,20 @@ void FindOffsetHeader(const Source& exe, int64_t size, const OffsetHeaderSearch&
 
 }  // namespace
 
-void FindGraphHeader3(const Source& exe, int64_t size, std::vector<OffsetHeaderFinding>* found) {
+void FindGraphHeader3(const TSource& exe, int64_t size, std::vector<TOffsetHeaderFinding>* found) {
     FindOffsetHeader(exe, size, kGraph3, found);
 }
-void FindGraphHeader4(const Source& exe, int64_t size, std::vector<OffsetHeaderFinding>* found) {
+void FindGraphHeader4(const TSource& exe, int64_t size, std::vector<TOffsetHeaderFinding>* found) {
     FindOffsetHeader(exe, size, kGraph4, found);
 }
-void FindAudioHeader(const Source& exe, int64_t size, std::vector<OffsetHeaderFinding>* found) {
+void FindAudioHeader(const TSource& exe, int64_t size, std::vector<TOffsetHeaderFinding>* found) {
     FindOffsetHeader(exe, size, kAudio, found);
 }
 
-void FindMaphead(const Source& exe, std::vector<int64_t>* found) {
+void FindMaphead(const TSource& exe, std::vector<int64_t>* found) {
     static constexpr uint8_t kTag[2] = {0xCD, 0xAB};
-    CandidateLog candidates;
-    ScanFor(exe, kTag, 2, 0, [&](ScanView&, int64_t p) {
+    TCandidateLog candidates;
+    ScanFor(exe, kTag, 2, 0, [&](TScanView&, int64_t p) {
         if (candidates.Next()) {
             LogWriteLine("This might be the start of a MAPHEAD: " + std::to_string(p));
             if (found) found->push_back(p);
@@ -200,36 +200,36 @@ void FindMaphead(const Source& exe, std::vector<int64_t>* found) {
     });
 }
 
-void FindDictionary(const Source& exe, std::vector<int64_t>* found) {
+void FindDictionary(const TSource& exe, std::vector<int64_t>* found) {
     constexpr int64_t kDictBytes = 1020;
     static constexpr uint8_t kLastLink[2] = {0xFD, 0x01};
     // Per word alignment (even or odd positions), a stretch [from, to) known
     // to hold only links below 512: a candidate's 1020 bytes are tested only
     // beyond what an earlier candidate tested, so a file full of links costs
     // one pass, not 510 words per candidate.
-    struct Links {
-        int64_t from = 0, to = 0;
+    struct TLinks {
+        int64_t From = 0, To = 0;
     } runs[2];
-    CandidateLog candidates;
-    ScanFor(exe, kLastLink, 2, 0, [&](ScanView& view, int64_t p) {
+    TCandidateLog candidates;
+    ScanFor(exe, kLastLink, 2, 0, [&](TScanView& view, int64_t p) {
         const int64_t c = p + 2;
         const int64_t lo = c - kDictBytes;
         if (lo < 0) return c;
-        Links& run = runs[c & 1];
-        if (run.to < lo) run.from = run.to = lo;
-        const int64_t first = std::max(run.to, lo);
+        TLinks& run = runs[c & 1];
+        if (run.To < lo) run.From = run.To = lo;
+        const int64_t first = std::max(run.To, lo);
         uint8_t words[kDictBytes];
         if (!view.Get(first, words, static_cast<size_t>(c - first))) {
-            run.from = c;
+            run.From = c;
         } else {
             for (int64_t k = c - 2; k >= first; k -= 2)
                 if (words[k + 1 - first] >= 2) {  // a word of 512 or more
-                    run.from = k + 2;
+                    run.From = k + 2;
                     break;
                 }
         }
-        run.to = c;
-        if (run.from <= lo && candidates.Next()) {
+        run.To = c;
+        if (run.From <= lo && candidates.Next()) {
             LogWriteLine("This might be the start of a a DICT: " + std::to_string(lo));
             if (found) found->push_back(lo);
         }

@@ -4,8 +4,8 @@
 #include "names/audio_names.h"
 #include "platform/fs.h"
 
-std::string CompanionName(TCompanion file, GraphKind kind, const std::string& suffix) {
-    const std::string L(1, KindInfo(kind).letter);
+std::string CompanionName(TCompanion file, TGraphKind kind, const std::string& suffix) {
+    const std::string L(1, KindInfo(kind).Letter);
     switch (file) {
         case TCompanion::Graph: return L + "GAGRAPH" + suffix;
         case TCompanion::Dict: return L + "GADICT" + suffix;
@@ -20,11 +20,11 @@ std::string CompanionName(TCompanion file, GraphKind kind, const std::string& su
     return "";
 }
 
-std::string OwnCompanionName(TCompanion file, GraphKind kind, const TFileNaming* naming) {
+std::string OwnCompanionName(TCompanion file, TGraphKind kind, const TFileNaming* naming) {
     return naming ? naming->OwnName(CompanionName(file, kind, "")) : "";
 }
 
-std::string FindCompanion(const std::string& dir, TCompanion file, GraphKind kind, const std::string& suffix,
+std::string FindCompanion(const std::string& dir, TCompanion file, TGraphKind kind, const std::string& suffix,
                           const TFileNaming* naming) {
     std::string path = FindFileNoCase(dir, CompanionName(file, kind, suffix));
     const std::string other = OwnCompanionName(file, kind, naming);
@@ -40,12 +40,12 @@ std::string FindPageFile(const std::string& dir, const std::string& suffix) {
     return "";
 }
 
-StreamPtr OpenCompanion(const std::string& dir, TCompanion file, GraphKind kind, const std::string& suffix,
-                        const TFileNaming* naming, TFileOrigin& origin) {
+TStreamPtr OpenCompanion(const std::string& dir, TCompanion file, TGraphKind kind, const std::string& suffix,
+                         const TFileNaming* naming, TFileOrigin& origin) {
     origin.Name = CompanionName(file, kind, suffix);
     const std::string path = FindCompanion(dir, file, kind, suffix, naming);
     if (path.empty()) return nullptr;
-    Outcome<TFileBytes> bytes = ReadGameFile(path);
+    TOutcome<TFileBytes> bytes = ReadGameFile(path);
     if (!bytes) {
         LogWriteLine("ERROR: " + bytes.error() + "!");
         return nullptr;
@@ -60,7 +60,7 @@ bool IsMapFileName(const std::string& name, const TFileNamings& namings) {
     return upper.starts_with("GAMEMAPS.") || upper.starts_with("MAPTEMP.") || NamingOfMapFile(namings, name) != nullptr;
 }
 
-bool NamesCompanion(const std::string& name, TCompanion file, GraphKind kind, const TFileNamings& namings) {
+bool NamesCompanion(const std::string& name, TCompanion file, TGraphKind kind, const TFileNamings& namings) {
     if (UpperCase(SplitPath(name).name) == CompanionName(file, kind, "")) return true;
     const std::string upper = UpperCase(name);
     for (const TFileNaming& naming : namings)

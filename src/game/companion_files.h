@@ -19,13 +19,13 @@ enum class TCompanion { Graph, Dict, Head, GfxInfo, MapHead, MapDict, Audio, Aud
 
 // The file's usual name for a map file whose suffix is `suffix` ("" for
 // the bare stem): "EGAGRAPH.CK4", "GFXINFOE.CK4", "MAPHEAD.CK4", "AUDIO.CK4".
-std::string CompanionName(TCompanion file, GraphKind kind, const std::string& suffix);
+std::string CompanionName(TCompanion file, TGraphKind kind, const std::string& suffix);
 // The game's own name of the file in its naming (null for none); "" when it
 // has none.
-std::string OwnCompanionName(TCompanion file, GraphKind kind, const TFileNaming* naming);
+std::string OwnCompanionName(TCompanion file, TGraphKind kind, const TFileNaming* naming);
 // The file in dir (a path ending in "/"), whatever the case of its name on
 // disk: the usual name, else the game's own; "" when there is neither.
-std::string FindCompanion(const std::string& dir, TCompanion file, GraphKind kind, const std::string& suffix,
+std::string FindCompanion(const std::string& dir, TCompanion file, TGraphKind kind, const std::string& suffix,
                           const TFileNaming* naming);
 
 // The page file beside the map file: "VSWAP" + suffix, else "GFXTILES" +
@@ -37,8 +37,8 @@ std::string FindPageFile(const std::string& dir, const std::string& suffix);
 // in any case, and its path and bytes when the file is found. A file that is
 // found but cannot be read (or is larger than any game file) is logged and
 // counts as missing.
-StreamPtr OpenCompanion(const std::string& dir, TCompanion file, GraphKind kind, const std::string& suffix,
-                        const TFileNaming* naming, TFileOrigin& origin);
+TStreamPtr OpenCompanion(const std::string& dir, TCompanion file, TGraphKind kind, const std::string& suffix,
+                         const TFileNaming* naming, TFileOrigin& origin);
 
 // Whether a file name (without directory) is a map file's: GAMEMAPS.* or
 // MAPTEMP.* in any case, or the map_file of a naming (by default the shipped
@@ -47,4 +47,4 @@ StreamPtr OpenCompanion(const std::string& dir, TCompanion file, GraphKind kind,
 bool IsMapFileName(const std::string& name, const TFileNamings& namings = ShippedFileNamings());
 // Whether a file name (without directory) is the companion's of any suffix
 // ("EGAGRAPH.CK6" for the EGA archive) or any naming's own name of it.
-bool NamesCompanion(const std::string& name, TCompanion file, GraphKind kind, const TFileNamings& namings);
+bool NamesCompanion(const std::string& name, TCompanion file, TGraphKind kind, const TFileNamings& namings);

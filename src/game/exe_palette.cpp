@@ -15,8 +15,8 @@ std::optional<TExecutablePalette> FindExecutablePalette(TLoadedGame& game) {
     auto entries = ListDirectory(game.MapDir);
     if (!entries) return std::nullopt;
     for (const std::string& name : *entries) {
-        if (UpperCase(SplitPath(name).ext) != "EXE") continue;
-        StreamPtr exe = OpenLoadedExecutable(game, name);
+        if (UpperCase(SplitPath(name).Ext) != "EXE") continue;
+        TStreamPtr exe = OpenLoadedExecutable(game, name);
         if (!exe) continue;
         // The palette lies in the data segment of a DOS program, well within
         // the first megabytes; larger files are not read whole.

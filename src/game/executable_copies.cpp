@@ -13,18 +13,14 @@ struct THeaderKeys {
     const char* Key;  // the game section's key stem: Key + "_pos", Key + "_siz"
 };
 constexpr THeaderKeys kHeaderKeys[] = {
-    {TCompanion::MapHead, "maphead"},
-    {TCompanion::MapDict, "mapdict"},
-    {TCompanion::Head, "xgahead"},
-    {TCompanion::Dict, "xgadict"},
-    {TCompanion::AudioHead, "audiohead"},
-    {TCompanion::AudioDict, "audiodict"},
+    {TCompanion::MapHead, "maphead"}, {TCompanion::MapDict, "mapdict"},     {TCompanion::Head, "xgahead"},
+    {TCompanion::Dict, "xgadict"},    {TCompanion::AudioHead, "audiohead"}, {TCompanion::AudioDict, "audiodict"},
 };
 
 // A header file is a few KiB; anything far larger is none.
 constexpr int64_t kMaxHeaderBytes = int64_t{1} << 20;
 
-std::vector<uint8_t> ReadRange(Stream& in, int64_t pos, int64_t size) {
+std::vector<uint8_t> ReadRange(TStream& in, int64_t pos, int64_t size) {
     std::vector<uint8_t> bytes;
     if (pos < 0 || size <= 0 || size > kMaxHeaderBytes || pos + size > in.Size() || in.Seek(pos) != pos) return bytes;
     bytes.resize(static_cast<size_t>(size));
@@ -42,10 +38,10 @@ std::optional<std::string> GameExecutable(const TLoadedGame& game) {
     // section knows by its size as the same game.
     auto entries = ListDirectory(game.MapDir);
     if (!entries) return std::nullopt;
-    const std::string kindSection = std::string(1, KindInfo(game.Kind).letter) + game.Suffix;
+    const std::string kindSection = std::string(1, KindInfo(game.Kind).Letter) + game.Suffix;
     for (const std::string& name : *entries) {
-        if (UpperCase(SplitPath(name).ext) != "EXE") continue;
-        StreamPtr exe = OpenGameExecutable(game.MapDir + name);
+        if (UpperCase(SplitPath(name).Ext) != "EXE") continue;
+        TStreamPtr exe = OpenGameExecutable(game.MapDir + name);
         if (!exe) continue;
         const std::string section = game.Config->GetString(kindSection, std::to_string(exe->Size()), "");
         exe->Close();
@@ -81,7 +77,7 @@ std::vector<std::string> HeaderDisagreements(const TLoadedGame& game) {
     std::vector<std::string> lines;
     const std::vector<TExecutableCopy> copies = ExecutableCopies(game);
     if (copies.empty()) return lines;
-    StreamPtr exe;
+    TStreamPtr exe;
     const TFileNaming naming = NamingOf(game);
     for (const TExecutableCopy& copy : copies) {
         const std::string beside = FindCompanion(game.MapDir, copy.File, game.Kind, game.Suffix, &naming);
@@ -93,7 +89,7 @@ std::vector<std::string> HeaderDisagreements(const TLoadedGame& game) {
         for (const TFileOrigin& f : game.Files)
             if (f.From == TOrigin::Directory && f.Path == beside && f.Bytes) file = f.Bytes;
         if (!file) {
-            Outcome<TFileBytes> read = ReadGameFile(beside);
+            TOutcome<TFileBytes> read = ReadGameFile(beside);
             if (!read) continue;
             file = *read;
         }

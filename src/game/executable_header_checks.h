@@ -15,20 +15,20 @@
 // A map header: its level offsets lead to levels of the map file (Carmack +
 // RLEW coded, or RLEW only when carmackized is false) and at least one of
 // them decodes without a warning.
-Status CheckCopiedMaphead(std::span<const uint8_t> maphead, std::span<const uint8_t> mapFile, bool carmackized);
+TStatus CheckCopiedMaphead(std::span<const uint8_t> maphead, std::span<const uint8_t> mapFile, bool carmackized);
 
 // A graphics header of `width`-byte entries (3 or 4): it starts at 0, never
 // goes back but for sparse entries and ends at the archive's size.
-Status CheckCopiedGraphHead(std::span<const uint8_t> head, int width, int64_t archiveSize);
+TStatus CheckCopiedGraphHead(std::span<const uint8_t> head, int width, int64_t archiveSize);
 
 // A dictionary: 255 nodes forming one tree from the root (node 254).
-Status CheckCopiedDictionary(std::span<const uint8_t> dict);
+TStatus CheckCopiedDictionary(std::span<const uint8_t> dict);
 
 // An audio header: 4-byte offsets from 0 to the audio archive's size whose
 // chunks lay the archive end to end.
-Status CheckCopiedAudioHead(std::span<const uint8_t> head, int64_t archiveSize);
+TStatus CheckCopiedAudioHead(std::span<const uint8_t> head, int64_t archiveSize);
 
 // An audio dictionary: one tree under which the archive's first chunks with
 // data expand to their stated lengths in their stored bytes.
-Status CheckCopiedAudioDictionary(std::span<const uint8_t> dict, const TAudioHeader& head,
-                                  std::span<const uint8_t> archive);
+TStatus CheckCopiedAudioDictionary(std::span<const uint8_t> dict, const TAudioHeader& head,
+                                   std::span<const uint8_t> archive);

@@ -30,8 +30,8 @@ TGraphicsInfoPtr MakeGraphicsInfo(const std::array<uint16_t, 12>& tiles, const T
     return info;
 }
 
-void ScanExecutable(Stream& exe, int64_t graphSize, int64_t audioSize, ScanCandidates& found) {
-    std::vector<OffsetHeaderFinding> heads3, heads4, audio;
+void ScanExecutable(TStream& exe, int64_t graphSize, int64_t audioSize, TScanCandidates& found) {
+    std::vector<TOffsetHeaderFinding> heads3, heads4, audio;
     // The searches read what the executable holds and stop at its end, so a
     // damaged executable ends its own scan, not the program's.
     FindGraphHeader3(exe, graphSize, &heads3);
@@ -45,7 +45,7 @@ void ScanExecutable(Stream& exe, int64_t graphSize, int64_t audioSize, ScanCandi
 }
 
 // The whole stream's bytes from its start; empty when it cannot be read.
-std::vector<uint8_t> AllBytes(Stream& s) {
+std::vector<uint8_t> AllBytes(TStream& s) {
     std::vector<uint8_t> bytes;
     const int64_t size = s.Size();
     if (size <= 0 || s.Seek(0) != 0) return bytes;
@@ -56,7 +56,7 @@ std::vector<uint8_t> AllBytes(Stream& s) {
 
 }  // namespace
 
-StreamPtr OpenGameExecutable(const std::string& path) {
+TStreamPtr OpenGameExecutable(const std::string& path) {
     // A directory named like an executable is no executable (opened as a
     // stream it would claim a boundless size). A damaged executable does not
     // end the run: the unpacker refuses it and it is read as it is.
@@ -64,10 +64,10 @@ StreamPtr OpenGameExecutable(const std::string& path) {
     return OpenExecutable(path);
 }
 
-StreamPtr OpenLoadedExecutable(TLoadedGame& game, const std::string& name) {
+TStreamPtr OpenLoadedExecutable(TLoadedGame& game, const std::string& name) {
     if (auto kept = game.ExecutableImages.find(name); kept != game.ExecutableImages.end())
         return OpenBytes(kept->second);
-    StreamPtr exe = OpenGameExecutable(game.MapDir + name);
+    TStreamPtr exe = OpenGameExecutable(game.MapDir + name);
     if (!exe) return nullptr;
     const int64_t size = exe->Size();
     // No game's executable comes near this; one that does is read as a stream.
@@ -84,9 +84,9 @@ namespace {
 // The byte range of the executable, or none when the range is empty or lies
 // outside it. A failed extraction leaves its source missing; the kind then
 // fails for want of it.
-TFileBytes Extract(Stream& exe, int32_t pos, int32_t size) {
+TFileBytes Extract(TStream& exe, int32_t pos, int32_t size) {
     if (size <= 0 || pos < 0 || static_cast<int64_t>(pos) + size > exe.Size()) return nullptr;
-    const Outcome<TDynamicMemoryStreamPtr> copy = CopyToMemoryStream(exe, pos, size);
+    const TOutcome<TDynamicMemoryStreamPtr> copy = CopyToMemoryStream(exe, pos, size);
     if (!copy) return nullptr;
     return std::make_shared<const std::vector<uint8_t>>((*copy)->ToVector());
 }
@@ -103,9 +103,9 @@ std::string RangeProblem(int32_t pos, int32_t size, int64_t exeSize) {
 // tells where they came from when they could be read. A range that cannot
 // be read is logged with its keys, values and the executable, and (when
 // damaged is given) described there.
-StreamPtr ExtractKeys(TIniParser& config, const std::string& section, const std::string& exeName, Stream& exe,
-                      const std::string& key, int32_t defaultSize, TFileOrigin& origin, const std::string& label,
-                      std::vector<std::string>* damaged) {
+TStreamPtr ExtractKeys(TIniParser& config, const std::string& section, const std::string& exeName, TStream& exe,
+                       const std::string& key, int32_t defaultSize, TFileOrigin& origin, const std::string& label,
+                       std::vector<std::string>* damaged) {
     const int32_t pos = config.GetInt(section, key + "_pos", -1);
     const int32_t size = config.GetInt(section, key + "_siz", defaultSize);
     TFileBytes bytes = Extract(exe, pos, size);
@@ -116,12 +116,12 @@ StreamPtr ExtractKeys(TIniParser& config, const std::string& section, const std:
         LogWriteLine("ERROR: Couldn't extract " + label + ": " + why + kQuote + exeName + kQuote + "!");
         if (damaged) damaged->push_back(label + ": " + why + exeName);
     } else if (!bytes) {
-        const std::string range = key + "_pos = " + std::to_string(pos) + " and " + key + "_siz = " +
-                                  std::to_string(size) + " of section " + kQuote + section + kQuote;
+        const std::string range = key + "_pos = " + std::to_string(pos) + " and " + key +
+                                  "_siz = " + std::to_string(size) + " of section " + kQuote + section + kQuote;
         const std::string problem = RangeProblem(pos, size, exe.Size());
         const std::string size = " (" + std::to_string(exe.Size()) + " bytes)";
-        LogWriteLine("ERROR: Couldn't extract " + label + ": " + range + " " + problem + " " + kQuote + exeName + kQuote +
-                     size + "!");
+        LogWriteLine("ERROR: Couldn't extract " + label + ": " + range + " " + problem + " " + kQuote + exeName +
+                     kQuote + size + "!");
         if (damaged) damaged->push_back(label + ": " + range + " " + problem + " " + exeName + size);
     }
     if (bytes) {
@@ -139,8 +139,8 @@ StreamPtr ExtractKeys(TIniParser& config, const std::string& section, const std:
 // another release's, or were assumed) is dropped: logged with its keys and
 // named among the damaged sources, so that the start-up offers the scan
 // instead of decoding the game with it.
-void DropUnlessHeader(const Status& check, const std::string& what, TIniParser& config, const std::string& section,
-                      const std::string& key, const std::string& label, const std::string& exeName, StreamPtr& source,
+void DropUnlessHeader(const TStatus& check, const std::string& what, TIniParser& config, const std::string& section,
+                      const std::string& key, const std::string& label, const std::string& exeName, TStreamPtr& source,
                       TFileOrigin& origin, std::vector<std::string>& damaged) {
     if (check) return;
     const std::string range = key + "_pos = " + std::to_string(config.GetInt(section, key + "_pos", -1)) + " and " +
@@ -159,11 +159,13 @@ void DropUnlessHeader(const Status& check, const std::string& what, TIniParser& 
 // the map file (unless its levels are Huffman-coded, which only their
 // dictionary can decode), the graphics header against the archive's size,
 // the dictionary's tree.
-void CheckCopies(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet& set, const std::string& section,
+void CheckCopies(TLoadedGame& game, const TGraphKindInfo& kind, TKindWorkingSet& set, const std::string& section,
                  const std::string& exeName, bool copiedDict, bool copiedHead, bool copiedMaphead) {
     TIniParser& config = *game.Config;
-    const std::string letter(1, kind.letter);
-    auto bytes = [](const TFileOrigin& o) { return o.Bytes ? std::span<const uint8_t>(*o.Bytes) : std::span<const uint8_t>(); };
+    const std::string letter(1, kind.Letter);
+    auto bytes = [](const TFileOrigin& o) {
+        return o.Bytes ? std::span<const uint8_t>(*o.Bytes) : std::span<const uint8_t>();
+    };
     if (copiedDict && set.DictSource)
         DropUnlessHeader(CheckCopiedDictionary(bytes(set.DictOrigin)), "dictionary", config, section, "xgadict",
                          letter + "GADICT", exeName, set.DictSource, set.DictOrigin, set.Damaged);
@@ -181,23 +183,23 @@ void CheckCopies(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet& 
                          set.MapheadSource, set.MapheadOrigin, set.Damaged);
 }
 
-void RunIdentifiedGameSteps(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet& set,
-                            const std::string& section, const std::string& exeName, Stream& exe) {
+void RunIdentifiedGameSteps(TLoadedGame& game, const TGraphKindInfo& kind, TKindWorkingSet& set,
+                            const std::string& section, const std::string& exeName, TStream& exe) {
     TIniParser& config = *game.Config;
-    const std::string letter(1, kind.letter);
+    const std::string letter(1, kind.Letter);
     LogWriteLine("okay.");
     LogWriteLine("Reading locations from INI section " + kQuote + section + kQuote + ".");
     LogWriteLine("Game is: " + config.GetString(section, "name", "not given a name in the INI"));
     const bool copyDict = !set.DictSource, copyHead = !set.HeadSource, copyMaphead = !set.MapheadSource;
     if (!set.DictSource) {
         LogWriteLine("Extracting " + letter + "GADICT from executable.");
-        set.DictSource = ExtractKeys(config, section, exeName, exe, "xgadict", -1, set.DictOrigin, letter + "GADICT",
-                                     &set.Damaged);
+        set.DictSource =
+            ExtractKeys(config, section, exeName, exe, "xgadict", -1, set.DictOrigin, letter + "GADICT", &set.Damaged);
     }
     if (!set.HeadSource) {
         LogWriteLine("Extracting " + letter + "GAHEAD from executable.");
-        set.HeadSource = ExtractKeys(config, section, exeName, exe, "xgahead", -1, set.HeadOrigin, letter + "GAHEAD",
-                                     &set.Damaged);
+        set.HeadSource =
+            ExtractKeys(config, section, exeName, exe, "xgahead", -1, set.HeadOrigin, letter + "GAHEAD", &set.Damaged);
     }
     if (!set.MapDictSource && config.GetInt(section, "mapdict_siz", -1) > 0) {
         LogWriteLine("Extracting MAPDICT from executable.");
@@ -221,7 +223,8 @@ void RunIdentifiedGameSteps(TLoadedGame& game, const GraphKindInfo& kind, TKindW
     set.UnmaskInfo = config.GetInt(section, "unmask_info", 0);
     set.MaskedInfo = config.GetInt(section, "masked_info", set.UnmaskInfo + 1);
     set.SpriteInfoChunk = config.GetInt(section, "sprite_info", set.MaskedInfo + 1);
-    set.HeadWidth = config.GetInt(section, "4_byte_xgahead", 0) != 0 ? HeadWidthKind::FourByte : HeadWidthKind::ThreeByte;
+    set.HeadWidth =
+        config.GetInt(section, "4_byte_xgahead", 0) != 0 ? THeadWidthKind::FourByte : THeadWidthKind::ThreeByte;
     set.NoTileInfo = config.GetInt(section, "no_tileinfo", 0) != 0;
     if (!set.KindGfxInfo) {
         LogWriteLine("Reading GFXINFO from INI.");
@@ -245,7 +248,7 @@ std::vector<std::string> ListExecutables(const std::string& directory) {
         return names;
     }
     for (const std::string& entry : *entries) {
-        if (UpperCase(SplitPath(entry).ext) != "EXE") continue;
+        if (UpperCase(SplitPath(entry).Ext) != "EXE") continue;
         if (!names.empty() && names.size() % 10 == 0)
             LogWriteLine("More than " + std::to_string(names.size()) + " executables!? Are you mocking me?");
         names.push_back(entry);
@@ -260,8 +263,10 @@ std::array<uint16_t, 12> ReadTileLayout(TIniParser& config, const std::string& s
     // sprite table before the first kind, then one chunk of all tiles of a
     // kind held in one chunk (8x8), else one chunk per tile. Unsigned sums:
     // the values keep their low 16 bits, and a wild value must not overflow.
-    auto add = [](int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); };
-    auto chunksBefore = [&](size_t kind) { return kind == 0 || kTileKinds[kind - 1].oneChunk ? 1 : v[kind - 1]; };
+    auto add = [](int32_t a, int32_t b) {
+        return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+    };
+    auto chunksBefore = [&](size_t kind) { return kind == 0 || kTileKinds[kind - 1].OneChunk ? 1 : v[kind - 1]; };
     int32_t previous = spriteInfo;
     for (size_t i = 0; i < 6; ++i) {
         v[6 + i] = config.GetInt(section, kTileValueNames[6 + i], add(previous, chunksBefore(i)));
@@ -272,19 +277,19 @@ std::array<uint16_t, 12> ReadTileLayout(TIniParser& config, const std::string& s
     return out;
 }
 
-void RunExecutableStep(TLoadedGame& game, GraphKind kind, TKindWorkingSet& set) {
-    const GraphKindInfo& info = KindInfo(kind);
+void RunExecutableStep(TLoadedGame& game, TGraphKind kind, TKindWorkingSet& set) {
+    const TGraphKindInfo& info = KindInfo(kind);
     LogWriteLine("Gotta find the right EXE now...");
     for (const std::string& name : ListExecutables(game.MapDir)) {
         LogWrite("Trying " + kQuote + game.MapDir + name + kQuote + " ");
-        StreamPtr exe = OpenLoadedExecutable(game, name);
+        TStreamPtr exe = OpenLoadedExecutable(game, name);
         if (!exe) {
             LogWriteLine("can't open it!");
             continue;
         }
         const std::string size = std::to_string(exe->Size());
         LogWrite("(" + size + " bytes) ... ");
-        const std::string section = game.Config->GetString(std::string(1, info.letter) + game.Suffix, size, "");
+        const std::string section = game.Config->GetString(std::string(1, info.Letter) + game.Suffix, size, "");
         if (UpperCase(section) == "UNPACK_ME") {
             LogWriteLine("can't unpack it!");
             set.NeedUnpack = true;
@@ -310,11 +315,12 @@ void RunExecutableScan(const TLoadedGame& game, const std::function<void(const T
     if (auto entries = ListDirectory(game.MapDir)) {
         for (const std::string& entry : *entries) {
             // The files of any suffix: the scan may run for a map file of another name.
-            auto is = [&](TCompanion file, GraphKind kind) { return NamesCompanion(entry, file, kind, namings); };
-            if (is(TCompanion::Graph, GraphKind::EGA) || is(TCompanion::Graph, GraphKind::CGA))
+            auto is = [&](TCompanion file, TGraphKind kind) { return NamesCompanion(entry, file, kind, namings); };
+            if (is(TCompanion::Graph, TGraphKind::EGA) || is(TCompanion::Graph, TGraphKind::CGA))
                 graphFile = game.MapDir + entry;
             // The stored archive (Wolfenstein 3-D's AUDIOT) as well as the Huffman-coded one.
-            if (is(TCompanion::Audio, GraphKind::EGA) || UpperCase(SplitPath(entry).name) == StoredAudioArchiveName(""))
+            if (is(TCompanion::Audio, TGraphKind::EGA) ||
+                UpperCase(SplitPath(entry).name) == StoredAudioArchiveName(""))
                 audioFile = game.MapDir + entry;
         }
     }
@@ -322,7 +328,7 @@ void RunExecutableScan(const TLoadedGame& game, const std::function<void(const T
     if (graphFileOut) *graphFileOut = graphFile;
     if (audioFileOut) *audioFileOut = audioFile;
     for (const std::string& name : ListExecutables(game.MapDir)) {
-        StreamPtr exe = OpenGameExecutable(game.MapDir + name);
+        TStreamPtr exe = OpenGameExecutable(game.MapDir + name);
         if (!exe) continue;
         LogWriteLine("");
         LogWriteLine("File " + kQuote + name + kQuote + " has a size of " + std::to_string(exe->Size()) + " bytes.");

@@ -19,23 +19,23 @@ std::vector<std::string> ListExecutables(const std::string& directory);
 
 // The executable opened for reading, unpacked when it is packed; null when it
 // cannot be read.
-StreamPtr OpenGameExecutable(const std::string& path);
+TStreamPtr OpenGameExecutable(const std::string& path);
 
 // The executable `name` of the map file's directory as the loading steps
 // read it (unpacked when packed): read once per loaded game and kept in
 // game.ExecutableImages for every later step that needs it; null when it
 // cannot be read.
-StreamPtr OpenLoadedExecutable(TLoadedGame& game, const std::string& name);
+TStreamPtr OpenLoadedExecutable(TLoadedGame& game, const std::string& name);
 
 // Fills the missing sources of one kind from the identified executable.
-void RunExecutableStep(TLoadedGame& game, GraphKind kind, TKindWorkingSet& set);
+void RunExecutableStep(TLoadedGame& game, TGraphKind kind, TKindWorkingSet& set);
 
 // One executable the scan searched: its name, its bytes as read (unpacked
 // when packed) and the candidates the searches listed.
 struct TScannedExecutable {
     std::string Name;
     std::vector<uint8_t> Bytes;
-    ScanCandidates Candidates;
+    TScanCandidates Candidates;
 };
 
 // Logs what the executable scanner finds in every executable of MapDir;

@@ -21,7 +21,7 @@ TFileNamings KnownFileNamings(const TIniParser* config) {
         naming.MapFile = UpperCase(*map);
         const std::string* suffix = ini.FindValue(section, "file_suffix");
         // Without file_suffix the other files take the map file's own.
-        naming.Suffix = UpperCase(suffix && !suffix->empty() ? *suffix : "." + SplitPath(*map).ext);
+        naming.Suffix = UpperCase(suffix && !suffix->empty() ? *suffix : "." + SplitPath(*map).Ext);
         for (const auto& [key, value] : ini.SectionMap->at(section))
             if (key.size() > kOwnKeyEnd.size() && key.ends_with(kOwnKeyEnd) && key != "MAP_FILE" && !value.empty())
                 naming.Own[key.substr(0, key.size() - kOwnKeyEnd.size())] = value;

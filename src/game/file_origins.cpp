@@ -8,7 +8,7 @@
 
 namespace {
 // Reads from bytes held in memory and shared with the origin; writes nothing.
-class TSharedBytesStream : public Stream {
+class TSharedBytesStream : public TStream {
 public:
     explicit TSharedBytesStream(TFileBytes bytes) : bytes_(std::move(bytes)) {}
 
@@ -43,30 +43,30 @@ TFileOrigin BesideMapFile(const std::string& name, const std::string& path) {
     return origin;
 }
 
-Outcome<TFileBytes> ReadGameFile(const std::string& path) {
+TOutcome<TFileBytes> ReadGameFile(const std::string& path) {
     // A directory opened as a stream would claim a boundless size.
-    if (!IsRegularFile(path)) return Outcome<TFileBytes>::Fail("'" + path + "' is no file");
-    auto in = FileStream::Open(path, OpenMode::Read);
-    if (!in) return Outcome<TFileBytes>::Fail("'" + path + "' cannot be opened");
+    if (!IsRegularFile(path)) return TOutcome<TFileBytes>::Fail("'" + path + "' is no file");
+    auto in = TFileStream::Open(path, TOpenMode::Read);
+    if (!in) return TOutcome<TFileBytes>::Fail("'" + path + "' cannot be opened");
     const int64_t size = in->Size();
     if (size < 0 || size > kMaxGameFileBytes) {
         in->Close();
-        return Outcome<TFileBytes>::Fail("'" + path + "' is larger than any file of these games (" +
-                                         std::to_string(size) + " bytes)");
+        return TOutcome<TFileBytes>::Fail("'" + path + "' is larger than any file of these games (" +
+                                          std::to_string(size) + " bytes)");
     }
     std::vector<uint8_t> bytes = ReadUpTo(*in, size);
     in->Close();
     if (static_cast<int64_t>(bytes.size()) != size)
-        return Outcome<TFileBytes>::Fail("'" + path + "' cannot be read to its end");
+        return TOutcome<TFileBytes>::Fail("'" + path + "' cannot be read to its end");
     return TFileBytes(std::make_shared<const std::vector<uint8_t>>(std::move(bytes)));
 }
 
-StreamPtr OpenBytes(const TFileBytes& bytes) {
+TStreamPtr OpenBytes(const TFileBytes& bytes) {
     if (!bytes) return nullptr;
     return std::make_shared<TSharedBytesStream>(bytes);
 }
 
-StreamPtr OpenOrigin(const TFileOrigin& origin) { return OpenBytes(origin.Bytes); }
+TStreamPtr OpenOrigin(const TFileOrigin& origin) { return OpenBytes(origin.Bytes); }
 
 std::string OriginPlace(const TFileOrigin& origin) {
     switch (origin.From) {

@@ -47,13 +47,13 @@ TFileOrigin BesideMapFile(const std::string& name, const std::string& path);
 
 // Every byte of the file at path, read once; the reason when it cannot be
 // read or is larger than kMaxGameFileBytes.
-Outcome<TFileBytes> ReadGameFile(const std::string& path);
+TOutcome<TFileBytes> ReadGameFile(const std::string& path);
 
 // A read-only stream over the origin's bytes, at position 0 (the bytes are
 // shared, not copied); null when the origin keeps none.
-StreamPtr OpenOrigin(const TFileOrigin& origin);
+TStreamPtr OpenOrigin(const TFileOrigin& origin);
 // The same over bytes that belong to no origin yet.
-StreamPtr OpenBytes(const TFileBytes& bytes);
+TStreamPtr OpenBytes(const TFileBytes& bytes);
 
 // The name a rebuilt game file takes in the output directory: the file's own
 // name on disk, or the usual name of one the game keeps in its executable.

@@ -17,7 +17,7 @@ const std::string kQuote = "\"";
 // The whole file, or nothing when it cannot be read or is larger than any
 // game file.
 TFileBytes FileBytes(const std::string& path) {
-    Outcome<TFileBytes> bytes = ReadGameFile(path);
+    TOutcome<TFileBytes> bytes = ReadGameFile(path);
     return bytes ? *bytes : std::make_shared<const std::vector<uint8_t>>();
 }
 
@@ -31,7 +31,7 @@ bool SameGame(const TFoundGameOffer& a, const TFoundGameOffer& b) {
     return true;
 }
 
-std::string Range(const char* what, const ExeRange& r) {
+std::string Range(const char* what, const TExeRange& r) {
     return std::string(what) + " at " + std::to_string(r.Pos) + " (" + std::to_string(r.Size) + " bytes)";
 }
 }  // namespace
@@ -57,16 +57,16 @@ std::optional<TFoundGameOffer> ScanForWorkingSet(const TLoadedGame& game, std::v
                 loaded = true;
             }
             const bool cga = UpperCase(SplitPath(graphFile).name) == "CGAGRAPH";
-            ScanInputs in;
+            TScanInputs in;
             in.Exe = exe.Bytes;
             in.Archive = *archive;
             in.MapFile = *maps;
             in.Carmackized = !game.IsMapTemp;
             in.Candidates = exe.Candidates;
-            in.Layout = cga ? VideoLayout::CGA : VideoLayout::EGA;
+            in.Layout = cga ? TVideoLayout::CGA : TVideoLayout::EGA;
             in.AudioArchive = *audio;
             in.AudioHuffman = UpperCase(SplitPath(audioFile).name) != StoredAudioArchiveName("");
-            WorkingSetResult r = FindWorkingSet(in);
+            TWorkingSetResult r = FindWorkingSet(in);
             if (report)
                 report->push_back("File " + kQuote + exe.Name + kQuote + " (" + std::to_string(exe.Bytes.size()) +
                                   " bytes):");
@@ -102,9 +102,10 @@ std::optional<TFoundGameOffer> ScanForWorkingSet(const TLoadedGame& game, std::v
 }
 
 void KeepGameIdentity(TFoundGameOffer& offer, TIniParser& config) {
-    static const char* const kIdentity[] = {"name", "sprite_section", "background_plane", "foreground_plane",
-                                            "object_plane", "background_layer", "foreground_layer", "object_layer",
-                                            "object_sprites", "tile_section"};
+    static const char* const kIdentity[] = {
+        "name",           "sprite_section",   "background_plane", "foreground_plane",
+        "object_plane",   "background_layer", "foreground_layer", "object_layer",
+        "object_sprites", "tile_section"};
     const std::string section = config.GetString(offer.KindSection, std::to_string(offer.ExeSize), "");
     if (section.empty() || UpperCase(section) == UpperCase(offer.Section) || !config.SectionExists(section)) return;
     std::vector<std::string> keys(std::begin(kIdentity), std::end(kIdentity));
@@ -118,17 +119,15 @@ void KeepGameIdentity(TFoundGameOffer& offer, TIniParser& config) {
         const std::string value = config.GetString(section, key, "");
         if (value.empty()) continue;
         auto kept = std::find_if(offer.Keys.begin(), offer.Keys.end(), [&](const auto& k) { return k.first == key; });
-        if (kept != offer.Keys.end())
-            kept->second = value;
-        else
-            offer.Keys.emplace_back(key, value);
+        if (kept != offer.Keys.end()) kept->second = value;
+        else offer.Keys.emplace_back(key, value);
     }
 }
 
 std::string FoundGameQuestion(const TFoundGameOffer& offer) {
-    const FoundGame& g = offer.Game;
-    std::string text = "The scan found this game's data in the executable " + kQuote + offer.ExeName + kQuote +
-                       ":\n" + Range("graphics dictionary", g.Dict) + "\n" +
+    const TFoundGame& g = offer.Game;
+    std::string text = "The scan found this game's data in the executable " + kQuote + offer.ExeName + kQuote + ":\n" +
+                       Range("graphics dictionary", g.Dict) + "\n" +
                        Range(g.FourByteHead ? "graphics header (4-byte)" : "graphics header", g.Head) + "\n" +
                        Range("map header", g.Maphead) + "\n";
     if (g.TileInfo.Size > 0) text += Range("TileInfo", g.TileInfo) + "\n";
@@ -142,18 +141,20 @@ std::string FoundGameText(const TFoundGameOffer& offer) {
     return FoundGameIniText(offer.KindSection, offer.ExeSize, offer.Section, offer.Keys);
 }
 
-Status AdoptFoundGame(TLoadedGame& game, const TFoundGameOffer& offer, bool save) {
+TStatus AdoptFoundGame(TLoadedGame& game, const TFoundGameOffer& offer, bool save) {
     TIniParser& config = *game.Config;
     config.SetString(offer.KindSection, std::to_string(offer.ExeSize), offer.Section);
     for (const auto& [key, value] : offer.Keys) config.SetString(offer.Section, key, value);
-    if (!save) return Status::Ok();
+    if (!save) return TStatus::Ok();
     const std::string path = UserConfigPath();
-    const Status saved = AppendToUserConfig(path, FoundGameText(offer));
+    const TStatus saved = AppendToUserConfig(path, FoundGameText(offer));
     if (saved) {
-        LogWriteLine("Saved the game section " + kQuote + offer.Section + kQuote + " to " + kQuote + path + kQuote + ".");
+        LogWriteLine("Saved the game section " + kQuote + offer.Section + kQuote + " to " + kQuote + path + kQuote +
+                     ".");
         return saved;
     }
-    const std::string why = "Couldn't save the game section " + kQuote + offer.Section + kQuote + ": " + saved.error() + ".";
+    const std::string why =
+        "Couldn't save the game section " + kQuote + offer.Section + kQuote + ": " + saved.error() + ".";
     LogWriteLine(why);
-    return Status::Fail(why);
+    return TStatus::Fail(why);
 }

@@ -17,8 +17,8 @@ struct TFoundGameOffer {
     int64_t ExeSize = 0;      // as read (unpacked)
     std::string KindSection;  // e.g. "E.CK4"
     std::string Section;      // the game section's name
-    IniKeys Keys;             // the game section's keys
-    FoundGame Game;
+    TIniKeys Keys;            // the game section's keys
+    TFoundGame Game;
 };
 
 // Runs the executable scan (its log as before), then tries the candidates of
@@ -47,4 +47,4 @@ std::string FoundGameText(const TFoundGameOffer& offer);
 // `save`, appends them to the user's configuration file and logs where. A
 // save that failed gives its reason (logged too); the game opens all the
 // same.
-Status AdoptFoundGame(TLoadedGame& game, const TFoundGameOffer& offer, bool save);
+TStatus AdoptFoundGame(TLoadedGame& game, const TFoundGameOffer& offer, bool save);

@@ -22,7 +22,7 @@ std::optional<std::string> IdentifyingExecutable(const TLoadedGame& game) {
 
 // The bytes at key + "_pos" and key + "_siz" of the game section in the
 // executable; empty when the section has no such range or it lies outside.
-std::vector<uint8_t> ExecutableRange(const TLoadedGame& game, const std::string& exeName, Stream* exe,
+std::vector<uint8_t> ExecutableRange(const TLoadedGame& game, const std::string& exeName, TStream* exe,
                                      const std::string& key, TFileOrigin& origin) {
     if (!exe || !game.Config || game.GameSection.empty()) return {};
     const int32_t pos = game.Config->GetInt(game.GameSection, key + "_pos", -1);
@@ -49,7 +49,7 @@ std::optional<TAudioLayout> GameAudioLayout(const TLoadedGame& game, int32_t chu
     std::optional<TAudioLayout> own;
     std::vector<TAudioLayout> known;
     ForEachKnownSection(game.Config.get(), [&](const TIniParser& ini, const std::string& section) {
-        Outcome<std::optional<TAudioLayout>> layout = ReadAudioLayout(ini, section);
+        TOutcome<std::optional<TAudioLayout>> layout = ReadAudioLayout(ini, section);
         if (!layout) {
             LogWriteLine("WARNING: " + layout.error() + "; the section's audio layout is not used.");
             return;
@@ -62,7 +62,7 @@ std::optional<TAudioLayout> GameAudioLayout(const TLoadedGame& game, int32_t chu
 }
 
 std::optional<TAudioLayout> DetectedAudioLayout(const TLoadedGame& game, const TAudioArchive& archive) {
-    Outcome<TAudioLayout> layout = DetectAudioLayout(archive);
+    TOutcome<TAudioLayout> layout = DetectAudioLayout(archive);
     if (!layout) {
         LogWriteLine("The audio layout cannot be told from the chunks: " + layout.error() + ".");
         return std::nullopt;
@@ -82,11 +82,11 @@ std::optional<TAudioLayout> DetectedAudioLayout(const TLoadedGame& game, const T
     return std::optional<TAudioLayout>(std::move(*layout));
 }
 
-Outcome<TGameAudio> LoadGameAudio(const TLoadedGame& game) {
-    using Result = Outcome<TGameAudio>;
+TOutcome<TGameAudio> LoadGameAudio(const TLoadedGame& game) {
+    using TResult = TOutcome<TGameAudio>;
     TGameAudio audio;
     audio.Files = FindGameAudioFiles(game);
-    if (!audio.Files.HasArchive()) return Result::Fail("the game has no audio archive");
+    if (!audio.Files.HasArchive()) return TResult::Fail("the game has no audio archive");
     audio.ArchiveOrigin = BesideMapFile(audio.Files.ArchiveName, audio.Files.ArchivePath);
     audio.HeadOrigin.Name = audio.Files.HeadName;
     audio.DictOrigin.Name = audio.Files.DictName;
@@ -98,7 +98,7 @@ Outcome<TGameAudio> LoadGameAudio(const TLoadedGame& game) {
     const bool needDict = audio.Files.Huffman && audio.Files.DictPath.empty();
     if (needHead || needDict) {
         const std::string exeName = IdentifyingExecutable(game).value_or("");
-        StreamPtr exe = exeName.empty() ? nullptr : OpenGameExecutable(game.MapDir + exeName);
+        TStreamPtr exe = exeName.empty() ? nullptr : OpenGameExecutable(game.MapDir + exeName);
         // A range the executable does not hold whole is none (ReadUpTo stops at its end).
         if (needHead) head = ExecutableRange(game, exeName, exe.get(), "audiohead", audio.HeadOrigin);
         if (needDict) dict = ExecutableRange(game, exeName, exe.get(), "audiodict", audio.DictOrigin);
@@ -106,9 +106,9 @@ Outcome<TGameAudio> LoadGameAudio(const TLoadedGame& game) {
     // A header or dictionary neither beside the archive nor placed in an
     // executable may still be in one, where the scan looks for it.
     const auto notFound = [&](const std::string& name) {
-        return Result::Fail(name + ": not found beside " + audio.Files.ArchivePath +
-                            ", nor does the game section place it in an executable (the scan of the executables "
-                            "looks for it there)");
+        return TResult::Fail(name + ": not found beside " + audio.Files.ArchivePath +
+                             ", nor does the game section place it in an executable (the scan of the executables "
+                             "looks for it there)");
     };
     if (needHead && head.empty()) return notFound(audio.Files.HeadName);
     if (needDict && dict.empty()) return notFound(audio.Files.DictName);
@@ -118,20 +118,20 @@ Outcome<TGameAudio> LoadGameAudio(const TLoadedGame& game) {
     // A copy that is not the header or dictionary its keys say (another
     // release's positions) is refused before anything is decoded with it.
     const auto notCopied = [&](const TFileOrigin& origin, const std::string& what, const std::string& why) {
-        return Result::Fail(origin.Name + " copied from " + origin.Executable + " at position " +
-                            std::to_string(origin.Position) + " (section " + origin.Section + ") is no " + what +
-                            " of " + audio.Files.ArchiveName + ": " + why +
-                            " (the scan of the executables looks for it there)");
+        return TResult::Fail(origin.Name + " copied from " + origin.Executable + " at position " +
+                             std::to_string(origin.Position) + " (section " + origin.Section + ") is no " + what +
+                             " of " + audio.Files.ArchiveName + ": " + why +
+                             " (the scan of the executables looks for it there)");
     };
     if (audio.HeadOrigin.From == TOrigin::Executable)
-        if (Status ok = CheckCopiedAudioHead(head, FileSize(audio.Files.ArchivePath)); !ok)
+        if (TStatus ok = CheckCopiedAudioHead(head, FileSize(audio.Files.ArchivePath)); !ok)
             return notCopied(audio.HeadOrigin, "audio header", ok.error());
     audio.DictBytes = dict;
     TAudioFiles files = audio.Files;
     files.DictPath.clear();  // read above
     audio.Archive = QUILL_TRY(LoadAudioArchive(files, head, dict));
     if (audio.DictOrigin.From == TOrigin::Executable)
-        if (Status ok = CheckCopiedAudioDictionary(dict, audio.Archive.Head, audio.Archive.Data); !ok)
+        if (TStatus ok = CheckCopiedAudioDictionary(dict, audio.Archive.Head, audio.Archive.Data); !ok)
             return notCopied(audio.DictOrigin, "audio dictionary", ok.error());
     audio.Layout = GameAudioLayout(game, audio.Archive.ChunkCount());
     if (!audio.Layout) audio.Layout = DetectedAudioLayout(game, audio.Archive);

@@ -50,4 +50,4 @@ std::optional<TAudioLayout> DetectedAudioLayout(const TLoadedGame& game, const T
 
 // Fails with the reason: no audio archive (the game has no sound), or a
 // file missing or damaged, named.
-Outcome<TGameAudio> LoadGameAudio(const TLoadedGame& game);
+TOutcome<TGameAudio> LoadGameAudio(const TLoadedGame& game);

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-uint32_t MapheadChecksum(Stream& maphead) {
+uint32_t MapheadChecksum(TStream& maphead) {
     const int64_t keep = maphead.Pos();
     uint8_t bytes[kMapheadKeyBytes];
     maphead.Seek(0);

@@ -18,6 +18,6 @@ constexpr int64_t kMapheadKeyBytes = kMapheadBytes;
 
 // CRC-32 of the first kMapheadKeyBytes of maphead (fewer when it is
 // shorter), read from position 0; the stream's position is kept.
-uint32_t MapheadChecksum(Stream& maphead);
+uint32_t MapheadChecksum(TStream& maphead);
 
 std::string GameFilesKey(int64_t headerBytes, int64_t archiveBytes, uint32_t mapheadChecksum);

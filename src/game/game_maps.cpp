@@ -1,8 +1,8 @@
 #include "game/game_maps.h"
 
-MapEncoding MapEncodingOf(const TLoadedGame& game) {
-    if (game.MapDict) return MapEncoding::Huffman;
-    return game.IsMapTemp ? MapEncoding::RlewOnly : MapEncoding::Carmack;
+TMapEncoding MapEncodingOf(const TLoadedGame& game) {
+    if (game.MapDict) return TMapEncoding::Huffman;
+    return game.IsMapTemp ? TMapEncoding::RlewOnly : TMapEncoding::Carmack;
 }
 
 TMapSource GameMaps(const TLoadedGame& game) {

@@ -7,7 +7,7 @@
 
 // Huffman + RLEW when the game has a map dictionary, RLEW only for a
 // MAPTEMP file, Carmack + RLEW otherwise.
-MapEncoding MapEncodingOf(const TLoadedGame& game);
+TMapEncoding MapEncodingOf(const TLoadedGame& game);
 
 // The map file as loaded, for DecodeLevel; it refers to the game's data.
 TMapSource GameMaps(const TLoadedGame& game);

@@ -14,9 +14,9 @@
 
 namespace fs = std::filesystem;
 
-Outcome<std::vector<std::string>> FindMapFiles(const std::string& dir, const TSearchLimits& limits,
-                                               std::vector<std::string>* unreadable) {
-    using Found = Outcome<std::vector<std::string>>;
+TOutcome<std::vector<std::string>> FindMapFiles(const std::string& dir, const TSearchLimits& limits,
+                                                std::vector<std::string>* unreadable) {
+    using TFound = TOutcome<std::vector<std::string>>;
     std::vector<std::string> found;
     // Folders still to read, each with its depth below dir: a plain list
     // instead of a stack of open directories, so memory grows with the
@@ -37,8 +37,8 @@ Outcome<std::vector<std::string>> FindMapFiles(const std::string& dir, const TSe
             if (name == "." || name == "..") continue;
             if (++entries > limits.Entries) {
                 ::closedir(d);
-                return Found::Fail("'" + dir + "' holds more than " + std::to_string(limits.Entries) +
-                                   " files and folders; name the game folders themselves");
+                return TFound::Fail("'" + dir + "' holds more than " + std::to_string(limits.Entries) +
+                                    " files and folders; name the game folders themselves");
             }
             unsigned char type = e->d_type;
             const std::string path = prefix + name;
@@ -63,12 +63,10 @@ Outcome<std::vector<std::string>> FindMapFiles(const std::string& dir, const TSe
                 // A map file's name on anything but a file (a pipe, a
                 // dangling link) is a game that cannot be read: named, not
                 // passed over.
-                if (type == DT_REG)
-                    found.push_back(path);
-                else if (const Status file = CheckFileToRead(path); file)
+                if (type == DT_REG) found.push_back(path);
+                else if (const TStatus file = CheckFileToRead(path); file)
                     found.push_back(path);  // a link to a map file
-                else if (unreadable)
-                    unreadable->push_back("the map file " + path + " (" + file.error() + ")");
+                else if (unreadable) unreadable->push_back("the map file " + path + " (" + file.error() + ")");
             }
         }
         ::closedir(d);

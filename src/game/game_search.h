@@ -24,8 +24,8 @@ struct TSearchLimits {
     int Depth = 32;
     size_t Entries = 1000000;
 };
-Outcome<std::vector<std::string>> FindMapFiles(const std::string& dir, const TSearchLimits& limits = {},
-                                               std::vector<std::string>* unreadable = nullptr);
+TOutcome<std::vector<std::string>> FindMapFiles(const std::string& dir, const TSearchLimits& limits = {},
+                                                std::vector<std::string>* unreadable = nullptr);
 // One output folder name per map file, in order: the name of the folder that
 // holds it ("game" for none); a name already given (in any case) gets "-2",
 // "-3"... until it is new.

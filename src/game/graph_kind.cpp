@@ -1,25 +1,25 @@
 #include "game/graph_kind.h"
 
-const std::array<GraphKindInfo, 3>& GraphKindTable() {
-    static const std::array<GraphKindInfo, 3> table = {{
-        {GraphKind::VGA, 'V', "VGA", 4},
-        {GraphKind::EGA, 'E', "EGA", 2},
-        {GraphKind::CGA, 'C', "CGA", 1},
+const std::array<TGraphKindInfo, 3>& GraphKindTable() {
+    static const std::array<TGraphKindInfo, 3> table = {{
+        {TGraphKind::VGA, 'V', "VGA", 4},
+        {TGraphKind::EGA, 'E', "EGA", 2},
+        {TGraphKind::CGA, 'C', "CGA", 1},
     }};
     return table;
 }
 
-const GraphKindInfo& KindInfo(GraphKind kind) {
-    for (const GraphKindInfo& info : GraphKindTable())
+const TGraphKindInfo& KindInfo(TGraphKind kind) {
+    for (const TGraphKindInfo& info : GraphKindTable())
         if (info.kind == kind) return info;
     return GraphKindTable()[1];
 }
 
-const TVideoKind& VideoKindOf(GraphKind kind) {
+const TVideoKind& VideoKindOf(TGraphKind kind) {
     switch (kind) {
-        case GraphKind::VGA: return VideoKindOf(VideoLayout::VGA);
-        case GraphKind::CGA: return VideoKindOf(VideoLayout::CGA);
-        case GraphKind::EGA: break;
+        case TGraphKind::VGA: return VideoKindOf(TVideoLayout::VGA);
+        case TGraphKind::CGA: return VideoKindOf(TVideoLayout::CGA);
+        case TGraphKind::EGA: break;
     }
-    return VideoKindOf(VideoLayout::EGA);
+    return VideoKindOf(TVideoLayout::EGA);
 }

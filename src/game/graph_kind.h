@@ -8,19 +8,19 @@
 #include "graphics/video_kinds.h"
 
 // The graphics kinds, always tried in the order of GraphKindTable().
-enum class GraphKind { VGA, EGA, CGA };
+enum class TGraphKind { VGA, EGA, CGA };
 
-struct GraphKindInfo {
-    GraphKind kind;
-    char letter;       // prefixes the kind's file names: L + "GADICT", "GFXINFO" + L, ...
+struct TGraphKindInfo {
+    TGraphKind kind;
+    char Letter;       // prefixes the kind's file names: L + "GADICT", "GFXINFO" + L, ...
     const char* name;  // "VGA", "EGA", "CGA"
-    uint8_t bit;       // bit of the kind in TLoadedGame::GraphKinds
+    uint8_t Bit;       // bit of the kind in TLoadedGame::GraphKinds
 };
 
 // VGA, EGA, CGA.
-const std::array<GraphKindInfo, 3>& GraphKindTable();
-const GraphKindInfo& KindInfo(GraphKind kind);
+const std::array<TGraphKindInfo, 3>& GraphKindTable();
+const TGraphKindInfo& KindInfo(TGraphKind kind);
 
 // The video kind whose tile sizes, table rule, palette and decoder the
 // kind's archive uses.
-const TVideoKind& VideoKindOf(GraphKind kind);
+const TVideoKind& VideoKindOf(TGraphKind kind);

@@ -31,15 +31,15 @@ const char* const kMissingHeaderText =
     "This program can scan all the executables and see if there are any files included in there.\n\n"
     "Click OK to scan the files or CANCEL to quit.";
 
-TGraphicsInfoPtr LoadKindGfxInfo(const std::string& dir, GraphKind kind, const std::string& suffix,
+TGraphicsInfoPtr LoadKindGfxInfo(const std::string& dir, TGraphKind kind, const std::string& suffix,
                                  const TFileNaming* naming, TFileOrigin& origin) {
     TFileOrigin found;
-    StreamPtr in = OpenCompanion(dir, TCompanion::GfxInfo, kind, suffix, naming, found);
+    TStreamPtr in = OpenCompanion(dir, TCompanion::GfxInfo, kind, suffix, naming, found);
     origin.Name = found.Name;
     if (!in) return nullptr;
     // A layout file that cannot be read is as good as none: the
     // configuration or the layout detection makes up for it.
-    Outcome<TGraphicsInfoPtr> info = LoadGraphicsInfo(Source(*in));
+    TOutcome<TGraphicsInfoPtr> info = LoadGraphicsInfo(TSource(*in));
     if (!info) return nullptr;
     origin = found;
     return *info;
@@ -47,26 +47,26 @@ TGraphicsInfoPtr LoadKindGfxInfo(const std::string& dir, GraphKind kind, const s
 
 // The bytes copied into a memory stream kept as the origin's bytes, and a
 // stream over them; null for none.
-StreamPtr KeepCopy(const Outcome<TDynamicMemoryStreamPtr>& copy, TFileOrigin& origin) {
+TStreamPtr KeepCopy(const TOutcome<TDynamicMemoryStreamPtr>& copy, TFileOrigin& origin) {
     if (!copy) return nullptr;
     origin.Bytes = std::make_shared<const std::vector<uint8_t>>((*copy)->ToVector());
     return OpenOrigin(origin);
 }
 
-uint8_t OffsetWidth(HeadWidthKind width) {
+uint8_t OffsetWidth(THeadWidthKind width) {
     switch (width) {
-        case HeadWidthKind::FourByte: return kEgaHeadFourBytes;
-        case HeadWidthKind::ThreeByte: return kEgaHeadThreeBytes;
-        case HeadWidthKind::NotSet: break;
+        case THeadWidthKind::FourByte: return kEgaHeadFourBytes;
+        case THeadWidthKind::ThreeByte: return kEgaHeadThreeBytes;
+        case THeadWidthKind::NotSet: break;
     }
     return kEgaHeadDetect;
 }
 
 // The archive, read once: its chunks come from the bytes kept in its
 // origin; null when the file is absent or cannot be read.
-TFileBytes ArchiveBytes(const TLoadedGame& game, const GraphKindInfo& kind, TFileOrigin& origin) {
+TFileBytes ArchiveBytes(const TLoadedGame& game, const TGraphKindInfo& kind, TFileOrigin& origin) {
     const TFileNaming naming = NamingOf(game);
-    StreamPtr in = OpenCompanion(game.MapDir, TCompanion::Graph, kind.kind, game.Suffix, &naming, origin);
+    TStreamPtr in = OpenCompanion(game.MapDir, TCompanion::Graph, kind.kind, game.Suffix, &naming, origin);
     if (!in) return nullptr;
     origin.Name = FileNameOf(origin.Path);
     return origin.Bytes;
@@ -81,10 +81,11 @@ void ChooseTileInfo(TLoadedGame& game, TKindWorkingSet& set, TGameAnswers& answe
     // A game that places no masked tiles (the Catacomb games) keeps no
     // TileInfo of them: what follows its walls' animation steps is other data.
     const bool wallsOnly = !game.GameSection.empty() && game.Config &&
-                           LoadPlaneRoles(*game.Config, game.GameSection).PlaneOf(PlaneRole::Foreground) < 0;
-    if (set.TileInfoSource && answers.Ask(TGameQuestion::UseBuiltInTileInfo, "Do you wish to use the built-in TileInfo data?")) {
+                           LoadPlaneRoles(*game.Config, game.GameSection).PlaneOf(TPlaneRole::Foreground) < 0;
+    if (set.TileInfoSource &&
+        answers.Ask(TGameQuestion::UseBuiltInTileInfo, "Do you wish to use the built-in TileInfo data?")) {
         set.TileInfoSource->Seek(0);
-        const Outcome<TTileInfoPtr> loaded = LoadTileInfo(Source(*set.TileInfoSource), U, M, wallsOnly);
+        const TOutcome<TTileInfoPtr> loaded = LoadTileInfo(TSource(*set.TileInfoSource), U, M, wallsOnly);
         game.TileInfo = loaded ? *loaded : nullptr;
         if (!game.TileInfo) LogWriteLine("ERROR: TileInfo not loaded!");
         else game.Files.push_back(set.TileInfoOrigin);
@@ -95,13 +96,13 @@ void ChooseTileInfo(TLoadedGame& game, TKindWorkingSet& set, TGameAnswers& answe
     const std::string path = answers.ChooseTileInfoFile("Open TileInfo File...");
     if (path.empty()) return;
     TFileOrigin chosen = BesideMapFile(kTileInfoName, path);
-    Outcome<TFileBytes> bytes = ReadGameFile(path);
+    TOutcome<TFileBytes> bytes = ReadGameFile(path);
     if (bytes) chosen.Bytes = *bytes;
     // A file shorter than its four planes still loads (the planes it lacks are
     // zero); one that cannot be read gives no overlay rather than the end of the run.
     game.TileInfo = nullptr;
-    if (StreamPtr in = OpenOrigin(chosen))
-        if (Outcome<TTileInfoPtr> loaded = LoadTileInfo(Source(*in), U, M, wallsOnly)) game.TileInfo = *loaded;
+    if (TStreamPtr in = OpenOrigin(chosen))
+        if (TOutcome<TTileInfoPtr> loaded = LoadTileInfo(TSource(*in), U, M, wallsOnly)) game.TileInfo = *loaded;
     if (!game.TileInfo) LogWriteLine("ERROR: TileInfo not loaded!");
     if (game.TileInfo) game.Files.push_back(chosen);
 }
@@ -110,15 +111,15 @@ void ChooseTileInfo(TLoadedGame& game, TKindWorkingSet& set, TGameAnswers& answe
 // (game_files_key.h): the kind section's key for them names its game
 // section, from which the name and the object sprite table are taken. The
 // key is logged either way, so that a new game can be added by it.
-void IdentifyByFiles(TLoadedGame& game, const GraphKindInfo& kind, int64_t headerBytes, int64_t archiveBytes,
+void IdentifyByFiles(TLoadedGame& game, const TGraphKindInfo& kind, int64_t headerBytes, int64_t archiveBytes,
                      uint32_t mapheadChecksum) {
     if (!game.GameName.empty()) return;
-    const std::string kindSection = std::string(1, kind.letter) + game.Suffix;
+    const std::string kindSection = std::string(1, kind.Letter) + game.Suffix;
     const std::string key = GameFilesKey(headerBytes, archiveBytes, mapheadChecksum);
     const std::string section = game.Config->GetString(kindSection, key, "");
     if (section.empty()) {
-        LogWriteLine("These files are not known as a game (key " + kQuote + key + kQuote + " in INI section " +
-                     kQuote + kindSection + kQuote + ").");
+        LogWriteLine("These files are not known as a game (key " + kQuote + key + kQuote + " in INI section " + kQuote +
+                     kindSection + kQuote + ").");
         return;
     }
     LogWriteLine("These files are known as a game: INI section " + kQuote + section + kQuote + ".");
@@ -136,8 +137,8 @@ void IdentifyByFiles(TLoadedGame& game, const GraphKindInfo& kind, int64_t heade
 // Builds the kind from its complete sources. The game takes the new map
 // header, dictionary and graphics only when all of them could be read, so a
 // damaged file of this kind leaves what an earlier kind set.
-void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet& set, TGameAnswers& answers) {
-    const std::string L(1, kind.letter);
+void AssembleKind(TLoadedGame& game, const TGraphKindInfo& kind, TKindWorkingSet& set, TGameAnswers& answers) {
+    const std::string L(1, kind.Letter);
     THuffTreePtr mapDict;
     TMapheadPtr maphead;
     THuffTreePtr dict;
@@ -154,7 +155,7 @@ void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet&
     };
     if (set.MapDictSource) {
         set.MapDictSource->Seek(0);
-        Outcome<THuffTreePtr> loaded = LoadHuffTree(Source(*set.MapDictSource));
+        TOutcome<THuffTreePtr> loaded = LoadHuffTree(TSource(*set.MapDictSource));
         if (!loaded) return damaged(set.MapDictOrigin, loaded.error());
         mapDict = *loaded;
         set.MapDictSource->Close();
@@ -173,20 +174,18 @@ void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet&
     }
     set.MapheadSource->Seek(0);
     // A header without its tag is none: the missing-header path names it.
-    if (Outcome<TMapheadPtr> loaded = LoadMaphead(Source(*set.MapheadSource))) maphead = *loaded;
+    if (TOutcome<TMapheadPtr> loaded = LoadMaphead(TSource(*set.MapheadSource))) maphead = *loaded;
     mapheadChecksum = MapheadChecksum(*set.MapheadSource);
     set.MapheadSource->Close();
     set.DictSource->Seek(0);
-    Outcome<THuffTreePtr> loadedDict = LoadHuffTree(Source(*set.DictSource));
+    TOutcome<THuffTreePtr> loadedDict = LoadHuffTree(TSource(*set.DictSource));
     if (!loadedDict) return damaged(set.DictOrigin, loadedDict.error());
     dict = *loadedDict;
     set.DictSource->Close();
     set.HeadSource->Seek(0);
-    Outcome<TEGAHEADPtr> readHead = ReadEGAHead(Source(*set.HeadSource), OffsetWidth(set.HeadWidth));
-    if (readHead)
-        head = *readHead;
-    else
-        answers.Tell(readHead.error(), true);
+    TOutcome<TEGAHEADPtr> readHead = ReadEGAHead(TSource(*set.HeadSource), OffsetWidth(set.HeadWidth));
+    if (readHead) head = *readHead;
+    else answers.Tell(readHead.error(), true);
     headerBytes = set.HeadSource->Size();
     set.HeadSource->Close();
     game.MapDict = mapDict;
@@ -200,11 +199,11 @@ void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet&
     if (mapDict) game.Files.push_back(set.MapDictOrigin);
     game.Files.push_back(set.GfxInfoOrigin);
     if (bytes) IdentifyByFiles(game, kind, headerBytes, static_cast<int64_t>(bytes->size()), mapheadChecksum);
-    TPalette palette = video.defaultPalette();
+    TPalette palette = video.DefaultPalette();
     const std::string palName = game.Config->GetString(L + game.Suffix, "pal", L + "GAPAL");
     if (auto configured = LoadPaletteSection(*game.Config, palName)) {
         palette = *configured;
-    } else if (kind.kind == GraphKind::VGA) {
+    } else if (kind.kind == TGraphKind::VGA) {
         // VGA games without a palette file keep their 256 colours in their
         // executable; the grey ramp is only for games that hold none.
         if (auto found = FindExecutablePalette(game)) {
@@ -222,15 +221,14 @@ void AssembleKind(TLoadedGame& game, const GraphKindInfo& kind, TKindWorkingSet&
         game.Graphics = std::make_shared<const TGraphics>(std::move(archive), std::move(layout), video, palette);
         return;
     }
-    TDetectedLayout detected = DetectLayout(archive, video, set.KindGfxInfo.get(),
-                                            {set.UnmaskInfo, set.MaskedInfo, set.SpriteInfoChunk});
+    TDetectedLayout detected =
+        DetectLayout(archive, video, set.KindGfxInfo.get(), {set.UnmaskInfo, set.MaskedInfo, set.SpriteInfoChunk});
     // The layout file's values, as detection corrected them, are the kind's
     // layout from now on.
-    if (set.KindGfxInfo) *set.KindGfxInfo = *detected.layout.Info;
-    const TGraphicsInfo layout = *detected.layout.Info;
-    const bool usable = detected.usable;
-    game.Graphics =
-        std::make_shared<const TGraphics>(std::move(archive), std::move(detected.layout), video, palette);
+    if (set.KindGfxInfo) *set.KindGfxInfo = *detected.Layout.Info;
+    const TGraphicsInfo layout = *detected.Layout.Info;
+    const bool usable = detected.Usable;
+    game.Graphics = std::make_shared<const TGraphics>(std::move(archive), std::move(detected.Layout), video, palette);
     if (usable && set.KindGfxInfo && set.KindGfxInfo->Tile16Count > 0 && set.KindGfxInfo->Tile16MCount > 0) {
         ChooseTileInfo(game, set, answers, *set.KindGfxInfo, true);
         set.Finished = true;
@@ -253,15 +251,14 @@ void LogHeaderSummary(const TLoadedGame& game) {
     }
 }
 
-void LogMissing(const StreamPtr& source, const std::string& name, const std::string& note = "") {
+void LogMissing(const TStreamPtr& source, const std::string& name, const std::string& note = "") {
     if (!source) LogWriteLine("Couldn't find " + kQuote + name + kQuote + note);
 }
 
 // One kind: returns true when it is finished.
-bool TryKind(TLoadedGame& game, const GraphKindInfo& kind, TGameAnswers& answers,
-             std::vector<std::string>& damaged) {
+bool TryKind(TLoadedGame& game, const TGraphKindInfo& kind, TGameAnswers& answers, std::vector<std::string>& damaged) {
     TKindWorkingSet set;
-    const std::string L(1, kind.letter);
+    const std::string L(1, kind.Letter);
     const std::string& dir = game.MapDir;
     const std::string& sfx = game.Suffix;
     const TFileNaming naming = NamingOf(game);
@@ -285,16 +282,17 @@ bool TryKind(TLoadedGame& game, const GraphKindInfo& kind, TGameAnswers& answers
     damaged.insert(damaged.end(), set.Damaged.begin(), set.Damaged.end());
     if (set.Finished) return true;
     if (set.NeedUnpack)
-        answers.Tell("I need to read something from this game's executable, but I can't decompress it myself!\n"
-               "Please use UNP or PKLITE to decompress one of the following files:\n" +
-               set.UnpackList + "\n\nREMEMBER TO CREATE A BACKUP OF THE EXE BEFORE YOU DECOMPRESS THEM!!!",
-                     false);
+        answers.Tell(
+            "I need to read something from this game's executable, but I can't decompress it myself!\n"
+            "Please use UNP or PKLITE to decompress one of the following files:\n" +
+                set.UnpackList + "\n\nREMEMBER TO CREATE A BACKUP OF THE EXE BEFORE YOU DECOMPRESS THEM!!!",
+            false);
     return false;
 }
 
 // Tries the kinds until one is finished.
 void TryKinds(TLoadedGame& game, TGameAnswers& answers, std::vector<std::string>& damaged) {
-    for (const GraphKindInfo& kind : GraphKindTable()) {
+    for (const TGraphKindInfo& kind : GraphKindTable()) {
         if (!game.HasKind(kind.kind)) continue;
         if (TryKind(game, kind, answers, damaged)) break;
     }
@@ -313,7 +311,7 @@ std::string DamagedFilesQuestion(const std::vector<std::string>& damaged) {
 // The scan, and when it finds exactly one working set and the user accepts
 // it, the game opened with it as if it had been configured. Otherwise the
 // start-up ends: the reason it ended.
-Status RunMissingHeaderPath(TLoadedGame& game, TGameAnswers& answers, const std::vector<std::string>& damaged) {
+TStatus RunMissingHeaderPath(TLoadedGame& game, TGameAnswers& answers, const std::vector<std::string>& damaged) {
     if (damaged.empty()) {
         LogWriteLine("MAPHEAD was NOT loaded!");
     } else {
@@ -322,24 +320,25 @@ Status RunMissingHeaderPath(TLoadedGame& game, TGameAnswers& answers, const std:
     }
     const std::string question = damaged.empty() ? kMissingHeaderText : DamagedFilesQuestion(damaged);
     const TGameQuestion scan = damaged.empty() ? TGameQuestion::ScanExecutables : TGameQuestion::ScanAfterDamage;
-    const std::string unread = damaged.empty() ? "the map header was not loaded" : "files of the game could not be read";
-    if (!answers.Ask(scan, question)) return Status::Fail(unread + " and the executables were not scanned");
+    const std::string unread =
+        damaged.empty() ? "the map header was not loaded" : "files of the game could not be read";
+    if (!answers.Ask(scan, question)) return TStatus::Fail(unread + " and the executables were not scanned");
     std::optional<TFoundGameOffer> offer = ScanForWorkingSet(game);
     if (!offer) {
         answers.Tell("Done. Please read \"log.txt\" to see what I found.", false);
-        return Status::Fail(unread + " and the scan of the executables found no working set");
+        return TStatus::Fail(unread + " and the scan of the executables found no working set");
     }
     KeepGameIdentity(*offer, *game.Config);
     if (!answers.Ask(TGameQuestion::OpenFoundGame, FoundGameQuestion(*offer)))
-        return Status::Fail("the game the scan found was not opened");
+        return TStatus::Fail("the game the scan found was not opened");
     // The game opens all the same; the user is told it will not be remembered.
-    if (const Status saved = AdoptFoundGame(game, *offer, answers.RememberFoundGame()); !saved)
+    if (const TStatus saved = AdoptFoundGame(game, *offer, answers.RememberFoundGame()); !saved)
         answers.Tell(saved.error() + "\nThe game opens now, but the next start will scan for it again.", false);
     std::vector<std::string> again;
     TryKinds(game, answers, again);
-    if (game.Maphead) return Status::Ok();
+    if (game.Maphead) return TStatus::Ok();
     LogWriteLine("MAPHEAD was NOT loaded!");
-    return Status::Fail("the map header was not loaded with the game the scan found");
+    return TStatus::Fail("the map header was not loaded with the game the scan found");
 }
 }  // namespace
 
@@ -353,10 +352,10 @@ std::optional<std::vector<int32_t>> LoadPaletteSection(TIniParser& config, const
     return palette;
 }
 
-Status AssembleKinds(TLoadedGame& game, TGameAnswers& answers) {
+TStatus AssembleKinds(TLoadedGame& game, TGameAnswers& answers) {
     std::vector<std::string> damaged;
     TryKinds(game, answers, damaged);
     if (!game.Maphead) QUILL_TRY(RunMissingHeaderPath(game, answers, damaged));
     LogHeaderSummary(game);
-    return Status::Ok();
+    return TStatus::Ok();
 }

@@ -18,7 +18,7 @@
 // when no map header was loaded, runs the missing-header path (which ends the
 // start-up with its reason unless the scan's game is opened), and logs the
 // header summary. Succeeds when the game is loaded.
-Status AssembleKinds(TLoadedGame& game, TGameAnswers& answers);
+TStatus AssembleKinds(TLoadedGame& game, TGameAnswers& answers);
 
 // The colour table of a palette section: "colors" entries (cut to 0..256),
 // entry i from key i with its alpha forced opaque. None without a name or

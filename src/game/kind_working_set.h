@@ -12,21 +12,21 @@
 #include "graphics/graphics_info.h"
 #include "platform/stream.h"
 
-enum class HeadWidthKind { NotSet, FourByte, ThreeByte };
+enum class THeadWidthKind { NotSet, FourByte, ThreeByte };
 
 struct TKindWorkingSet {
-    StreamPtr DictSource;
-    StreamPtr HeadSource;
-    StreamPtr MapDictSource;
-    StreamPtr MapheadSource;
+    TStreamPtr DictSource;
+    TStreamPtr HeadSource;
+    TStreamPtr MapDictSource;
+    TStreamPtr MapheadSource;
     TGraphicsInfoPtr KindGfxInfo;
-    StreamPtr TileInfoSource;
+    TStreamPtr TileInfoSource;
     // Where each source came from, with its bytes; the name is set for every one.
     TFileOrigin DictOrigin, HeadOrigin, MapDictOrigin, MapheadOrigin, GfxInfoOrigin, TileInfoOrigin;
     int32_t UnmaskInfo = 0;
     int32_t MaskedInfo = 1;
     int32_t SpriteInfoChunk = 2;
-    HeadWidthKind HeadWidth = HeadWidthKind::NotSet;
+    THeadWidthKind HeadWidth = THeadWidthKind::NotSet;
     bool NoTileInfo = false;
     bool NeedUnpack = false;
     std::string UnpackList;

@@ -24,38 +24,38 @@ std::string MapHeader(const TFileOrigin& map) {
 
 // The archives are looked for after the map file's own suffix, under the
 // usual name, else the own name of the map file's naming.
-Status DetectKinds(TLoadedGame& game, const TFileNaming* naming, TGameAnswers& answers) {
+TStatus DetectKinds(TLoadedGame& game, const TFileNaming* naming, TGameAnswers& answers) {
     // Listed VGA, EGA, CGA, whatever the order the kinds are tried in.
-    for (GraphKind kind : {GraphKind::VGA, GraphKind::EGA, GraphKind::CGA}) {
+    for (TGraphKind kind : {TGraphKind::VGA, TGraphKind::EGA, TGraphKind::CGA}) {
         if (FindCompanion(game.MapDir, TCompanion::Graph, kind, game.Suffix, naming).empty()) continue;
-        game.GraphKinds |= KindInfo(kind).bit;
+        game.GraphKinds |= KindInfo(kind).Bit;
         LogWriteLine(std::string(KindInfo(kind).name) + " graphics found.");
     }
-    if (game.GraphKinds != 0) return Status::Ok();
+    if (game.GraphKinds != 0) return TStatus::Ok();
     LogWriteLine("NO graphics found!");
     const char* const none = "ERROR: Couldn't find any xGAGRAPH files!";
     answers.Tell(none, true);
-    return Status::Fail(none);
+    return TStatus::Fail(none);
 }
 }  // namespace
 
 TIniParserPtr LoadConfiguration(const std::string& path) {
     auto config = std::make_shared<TIniParser>();
-    config->LoadIniFile(Source(path), true);
+    config->LoadIniFile(TSource(path), true);
     // The user's own file adds games (those the scan found among them) and
     // overrides the shipped settings.
-    const Status loaded = LoadUserConfig(*config, UserConfigPath());
+    const TStatus loaded = LoadUserConfig(*config, UserConfigPath());
     if (!loaded) LogWriteLine(loaded.error() + ".");
     return config;
 }
 
 void LocateMapFile(TLoadedGame& game, const std::string& mapFile) {
     game.MapFile = mapFile;
-    const PathParts parts = SplitPath(mapFile);
-    game.Suffix = "." + UpperCase(parts.ext);
+    const TPathParts parts = SplitPath(mapFile);
+    game.Suffix = "." + UpperCase(parts.Ext);
     // A bare file name has no directory part; "./" keeps companion paths
     // relative to the current directory instead of the file-system root.
-    game.MapDir = (parts.dir.empty() ? std::string(".") : parts.dir) + "/";
+    game.MapDir = (parts.Dir.empty() ? std::string(".") : parts.Dir) + "/";
     game.IsMapTemp = UpperCase(parts.name) == "MAPTEMP";
 }
 
@@ -65,7 +65,7 @@ void LocatePageFile(TLoadedGame& game) {
     game.PageFile = {};
     const std::string path = FindPageFile(game.MapDir, game.Suffix);
     if (path.empty()) return;
-    Outcome<TFileBytes> bytes = ReadGameFile(path);
+    TOutcome<TFileBytes> bytes = ReadGameFile(path);
     if (!bytes) {
         LogWriteLine("ERROR: " + bytes.error() + "!");
         return;
@@ -75,7 +75,7 @@ void LocatePageFile(TLoadedGame& game) {
     game.Files.push_back(game.PageFile);
 }
 
-Status LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAnswers& answers, TLoadedGame& game) {
+TStatus LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAnswers& answers, TLoadedGame& game) {
     game.SetTitle(kProgramTitle);
     game.Config = config ? config : std::make_shared<TIniParser>();
     game.MapFile = mapFile;
@@ -83,10 +83,8 @@ Status LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAn
     LogWriteLine("GAMEMAPS file is " + kQuote + game.MapFile + kQuote);
     // The map file is read once: its levels are decoded from these bytes.
     game.Map = BesideMapFile(FileNameOf(game.MapFile), game.MapFile);
-    if (Outcome<TFileBytes> bytes = ReadGameFile(game.MapFile))
-        game.Map.Bytes = *bytes;
-    else
-        LogWriteLine("ERROR: " + bytes.error() + "!");
+    if (TOutcome<TFileBytes> bytes = ReadGameFile(game.MapFile)) game.Map.Bytes = *bytes;
+    else LogWriteLine("ERROR: " + bytes.error() + "!");
     const std::string header = MapHeader(game.Map);
     LogWriteLine("GAMEMAPS header is " + kQuote + header + kQuote);
     const std::string upper = UpperCase(header);
@@ -94,7 +92,7 @@ Status LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAn
         !answers.Ask(TGameQuestion::OpenUnrecognisedMap,
                      "The file you opened doesn't seem to be a valid GAMEMAPS file!\n\n"
                      "Click OK if you want to open it anyway."))
-        return Status::Fail("the map file's header " + kQuote + header + kQuote + " is not a TED5 header");
+        return TStatus::Fail("the map file's header " + kQuote + header + kQuote + " is not a TED5 header");
 
     LocateMapFile(game, game.MapFile);
     // A map file of a game's own name gives its other files their suffix.
@@ -108,21 +106,21 @@ Status LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAn
     const std::string spritesIni = FindFileNoCase(game.MapDir, "SPRITES.INI");
     if (!spritesIni.empty()) {
         game.SpriteIni = std::make_shared<TIniParser>();
-        game.SpriteIni->LoadIniFile(Source(spritesIni), true);
+        game.SpriteIni->LoadIniFile(TSource(spritesIni), true);
         game.SpriteSection = "sprites";
     }
 
     QUILL_TRY(AssembleKinds(game, answers));
     for (const std::string& w : HeaderDisagreements(game)) LogWriteLine("WARNING: " + w + ".");
-    Outcome<TObjectSpriteInfoPtr> sprites = LoadObjectSprites(game.SpriteIni.get(), game.SpriteSection);
+    TOutcome<TObjectSpriteInfoPtr> sprites = LoadObjectSprites(game.SpriteIni.get(), game.SpriteSection);
     if (!sprites) {
         const std::string from = game.SpriteIni == game.Config ? "the configuration" : spritesIni;
         const std::string why = "the object table of " + from + " cannot be read: " + sprites.error();
         answers.Tell("The" + why.substr(3) + ".", true);
-        return Status::Fail(why);
+        return TStatus::Fail(why);
     }
     game.Sprites = *sprites;
     game.Roles = LoadPlaneRoles(*game.Config, game.GameSection);
     LocatePageFile(game);
-    return Status::Ok();
+    return TStatus::Ok();
 }

@@ -26,4 +26,4 @@ void LocatePageFile(TLoadedGame& game);
 // step by step. Fails with the reason the start-up ends (each such end is
 // decided here, after its message and question); succeeds when the game is
 // ready for its levels.
-Status LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAnswers& answers, TLoadedGame& game);
+TStatus LoadGame(const TIniParserPtr& config, const std::string& mapFile, TGameAnswers& answers, TLoadedGame& game);

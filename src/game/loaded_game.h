@@ -26,7 +26,8 @@ struct TLoadedGame {
     // Start-up and data-file discovery.
     TIniParserPtr Config;
     std::string Title;
-    std::string GameName;  // the configuration's name of the game identified by its executable or its files; "" for none
+    std::string
+        GameName;  // the configuration's name of the game identified by its executable or its files; "" for none
     std::string GameSection;  // the configuration's section of that game; "" for none
     std::string MapFile;
     TFileOrigin Map;     // the map file with its bytes, read once by the loader
@@ -38,7 +39,7 @@ struct TLoadedGame {
     std::string SpriteSection;
 
     // Kind assembly.
-    GraphKind Kind = GraphKind::EGA;
+    TGraphKind Kind = TGraphKind::EGA;
     TMapheadPtr Maphead;
     THuffTreePtr MapDict;
     // The graphics archive with its layout, video kind and palette; null
@@ -64,7 +65,7 @@ struct TLoadedGame {
     // What each plane holds and how it is drawn, from the game section.
     TPlaneRoles Roles;
 
-    bool HasKind(GraphKind kind) const { return (GraphKinds & KindInfo(kind).bit) != 0; }
+    bool HasKind(TGraphKind kind) const { return (GraphKinds & KindInfo(kind).Bit) != 0; }
     // Title is also the caption of every message box and the log's first line.
     void SetTitle(const std::string& title);
 };

@@ -24,8 +24,7 @@ int32_t FacingOf(const std::string& text) {
     static const char* const kNames[] = {"north", "east", "south", "west"};
     for (int32_t f = 0; f < 4; ++f) {
         const std::string name = kNames[f];
-        if (text.size() == name.size() &&
-            std::equal(text.begin(), text.end(), name.begin(), [](char a, char b) {
+        if (text.size() == name.size() && std::equal(text.begin(), text.end(), name.begin(), [](char a, char b) {
                 return std::tolower(static_cast<unsigned char>(a)) == b;
             }))
             return f;
@@ -93,8 +92,8 @@ std::optional<int64_t> WholeNumber(const std::string& text) {
 
 // The keys "range<k>.<rest>" of a section: k and the rest, upper-cased.
 struct TRangeKey {
-    long k;
-    std::string rest;
+    long K;
+    std::string Rest;
     std::string key;
 };
 
@@ -130,65 +129,69 @@ std::string UnknownRangeKey(const std::string& rest) {
     return "a range has a first, last, type, label and fields (field<n>.name ...)";
 }
 
-Status LoadRanges(TIniParser& ini, const std::string& section, std::vector<TObjectRange>& ranges) {
+TStatus LoadRanges(TIniParser& ini, const std::string& section, std::vector<TObjectRange>& ranges) {
     const std::vector<TRangeKey> keys = RangeKeys(ini, section);
     for (const TRangeKey& k : keys)
-        if (const std::string why = UnknownRangeKey(k.rest); !why.empty())
-            return Status::Fail(KeyText(section, k.key) + ": no key of the object table (" + why + ")");
+        if (const std::string why = UnknownRangeKey(k.Rest); !why.empty())
+            return TStatus::Fail(KeyText(section, k.key) + ": no key of the object table (" + why + ")");
     auto text = [&](const std::string& key) { return ini.GetString(section, key, ""); };
-    auto number = [&](const std::string& key, int64_t def, int64_t low, int64_t high) -> Outcome<int64_t> {
+    auto number = [&](const std::string& key, int64_t def, int64_t low, int64_t high) -> TOutcome<int64_t> {
         const std::string t = text(key);
         if (t.empty()) return def;
         const std::optional<int64_t> v = WholeNumber(t);
-        if (!v) return Outcome<int64_t>::Fail(KeyText(section, key) + ": " + QuotedText(Latin1ToUtf8(t)) + " is not a number");
+        if (!v)
+            return TOutcome<int64_t>::Fail(KeyText(section, key) + ": " + QuotedText(Latin1ToUtf8(t)) +
+                                           " is not a number");
         if (*v < low || *v > high)
-            return Outcome<int64_t>::Fail(KeyText(section, key) + ": " + std::to_string(*v) + " lies outside " +
-                                          std::to_string(low) + " to " + std::to_string(high));
+            return TOutcome<int64_t>::Fail(KeyText(section, key) + ": " + std::to_string(*v) + " lies outside " +
+                                           std::to_string(low) + " to " + std::to_string(high));
         return *v;
     };
-    auto checkedText = [&](const std::string& key) -> Outcome<std::string> {
+    auto checkedText = [&](const std::string& key) -> TOutcome<std::string> {
         std::string t = text(key);
-        if (HasControl(t))
-            return Outcome<std::string>::Fail(KeyText(section, key) + ": it holds a control character");
+        if (HasControl(t)) return TOutcome<std::string>::Fail(KeyText(section, key) + ": it holds a control character");
         return t;
     };
     int count = 0;
     while (count < kMaxRanges && !text("range" + std::to_string(count + 1) + ".first").empty()) ++count;
     for (const TRangeKey& k : keys)
-        if (k.k < 1 || k.k > count)
-            return Status::Fail(KeyText(section, k.key) + ": " +
-                                (k.k > kMaxRanges && count == kMaxRanges ? "a table holds at most " + std::to_string(kMaxRanges) + " ranges"
-                                                  : "ranges are read up to the first missing range<k>.first (range" +
-                                                        std::to_string(count + 1) + ".first), so this key would not be read"));
+        if (k.K < 1 || k.K > count)
+            return TStatus::Fail(KeyText(section, k.key) + ": " +
+                                 (k.K > kMaxRanges && count == kMaxRanges
+                                      ? "a table holds at most " + std::to_string(kMaxRanges) + " ranges"
+                                      : "ranges are read up to the first missing range<k>.first (range" +
+                                            std::to_string(count + 1) + ".first), so this key would not be read"));
     for (int k = 1; k <= count; ++k) {
         const std::string key = "range" + std::to_string(k);
         const int64_t first = QUILL_TRY(number(key + ".first", 0, 0, kMaxObjectNumber));
         const int64_t last = QUILL_TRY(number(key + ".last", first, 0, kMaxObjectNumber));
         if (last < first)
-            return Status::Fail(KeyText(section, key + ".last") + ": " + std::to_string(last) + " lies before the first value " +
-                                std::to_string(first));
+            return TStatus::Fail(KeyText(section, key + ".last") + ": " + std::to_string(last) +
+                                 " lies before the first value " + std::to_string(first));
         TObjectRange r;
         r.First = static_cast<uint16_t>(first);
         r.Last = static_cast<uint16_t>(last);
         r.Type = QUILL_TRY(checkedText(key + ".type"));
-        if (r.Type.empty()) return Status::Fail(KeyText(section, key + ".first") + ": the range has no type (" + key + ".type)");
+        if (r.Type.empty())
+            return TStatus::Fail(KeyText(section, key + ".first") + ": the range has no type (" + key + ".type)");
         r.Label = QUILL_TRY(checkedText(key + ".label"));
         for (const TObjectRange& other : ranges)
             if (r.First <= other.Last && other.First <= r.Last)
-                return Status::Fail(KeyText(section, key + ".first") + ": the range " + std::to_string(r.First) + " to " +
-                                    std::to_string(r.Last) + " overlaps " + other.Type + " (" + std::to_string(other.First) +
-                                    " to " + std::to_string(other.Last) + ")");
+                return TStatus::Fail(KeyText(section, key + ".first") + ": the range " + std::to_string(r.First) +
+                                     " to " + std::to_string(r.Last) + " overlaps " + other.Type + " (" +
+                                     std::to_string(other.First) + " to " + std::to_string(other.Last) + ")");
         int fields = 0;
         while (fields < kMaxFields && !text(key + ".field" + std::to_string(fields + 1) + ".name").empty()) ++fields;
         const std::string fieldPrefix = "FIELD";
         for (const TRangeKey& rk : keys) {
-            if (rk.k != k || rk.rest.rfind(fieldPrefix, 0) != 0) continue;
-            const long n = std::stol(rk.rest.substr(fieldPrefix.size(), rk.rest.find('.') - fieldPrefix.size()));
+            if (rk.K != k || rk.Rest.rfind(fieldPrefix, 0) != 0) continue;
+            const long n = std::stol(rk.Rest.substr(fieldPrefix.size(), rk.Rest.find('.') - fieldPrefix.size()));
             if (n < 1 || n > fields)
-                return Status::Fail(KeyText(section, rk.key) + ": " +
-                                    (n > kMaxFields ? "a range has at most " + std::to_string(kMaxFields) + " fields"
-                                                    : "fields are read up to the first missing name (" + key + ".field" +
-                                                          std::to_string(fields + 1) + ".name), so this key would not be read"));
+                return TStatus::Fail(KeyText(section, rk.key) + ": " +
+                                     (n > kMaxFields
+                                          ? "a range has at most " + std::to_string(kMaxFields) + " fields"
+                                          : "fields are read up to the first missing name (" + key + ".field" +
+                                                std::to_string(fields + 1) + ".name), so this key would not be read"));
         }
         uint32_t used = 0;
         for (int f = 1; f <= fields; ++f) {
@@ -197,28 +200,29 @@ Status LoadRanges(TIniParser& ini, const std::string& section, std::vector<TObje
             field.Name = QUILL_TRY(checkedText(fk + ".name"));
             for (const char* builtIn : kBuiltInProperties)
                 if (field.Name == builtIn)
-                    return Status::Fail(KeyText(section, fk + ".name") + ": " + QuotedText(Latin1ToUtf8(field.Name)) +
-                                        " is the name of a property every object has; name the field otherwise");
+                    return TStatus::Fail(KeyText(section, fk + ".name") + ": " + QuotedText(Latin1ToUtf8(field.Name)) +
+                                         " is the name of a property every object has; name the field otherwise");
             for (const TObjectField& other : r.Fields)
                 if (other.Name == field.Name)
-                    return Status::Fail(KeyText(section, fk + ".name") + ": the range has two fields named " +
-                                        QuotedText(Latin1ToUtf8(field.Name)));
+                    return TStatus::Fail(KeyText(section, fk + ".name") + ": the range has two fields named " +
+                                         QuotedText(Latin1ToUtf8(field.Name)));
             field.Shift = static_cast<int32_t>(QUILL_TRY(number(fk + ".shift", 0, 0, 15)));
             field.Mask = static_cast<uint32_t>(QUILL_TRY(number(fk + ".mask", 0xFFFF, 1, 0xFFFF)));
             field.Base = static_cast<int32_t>(QUILL_TRY(number(fk + ".base", 0, -kMaxObjectNumber, kMaxObjectNumber)));
             const uint32_t bits = field.Mask << field.Shift;
             if (bits > 0xFFFF)
-                return Status::Fail(KeyText(section, fk + ".mask") + ": the mask shifted by " + std::to_string(field.Shift) +
-                                    " passes bit 15 of a 16-bit value");
+                return TStatus::Fail(KeyText(section, fk + ".mask") + ": the mask shifted by " +
+                                     std::to_string(field.Shift) + " passes bit 15 of a 16-bit value");
             if (bits & used)
-                return Status::Fail(KeyText(section, fk + ".mask") + ": the field " + QuotedText(Latin1ToUtf8(field.Name)) +
-                                    " shares bits with another field of the range");
+                return TStatus::Fail(KeyText(section, fk + ".mask") + ": the field " +
+                                     QuotedText(Latin1ToUtf8(field.Name)) +
+                                     " shares bits with another field of the range");
             used |= bits;
             r.Fields.push_back(field);
         }
         ranges.push_back(std::move(r));
     }
-    return Status::Ok();
+    return TStatus::Ok();
 }
 }  // namespace
 
@@ -280,15 +284,15 @@ std::string TObjectSpriteInfo::LabelOf(uint16_t o) const {
     return label;
 }
 
-std::optional<Outcome<uint16_t>> TObjectSpriteInfo::ValueOfType(
+std::optional<TOutcome<uint16_t>> TObjectSpriteInfo::ValueOfType(
     const std::string& type, const std::function<std::optional<int64_t>(const std::string&)>& field,
     std::optional<uint16_t> fallback) const {
     // Rows of one name (a hand-written table may repeat one) share the
     // type: the given value when it is one of them, so that a round trip
     // keeps it, else the first.
-    if (fallback && *fallback < Names.size() && Names[*fallback] == type) return Outcome<uint16_t>(*fallback);
+    if (fallback && *fallback < Names.size() && Names[*fallback] == type) return TOutcome<uint16_t>(*fallback);
     for (size_t o = 0; o < Names.size(); ++o)
-        if (!Names[o].empty() && Names[o] == type) return Outcome<uint16_t>(static_cast<uint16_t>(o));
+        if (!Names[o].empty() && Names[o] == type) return TOutcome<uint16_t>(static_cast<uint16_t>(o));
     // Of ranges of one type, the one that holds the given value, else the first.
     const TObjectRange* chosen = nullptr;
     for (const TObjectRange& r : Ranges)
@@ -305,16 +309,17 @@ std::optional<Outcome<uint16_t>> TObjectSpriteInfo::ValueOfType(
             const int64_t shown = given ? *given : FieldOf(f, start);
             const int64_t stored = shown - f.Base;
             if (stored < 0 || stored > static_cast<int64_t>(f.Mask))
-                return Outcome<uint16_t>::Fail("its " + f.Name + " " + std::to_string(shown) + " is none a " + type +
-                                               " can hold (" + std::to_string(f.Base) + " to " +
-                                               std::to_string(static_cast<int64_t>(f.Mask) + f.Base) + ")");
+                return TOutcome<uint16_t>::Fail("its " + f.Name + " " + std::to_string(shown) + " is none a " + type +
+                                                " can hold (" + std::to_string(f.Base) + " to " +
+                                                std::to_string(static_cast<int64_t>(f.Mask) + f.Base) + ")");
             value = (value & ~(f.Mask << f.Shift)) | (static_cast<uint32_t>(stored) << f.Shift);
         }
         value &= 0xFFFF;
         if (value < r.First || value > r.Last)
-            return Outcome<uint16_t>::Fail("its fields give the value " + std::to_string(value) + ", which is no " +
-                                           type + " (" + std::to_string(r.First) + " to " + std::to_string(r.Last) + ")");
-        return Outcome<uint16_t>(static_cast<uint16_t>(value));
+            return TOutcome<uint16_t>::Fail("its fields give the value " + std::to_string(value) + ", which is no " +
+                                            type + " (" + std::to_string(r.First) + " to " + std::to_string(r.Last) +
+                                            ")");
+        return TOutcome<uint16_t>(static_cast<uint16_t>(value));
     }
     return std::nullopt;
 }
@@ -329,7 +334,7 @@ std::vector<std::pair<std::string, uint16_t>> TObjectSpriteInfo::Types() const {
     return types;
 }
 
-Outcome<TObjectSpriteInfoPtr> LoadObjectSprites(TIniParser* ini, const std::string& section) {
+TOutcome<TObjectSpriteInfoPtr> LoadObjectSprites(TIniParser* ini, const std::string& section) {
     auto info = std::make_shared<TObjectSpriteInfo>();
     info->MaxObject = -1;
     if (!ini) return info;
@@ -360,14 +365,15 @@ Outcome<TObjectSpriteInfoPtr> LoadObjectSprites(TIniParser* ini, const std::stri
         info->Marks[i] = FacingOf(ini->GetString(section, key + ".mark", ""));
         for (const char* what : {".name", ".label"})
             if (HasControl(ini->GetString(section, key + what, "")))
-                return Outcome<TObjectSpriteInfoPtr>::Fail(KeyText(section, key + what) + ": it holds a control character");
+                return TOutcome<TObjectSpriteInfoPtr>::Fail(KeyText(section, key + what) +
+                                                            ": it holds a control character");
         // A row's name is its type: a range of that type would take the
         // row's value when read back.
         for (const TObjectRange& r : info->Ranges)
             if (!info->Names[i].empty() && info->Names[i] == r.Type)
-                return Outcome<TObjectSpriteInfoPtr>::Fail(KeyText(section, key + ".name") + ": " +
-                                                           QuotedText(Latin1ToUtf8(r.Type)) +
-                                                           " is also the type of a range; name one otherwise");
+                return TOutcome<TObjectSpriteInfoPtr>::Fail(KeyText(section, key + ".name") + ": " +
+                                                            QuotedText(Latin1ToUtf8(r.Type)) +
+                                                            " is also the type of a range; name one otherwise");
     }
     return info;
 }

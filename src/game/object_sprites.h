@@ -76,9 +76,9 @@ struct TObjectSpriteInfo {
     // `field` when it gives one, else from `fallback` when that lies in the
     // range, else from the range's first value. None for a type no row or
     // range has; a failure for fields that make no value of the range.
-    std::optional<Outcome<uint16_t>> ValueOfType(const std::string& type,
-                                                 const std::function<std::optional<int64_t>(const std::string&)>& field,
-                                                 std::optional<uint16_t> fallback = std::nullopt) const;
+    std::optional<TOutcome<uint16_t>> ValueOfType(
+        const std::string& type, const std::function<std::optional<int64_t>(const std::string&)>& field,
+        std::optional<uint16_t> fallback = std::nullopt) const;
     // Every object type in the order of the table: (type, first value).
     std::vector<std::pair<std::string, uint16_t>> Types() const;
 };
@@ -102,4 +102,4 @@ constexpr size_t kLabelLineLength = 2;
 // a field named as a property every object has ("object", "name" ...), a
 // row named as a range's type, and control characters in names, types and
 // labels.
-Outcome<TObjectSpriteInfoPtr> LoadObjectSprites(TIniParser* ini, const std::string& section);
+TOutcome<TObjectSpriteInfoPtr> LoadObjectSprites(TIniParser* ini, const std::string& section);

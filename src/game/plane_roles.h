@@ -14,7 +14,7 @@
 #include "config/ini.h"
 #include "pagefile/page_tiles.h"
 
-enum class PlaneRole { Background = 0, Foreground = 1, Objects = 2 };
+enum class TPlaneRole { Background = 0, Foreground = 1, Objects = 2 };
 
 // A name of background values first to last; "{n}" in it stands for the
 // value's number in the range, value - first + base.
@@ -34,8 +34,8 @@ struct TPlaneRoles {
     // first (they win), then ranges.
     std::vector<TValueName> BackgroundNames;
 
-    int32_t PlaneOf(PlaneRole role) const { return Plane[static_cast<size_t>(role)]; }
-    const std::string& NameOf(PlaneRole role) const { return Name[static_cast<size_t>(role)]; }
+    int32_t PlaneOf(TPlaneRole role) const { return Plane[static_cast<size_t>(role)]; }
+    const std::string& NameOf(TPlaneRole role) const { return Name[static_cast<size_t>(role)]; }
 };
 
 // The name of background value v ("" for none); a wall of the tile table

@@ -9,24 +9,22 @@
 
 namespace {
 
-void PutEntry(ByteWriter& head, int64_t value, int width) {
+void PutEntry(TByteWriter& head, int64_t value, int width) {
     head.le(value < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(value), width);
 }
 
 }  // namespace
 
-int HeadEntryWidth(int64_t fileSize, int32_t entries) {
-    return entries > 0 && fileSize / entries == 4 ? 4 : 3;
-}
+int HeadEntryWidth(int64_t fileSize, int32_t entries) { return entries > 0 && fileSize / entries == 4 ? 4 : 3; }
 
-Outcome<TRebuiltArchive> RebuildArchive(const TArchiveSource& source, const TChunkReplacements& replaced) {
-    using Result = Outcome<TRebuiltArchive>;
-    if (!source.Head || !source.Dict) return Result::Fail("the archive's header or dictionary is missing");
+TOutcome<TRebuiltArchive> RebuildArchive(const TArchiveSource& source, const TChunkReplacements& replaced) {
+    using TResult = TOutcome<TRebuiltArchive>;
+    if (!source.Head || !source.Dict) return TResult::Fail("the archive's header or dictionary is missing");
     const TEGAHEAD& head = *source.Head;
     const int width = source.EntryWidth == 4 ? 4 : 3;
     const int32_t entries = head.EntryCount;
     if (entries < 1 || head.Offsets.size() != static_cast<size_t>(entries))
-        return Result::Fail("the archive's header has no entries");
+        return TResult::Fail("the archive's header has no entries");
     const int64_t size = static_cast<int64_t>(source.Graph.size());
 
     // The stored extent of each chunk: from its offset to the next entry that
@@ -37,20 +35,21 @@ Outcome<TRebuiltArchive> RebuildArchive(const TArchiveSource& source, const TChu
     for (int32_t i = 0; i < entries; ++i) {
         const int64_t offset = head.Offsets[static_cast<size_t>(i)];
         if (offset < 0) continue;
-        if (offset > size) return Result::Fail("the header names chunk " + std::to_string(i) + " past the archive's end");
+        if (offset > size)
+            return TResult::Fail("the header names chunk " + std::to_string(i) + " past the archive's end");
         if (offset < previous)
-            return Result::Fail("the archive's chunks are not stored in header order (chunk " + std::to_string(i) +
-                                ")");
+            return TResult::Fail("the archive's chunks are not stored in header order (chunk " + std::to_string(i) +
+                                 ")");
         previous = offset;
         last = i;
     }
     for (const auto& [index, chunk] : replaced)
         if (index < 0 || index >= entries - 1)
-            return Result::Fail("there is no chunk " + std::to_string(index) + " in the archive");
+            return TResult::Fail("there is no chunk " + std::to_string(index) + " in the archive");
 
     const THuffEncoder encoder(*source.Dict);
     TRebuiltArchive out;
-    ByteWriter headOut;
+    TByteWriter headOut;
     out.Graph.reserve(source.Graph.size());
     headOut.reserve(static_cast<size_t>(entries) * width + source.HeadTrailer.size());
     // Where each chunk's stored bytes end: at the next entry that is not sparse.
@@ -83,15 +82,15 @@ Outcome<TRebuiltArchive> RebuildArchive(const TArchiveSource& source, const TChu
             const int64_t gap = offset - static_cast<int64_t>(out.Graph.size());
             if (gap % 4 < 2) {
                 if (gap % 2) out.Graph.push_back(0);
-                ByteWriter fill(std::move(out.Graph));
+                TByteWriter fill(std::move(out.Graph));
                 for (int64_t k = 0; k < gap / 4; ++k) fill.u32le(kChunkSignature);
                 out.Graph = fill.take();
             }
         }
         const int64_t at = static_cast<int64_t>(out.Graph.size());
         if (at > limit)
-            return Result::Fail("the rebuilt archive is too large for its " + std::to_string(width) +
-                                "-byte header entries");
+            return TResult::Fail("the rebuilt archive is too large for its " + std::to_string(width) +
+                                 "-byte header entries");
         PutEntry(headOut, at, width);
         if (isEnd) {
             // The end entry: the bytes after the coded data stay behind it.
@@ -100,8 +99,8 @@ Outcome<TRebuiltArchive> RebuildArchive(const TArchiveSource& source, const TChu
         }
         if (r != replaced.end()) {
             auto code = encoder.Compress(r->second.Bytes);
-            if (!code) return Result::Fail("chunk " + std::to_string(i) + ": " + code.error());
-            ByteWriter chunk(std::move(out.Graph));
+            if (!code) return TResult::Fail("chunk " + std::to_string(i) + ": " + code.error());
+            TByteWriter chunk(std::move(out.Graph));
             if (!r->second.Tile) chunk.u32le(static_cast<uint32_t>(r->second.Bytes.size()));
             out.Graph = chunk.bytes(*code).take();
             continue;
@@ -112,9 +111,9 @@ Outcome<TRebuiltArchive> RebuildArchive(const TArchiveSource& source, const TChu
     // An archive is read back whole into memory (archive_in_memory.h): a
     // larger one could be written but never opened again.
     if (static_cast<int64_t>(out.Graph.size()) > kMaxArchiveInMemory)
-        return Result::Fail("the rebuilt archive would be " + std::to_string(out.Graph.size()) +
-                            " bytes, more than the " + std::to_string(kMaxArchiveInMemory >> 20) +
-                            " MB an archive may hold");
+        return TResult::Fail("the rebuilt archive would be " + std::to_string(out.Graph.size()) +
+                             " bytes, more than the " + std::to_string(kMaxArchiveInMemory >> 20) +
+                             " MB an archive may hold");
     headOut.bytes(source.HeadTrailer);
     out.Head = headOut.take();
     return out;
@@ -122,8 +121,8 @@ Outcome<TRebuiltArchive> RebuildArchive(const TArchiveSource& source, const TChu
 
 // The rebuild of an archive that holds nothing yet: every entry sparse but
 // the end, and every chunk given as a replacement.
-Outcome<TRebuiltArchive> WriteNewArchive(const std::vector<std::optional<TChunkReplacement>>& chunks,
-                                              const THuffTree& dict, int entryWidth) {
+TOutcome<TRebuiltArchive> WriteNewArchive(const std::vector<std::optional<TChunkReplacement>>& chunks,
+                                          const THuffTree& dict, int entryWidth) {
     TEGAHEAD head;
     head.EntryCount = static_cast<int32_t>(chunks.size()) + 1;
     head.Offsets.assign(chunks.size(), -1);

@@ -52,10 +52,10 @@ int HeadEntryWidth(int64_t fileSize, int32_t entries);
 // (offsets out of order or past its end), a replacement names no chunk, the
 // dictionary has no code for a byte of a replaced chunk, or the new archive
 // is too large for the header's entries.
-Outcome<TRebuiltArchive> RebuildArchive(const TArchiveSource& source, const TChunkReplacements& replaced);
+TOutcome<TRebuiltArchive> RebuildArchive(const TArchiveSource& source, const TChunkReplacements& replaced);
 
 // A new archive of the given chunks in order (nullopt: a sparse chunk), all
 // coded with dict, and its header of entryWidth-byte entries ending with the
 // end of the coded data.
-Outcome<TRebuiltArchive> WriteNewArchive(const std::vector<std::optional<TChunkReplacement>>& chunks,
-                                              const THuffTree& dict, int entryWidth);
+TOutcome<TRebuiltArchive> WriteNewArchive(const std::vector<std::optional<TChunkReplacement>>& chunks,
+                                          const THuffTree& dict, int entryWidth);

@@ -90,7 +90,7 @@ bool TChunkSurvey::Regular(int32_t c) {
     int64_t stored = head_->Sizes[static_cast<size_t>(c)];
     int64_t left = -1;
     if (static_cast<int64_t>(archive_.size()) - offset >= 4) {
-        int32_t length = ByteReader(archive_, static_cast<size_t>(offset)).s32le();
+        int32_t length = TByteReader(archive_, static_cast<size_t>(offset)).s32le();
         stored -= 4;
         if (length <= 0 || stored <= 0) {
             left = length == 0 ? stored : -1;
@@ -133,7 +133,7 @@ bool TChunkSurvey::StoredLength(int32_t c, int32_t& length) {
     if (!head_ || c < 0 || c >= head_->EntryCount - 1) return false;
     int64_t offset = head_->Offsets[static_cast<size_t>(c)];
     if (offset < 0 || static_cast<int64_t>(archive_.size()) - offset < 4) return false;
-    length = ByteReader(archive_, static_cast<size_t>(offset)).s32le();
+    length = TByteReader(archive_, static_cast<size_t>(offset)).s32le();
     return true;
 }
 

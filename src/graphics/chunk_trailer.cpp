@@ -4,7 +4,7 @@
 
 int32_t ResolveChunkTrailer(int32_t left, std::span<const uint8_t> tail,
                             const std::function<void(const std::string&)>& log) {
-    ByteReader r(tail);
+    TByteReader r(tail);
     if (left % 2 == 1 && r.has(1)) {
         uint8_t b = r.u8();
         if (log) log("   Data is followed by a " + std::to_string(b) + " byte");

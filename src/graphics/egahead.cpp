@@ -16,7 +16,7 @@ int DetectWidth(int64_t size, std::span<const uint8_t> bytes) {
     if (by4 && !by3) return 4;
     if (by3 && by4) {
         // An empty header has no first value; it reads as 0 (no entries either way).
-        ByteReader r(bytes);
+        TByteReader r(bytes);
         uint32_t first = r.u32le();
         return first != 0 ? 3 : 4;
     }
@@ -25,9 +25,9 @@ int DetectWidth(int64_t size, std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-Outcome<TEGAHEADPtr> ReadEGAHead(const Source& source, uint8_t offsetWidth) {
-    OpenedSource in(source, OpenMode::Read);
-    if (!in) return Outcome<TEGAHEADPtr>::Fail("ERROR: the graphics header cannot be opened");
+TOutcome<TEGAHEADPtr> ReadEGAHead(const TSource& source, uint8_t offsetWidth) {
+    TOpenedSource in(source, TOpenMode::Read);
+    if (!in) return TOutcome<TEGAHEADPtr>::Fail("ERROR: the graphics header cannot be opened");
     int64_t size = in->Size();
     // The entry count must fit its signed 32-bit field.
     if (size < 0 || size / 3 > std::numeric_limits<int32_t>::max()) size = 0;
@@ -39,13 +39,13 @@ Outcome<TEGAHEADPtr> ReadEGAHead(const Source& source, uint8_t offsetWidth) {
     bytes.resize(static_cast<size_t>(got));
 
     int width = offsetWidth == kEgaHeadDetect ? DetectWidth(size, bytes) : offsetWidth == kEgaHeadFourBytes ? 4 : 3;
-    if (width == 0) return Outcome<TEGAHEADPtr>::Fail("ERROR: EGAHEAD has illegal file size!");
+    if (width == 0) return TOutcome<TEGAHEADPtr>::Fail("ERROR: EGAHEAD has illegal file size!");
 
     auto head = std::make_shared<TEGAHEAD>();
     head->EntryCount = static_cast<int32_t>(got / width);
     head->Offsets.resize(static_cast<size_t>(head->EntryCount));
     head->Sizes.assign(static_cast<size_t>(head->EntryCount), 0);
-    ByteReader r(bytes);
+    TByteReader r(bytes);
     for (int32_t& offset : head->Offsets) {
         if (width == 4) {
             offset = r.s32le();
@@ -58,13 +58,15 @@ Outcome<TEGAHEADPtr> ReadEGAHead(const Source& source, uint8_t offsetWidth) {
     int32_t last = -1;
     for (int32_t i = 0; i < head->EntryCount; ++i) {
         if (head->Offsets[static_cast<size_t>(i)] < 0) continue;
-        if (last >= 0) head->Sizes[static_cast<size_t>(last)] = head->Offsets[static_cast<size_t>(i)] - head->Offsets[static_cast<size_t>(last)];
+        if (last >= 0)
+            head->Sizes[static_cast<size_t>(last)] =
+                head->Offsets[static_cast<size_t>(i)] - head->Offsets[static_cast<size_t>(last)];
         last = i;
     }
     return head;
 }
 
-TEGAHEADPtr LoadEGAHead(const Source& source, uint8_t offsetWidth) {
-    Outcome<TEGAHEADPtr> head = ReadEGAHead(source, offsetWidth);
+TEGAHEADPtr LoadEGAHead(const TSource& source, uint8_t offsetWidth) {
+    TOutcome<TEGAHEADPtr> head = ReadEGAHead(source, offsetWidth);
     return head ? *head : nullptr;
 }

@@ -35,7 +35,7 @@ enum : uint8_t { kEgaHeadDetect = 0, kEgaHeadFourBytes = 1, kEgaHeadThreeBytes =
 // 4-byte entries, anything else 3-byte entries. Fails when the source cannot
 // be opened, or with "ERROR: EGAHEAD has illegal file size!" (the text the
 // programs show) when no width fits its size; asks nobody anything.
-Outcome<TEGAHEADPtr> ReadEGAHead(const Source& source, uint8_t offsetWidth);
+TOutcome<TEGAHEADPtr> ReadEGAHead(const TSource& source, uint8_t offsetWidth);
 // The same, null on failure: for trial decodes and tools that take a header
 // they cannot read as none.
-TEGAHEADPtr LoadEGAHead(const Source& source, uint8_t offsetWidth);
+TEGAHEADPtr LoadEGAHead(const TSource& source, uint8_t offsetWidth);

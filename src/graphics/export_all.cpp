@@ -16,8 +16,8 @@ bool IsTextBytes(std::span<const uint8_t> bytes) {
                        [](uint8_t b) { return b == 9 || b == 10 || b == 13 || b == 26 || b >= 32; });
 }
 
-bool IsTextChunk(const Source& source) {
-    OpenedSource in(source, OpenMode::Read);
+bool IsTextChunk(const TSource& source) {
+    TOpenedSource in(source, TOpenMode::Read);
     if (!in) return false;
     uint8_t buf[4096];
     for (;;) {
@@ -43,15 +43,15 @@ constexpr uint64_t kMaxQueuedBytes = uint64_t{16} << 20;
 // The pool's jobs: each one whole file, owning its data and its path,
 // written under a temporary name and renamed when complete; the report
 // learns whether it was.
-void SubmitPNG(TJobPool& pool, WriteReport& report, TBitmapPtr bitmap, std::string path, bool transparency) {
+void SubmitPNG(TJobPool& pool, TWriteReport& report, TBitmapPtr bitmap, std::string path, bool transparency) {
     if (!bitmap) return;
-    const uint64_t size = bitmap->fPixels.size() + 1;
+    const uint64_t size = bitmap->FPixels.size() + 1;
     pool.Submit(size, [&report, bitmap = std::move(bitmap), path = std::move(path), transparency] {
         report.Add(SaveBitmapPNGFile(*bitmap, path, transparency));
     });
 }
 
-void SubmitBytes(TJobPool& pool, WriteReport& report, std::vector<uint8_t> bytes, std::string path) {
+void SubmitBytes(TJobPool& pool, TWriteReport& report, std::vector<uint8_t> bytes, std::string path) {
     const uint64_t size = bytes.size() + 1;
     pool.Submit(size, [&report, bytes = std::move(bytes), path = std::move(path)] {
         report.Add(WriteFileAtomic(path, bytes));
@@ -66,9 +66,9 @@ unsigned ExportWorkers() { return std::clamp(std::thread::hardware_concurrency()
 // chunks no part of the layout claims can be reported: an archive whose
 // layout could not be worked out (a damaged header) would otherwise export
 // a fraction of itself and say nothing.
-class ChunkCoverage {
+class TChunkCoverage {
 public:
-    explicit ChunkCoverage(const TEGAHEAD* head) : head_(head) {
+    explicit TChunkCoverage(const TEGAHEAD* head) : head_(head) {
         if (head_) claimed_.assign(static_cast<size_t>(std::max(head_->EntryCount, 0)), false);
     }
     void Claim(int64_t first, int64_t count = 1) {
@@ -79,7 +79,7 @@ public:
     bool Exists(int64_t c) const {
         return c >= 0 && c < Size() && head_->Offsets[static_cast<size_t>(c)] >= 0 && head_->SizeOf(c) > 0;
     }
-    void ReportUnclaimed(WriteReport& report) const {
+    void ReportUnclaimed(TWriteReport& report) const {
         // The last entry is the end of the coded data, not a chunk.
         for (int64_t c = 0; c + 1 < Size(); ++c)
             if (!claimed_[static_cast<size_t>(c)] && Exists(c)) report.Skipped(c);
@@ -93,26 +93,25 @@ private:
 
 }  // namespace
 
-Status ExportAllGraphics(const TGraphics& graphics, const std::string& directory) {
-    WriteReport report;
+TStatus ExportAllGraphics(const TGraphics& graphics, const std::string& directory) {
+    TWriteReport report;
     return ExportAllGraphics(graphics, directory, report);
 }
 
-Status ExportAllGraphics(const TGraphics& graphics, const std::string& directory, WriteReport& report) {
+TStatus ExportAllGraphics(const TGraphics& graphics, const std::string& directory, TWriteReport& report) {
     {
         TJobPool pool(ExportWorkers(), kMaxQueuedBytes);
         ExportAllGraphics(graphics, directory, pool, report);
         pool.Wait();
     }
-    if (report.Ok()) return Status::Ok();
+    if (report.Ok()) return TStatus::Ok();
     std::string reason = report.UnwrittenSummary();
     const std::string skipped = report.SkippedSummary("chunk");
     if (!skipped.empty()) reason += (reason.empty() ? "" : "; ") + skipped;
-    return Status::Fail(reason);
+    return TStatus::Fail(reason);
 }
 
-void ExportAllGraphics(const TGraphics& graphics, const std::string& directory, TJobPool& pool,
-                       WriteReport& report) {
+void ExportAllGraphics(const TGraphics& graphics, const std::string& directory, TJobPool& pool, TWriteReport& report) {
     // Decoding stays on this thread, in the order below (so the report's
     // warnings come in that order); encoding and writing the files go to the
     // pool.
@@ -121,7 +120,7 @@ void ExportAllGraphics(const TGraphics& graphics, const std::string& directory, 
     const TEGAHEAD* head = archive.Head();
     const TGraphicsInfo* info = graphics.Info();
     auto path = [&](const std::string& name) { return JoinPath(directory, name); };
-    ChunkCoverage chunks(head);
+    TChunkCoverage chunks(head);
     for (int32_t table : layout.TableChunks) chunks.Claim(table);
     // A picture that exists in the header but gives no bitmap was damaged;
     // a sparse one is simply absent from the game.
@@ -135,11 +134,11 @@ void ExportAllGraphics(const TGraphics& graphics, const std::string& directory, 
         picture(UnmaskedBitmap(graphics, i), layout.Unmasked.Start + i,
                 path(PictureFileName(TPictureFileKind::Unmasked, i)), false);
     for (int32_t i = 0; i < layout.Masked.Count; ++i)
-        picture(MaskedBitmap(graphics, i), layout.Masked.Start + i,
-                path(PictureFileName(TPictureFileKind::Masked, i)), true);
+        picture(MaskedBitmap(graphics, i), layout.Masked.Start + i, path(PictureFileName(TPictureFileKind::Masked, i)),
+                true);
     for (int32_t i = 0; i < layout.Sprites.Count; ++i)
-        picture(SpriteBitmap(graphics, i), layout.Sprites.Start + i,
-                path(PictureFileName(TPictureFileKind::Sprite, i)), true);
+        picture(SpriteBitmap(graphics, i), layout.Sprites.Start + i, path(PictureFileName(TPictureFileKind::Sprite, i)),
+                true);
 
     // A font is expanded once: the raw file and the sheet come from the same
     // bytes that a second expansion would give.
@@ -147,7 +146,7 @@ void ExportAllGraphics(const TGraphics& graphics, const std::string& directory, 
     for (int32_t i = 0; i < layout.FontCount; ++i) {
         const int32_t c = layout.FontStart + i;
         chunks.Claim(c);
-        Outcome<std::vector<uint8_t>> expanded = archive.Chunk(c);
+        TOutcome<std::vector<uint8_t>> expanded = archive.Chunk(c);
         if (!expanded) {
             if (chunks.Exists(c)) report.Skipped(c);
             continue;
@@ -157,17 +156,17 @@ void ExportAllGraphics(const TGraphics& graphics, const std::string& directory, 
         stream.FBuffer = chunk;
         stream.FSize = static_cast<int32_t>(chunk.size());
         SubmitBytes(pool, report, std::move(chunk), path(FontFileName(i)));
-        TxGAFont font;
-        (void)font.LoadHeader(Source(stream));  // from memory: nothing to fail
-        if (PixmapPtr sheet = font.GetFont())
+        TTxGAFont font;
+        (void)font.LoadHeader(TSource(stream));  // from memory: nothing to fail
+        if (TPixmapPtr sheet = font.GetFont())
             SubmitPNG(pool, report, PixmapToMaskedBitmap(*sheet, palette), path(FontSheetFileName(i)), false);
     }
 
     for (uint8_t kind = 0; kind < 6 && info; ++kind) {
         const uint16_t count = (*info).*kTileKinds[kind].count;
         if (count == 0) continue;
-        const int32_t start = (*info).*kTileKinds[kind].start;
-        chunks.Claim(start, kTileKinds[kind].oneChunk ? 1 : count);
+        const int32_t start = (*info).*kTileKinds[kind].Start;
+        chunks.Claim(start, kTileKinds[kind].OneChunk ? 1 : count);
         TBitmapPtr tiles;
         if (kind == Tile16 || kind == Tile16M) {
             if (count % 18 != 0)
@@ -178,7 +177,7 @@ void ExportAllGraphics(const TGraphics& graphics, const std::string& directory, 
             tiles = TilesetBitmap(graphics, kind);
         }
         if (!tiles) report.Skipped(start);
-        SubmitPNG(pool, report, std::move(tiles), path(TileSheetFileName(kind)), kTileKinds[kind].masked);
+        SubmitPNG(pool, report, std::move(tiles), path(TileSheetFileName(kind)), kTileKinds[kind].Masked);
     }
 
     // The remaining chunks: text when every byte is a text byte. One
@@ -188,7 +187,7 @@ void ExportAllGraphics(const TGraphics& graphics, const std::string& directory, 
         chunks.Claim(info->ExternStart, int64_t{head->EntryCount} - 1 - info->ExternStart);
         for (int64_t c = info->ExternStart; c < int64_t{head->EntryCount} - 1; ++c) {
             if (static_cast<size_t>(c) >= head->Offsets.size() || head->Offsets[static_cast<size_t>(c)] < 0) continue;
-            Outcome<std::vector<uint8_t>> expanded = archive.Chunk(static_cast<int32_t>(c));
+            TOutcome<std::vector<uint8_t>> expanded = archive.Chunk(static_cast<int32_t>(c));
             if (!expanded) {
                 report.Skipped(c);
                 continue;

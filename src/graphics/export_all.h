@@ -20,13 +20,12 @@
 // layout claims; its warnings (a 16x16 tile count that is no multiple of 18)
 // are the caller's to show. Fails when the report is not clean, saying how
 // many files were not written and which chunks gave none.
-Status ExportAllGraphics(const TGraphics& graphics, const std::string& directory);
-Status ExportAllGraphics(const TGraphics& graphics, const std::string& directory, WriteReport& report);
-void ExportAllGraphics(const TGraphics& graphics, const std::string& directory, TJobPool& pool,
-                       WriteReport& report);
+TStatus ExportAllGraphics(const TGraphics& graphics, const std::string& directory);
+TStatus ExportAllGraphics(const TGraphics& graphics, const std::string& directory, TWriteReport& report);
+void ExportAllGraphics(const TGraphics& graphics, const std::string& directory, TJobPool& pool, TWriteReport& report);
 
 // True when every byte is a text byte: tab, line feed, carriage return,
 // end of file (26) or 32 and above. No bytes are text.
 bool IsTextBytes(std::span<const uint8_t> bytes);
 // The same over a source read to its end; false when it cannot be opened.
-bool IsTextChunk(const Source& source);
+bool IsTextChunk(const TSource& source);

@@ -28,24 +28,24 @@ int RowBytes(uint8_t kind, int w) {
 
 }  // namespace
 
-Status TxGAFont::LoadHeader(const Source& source) {
+TStatus TTxGAFont::LoadHeader(const TSource& source) {
     std::vector<uint8_t> raw;
     try {
-        OpenedSource in(source, OpenMode::Read);
-        if (!in) return Status::Fail("the font cannot be opened");
+        TOpenedSource in(source, TOpenMode::Read);
+        if (!in) return TStatus::Fail("the font cannot be opened");
         int64_t pos = in->Pos();
         int64_t remaining = in->Size() - pos;
-        if (remaining < kHeaderSize) return Status::Ok();
-        if (remaining > INT32_MAX) return Status::Ok();
+        if (remaining < kHeaderSize) return TStatus::Ok();
+        if (remaining > INT32_MAX) return TStatus::Ok();
         raw.resize(static_cast<size_t>(remaining));
         in->Seek(pos);
         in->ReadExact(raw.data(), remaining);
-    } catch (const StreamReadError& e) {
-        return Status::Fail(std::string("the font cannot be read: ") + e.what());
+    } catch (const TStreamReadError& e) {
+        return TStatus::Fail(std::string("the font cannot be read: ") + e.what());
     }
     RawData = std::move(raw);
 
-    ByteReader r(RawData);
+    TByteReader r(RawData);
     Height = r.u16le();
     for (auto& o : Offsets) o = r.u16le();
     for (auto& w : Widths) {
@@ -53,7 +53,7 @@ Status TxGAFont::LoadHeader(const Source& source) {
         Width = std::max<uint16_t>(Width, w);
     }
     DetectGraphType();
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
 const char* GlyphKindName(uint8_t kind) {
@@ -65,25 +65,25 @@ const char* GlyphKindName(uint8_t kind) {
     }
 }
 
-Status TxGAFont::Check() const {
+TStatus TTxGAFont::Check() const {
     if (RawData.size() < static_cast<size_t>(kHeaderSize))
-        return Status::Fail("it is shorter than the " + std::to_string(kHeaderSize) + " bytes of a font's header");
-    if (Height == 0) return Status::Fail("its glyph height is 0");
+        return TStatus::Fail("it is shorter than the " + std::to_string(kHeaderSize) + " bytes of a font's header");
+    if (Height == 0) return TStatus::Fail("its glyph height is 0");
     if (GraphType == GlyphUndecided)
-        return Status::Fail("its glyphs' data sizes fit no glyph encoding (CGA, EGA or VGA) at a height of " +
-                            std::to_string(Height));
+        return TStatus::Fail("its glyphs' data sizes fit no glyph encoding (CGA, EGA or VGA) at a height of " +
+                             std::to_string(Height));
     for (int g = 0; g < 256; ++g) {
         if (Widths[g] == 0) continue;
         const int64_t end = int64_t{Offsets[g]} + int64_t{RowBytes(GraphType, Widths[g])} * Height;
         if (Offsets[g] < kHeaderSize || end > static_cast<int64_t>(RawData.size()))
-            return Status::Fail("glyph " + std::to_string(g) + " (" + std::to_string(Widths[g]) + " x " +
-                                std::to_string(Height) + " at " + std::to_string(Offsets[g]) +
-                                ") lies outside the glyph data");
+            return TStatus::Fail("glyph " + std::to_string(g) + " (" + std::to_string(Widths[g]) + " x " +
+                                 std::to_string(Height) + " at " + std::to_string(Offsets[g]) +
+                                 ") lies outside the glyph data");
     }
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
-uint8_t TxGAFont::DetectGraphType() {
+uint8_t TTxGAFont::DetectGraphType() {
     int votes[4] = {0, 0, 0, 0};
     for (int g = 0; g < 256; ++g) {
         int w = Widths[g];
@@ -107,7 +107,7 @@ uint8_t TxGAFont::DetectGraphType() {
 // Draws glyph g's rows into the cell at (x0, y0); only the glyph's first w
 // pixels of a row are drawn. Rows whose data lies past the end of the chunk
 // are left as they are.
-void TxGAFont::DrawGlyph(uint8_t kind, int glyph, Pixmap& target, int x0, int y0) const {
+void TTxGAFont::DrawGlyph(uint8_t kind, int glyph, TPixmap& target, int x0, int y0) const {
     int w = Widths[glyph & 255];
     int rowBytes = RowBytes(kind, w);
     size_t cursor = Offsets[glyph & 255];
@@ -127,18 +127,18 @@ void TxGAFont::DrawGlyph(uint8_t kind, int glyph, Pixmap& target, int x0, int y0
     }
 }
 
-PixmapPtr TxGAFont::Glyph(uint8_t kind, int glyph) const {
+TPixmapPtr TTxGAFont::Glyph(uint8_t kind, int glyph) const {
     if (int64_t{Width} * Height * 256 > kMaxSheetPixels) return nullptr;
-    PixmapPtr p = Pixmap::Create(Width, Height, 4);
+    TPixmapPtr p = TPixmap::Create(Width, Height, 4);
     if (!p) return nullptr;
     p->Fill(kCellBackground);
     DrawGlyph(kind, glyph, *p, 0, 0);
     return p;
 }
 
-PixmapPtr TxGAFont::Sheet(uint8_t kind) const {
+TPixmapPtr TTxGAFont::Sheet(uint8_t kind) const {
     if (int64_t{Width} * Height * 256 > kMaxSheetPixels) return nullptr;
-    PixmapPtr sheet = Pixmap::Create(Width * 16, Height * 16, 4);
+    TPixmapPtr sheet = TPixmap::Create(Width * 16, Height * 16, 4);
     if (!sheet) return nullptr;
     // Filling the sheet once and drawing each glyph into its cell gives the
     // same pixels as pasting 256 separately rendered cells.
@@ -148,11 +148,11 @@ PixmapPtr TxGAFont::Sheet(uint8_t kind) const {
     return sheet;
 }
 
-PixmapPtr TxGAFont::GetGlyphEGA(int glyph) { return Glyph(GlyphEGA, glyph); }
-PixmapPtr TxGAFont::GetGlyphCGA(int glyph) { return Glyph(GlyphCGA, glyph); }
-PixmapPtr TxGAFont::GetGlyphVGA(int glyph) { return Glyph(GlyphVGA, glyph); }
+TPixmapPtr TTxGAFont::GetGlyphEGA(int glyph) { return Glyph(GlyphEGA, glyph); }
+TPixmapPtr TTxGAFont::GetGlyphCGA(int glyph) { return Glyph(GlyphCGA, glyph); }
+TPixmapPtr TTxGAFont::GetGlyphVGA(int glyph) { return Glyph(GlyphVGA, glyph); }
 
-PixmapPtr TxGAFont::GetGlyph(int glyph) {
+TPixmapPtr TTxGAFont::GetGlyph(int glyph) {
     switch (GraphType) {
         case GlyphCGA: return GetGlyphCGA(glyph);
         case GlyphEGA: return GetGlyphEGA(glyph);
@@ -161,11 +161,11 @@ PixmapPtr TxGAFont::GetGlyph(int glyph) {
     }
 }
 
-PixmapPtr TxGAFont::GetFontCGA() { return Sheet(GlyphCGA); }
-PixmapPtr TxGAFont::GetFontEGA() { return Sheet(GlyphEGA); }
-PixmapPtr TxGAFont::GetFontVGA() { return Sheet(GlyphVGA); }
+TPixmapPtr TTxGAFont::GetFontCGA() { return Sheet(GlyphCGA); }
+TPixmapPtr TTxGAFont::GetFontEGA() { return Sheet(GlyphEGA); }
+TPixmapPtr TTxGAFont::GetFontVGA() { return Sheet(GlyphVGA); }
 
-PixmapPtr TxGAFont::GetFont() {
+TPixmapPtr TTxGAFont::GetFont() {
     switch (GraphType) {
         case GlyphCGA: return GetFontCGA();
         case GlyphEGA: return GetFontEGA();

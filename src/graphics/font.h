@@ -15,9 +15,9 @@
 #include "platform/pixmap.h"
 #include "platform/stream.h"
 
-enum GlyphKind : uint8_t { GlyphUndecided = 0, GlyphCGA = 1, GlyphEGA = 2, GlyphVGA = 3 };
+enum TGlyphKind : uint8_t { GlyphUndecided = 0, GlyphCGA = 1, GlyphEGA = 2, GlyphVGA = 3 };
 
-class TxGAFont {
+class TTxGAFont {
 public:
     static constexpr int kHeaderSize = 770;
 
@@ -28,35 +28,35 @@ public:
     std::vector<uint8_t> RawData;
     uint8_t GraphType = GlyphUndecided;
 
-    virtual ~TxGAFont() = default;
+    virtual ~TTxGAFont() = default;
 
     // Reads the chunk from the source's position to its end and decides
     // GraphType. A chunk shorter than the header leaves the font as it was
     // (a new font stays undecided; Check says why it is none). Fails when
     // the source cannot be opened or ends before its stated size.
-    virtual Status LoadHeader(const Source& source);
+    virtual TStatus LoadHeader(const TSource& source);
     // Whether the chunk read by LoadHeader is a font, or why not: it holds
     // the header, a glyph height of at least 1, a decided encoding, and every
     // glyph of non-zero width lies whole past the header inside the chunk.
-    Status Check() const;
+    TStatus Check() const;
     virtual uint8_t DetectGraphType();
-    virtual PixmapPtr GetGlyphEGA(int glyph);
-    virtual PixmapPtr GetGlyphCGA(int glyph);
-    virtual PixmapPtr GetGlyphVGA(int glyph);
+    virtual TPixmapPtr GetGlyphEGA(int glyph);
+    virtual TPixmapPtr GetGlyphCGA(int glyph);
+    virtual TPixmapPtr GetGlyphVGA(int glyph);
     // Null while the encoding is undecided.
-    virtual PixmapPtr GetGlyph(int glyph);
-    virtual PixmapPtr GetFontCGA();
-    virtual PixmapPtr GetFontEGA();
-    virtual PixmapPtr GetFontVGA();
-    virtual PixmapPtr GetFont();
+    virtual TPixmapPtr GetGlyph(int glyph);
+    virtual TPixmapPtr GetFontCGA();
+    virtual TPixmapPtr GetFontEGA();
+    virtual TPixmapPtr GetFontVGA();
+    virtual TPixmapPtr GetFont();
 
 private:
-    PixmapPtr Glyph(uint8_t kind, int glyph) const;
-    PixmapPtr Sheet(uint8_t kind) const;
-    void DrawGlyph(uint8_t kind, int glyph, Pixmap& target, int x0, int y0) const;
+    TPixmapPtr Glyph(uint8_t kind, int glyph) const;
+    TPixmapPtr Sheet(uint8_t kind) const;
+    void DrawGlyph(uint8_t kind, int glyph, TPixmap& target, int x0, int y0) const;
 };
 
 // "CGA", "EGA", "VGA"; "undecided".
 const char* GlyphKindName(uint8_t kind);
 
-using TxGAFontPtr = std::shared_ptr<TxGAFont>;
+using TTxGAFontPtr = std::shared_ptr<TTxGAFont>;

@@ -6,15 +6,15 @@
 
 std::vector<uint8_t> EncodeFontChunk(uint16_t height, const std::array<TFontGlyph, 256>& glyphs, uint8_t kind) {
     if (kind != GlyphCGA && kind != GlyphEGA && kind != GlyphVGA) return {};
-    std::vector<uint8_t> chunk(TxGAFont::kHeaderSize, 0);
-    ByteWriter::StoreLE(std::span(chunk).first(2), height);
+    std::vector<uint8_t> chunk(TTxGAFont::kHeaderSize, 0);
+    TByteWriter::StoreLE(std::span(chunk).first(2), height);
     for (int g = 0; g < 256; ++g) {
         const TFontGlyph& glyph = glyphs[static_cast<size_t>(g)];
         const size_t w = glyph.Width;
         if (glyph.Pixels.size() != w * height) return {};
         const size_t at = chunk.size();
         if (at > std::numeric_limits<uint16_t>::max()) return {};
-        ByteWriter::StoreLE(std::span(chunk).subspan(2 + 2 * static_cast<size_t>(g), 2), static_cast<uint32_t>(at));
+        TByteWriter::StoreLE(std::span(chunk).subspan(2 + 2 * static_cast<size_t>(g), 2), static_cast<uint32_t>(at));
         chunk[514 + g] = glyph.Width;
         for (size_t y = 0; y < height; ++y) {
             const uint8_t* row = glyph.Pixels.data() + y * w;

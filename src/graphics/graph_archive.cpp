@@ -45,7 +45,7 @@ std::vector<uint8_t> TGraphArchive::ChunkPrefix(int32_t index) const {
     if (cap < 0) return {};
     const int64_t offset = head_->Offsets[static_cast<size_t>(index)];
     const std::span<const uint8_t> all = Bytes();
-    const int32_t stated = ByteReader(all, static_cast<size_t>(offset)).s32le();
+    const int32_t stated = TByteReader(all, static_cast<size_t>(offset)).s32le();
     if (stated <= 0) return {};
     // Each coded bit completes at most one byte, so the bytes to the
     // archive's end bound what can come out, whatever the header claims.
@@ -55,17 +55,17 @@ std::vector<uint8_t> TGraphArchive::ChunkPrefix(int32_t index) const {
     return out;
 }
 
-Outcome<std::vector<uint8_t>> TGraphArchive::Chunk(int32_t index) const {
+TOutcome<std::vector<uint8_t>> TGraphArchive::Chunk(int32_t index) const {
     const std::string name = "chunk " + std::to_string(index);
-    if (!head_ || !dict_ || !bytes_) return Outcome<std::vector<uint8_t>>::Fail(name + ": the archive cannot be read");
+    if (!head_ || !dict_ || !bytes_) return TOutcome<std::vector<uint8_t>>::Fail(name + ": the archive cannot be read");
     if (index < 0 || index >= head_->EntryCount)
-        return Outcome<std::vector<uint8_t>>::Fail(name + ": not in the archive's header");
+        return TOutcome<std::vector<uint8_t>>::Fail(name + ": not in the archive's header");
     const int64_t cap = NormalChunkCap(index);
-    if (cap < 0) return Outcome<std::vector<uint8_t>>::Fail(name + ": not in the archive");
+    if (cap < 0) return TOutcome<std::vector<uint8_t>>::Fail(name + ": not in the archive");
     const int32_t stated = *StatedLength(index);
     if (stated < 0 || stated > cap)
-        return Outcome<std::vector<uint8_t>>::Fail(name + ": states a length of " + std::to_string(stated) +
-                                                   " bytes, which its stored bytes cannot hold");
+        return TOutcome<std::vector<uint8_t>>::Fail(name + ": states a length of " + std::to_string(stated) +
+                                                    " bytes, which its stored bytes cannot hold");
     return ChunkPrefix(index);
 }
 
@@ -83,7 +83,7 @@ std::optional<int32_t> TGraphArchive::StatedLength(int32_t index) const {
     if (!head_ || !bytes_ || index < 0 || index >= head_->EntryCount) return std::nullopt;
     const int64_t offset = head_->Offsets[static_cast<size_t>(index)];
     if (offset < 0 || Size() - offset < 4) return std::nullopt;
-    return ByteReader(Bytes(), static_cast<size_t>(offset)).s32le();
+    return TByteReader(Bytes(), static_cast<size_t>(offset)).s32le();
 }
 
 bool TGraphArchive::CheckChunk(int32_t index, int32_t expectedSize, std::vector<std::string>* notes) const {
@@ -113,7 +113,7 @@ bool TGraphArchive::CheckChunk(int32_t index, int32_t expectedSize, std::vector<
             if (archiveSize - offset < 4) {
                 readable = false;
             } else {
-                expected = ByteReader(all, static_cast<size_t>(offset)).s32le();
+                expected = TByteReader(all, static_cast<size_t>(offset)).s32le();
                 from += 4;
                 rest -= 4;
             }
@@ -123,9 +123,8 @@ bool TGraphArchive::CheckChunk(int32_t index, int32_t expectedSize, std::vector<
                 left = expected == 0 ? rest : -1;
             } else {
                 const int64_t end = std::min<int64_t>(from + rest, archiveSize);
-                const int64_t used =
-                    HuffCodedSize(all.subspan(static_cast<size_t>(from), static_cast<size_t>(end - from)), *dict_,
-                                  expected);
+                const int64_t used = HuffCodedSize(
+                    all.subspan(static_cast<size_t>(from), static_cast<size_t>(end - from)), *dict_, expected);
                 left = used < 0 ? -1 : rest - used;
             }
         }
@@ -138,8 +137,8 @@ bool TGraphArchive::CheckChunk(int32_t index, int32_t expectedSize, std::vector<
                          " left ... let me investigate this.");
     const int64_t from = offset + stored - left;
     const int64_t n = std::clamp<int64_t>(archiveSize - from, 0, left);
-    const std::span<const uint8_t> tail = all.subspan(static_cast<size_t>(std::clamp<int64_t>(from, 0, archiveSize)),
-                                                      static_cast<size_t>(n));
+    const std::span<const uint8_t> tail =
+        all.subspan(static_cast<size_t>(std::clamp<int64_t>(from, 0, archiveSize)), static_cast<size_t>(n));
     std::function<void(const std::string&)> log;
     if (notes) log = [notes](const std::string& line) { notes->push_back(line); };
     if (ResolveChunkTrailer(static_cast<int32_t>(left), tail, log) == 0) return verdict("   -> regular chunk", true);
@@ -161,7 +160,7 @@ bool TGraphArchive::IsFontChunk(int32_t index) const {
     const int64_t offset = head_->Offsets[static_cast<size_t>(index)];
     std::array<uint8_t, kFontHeader> header{};
     if (HuffExpand(Bytes().subspan(static_cast<size_t>(offset) + 4), header, *dict_) < header.size()) return false;
-    ByteReader r(header, 2);
+    TByteReader r(header, 2);
     for (int i = 0; i < 256; ++i) {
         const uint16_t glyphOffset = r.u16le();
         if (glyphOffset != 0) return glyphOffset == kFontHeader;
@@ -169,23 +168,22 @@ bool TGraphArchive::IsFontChunk(int32_t index) const {
     return false;
 }
 
-Outcome<std::shared_ptr<const std::vector<uint8_t>>> ReadArchiveBytes(const Source& source,
-                                                                     const std::string& name) {
-    using Result = Outcome<std::shared_ptr<const std::vector<uint8_t>>>;
+TOutcome<std::shared_ptr<const std::vector<uint8_t>>> ReadArchiveBytes(const TSource& source, const std::string& name) {
+    using TResult = TOutcome<std::shared_ptr<const std::vector<uint8_t>>>;
     try {
-        OpenedSource in(source, OpenMode::Read);
-        if (!in) return Result::Fail(name + ": cannot be opened");
+        TOpenedSource in(source, TOpenMode::Read);
+        if (!in) return TResult::Fail(name + ": cannot be opened");
         const int64_t size = in->Size();
-        if (size < 0) return Result::Fail(name + ": its size cannot be read");
+        if (size < 0) return TResult::Fail(name + ": its size cannot be read");
         if (size > kMaxArchiveInMemory)
-            return Result::Fail(name + ": " + std::to_string(size) + " bytes, more than the " +
-                                std::to_string(kMaxArchiveInMemory >> 20) + " MiB a graphics archive may hold");
+            return TResult::Fail(name + ": " + std::to_string(size) + " bytes, more than the " +
+                                 std::to_string(kMaxArchiveInMemory >> 20) + " MiB a graphics archive may hold");
         auto bytes = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(size));
         in->Seek(0);
-        if (in->ReadAvailable(bytes->data(), size) != size) return Result::Fail(name + ": cannot be read whole");
+        if (in->ReadAvailable(bytes->data(), size) != size) return TResult::Fail(name + ": cannot be read whole");
         return std::shared_ptr<const std::vector<uint8_t>>(std::move(bytes));
-    } catch (const StreamReadError& e) {
-        return Result::Fail(name + ": " + e.what());
+    } catch (const TStreamReadError& e) {
+        return TResult::Fail(name + ": " + e.what());
     }
 }
 

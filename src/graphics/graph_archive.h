@@ -48,7 +48,7 @@ public:
     // Explicit-length chunk `index` expanded whole. Fails when the chunk does
     // not exist (outside the header, sparse, past the archive's end) or states
     // a length below 0 or beyond what its stored bytes can hold.
-    Outcome<std::vector<uint8_t>> Chunk(int32_t index) const;
+    TOutcome<std::vector<uint8_t>> Chunk(int32_t index) const;
     // The same chunk as far as it can be expanded: the length it states,
     // capped at NormalChunkCap (nothing when the length is below 0 or the
     // chunk does not exist). Trial decodes take what there is.
@@ -83,7 +83,7 @@ int64_t NormalChunkLimit(const TEGAHEAD& head, int32_t index, int64_t archiveSiz
 
 // All bytes of an archive file or stream; fails naming `name` when it cannot
 // be opened or read whole, or is larger than kMaxArchiveInMemory.
-Outcome<std::shared_ptr<const std::vector<uint8_t>>> ReadArchiveBytes(const Source& source, const std::string& name);
+TOutcome<std::shared_ptr<const std::vector<uint8_t>>> ReadArchiveBytes(const TSource& source, const std::string& name);
 
 // CheckChunk with its notes written to the log, as "Checking chunk n ... "
 // followed by what it found.

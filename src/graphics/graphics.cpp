@@ -6,14 +6,14 @@
 #include "graphics/raw_bitmap.h"
 #include "graphics/tile_kinds.h"
 
-TGraphics::TGraphics() : kind_(&VideoKindOf(VideoLayout::EGA)), palette_(EGAPalette()) {}
+TGraphics::TGraphics() : kind_(&VideoKindOf(TVideoLayout::EGA)), palette_(EGAPalette()) {}
 
 TGraphics::TGraphics(TGraphArchive archive, TGraphicsLayout layout, const TVideoKind& kind, TPalette palette)
     : archive_(std::move(archive)), layout_(std::move(layout)), kind_(&kind), palette_(std::move(palette)) {}
 
 TBitmapPtr DecodePixels(const TGraphics& graphics, std::span<const uint8_t> bytes, uint8_t flags, int32_t rowWidth,
                         int32_t height) {
-    return graphics.Kind().decode(bytes, flags, rowWidth, height, graphics.Palette(), nullptr);
+    return graphics.Kind().Decode(bytes, flags, rowWidth, height, graphics.Palette(), nullptr);
 }
 
 namespace {
@@ -27,8 +27,8 @@ TBitmapPtr DecodeEntry(const TGraphics& g, const TChunkTable<Entry>& table, int3
     if (index < 0 || index >= table.Count || static_cast<size_t>(index) >= table.Entries.size()) return nullptr;
     const Entry& e = table.Entries[static_cast<size_t>(index)];
     if (e.size <= 0) return nullptr;
-    if (int64_t{e.Width} * std::max(g.Kind().pixelsPerByte, 1) * e.Height > kMaxRawPixels) return nullptr;
-    Outcome<std::vector<uint8_t>> chunk = g.Archive().Chunk(table.Start + index);
+    if (int64_t{e.Width} * std::max(g.Kind().PixelsPerByte, 1) * e.Height > kMaxRawPixels) return nullptr;
+    TOutcome<std::vector<uint8_t>> chunk = g.Archive().Chunk(table.Start + index);
     if (!chunk) return nullptr;
     chunk->resize(static_cast<size_t>(e.size));
     return DecodePixels(g, *chunk, flags, e.Width, e.Height);
@@ -54,39 +54,39 @@ TBitmapPtr TilesetBitmap(const TGraphics& graphics, uint8_t kind) {
     if (kind > 5 || !info || !archive.Complete()) return nullptr;
     const TTileKindParams& k = kTileKinds[kind];
     const int32_t count = (*info).*k.count;
-    const int32_t start = (*info).*k.start;
+    const int32_t start = (*info).*k.Start;
     const int32_t bytes = TileBytes(graphics.Kind(), kind);
-    const int32_t ppb = graphics.Kind().pixelsPerByte;
+    const int32_t ppb = graphics.Kind().PixelsPerByte;
     if (count == 0 || bytes <= 0 || ppb <= 0) return nullptr;
     const int32_t size = k.pixels;
     const size_t tilePixels = static_cast<size_t>(size) * size;
 
     auto result = std::make_shared<TBitmap>();
     result->Init(size, count * size);
-    if (result->fPixels.size() != tilePixels * static_cast<size_t>(count)) return result;
+    if (result->FPixels.size() != tilePixels * static_cast<size_t>(count)) return result;
 
     // All tiles of an 8x8 kind at once, or one 16x16 / 32x32 tile at a time.
     std::vector<uint8_t> chunk;
-    if (k.oneChunk) chunk = archive.TileChunk(start, int64_t{count} * bytes);
+    if (k.OneChunk) chunk = archive.TileChunk(start, int64_t{count} * bytes);
     bool haveTable = false;
     size_t offset = 0;
-    for (int32_t i = 0; i < count; ++i, offset += k.oneChunk ? static_cast<size_t>(bytes) : 0) {
-        if (!k.oneChunk) {
+    for (int32_t i = 0; i < count; ++i, offset += k.OneChunk ? static_cast<size_t>(bytes) : 0) {
+        if (!k.OneChunk) {
             chunk = archive.TileChunk(start + i, bytes);
             if (chunk.empty()) continue;
         } else if (chunk.size() < offset + static_cast<size_t>(bytes)) {
             continue;
         }
-        TBitmapPtr tile = DecodePixels(graphics, std::span<const uint8_t>(chunk).subspan(offset), k.flags,
-                                       size / ppb, size);
-        if (!tile || tile->fPixels.size() < tilePixels) continue;
-        std::memcpy(result->fPixels.data() + static_cast<size_t>(i) * tilePixels, tile->fPixels.data(), tilePixels);
+        TBitmapPtr tile =
+            DecodePixels(graphics, std::span<const uint8_t>(chunk).subspan(offset), k.flags, size / ppb, size);
+        if (!tile || tile->FPixels.size() < tilePixels) continue;
+        std::memcpy(result->FPixels.data() + static_cast<size_t>(i) * tilePixels, tile->FPixels.data(), tilePixels);
         if (!haveTable) {
-            result->fColorTable = tile->fColorTable;
+            result->FColorTable = tile->FColorTable;
             haveTable = true;
         }
     }
     return result;
 }
 
-PixmapPtr PixmapOf(const TBitmapPtr& bitmap) { return bitmap ? bitmap->ToPixmap(true) : nullptr; }
+TPixmapPtr PixmapOf(const TBitmapPtr& bitmap) { return bitmap ? bitmap->ToPixmap(true) : nullptr; }

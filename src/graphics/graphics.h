@@ -52,4 +52,4 @@ TBitmapPtr SpriteBitmap(const TGraphics& graphics, int32_t index);
 // dictionary, bytes or layout, or for a kind the layout holds none of.
 TBitmapPtr TilesetBitmap(const TGraphics& graphics, uint8_t kind);
 // The bitmap as a pixmap with its transparency, or null.
-PixmapPtr PixmapOf(const TBitmapPtr& bitmap);
+TPixmapPtr PixmapOf(const TBitmapPtr& bitmap);

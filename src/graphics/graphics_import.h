@@ -46,5 +46,5 @@ struct TGraphicsImport {
 // image that cannot be read or mapped onto the palette, a tile sheet of
 // another size or a picture whose new size the archive cannot store refuses
 // the whole import, naming the file.
-Outcome<TGraphicsImport> CollectGraphicsImport(const TGraphics& graphics, const std::string& directory,
-                                               const TGraphicsImportOptions& options);
+TOutcome<TGraphicsImport> CollectGraphicsImport(const TGraphics& graphics, const std::string& directory,
+                                                const TGraphicsImportOptions& options);

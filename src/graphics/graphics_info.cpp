@@ -6,32 +6,32 @@
 
 uint16_t TGraphicsInfo::*const* GraphicsInfoFields() {
     static uint16_t TGraphicsInfo::*const kFields[kGraphicsInfoValues] = {
-        &TGraphicsInfo::Tile8Count,  &TGraphicsInfo::Tile8MCount, &TGraphicsInfo::Tile16Count,
+        &TGraphicsInfo::Tile8Count,   &TGraphicsInfo::Tile8MCount, &TGraphicsInfo::Tile16Count,
         &TGraphicsInfo::Tile16MCount, &TGraphicsInfo::Tile32Count, &TGraphicsInfo::Tile32MCount,
-        &TGraphicsInfo::Tile8Start,  &TGraphicsInfo::Tile8MStart, &TGraphicsInfo::Tile16Start,
+        &TGraphicsInfo::Tile8Start,   &TGraphicsInfo::Tile8MStart, &TGraphicsInfo::Tile16Start,
         &TGraphicsInfo::Tile16MStart, &TGraphicsInfo::Tile32Start, &TGraphicsInfo::Tile32MStart,
-        &TGraphicsInfo::PicCount,    &TGraphicsInfo::PicMCount,   &TGraphicsInfo::SpriteCount,
-        &TGraphicsInfo::PicStart,    &TGraphicsInfo::PicMStart,   &TGraphicsInfo::SpriteStart,
-        &TGraphicsInfo::PicInfo,     &TGraphicsInfo::PicMInfo,    &TGraphicsInfo::SpriteInfo,
-        &TGraphicsInfo::ExternCount, &TGraphicsInfo::ExternStart,
+        &TGraphicsInfo::PicCount,     &TGraphicsInfo::PicMCount,   &TGraphicsInfo::SpriteCount,
+        &TGraphicsInfo::PicStart,     &TGraphicsInfo::PicMStart,   &TGraphicsInfo::SpriteStart,
+        &TGraphicsInfo::PicInfo,      &TGraphicsInfo::PicMInfo,    &TGraphicsInfo::SpriteInfo,
+        &TGraphicsInfo::ExternCount,  &TGraphicsInfo::ExternStart,
     };
     return kFields;
 }
 
-Outcome<TGraphicsInfoPtr> LoadGraphicsInfo(const Source& source) {
+TOutcome<TGraphicsInfoPtr> LoadGraphicsInfo(const TSource& source) {
     uint8_t bytes[kGraphicsInfoValues * 2] = {};
     int64_t got = 0;
     try {
-        OpenedSource in(source, OpenMode::Read);
-        if (!in) return Failure{"the graphics layout cannot be opened"};
+        TOpenedSource in(source, TOpenMode::Read);
+        if (!in) return TFailure{"the graphics layout cannot be opened"};
         got = std::max<int64_t>(in->ReadAvailable(bytes, static_cast<int64_t>(sizeof bytes)), 0);
-    } catch (const StreamReadError& e) {
-        return Failure{std::string("the graphics layout cannot be read: ") + e.what()};
+    } catch (const TStreamReadError& e) {
+        return TFailure{std::string("the graphics layout cannot be read: ") + e.what()};
     }
     // A file cut short keeps the zeros of a new record for what it lacks;
     // the layout detection's checks then treat those kinds as absent.
     auto info = std::make_shared<TGraphicsInfo>();
-    ByteReader r(std::span<const uint8_t>(bytes, static_cast<size_t>(got)));
+    TByteReader r(std::span<const uint8_t>(bytes, static_cast<size_t>(got)));
     auto fields = GraphicsInfoFields();
     for (int i = 0; i < kGraphicsInfoValues && r.has(2); ++i) (*info).*fields[i] = r.u16le();
     return TGraphicsInfoPtr(std::move(info));

@@ -50,4 +50,4 @@ uint16_t TGraphicsInfo::*const* GraphicsInfoFields();
 
 // The first 46 bytes of the source; fails when it cannot be opened or read.
 // A shorter source leaves the values it does not reach at 0.
-Outcome<TGraphicsInfoPtr> LoadGraphicsInfo(const Source& source);
+TOutcome<TGraphicsInfoPtr> LoadGraphicsInfo(const TSource& source);

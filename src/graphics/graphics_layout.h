@@ -15,7 +15,7 @@
 
 // The six tile sets. The 8x8 kinds keep all their tiles in one chunk; the
 // others one tile a chunk.
-enum TileKind : uint8_t { Tile8 = 0, Tile8M = 1, Tile16 = 2, Tile16M = 3, Tile32 = 4, Tile32M = 5 };
+enum TTileKind : uint8_t { Tile8 = 0, Tile8M = 1, Tile16 = 2, Tile16M = 3, Tile32 = 4, Tile32M = 5 };
 
 // One entry of a picture table: width (EGA bytes of a plane row, CGA bytes of
 // a row, VGA pixels), height in rows, and the expanded chunk size the video
@@ -53,7 +53,7 @@ struct TChunkTable {
 };
 
 // The picture tables in the order of TableChunks.
-enum class PictureTable { Unmasked = 0, Masked = 1, Sprites = 2 };
+enum class TPictureTable { Unmasked = 0, Masked = 1, Sprites = 2 };
 
 struct TGraphicsLayout {
     // The GFXINFO values; none when there was no layout file and nothing

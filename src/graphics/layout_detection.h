@@ -16,16 +16,16 @@
 // name tables that hold (the game section's unmask_info, masked_info,
 // sprite_info).
 struct TTableChunkGuess {
-    int32_t unmasked = 0;
-    int32_t masked = 1;
-    int32_t sprites = 2;
+    int32_t Unmasked = 0;
+    int32_t Masked = 1;
+    int32_t Sprites = 2;
 };
 
 struct TDetectedLayout {
-    TGraphicsLayout layout;
+    TGraphicsLayout Layout;
     // The tile layout is usable: the GFXINFO tile values held, or both 16x16
     // kinds were found.
-    bool usable = false;
+    bool Usable = false;
 };
 
 // The layout of the archive in the video kind, starting from the GFXINFO

@@ -33,8 +33,7 @@ std::optional<size_t> FindVgaPalette(std::span<const uint8_t> bytes) {
     const std::boyer_moore_horspool_searcher searcher(kHead.begin(), kHead.end());
     // Only a start from which 768 bytes remain can begin a palette.
     const auto last = bytes.end() - static_cast<std::ptrdiff_t>(kVgaPaletteBytes - kHead.size());
-    for (auto at = std::search(bytes.begin(), last, searcher); at != last;
-         at = std::search(at + 1, last, searcher)) {
+    for (auto at = std::search(bytes.begin(), last, searcher); at != last; at = std::search(at + 1, last, searcher)) {
         const auto end = at + static_cast<std::ptrdiff_t>(kVgaPaletteBytes);
         if (std::all_of(at, end, [](uint8_t v) { return v <= kMaxDacLevel; }))
             return static_cast<size_t>(at - bytes.begin());

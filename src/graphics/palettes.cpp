@@ -7,17 +7,15 @@ int32_t Argb(uint32_t v) { return static_cast<int32_t>(v); }
 }  // namespace
 
 TPalette EGAPalette() {
-    static constexpr uint32_t kColours[16] = {
-        0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
-        0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF};
+    static constexpr uint32_t kColours[16] = {0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA,
+                                              0xFFAA5500, 0xFFAAAAAA, 0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF,
+                                              0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF};
     TPalette p;
     for (uint32_t c : kColours) p.push_back(Argb(c));
     return p;
 }
 
-TPalette CGAPalette() {
-    return {Argb(0xFF000000), Argb(0xFF55FFFF), Argb(0xFFFF55FF), Argb(0xFFFFFFFF)};
-}
+TPalette CGAPalette() { return {Argb(0xFF000000), Argb(0xFF55FFFF), Argb(0xFFFF55FF), Argb(0xFFFFFFFF)}; }
 
 TPalette VGAPalette() {
     TPalette p(256);

@@ -15,20 +15,20 @@
 #include <cstdint>
 #include <span>
 
-enum class VideoLayout { EGA, CGA, VGA };
+enum class TVideoLayout { EGA, CGA, VGA };
 
-struct PlanarShape {
-    VideoLayout layout = VideoLayout::EGA;
-    int rowWidth = 0;  // R: EGA bytes of a plane row, CGA bytes of a row, VGA pixels
+struct TPlanarShape {
+    TVideoLayout Layout = TVideoLayout::EGA;
+    int RowWidth = 0;  // R: EGA bytes of a plane row, CGA bytes of a row, VGA pixels
     int height = 0;    // H: pixel rows
-    bool masked = false;
-    bool dropMask = false;  // read the mask but leave it out of the pixels
+    bool Masked = false;
+    bool DropMask = false;  // read the mask but leave it out of the pixels
 };
 
 // Pixels of one row and the bytes the layout occupies (0 for sizes below 0).
-int64_t PixelWidth(const PlanarShape& shape);
-int64_t LayoutBytes(const PlanarShape& shape);
+int64_t PixelWidth(const TPlanarShape& shape);
+int64_t LayoutBytes(const TPlanarShape& shape);
 
 // Decodes into pixels (PixelWidth × height bytes, zero-initialised by the
 // caller: values are ORed in).
-size_t DecodePlanar(const PlanarShape& shape, std::span<const uint8_t> data, uint8_t* pixels);
+size_t DecodePlanar(const TPlanarShape& shape, std::span<const uint8_t> data, uint8_t* pixels);

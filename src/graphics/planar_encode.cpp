@@ -19,14 +19,14 @@ uint8_t GatherPairs(const uint8_t* p, int shift) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodePlanar(const PlanarShape& s, std::span<const uint8_t> pixels) {
-    if (s.rowWidth <= 0 || s.height <= 0) return {};
+std::vector<uint8_t> EncodePlanar(const TPlanarShape& s, std::span<const uint8_t> pixels) {
+    if (s.RowWidth <= 0 || s.height <= 0) return {};
     const int64_t width = PixelWidth(s);
     if (static_cast<int64_t>(pixels.size()) != width * s.height) return {};
     std::vector<uint8_t> out(static_cast<size_t>(LayoutBytes(s)), 0);
-    const size_t R = static_cast<size_t>(s.rowWidth), H = static_cast<size_t>(s.height);
+    const size_t R = static_cast<size_t>(s.RowWidth), H = static_cast<size_t>(s.height);
 
-    if (s.layout == VideoLayout::VGA) {
+    if (s.Layout == TVideoLayout::VGA) {
         const size_t rowBytes = (R + 3) / 4;
         size_t at = 0;
         for (size_t p = 0; p < 4; ++p)
@@ -40,14 +40,13 @@ std::vector<uint8_t> EncodePlanar(const PlanarShape& s, std::span<const uint8_t>
 
     // Planes (or CGA blocks) in storage order and the index bits each takes;
     // -1 = the cleared mask of dropMask.
-    const bool ega = s.layout == VideoLayout::EGA;
+    const bool ega = s.Layout == TVideoLayout::EGA;
     int sources[5];
     int count = 0;
-    if (s.masked) sources[count++] = s.dropMask ? -1 : (ega ? 4 : 2);
+    if (s.Masked) sources[count++] = s.DropMask ? -1 : (ega ? 4 : 2);
     if (ega)
         for (int bit = 0; bit < 4; ++bit) sources[count++] = bit;
-    else
-        sources[count++] = 0;
+    else sources[count++] = 0;
 
     const size_t planeBytes = R * H;
     const size_t perByte = ega ? 8 : 4;

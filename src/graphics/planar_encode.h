@@ -23,4 +23,4 @@
 // row. Empty when the pixel count does not match the shape. With dropMask
 // the mask plane is written clear (every pixel opaque). A VGA row width that
 // is not a multiple of 4 pads its last column group with 0.
-std::vector<uint8_t> EncodePlanar(const PlanarShape& shape, std::span<const uint8_t> pixels);
+std::vector<uint8_t> EncodePlanar(const TPlanarShape& shape, std::span<const uint8_t> pixels);

@@ -10,57 +10,57 @@ namespace {
 
 // The colour table of a decoded bitmap: the class's share of the palette,
 // extended by transparent copies for the mask values of masked data.
-TColorTablePtr TableFor(VideoLayout layout, bool masked, const TPalette& palette) {
-    const size_t n = layout == VideoLayout::EGA ? 16 : layout == VideoLayout::CGA ? 4 : 256;
+TColorTablePtr TableFor(TVideoLayout layout, bool masked, const TPalette& palette) {
+    const size_t n = layout == TVideoLayout::EGA ? 16 : layout == TVideoLayout::CGA ? 4 : 256;
     TPalette colours(n, 0);
     std::copy_n(palette.begin(), std::min(n, palette.size()), colours.begin());
-    if (masked) colours = MaskedPalette(colours, 0xFFFFFF, layout == VideoLayout::EGA ? 1 : 2);
+    if (masked) colours = MaskedPalette(colours, 0xFFFFFF, layout == TVideoLayout::EGA ? 1 : 2);
     return std::make_shared<TColorTable>(colours.begin(), colours.end());
 }
 
 // The shape of R x H data in the layout; none for a negative size or one
 // above kMaxRawPixels.
-std::optional<PlanarShape> RawShape(VideoLayout layout, uint8_t flags, int32_t rowWidth, int32_t height) {
+std::optional<TPlanarShape> RawShape(TVideoLayout layout, uint8_t flags, int32_t rowWidth, int32_t height) {
     if (rowWidth < 0 || height < 0) return std::nullopt;
-    PlanarShape shape;
-    shape.layout = layout;
-    shape.rowWidth = rowWidth;
+    TPlanarShape shape;
+    shape.Layout = layout;
+    shape.RowWidth = rowWidth;
     shape.height = height;
     // The VGA reader decodes no masks: it reads the colour planes only.
-    shape.masked = layout != VideoLayout::VGA && (flags & kRawMasked) != 0;
-    shape.dropMask = (flags & kRawDropMask) != 0;
+    shape.Masked = layout != TVideoLayout::VGA && (flags & kRawMasked) != 0;
+    shape.DropMask = (flags & kRawDropMask) != 0;
     if (PixelWidth(shape) * height > kMaxRawPixels) return std::nullopt;
     return shape;
 }
 
-TBitmapPtr DecodeShape(const PlanarShape& shape, std::span<const uint8_t> bytes, const TPalette& palette,
+TBitmapPtr DecodeShape(const TPlanarShape& shape, std::span<const uint8_t> bytes, const TPalette& palette,
                        size_t* used) {
     auto bmp = std::make_shared<TBitmap>();
-    bmp->fWidth = static_cast<int32_t>(PixelWidth(shape));
-    bmp->fHeight = shape.height;
-    bmp->fPixels.assign(static_cast<size_t>(int64_t{bmp->fWidth} * shape.height), 0);
-    bmp->fColorTable = TableFor(shape.layout, shape.masked && !shape.dropMask, palette);
+    bmp->FWidth = static_cast<int32_t>(PixelWidth(shape));
+    bmp->FHeight = shape.height;
+    bmp->FPixels.assign(static_cast<size_t>(int64_t{bmp->FWidth} * shape.height), 0);
+    bmp->FColorTable = TableFor(shape.Layout, shape.Masked && !shape.DropMask, palette);
     const size_t want = static_cast<size_t>(LayoutBytes(shape));
-    const size_t n = DecodePlanar(shape, bytes.first(std::min(bytes.size(), want)), bmp->fPixels.data());
+    const size_t n = DecodePlanar(shape, bytes.first(std::min(bytes.size(), want)), bmp->FPixels.data());
     if (used) *used = n;
     return bmp;
 }
 
 }  // namespace
 
-TBitmapPtr DecodeRawBitmap(VideoLayout layout, std::span<const uint8_t> bytes, uint8_t flags, int32_t rowWidth,
+TBitmapPtr DecodeRawBitmap(TVideoLayout layout, std::span<const uint8_t> bytes, uint8_t flags, int32_t rowWidth,
                            int32_t height, const TPalette& palette, size_t* used) {
     const auto shape = RawShape(layout, flags, rowWidth, height);
     if (!shape) return nullptr;
     return DecodeShape(*shape, bytes, palette, used);
 }
 
-TBitmapPtr DecodeRawBitmap(VideoLayout layout, Stream* source, uint8_t flags, int32_t rowWidth, int32_t height,
+TBitmapPtr DecodeRawBitmap(TVideoLayout layout, TStream* source, uint8_t flags, int32_t rowWidth, int32_t height,
                            int32_t offset, const TPalette& palette) {
     if (!source) return nullptr;
     const auto shape = RawShape(layout, flags, rowWidth, height);
     if (!shape) return nullptr;
-    if (layout != VideoLayout::VGA || offset >= 0) source->Seek(offset);
+    if (layout != TVideoLayout::VGA || offset >= 0) source->Seek(offset);
     // Only the stream's own bytes count: a growable memory stream would
     // deliver stale block bytes beyond its size.
     const int64_t pos = source->Pos();
@@ -68,8 +68,8 @@ TBitmapPtr DecodeRawBitmap(VideoLayout layout, Stream* source, uint8_t flags, in
     std::vector<uint8_t> copy(static_cast<size_t>(valid));
     const int64_t got = source->ReadAvailable(copy.data(), valid);
     size_t used = 0;
-    TBitmapPtr bmp = DecodeShape(*shape, std::span<const uint8_t>(copy.data(), static_cast<size_t>(got)), palette,
-                                 &used);
+    TBitmapPtr bmp =
+        DecodeShape(*shape, std::span<const uint8_t>(copy.data(), static_cast<size_t>(got)), palette, &used);
     source->Seek(pos + static_cast<int64_t>(used));
     return bmp;
 }

@@ -24,11 +24,11 @@ constexpr int64_t kMaxRawPixels = int64_t{1} << 24;
 // R x H data in the layout from the expanded bytes of a chunk. Null for a
 // negative size or one above kMaxRawPixels. Data the view does not hold
 // leaves its pixels 0; `used`, when given, receives the bytes consumed.
-TBitmapPtr DecodeRawBitmap(VideoLayout layout, std::span<const uint8_t> bytes, uint8_t flags, int32_t rowWidth,
+TBitmapPtr DecodeRawBitmap(TVideoLayout layout, std::span<const uint8_t> bytes, uint8_t flags, int32_t rowWidth,
                            int32_t height, const TPalette& palette, size_t* used = nullptr);
 // The same read from a stream: from `offset` (EGA and CGA always seek
 // there; VGA seeks only for an offset of 0 or more). Null for a null source,
 // a negative size or one above kMaxRawPixels. Data the source does not hold
 // leaves its pixels 0. The source is left after the bytes consumed.
-TBitmapPtr DecodeRawBitmap(VideoLayout layout, Stream* source, uint8_t flags, int32_t rowWidth, int32_t height,
+TBitmapPtr DecodeRawBitmap(TVideoLayout layout, TStream* source, uint8_t flags, int32_t rowWidth, int32_t height,
                            int32_t offset, const TPalette& palette);

@@ -13,13 +13,13 @@
 #include "graphics/video_kinds.h"
 
 struct TTileKindParams {
-    const char* label;  // "8M": the kind is "Tile8M", its values "tile_8M_..."
+    const char* Label;  // "8M": the kind is "Tile8M", its values "tile_8M_..."
     int32_t pixels;
     uint16_t TGraphicsInfo::*count;
-    uint16_t TGraphicsInfo::*start;
+    uint16_t TGraphicsInfo::*Start;
     uint8_t flags;
-    bool oneChunk;
-    bool masked;
+    bool OneChunk;
+    bool Masked;
 };
 
 inline constexpr TTileKindParams kTileKinds[6] = {
@@ -32,9 +32,7 @@ inline constexpr TTileKindParams kTileKinds[6] = {
 };
 
 // The expanded bytes of one tile of the kind in the video kind.
-inline int32_t TileBytes(const TVideoKind& video, uint8_t kind) {
-    return kind < 6 ? video.tileBytes[kind] : 0;
-}
+inline int32_t TileBytes(const TVideoKind& video, uint8_t kind) { return kind < 6 ? video.TileBytes[kind] : 0; }
 
 // The expanded bytes of a tile chunk of the kind: all tiles of an 8x8 kind,
 // one tile of the others.
@@ -42,6 +40,6 @@ inline int64_t TileChunkBytes(const TVideoKind& video, const TGraphicsInfo* info
     if (kind >= 6) return 0;
     const TTileKindParams& k = kTileKinds[kind];
     const int64_t one = TileBytes(video, kind);
-    if (!k.oneChunk) return one;
+    if (!k.OneChunk) return one;
     return info ? one * ((*info).*k.count) : 0;
 }

@@ -8,23 +8,23 @@ namespace {
 // One decoder per plane layout.
 TBitmapPtr DecodeEgaPlanes(std::span<const uint8_t> bytes, uint8_t flags, int32_t rowWidth, int32_t height,
                            const TPalette& palette, size_t* used) {
-    return DecodeRawBitmap(VideoLayout::EGA, bytes, flags, rowWidth, height, palette, used);
+    return DecodeRawBitmap(TVideoLayout::EGA, bytes, flags, rowWidth, height, palette, used);
 }
 TBitmapPtr DecodeCgaBlocks(std::span<const uint8_t> bytes, uint8_t flags, int32_t rowWidth, int32_t height,
                            const TPalette& palette, size_t* used) {
-    return DecodeRawBitmap(VideoLayout::CGA, bytes, flags, rowWidth, height, palette, used);
+    return DecodeRawBitmap(TVideoLayout::CGA, bytes, flags, rowWidth, height, palette, used);
 }
 TBitmapPtr DecodeVgaPlanes(std::span<const uint8_t> bytes, uint8_t flags, int32_t rowWidth, int32_t height,
                            const TPalette& palette, size_t* used) {
-    return DecodeRawBitmap(VideoLayout::VGA, bytes, flags, rowWidth, height, palette, used);
+    return DecodeRawBitmap(TVideoLayout::VGA, bytes, flags, rowWidth, height, palette, used);
 }
 
 // EGA keeps 4 colour planes plus a mask plane; CGA and VGA one block plus a
 // mask block.
 const std::array<TVideoKind, 3> kVideoKinds = {{
-    {VideoLayout::EGA, "EGA", {32, 40, 128, 160, 512, 640}, 8, 4, 5, 5, EGAPalette, DecodeEgaPlanes},
-    {VideoLayout::CGA, "CGA", {16, 32, 64, 128, 256, 512}, 4, 1, 2, 2, CGAPalette, DecodeCgaBlocks},
-    {VideoLayout::VGA, "VGA", {64, 128, 256, 512, 1024, 2048}, 1, 1, 2, 2, VGAPalette, DecodeVgaPlanes},
+    {TVideoLayout::EGA, "EGA", {32, 40, 128, 160, 512, 640}, 8, 4, 5, 5, EGAPalette, DecodeEgaPlanes},
+    {TVideoLayout::CGA, "CGA", {16, 32, 64, 128, 256, 512}, 4, 1, 2, 2, CGAPalette, DecodeCgaBlocks},
+    {TVideoLayout::VGA, "VGA", {64, 128, 256, 512, 1024, 2048}, 1, 1, 2, 2, VGAPalette, DecodeVgaPlanes},
 }};
 
 bool Holds(std::span<const uint8_t> bytes, int64_t index, int64_t entryBytes) {
@@ -35,23 +35,23 @@ bool Holds(std::span<const uint8_t> bytes, int64_t index, int64_t entryBytes) {
 
 const std::array<TVideoKind, 3>& VideoKinds() { return kVideoKinds; }
 
-const TVideoKind& VideoKindOf(VideoLayout layout) {
+const TVideoKind& VideoKindOf(TVideoLayout layout) {
     for (const TVideoKind& k : kVideoKinds)
-        if (k.layout == layout) return k;
+        if (k.Layout == layout) return k;
     return kVideoKinds[0];
 }
 
-int32_t EntrySize(const TVideoKind& kind, PictureTable table, uint16_t width, uint16_t height) {
-    const int32_t factor = table == PictureTable::Unmasked ? kind.pictureFactor
-                           : table == PictureTable::Masked ? kind.maskedFactor
-                                                           : kind.spriteFactor;
+int32_t EntrySize(const TVideoKind& kind, TPictureTable table, uint16_t width, uint16_t height) {
+    const int32_t factor = table == TPictureTable::Unmasked ? kind.PictureFactor
+                           : table == TPictureTable::Masked ? kind.MaskedFactor
+                                                            : kind.SpriteFactor;
     return static_cast<int32_t>(static_cast<uint32_t>(int64_t{width} * height * factor));
 }
 
 std::optional<TPictureInfo> ReadPictureEntry(std::span<const uint8_t> bytes, int64_t index, const TVideoKind& kind,
-                                         PictureTable table) {
+                                             TPictureTable table) {
     if (!Holds(bytes, index, kPictureEntryBytes)) return std::nullopt;
-    ByteReader r(bytes, static_cast<size_t>(index * kPictureEntryBytes));
+    TByteReader r(bytes, static_cast<size_t>(index * kPictureEntryBytes));
     TPictureInfo p;
     p.Width = r.u16le();
     p.Height = r.u16le();
@@ -61,7 +61,7 @@ std::optional<TPictureInfo> ReadPictureEntry(std::span<const uint8_t> bytes, int
 
 std::optional<TSpriteInfo> ReadSpriteEntry(std::span<const uint8_t> bytes, int64_t index, const TVideoKind& kind) {
     if (!Holds(bytes, index, kSpriteEntryBytes)) return std::nullopt;
-    ByteReader r(bytes, static_cast<size_t>(index * kSpriteEntryBytes));
+    TByteReader r(bytes, static_cast<size_t>(index * kSpriteEntryBytes));
     TSpriteInfo s;
     s.Width = r.u16le();
     s.Height = r.u16le();
@@ -72,12 +72,12 @@ std::optional<TSpriteInfo> ReadSpriteEntry(std::span<const uint8_t> bytes, int64
     s.ClipRight = r.u16le();
     s.ClipBottom = r.u16le();
     s.Shifts = r.u16le();
-    s.size = EntrySize(kind, PictureTable::Sprites, s.Width, s.Height);
+    s.size = EntrySize(kind, TPictureTable::Sprites, s.Width, s.Height);
     return s;
 }
 
 std::vector<TPictureInfo> ReadPictureEntries(std::span<const uint8_t> bytes, int64_t n, const TVideoKind& kind,
-                                         PictureTable table) {
+                                             TPictureTable table) {
     std::vector<TPictureInfo> entries;
     for (int64_t i = 0; i < n; ++i) {
         auto e = ReadPictureEntry(bytes, i, kind, table);

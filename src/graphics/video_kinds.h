@@ -20,38 +20,38 @@
 // R x H data of the kind's plane layout from the expanded bytes of a chunk
 // (flags of raw_bitmap.h); null for a negative size or one above
 // kMaxRawPixels. `used`, when given, receives the bytes consumed.
-using TPixelDecoder = TBitmapPtr (*)(std::span<const uint8_t> bytes, uint8_t flags, int32_t rowWidth,
-                                     int32_t height, const TPalette& palette, size_t* used);
+using TPixelDecoder = TBitmapPtr (*)(std::span<const uint8_t> bytes, uint8_t flags, int32_t rowWidth, int32_t height,
+                                     const TPalette& palette, size_t* used);
 
 struct TVideoKind {
-    VideoLayout layout;
+    TVideoLayout Layout;
     const char* name;  // "EGA", "CGA", "VGA"
     // Expanded bytes of one tile of each kind, indexed by TileKind.
-    std::array<int32_t, 6> tileBytes;
+    std::array<int32_t, 6> TileBytes;
     // Pixels one byte of a plane row holds.
-    int32_t pixelsPerByte;
+    int32_t PixelsPerByte;
     // Expanded chunk size of a picture, masked picture and sprite per W x H
     // of the table entry.
-    int32_t pictureFactor, maskedFactor, spriteFactor;
-    TPalette (*defaultPalette)();
-    TPixelDecoder decode;
+    int32_t PictureFactor, MaskedFactor, SpriteFactor;
+    TPalette (*DefaultPalette)();
+    TPixelDecoder Decode;
 };
 
 // EGA, CGA, VGA.
 const std::array<TVideoKind, 3>& VideoKinds();
-const TVideoKind& VideoKindOf(VideoLayout layout);
+const TVideoKind& VideoKindOf(TVideoLayout layout);
 
 // The expanded chunk size of a table entry of W x H: W x H x factor in the
 // 32-bit arithmetic of the size field (a damaged entry wraps rather than
 // overflowing, and then matches no chunk's length).
-int32_t EntrySize(const TVideoKind& kind, PictureTable table, uint16_t width, uint16_t height);
+int32_t EntrySize(const TVideoKind& kind, TPictureTable table, uint16_t width, uint16_t height);
 
 // Entry `index` of a picture (Unmasked or Masked) or sprite table held in
 // `bytes`; none when the bytes do not hold the whole entry.
 std::optional<TPictureInfo> ReadPictureEntry(std::span<const uint8_t> bytes, int64_t index, const TVideoKind& kind,
-                                         PictureTable table);
+                                             TPictureTable table);
 std::optional<TSpriteInfo> ReadSpriteEntry(std::span<const uint8_t> bytes, int64_t index, const TVideoKind& kind);
 // The first n entries, or as many whole ones as the bytes hold.
 std::vector<TPictureInfo> ReadPictureEntries(std::span<const uint8_t> bytes, int64_t n, const TVideoKind& kind,
-                                         PictureTable table);
+                                             TPictureTable table);
 std::vector<TSpriteInfo> ReadSpriteEntries(std::span<const uint8_t> bytes, int64_t n, const TVideoKind& kind);

@@ -24,10 +24,10 @@ TColorTablePtr CopyTable(const TColorTablePtr& t) { return std::make_shared<TCol
 template <class T>
 std::shared_ptr<T> CopyOf(const TBitmap& b) {
     auto result = std::make_shared<T>();
-    result->fWidth = b.fWidth;
-    result->fHeight = b.fHeight;
-    result->fColorTable = CopyTable(b.fColorTable);
-    result->fPixels = b.fPixels;
+    result->FWidth = b.FWidth;
+    result->FHeight = b.FHeight;
+    result->FColorTable = CopyTable(b.FColorTable);
+    result->FPixels = b.FPixels;
     return result;
 }
 
@@ -37,10 +37,10 @@ uint32_t AbsDiff(uint32_t a, uint32_t b) { return a > b ? a - b : b - a; }
 
 // Which pixels of a run of n steps starting at a (source) and b (destination)
 // land inside [0, aLimit) and [0, bLimit): the steps [first, last) of it.
-struct Span {
-    int64_t first, last;
+struct TSpan {
+    int64_t first, Last;
 };
-Span ClipRun(int64_t a, int64_t b, int64_t n, int64_t aLimit, int64_t bLimit) {
+TSpan ClipRun(int64_t a, int64_t b, int64_t n, int64_t aLimit, int64_t bLimit) {
     // Steps before both coordinates are non-negative are skipped; the first
     // step where either reaches its limit ends the run.
     int64_t first = std::max<int64_t>({0, -a, -b});
@@ -85,23 +85,23 @@ void RemapPixels(std::vector<uint8_t>& pixels, const std::array<uint8_t, 256>& m
 // Rows of n bytes from s to d with their own pitches. Run hands each row to
 // op with n as a compile-time constant for the usual tile widths, so that
 // a 16-pixel row becomes a single vector operation.
-struct RowCopy {
-    const uint8_t* s;
-    uint8_t* d;
-    size_t sPitch, dPitch, rows, n;
+struct TRowCopy {
+    const uint8_t* S;
+    uint8_t* D;
+    size_t SPitch, DPitch, rows_, N;
 
     template <class Op>
     void Run(Op op) {
-        switch (n) {
-        case 8: return Rows(op, std::integral_constant<size_t, 8>{});
-        case 16: return Rows(op, std::integral_constant<size_t, 16>{});
-        case 64: return Rows(op, std::integral_constant<size_t, 64>{});
-        default: return Rows(op, n);
+        switch (N) {
+            case 8: return Rows(op, std::integral_constant<size_t, 8>{});
+            case 16: return Rows(op, std::integral_constant<size_t, 16>{});
+            case 64: return Rows(op, std::integral_constant<size_t, 64>{});
+            default: return Rows(op, N);
         }
     }
     template <class Op, class N>
     void Rows(Op op, N width) {
-        for (size_t r = 0; r < rows; ++r, s += sPitch, d += dPitch) op(d, s, width);
+        for (size_t r = 0; r < rows_; ++r, S += SPitch, D += DPitch) op(D, S, width);
     }
 };
 
@@ -134,7 +134,7 @@ inline void SelectBelow(uint8_t* d, const uint8_t* s, N n, uint8_t lim) {
         if (s[i] < lim) d[i] = s[i];
 }
 
-void PasteBelowLimit(RowCopy copy, uint8_t lim) {
+void PasteBelowLimit(TRowCopy copy, uint8_t lim) {
     copy.Run([&](uint8_t* d, const uint8_t* s, auto n) { SelectBelow(d, s, n, lim); });
 }
 
@@ -146,58 +146,57 @@ std::vector<TBitmapLoader*>& Loaders() {
 }  // namespace
 
 bool TBitmap::HasValidPixels() const {
-    return fWidth >= 0 && fHeight >= 0 &&
-           fPixels.size() >= static_cast<size_t>(int64_t{fWidth} * int64_t{fHeight});
+    return FWidth >= 0 && FHeight >= 0 && FPixels.size() >= static_cast<size_t>(int64_t{FWidth} * int64_t{FHeight});
 }
 
 void TBitmap::Init(int32_t width, int32_t height) {
     if (!SizeAllowed(width, height)) width = height = 0;
-    fWidth = width;
-    fHeight = height;
-    fColorTable = ZeroTable();
-    fPixels.assign(static_cast<size_t>(int64_t{width} * height), 0);
+    FWidth = width;
+    FHeight = height;
+    FColorTable = ZeroTable();
+    FPixels.assign(static_cast<size_t>(int64_t{width} * height), 0);
 }
 
 void TMaskedBitmap::Init(int32_t width, int32_t height) {
     TBitmap::Init(width, height);
-    fMaskPixels.assign(fPixels.size(), 0);
+    FMaskPixels.assign(FPixels.size(), 0);
 }
 
 TBitmapPtr TBitmap::Crop(int32_t x, int32_t y, int32_t width, int32_t height) const {
     auto result = std::make_shared<TBitmap>();
     result->Init(width, height);
-    result->fColorTable = CopyTable(fColorTable);
+    result->FColorTable = CopyTable(FColorTable);
     if (!HasValidPixels()) return result;
     // Result pixel (c, r) = self pixel (x + c, y + r), where that is inside self.
-    Span rows = ClipRun(0, y, result->fHeight, result->fHeight, fHeight);
-    Span cols = ClipRun(0, x, result->fWidth, result->fWidth, fWidth);
-    if (cols.first >= cols.last) return result;
-    for (int64_t r = rows.first; r < rows.last; ++r) {
-        CopyPixelRun(result->fPixels.data() + r * result->fWidth + cols.first,
-                     fPixels.data() + (y + r) * fWidth + x + cols.first, static_cast<size_t>(cols.last - cols.first));
+    TSpan rows = ClipRun(0, y, result->FHeight, result->FHeight, FHeight);
+    TSpan cols = ClipRun(0, x, result->FWidth, result->FWidth, FWidth);
+    if (cols.first >= cols.Last) return result;
+    for (int64_t r = rows.first; r < rows.Last; ++r) {
+        CopyPixelRun(result->FPixels.data() + r * result->FWidth + cols.first,
+                     FPixels.data() + (y + r) * FWidth + x + cols.first, static_cast<size_t>(cols.Last - cols.first));
     }
     return result;
 }
 
 void TBitmap::Paste(const TBitmap* source, int32_t sx, int32_t sy, int32_t width, int32_t height, int32_t dx,
-                   int32_t dy, uint16_t limit) {
+                    int32_t dy, uint16_t limit) {
     if (!source || !source->HasValidPixels() || !HasValidPixels()) return;
     // Rows with a negative coordinate are skipped but counted; the first row
     // past either bitmap's bottom ends the paste, likewise for columns.
-    Span rows = ClipRun(sy, dy, height, source->fHeight, fHeight);
-    Span cols = ClipRun(sx, dx, width, source->fWidth, fWidth);
-    if (cols.first >= cols.last || rows.first >= rows.last) return;
-    RowCopy copy{source->fPixels.data() + (sy + rows.first) * source->fWidth + sx + cols.first,
-                 fPixels.data() + (dy + rows.first) * fWidth + dx + cols.first,
-                 static_cast<size_t>(source->fWidth),
-                 static_cast<size_t>(fWidth),
-                 static_cast<size_t>(rows.last - rows.first),
-                 static_cast<size_t>(cols.last - cols.first)};
+    TSpan rows = ClipRun(sy, dy, height, source->FHeight, FHeight);
+    TSpan cols = ClipRun(sx, dx, width, source->FWidth, FWidth);
+    if (cols.first >= cols.Last || rows.first >= rows.Last) return;
+    TRowCopy copy{source->FPixels.data() + (sy + rows.first) * source->FWidth + sx + cols.first,
+                  FPixels.data() + (dy + rows.first) * FWidth + dx + cols.first,
+                  static_cast<size_t>(source->FWidth),
+                  static_cast<size_t>(FWidth),
+                  static_cast<size_t>(rows.Last - rows.first),
+                  static_cast<size_t>(cols.Last - cols.first)};
     if (source == this) {
         // A bitmap pasted onto itself: pixel by pixel in reading order.
-        for (size_t r = 0; r < copy.rows; ++r, copy.s += copy.sPitch, copy.d += copy.dPitch)
-            for (size_t i = 0; i < copy.n; ++i)
-                if (copy.s[i] < limit) copy.d[i] = copy.s[i];
+        for (size_t r = 0; r < copy.rows_; ++r, copy.S += copy.SPitch, copy.D += copy.DPitch)
+            for (size_t i = 0; i < copy.N; ++i)
+                if (copy.S[i] < limit) copy.D[i] = copy.S[i];
     } else if (limit >= 256) {
         copy.Run([](uint8_t* d, const uint8_t* s, auto n) { CopyPixelRun(d, s, n); });
     } else {
@@ -205,12 +204,12 @@ void TBitmap::Paste(const TBitmap* source, int32_t sx, int32_t sy, int32_t width
     }
 }
 
-PixmapPtr TBitmap::ToPixmap(bool withAlpha) const {
+TPixmapPtr TBitmap::ToPixmap(bool withAlpha) const {
     if (!HasValidPixels()) return nullptr;
-    PixmapPtr pm = Pixmap::Create(fWidth, fHeight, withAlpha ? 4 : 3);
+    TPixmapPtr pm = TPixmap::Create(FWidth, FHeight, withAlpha ? 4 : 3);
     if (!pm) return nullptr;
     // Byte patterns R, G, B, A per index, so each pixel is one table lookup.
-    const std::array<uint32_t, 256> full = FullTable(fColorTable);
+    const std::array<uint32_t, 256> full = FullTable(FColorTable);
     std::array<std::array<uint8_t, 4>, 256> bytes;
     for (int i = 0; i < 256; ++i) {
         uint32_t c = full[i];
@@ -218,10 +217,10 @@ PixmapPtr TBitmap::ToPixmap(bool withAlpha) const {
                     static_cast<uint8_t>(c >> 24)};
     }
     auto rows = [&](auto bpp) {
-        for (int32_t y = 0; y < fHeight; ++y) {
-            const uint8_t* s = fPixels.data() + static_cast<size_t>(y) * fWidth;
+        for (int32_t y = 0; y < FHeight; ++y) {
+            const uint8_t* s = FPixels.data() + static_cast<size_t>(y) * FWidth;
             uint8_t* d = pm->Row(y);
-            for (int32_t x = 0; x < fWidth; ++x, d += bpp) std::memcpy(d, bytes[s[x]].data(), bpp);
+            for (int32_t x = 0; x < FWidth; ++x, d += bpp) std::memcpy(d, bytes[s[x]].data(), bpp);
         }
     };
     if (withAlpha) rows(std::integral_constant<size_t, 4>{});
@@ -229,17 +228,17 @@ PixmapPtr TBitmap::ToPixmap(bool withAlpha) const {
     return pm;
 }
 
-PixmapPtr TMaskedBitmap::ToPixmap(bool) const {
+TPixmapPtr TMaskedBitmap::ToPixmap(bool) const {
     if (!HasValidPixels()) return nullptr;
-    PixmapPtr pm = Pixmap::Create(fWidth, fHeight, 4);
+    TPixmapPtr pm = TPixmap::Create(FWidth, FHeight, 4);
     if (!pm) return nullptr;
-    const std::array<uint32_t, 256> full = FullTable(fColorTable);
-    for (int32_t y = 0; y < fHeight; ++y) {
-        const size_t row = static_cast<size_t>(y) * fWidth;
+    const std::array<uint32_t, 256> full = FullTable(FColorTable);
+    for (int32_t y = 0; y < FHeight; ++y) {
+        const size_t row = static_cast<size_t>(y) * FWidth;
         uint8_t* d = pm->Row(y);
-        for (int32_t x = 0; x < fWidth; ++x, d += 4) {
-            uint32_t c = full[fPixels[row + x]];
-            bool opaque = row + x < fMaskPixels.size() && fMaskPixels[row + x] != 0;
+        for (int32_t x = 0; x < FWidth; ++x, d += 4) {
+            uint32_t c = full[FPixels[row + x]];
+            bool opaque = row + x < FMaskPixels.size() && FMaskPixels[row + x] != 0;
             d[0] = static_cast<uint8_t>(c >> 16);
             d[1] = static_cast<uint8_t>(c >> 8);
             d[2] = static_cast<uint8_t>(c);
@@ -251,33 +250,33 @@ PixmapPtr TMaskedBitmap::ToPixmap(bool) const {
 
 TMaskedBitmapPtr TBitmap::MaskColor(uint8_t index) const {
     auto result = std::make_shared<TMaskedBitmap>();
-    result->fColorTable = CopyTable(fColorTable);
+    result->FColorTable = CopyTable(FColorTable);
     if (!HasValidPixels()) return result;
-    result->fWidth = fWidth;
-    result->fHeight = fHeight;
-    const size_t n = static_cast<size_t>(int64_t{fWidth} * fHeight);
-    result->fPixels.assign(fPixels.begin(), fPixels.begin() + n);
-    result->fMaskPixels.resize(n);
-    for (size_t i = 0; i < n; ++i) result->fMaskPixels[i] = fPixels[i] != index ? 1 : 0;
+    result->FWidth = FWidth;
+    result->FHeight = FHeight;
+    const size_t n = static_cast<size_t>(int64_t{FWidth} * FHeight);
+    result->FPixels.assign(FPixels.begin(), FPixels.begin() + n);
+    result->FMaskPixels.resize(n);
+    for (size_t i = 0; i < n; ++i) result->FMaskPixels[i] = FPixels[i] != index ? 1 : 0;
     return result;
 }
 
-ImagePtr TBitmap::ToImage(bool withAlpha) const {
-    PixmapPtr pm = ToPixmap(withAlpha);
+TImagePtr TBitmap::ToImage(bool withAlpha) const {
+    TPixmapPtr pm = ToPixmap(withAlpha);
     return pm ? CreateImage(*pm) : nullptr;
 }
 
 void TBitmap::ReduceTo16Colors() {
     // A new table: the old one may be shared by bitmaps that still use all of it.
     auto table = std::make_shared<TColorTable>(16, 0u);
-    if (fColorTable) std::copy_n(fColorTable->begin(), std::min<size_t>(16, fColorTable->size()), table->begin());
-    fColorTable = table;
-    for (uint8_t& p : fPixels) p &= 0x0F;
+    if (FColorTable) std::copy_n(FColorTable->begin(), std::min<size_t>(16, FColorTable->size()), table->begin());
+    FColorTable = table;
+    for (uint8_t& p : FPixels) p &= 0x0F;
 }
 
 void TBitmap::ReduceTo6BitColors() {
     // A new table, so that bitmaps sharing the old one keep their colours.
-    auto table = CopyTable(fColorTable);
+    auto table = CopyTable(FColorTable);
     for (uint32_t& c : *table) {
         uint32_t out = c & 0xFF000000u;
         for (int shift : {16, 8, 0}) {
@@ -286,21 +285,21 @@ void TBitmap::ReduceTo6BitColors() {
         }
         c = out;
     }
-    fColorTable = table;
+    FColorTable = table;
 }
 
 TBitmapPtr TBitmap::Clone() const { return CopyOf<TBitmap>(*this); }
 
 TBitmapPtr TMaskedBitmap::Clone() const {
     auto result = CopyOf<TMaskedBitmap>(*this);
-    result->fMaskPixels = fMaskPixels;
+    result->FMaskPixels = FMaskPixels;
     return result;
 }
 
 void TBitmap::RearrangeTiles(int32_t tw, int32_t th, int32_t columns) {
     // Zero or negative sizes are refused like sizes that do not divide the sheet.
     if (tw <= 0 || th <= 0 || columns <= 0 || !HasValidPixels()) return;
-    const int64_t W = fWidth, H = fHeight;
+    const int64_t W = FWidth, H = FHeight;
     if (W % tw != 0 || H % th != 0) return;
     const int64_t count = (W * H) / (int64_t{tw} * th);
     if (count % columns != 0 || count == 0) return;
@@ -313,7 +312,7 @@ void TBitmap::RearrangeTiles(int32_t tw, int32_t th, int32_t columns) {
     const int64_t band = std::lcm(oldCols, int64_t{columns});
     const size_t bandBytes = static_cast<size_t>(band * tw * th);
     std::vector<uint8_t> scratch(bandBytes);
-    for (uint8_t* base = fPixels.data(); base < fPixels.data() + W * H; base += bandBytes) {
+    for (uint8_t* base = FPixels.data(); base < FPixels.data() + W * H; base += bandBytes) {
         CopyPixelRun(scratch.data(), base, bandBytes);
         // Written in order, one pixel row across the new tile row at a time:
         // tile u of the band is old tile column u mod oldCols and new tile
@@ -322,8 +321,8 @@ void TBitmap::RearrangeTiles(int32_t tw, int32_t th, int32_t columns) {
         for (int64_t first = 0; first < band; first += columns) {
             for (int32_t r = 0; r < th; ++r, d += newPitch) {
                 int64_t oc = first % oldCols, orow = first / oldCols;
-                RowCopy copy{nullptr, d, 0, static_cast<size_t>(tw), static_cast<size_t>(columns),
-                             static_cast<size_t>(tw)};
+                TRowCopy copy{
+                    nullptr, d, 0, static_cast<size_t>(tw), static_cast<size_t>(columns), static_cast<size_t>(tw)};
                 copy.Run([&](uint8_t* dst, const uint8_t*, auto n) {
                     CopyPixelRun(dst, scratch.data() + (orow * th + r) * W + oc * tw, n);
                     if (++oc == oldCols) oc = 0, ++orow;
@@ -331,8 +330,8 @@ void TBitmap::RearrangeTiles(int32_t tw, int32_t th, int32_t columns) {
             }
         }
     }
-    fWidth = static_cast<int32_t>(newPitch);
-    fHeight = static_cast<int32_t>((W * H) / newPitch);
+    FWidth = static_cast<int32_t>(newPitch);
+    FHeight = static_cast<int32_t>((W * H) / newPitch);
 }
 
 void TBitmap::ApplyPalette(const TColorTablePtr& table) {
@@ -340,7 +339,7 @@ void TBitmap::ApplyPalette(const TColorTablePtr& table) {
     // addressed: refused, like a missing table.
     if (!table || table->size() > 256) return;
     std::array<uint8_t, 256> map{};
-    const size_t current = fColorTable ? std::min<size_t>(256, fColorTable->size()) : 0;
+    const size_t current = FColorTable ? std::min<size_t>(256, FColorTable->size()) : 0;
     // The target's channels as separate columns, so that the distances of
     // one colour to all entries are computed as one vector loop.
     const size_t m = table->size();
@@ -352,7 +351,7 @@ void TBitmap::ApplyPalette(const TColorTablePtr& table) {
     }
     std::array<int32_t, 256> dist;
     for (size_t i = 0; i < current; ++i) {
-        const uint32_t c = (*fColorTable)[i];
+        const uint32_t c = (*FColorTable)[i];
         const int32_t a = int32_t(Channel(c, 24)), r = int32_t(Channel(c, 16)), g = int32_t(Channel(c, 8)),
                       b = int32_t(Channel(c, 0));
         for (size_t j = 0; j < m; ++j)
@@ -369,46 +368,46 @@ void TBitmap::ApplyPalette(const TColorTablePtr& table) {
             }
         map[i] = bestIndex;
     }
-    RemapPixels(fPixels, map);
-    fColorTable = table;
+    RemapPixels(FPixels, map);
+    FColorTable = table;
 }
 
 TBitmapPtr CreateBitmap(int32_t width, int32_t height, const TColorTablePtr& table, uint8_t fill) {
     auto result = std::make_shared<TBitmap>();
     if (!SizeAllowed(width, height)) width = height = 0;
-    result->fWidth = width;
-    result->fHeight = height;
-    result->fColorTable = table && !table->empty() ? table : ZeroTable();
-    result->fPixels.assign(static_cast<size_t>(int64_t{width} * height), fill);
+    result->FWidth = width;
+    result->FHeight = height;
+    result->FColorTable = table && !table->empty() ? table : ZeroTable();
+    result->FPixels.assign(static_cast<size_t>(int64_t{width} * height), fill);
     return result;
 }
 
 TBitmapPtr ResizeBitmap(const TBitmapPtr& source, int32_t width, int32_t height) {
     if (!source || width < 1 || height < 1) return nullptr;
-    TBitmapPtr result = CreateBitmap(width, height, source->fColorTable, 0);
-    if (!source->HasValidPixels() || source->fWidth == 0 || source->fHeight == 0) return result;
-    for (int32_t y = 0; y < result->fHeight; ++y) {
-        const int64_t sy = int64_t{y} * source->fHeight / result->fHeight;
-        const uint8_t* s = source->fPixels.data() + sy * source->fWidth;
-        uint8_t* d = result->fPixels.data() + static_cast<size_t>(y) * result->fWidth;
-        for (int32_t x = 0; x < result->fWidth; ++x) d[x] = s[int64_t{x} * source->fWidth / result->fWidth];
+    TBitmapPtr result = CreateBitmap(width, height, source->FColorTable, 0);
+    if (!source->HasValidPixels() || source->FWidth == 0 || source->FHeight == 0) return result;
+    for (int32_t y = 0; y < result->FHeight; ++y) {
+        const int64_t sy = int64_t{y} * source->FHeight / result->FHeight;
+        const uint8_t* s = source->FPixels.data() + sy * source->FWidth;
+        uint8_t* d = result->FPixels.data() + static_cast<size_t>(y) * result->FWidth;
+        for (int32_t x = 0; x < result->FWidth; ++x) d[x] = s[int64_t{x} * source->FWidth / result->FWidth];
     }
     return result;
 }
 
-TMaskedBitmapPtr PixmapToMaskedBitmap(const Pixmap& pixmap, const TColorTable& table) {
+TMaskedBitmapPtr PixmapToMaskedBitmap(const TPixmap& pixmap, const TColorTable& table) {
     auto result = std::make_shared<TMaskedBitmap>();
     result->Init(pixmap.Width(), pixmap.Height());
-    result->fColorTable = std::make_shared<TColorTable>(table);
+    result->FColorTable = std::make_shared<TColorTable>(table);
     // Font sheets hold few colours: remember the last match.
     uint32_t lastRgb = 0;
     uint8_t lastIndex = 0;
     bool haveLast = false;
-    for (int32_t y = 0; y < result->fHeight; ++y) {
-        for (int32_t x = 0; x < result->fWidth; ++x) {
+    for (int32_t y = 0; y < result->FHeight; ++y) {
+        for (int32_t x = 0; x < result->FWidth; ++x) {
             const uint32_t p = pixmap.GetPixel(x, y);
-            const size_t at = static_cast<size_t>(y) * result->fWidth + x;
-            result->fMaskPixels[at] = (p & 0x80000000u) ? 1 : 0;
+            const size_t at = static_cast<size_t>(y) * result->FWidth + x;
+            result->FMaskPixels[at] = (p & 0x80000000u) ? 1 : 0;
             const uint32_t rgb = p & 0x00FFFFFFu;
             if (!haveLast || rgb != lastRgb) {
                 uint32_t best = 1000;
@@ -427,7 +426,7 @@ TMaskedBitmapPtr PixmapToMaskedBitmap(const Pixmap& pixmap, const TColorTable& t
                 lastIndex = bestIndex;
                 haveLast = true;
             }
-            result->fPixels[at] = lastIndex;
+            result->FPixels[at] = lastIndex;
         }
     }
     return result;
@@ -437,8 +436,8 @@ TBitmapLoader::TBitmapLoader() { Loaders().push_back(this); }
 
 TBitmapLoader::~TBitmapLoader() { std::erase(Loaders(), this); }
 
-TBitmapPtr LoadBitmapURL(const Source& source) {
-    OpenedSource in(source, OpenMode::Read);
+TBitmapPtr LoadBitmapURL(const TSource& source) {
+    TOpenedSource in(source, TOpenMode::Read);
     if (!in) return nullptr;
     const int64_t start = in->Pos();
     TBitmapPtr result;
@@ -460,16 +459,16 @@ TBitmapPtr LoadBitmapURL(const Source& source) {
 namespace {
 // The drawing layer tries its loaders one after another on the same stream,
 // so the converter must not let LoadBitmapURL close it.
-class UnclosedStream : public StreamWrapper {
+class TUnclosedStream : public TStreamWrapper {
 public:
-    explicit UnclosedStream(Stream& s) : StreamWrapper(StreamPtr(&s, [](Stream*) {})) {}
+    explicit TUnclosedStream(TStream& s) : TStreamWrapper(TStreamPtr(&s, [](TStream*) {})) {}
     void Close() override {}
 };
 }  // namespace
 
-PixmapPtr TPixmapConverter::LoadPixmap(Stream& stream) {
-    UnclosedStream view(stream);
-    TBitmapPtr bitmap = LoadBitmapURL(Source(view));
+TPixmapPtr TPixmapConverter::LoadPixmap(TStream& stream) {
+    TUnclosedStream view(stream);
+    TBitmapPtr bitmap = LoadBitmapURL(TSource(view));
     return bitmap ? bitmap->ToPixmap(true) : nullptr;
 }
 

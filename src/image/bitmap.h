@@ -31,10 +31,10 @@ constexpr int64_t kMaxBitmapPixels = int64_t{1} << 28;
 
 class TBitmap {
 public:
-    int32_t fWidth = 0, fHeight = 0;
-    TColorTablePtr fColorTable = std::make_shared<TColorTable>();
-    std::vector<uint8_t> fPixels;
-    std::shared_ptr<TBitmap> fNextFrame;
+    int32_t FWidth = 0, FHeight = 0;
+    TColorTablePtr FColorTable = std::make_shared<TColorTable>();
+    std::vector<uint8_t> FPixels;
+    std::shared_ptr<TBitmap> FNextFrame;
 
     virtual ~TBitmap() = default;
 
@@ -47,19 +47,19 @@ public:
     // Copies a rectangle of source to (dx, dy); only source indices below
     // limit are copied (256 copies all). The colour table is not touched.
     virtual void Paste(const TBitmap* source, int32_t sx, int32_t sy, int32_t width, int32_t height, int32_t dx,
-                      int32_t dy, uint16_t limit);
-    void Paste(const TBitmapPtr& source, int32_t sx, int32_t sy, int32_t width, int32_t height, int32_t dx,
-              int32_t dy, uint16_t limit) {
+                       int32_t dy, uint16_t limit);
+    void Paste(const TBitmapPtr& source, int32_t sx, int32_t sy, int32_t width, int32_t height, int32_t dx, int32_t dy,
+               uint16_t limit) {
         Paste(source.get(), sx, sy, width, height, dx, dy, limit);
     }
     // RGBA (withAlpha) or RGB pixmap of the colour-table entries; an index
     // without an entry is transparent black. Null for a 0 x 0 bitmap.
-    virtual PixmapPtr ToPixmap(bool withAlpha) const;
+    virtual TPixmapPtr ToPixmap(bool withAlpha) const;
     // A masked copy whose mask is 0 exactly where the pixel equals index.
     virtual TMaskedBitmapPtr MaskColor(uint8_t index) const;
     // A drawable image of one cell made from ToPixmap(withAlpha); null for a
     // 0 x 0 bitmap.
-    virtual ImagePtr ToImage(bool withAlpha) const;
+    virtual TImagePtr ToImage(bool withAlpha) const;
     // Keeps the first 16 table entries (padding with 0) and the low four bits
     // of every pixel.
     virtual void ReduceTo16Colors();
@@ -82,11 +82,11 @@ public:
 class TMaskedBitmap : public TBitmap {
 public:
     // fWidth x fHeight values: 0 transparent, anything else opaque.
-    std::vector<uint8_t> fMaskPixels;
+    std::vector<uint8_t> FMaskPixels;
 
     void Init(int32_t width, int32_t height) override;
     // Always RGBA: colour from the table, alpha 255 where the mask is set.
-    PixmapPtr ToPixmap(bool withAlpha) const override;
+    TPixmapPtr ToPixmap(bool withAlpha) const override;
     TBitmapPtr Clone() const override;
 };
 
@@ -101,18 +101,18 @@ public:
 
     // One image from the stream's current position, or null when the data is
     // not this loader's format.
-    virtual TBitmapPtr LoadBitmap(Stream& stream) = 0;
+    virtual TBitmapPtr LoadBitmap(TStream& stream) = 0;
 };
 
 // The bitmap loaders offered to the drawing layer's loading of pixmaps from a
 // location (InitImageModule registers the one instance there). The PNG
 // loader is the first of them from the start of every program.
-class TPixmapConverter : public PixmapLoader {
+class TPixmapConverter : public TPixmapLoader {
 public:
     // Null when no bitmap loader reads the stream, else the bitmap's RGBA
     // pixmap (alpha from the colour table). The stream is left open for the
     // drawing layer's other loaders.
-    PixmapPtr LoadPixmap(Stream& stream) override;
+    TPixmapPtr LoadPixmap(TStream& stream) override;
 };
 
 // The process's one converter.
@@ -126,8 +126,8 @@ TBitmapPtr CreateBitmap(int32_t width, int32_t height, const TColorTablePtr& tab
 TBitmapPtr ResizeBitmap(const TBitmapPtr& source, int32_t width, int32_t height);
 // Nearest table colour for each pixel (alpha ignored), mask set where the
 // pixel's alpha is 128 or more; the table is copied.
-TMaskedBitmapPtr PixmapToMaskedBitmap(const Pixmap& pixmap, const TColorTable& table);
+TMaskedBitmapPtr PixmapToMaskedBitmap(const TPixmap& pixmap, const TColorTable& table);
 // Reads a bitmap through the registered loaders from a location (file path or
 // "protocol::" location) or an open stream, which is closed afterwards in
 // either case. Null when it cannot be opened or no loader reads it.
-TBitmapPtr LoadBitmapURL(const Source& source);
+TBitmapPtr LoadBitmapURL(const TSource& source);

@@ -42,19 +42,19 @@ int32_t NearestOpaqueEntry(const TColorTable& table, uint32_t rgb) {
 }
 
 namespace {
-class Matcher {
+class TMatcher {
 public:
-    Matcher(const TColorTable& table, const TPaletteMatchOptions& options) : table_(table), options_(options) {
+    TMatcher(const TColorTable& table, const TPaletteMatchOptions& options) : table_(table), options_(options) {
         const size_t n = std::min<size_t>(table.size(), 256);
         for (size_t j = 0; j < n; ++j) {
             const uint32_t c = table[j];
-            if (c >> 24 == 0xFF) opaque_.emplace(c, static_cast<int>(j));  // first entry of a colour
+            if (c >> 24 == 0xFF) opaque_.emplace(c, static_cast<int>(j));              // first entry of a colour
             else if (c >> 24 == 0) transparent_[c & 0xFFFFFFu] = static_cast<int>(j);  // last entry
         }
     }
 
     // The index for colour c, or why it is refused.
-    Outcome<int> Index(uint32_t c, int reference, int64_t pixel, int32_t width, int64_t& changed) {
+    TOutcome<int> Index(uint32_t c, int reference, int64_t pixel, int32_t width, int64_t& changed) {
         const uint32_t alpha = c >> 24;
         if (reference >= 0 && static_cast<size_t>(reference) < table_.size()) {
             const uint32_t r = table_[static_cast<size_t>(reference)];
@@ -71,19 +71,19 @@ public:
             if (o != opaque_.end()) return o->second;
         }
         if (!options_.Nearest) {
-            if (alpha == 0) return Failure{At(pixel, width) + " is transparent, but this image has no mask"};
+            if (alpha == 0) return TFailure{At(pixel, width) + " is transparent, but this image has no mask"};
             if (alpha != 0xFF)
-                return Failure{At(pixel, width) + " is partly transparent (" + ColourText(c) + ", alpha " +
-                               std::to_string(alpha) + "); the game's pixels are opaque or fully transparent"};
-            return Failure{At(pixel, width) + " has the colour " + ColourText(c) +
-                           ", which is not in the game's palette"};
+                return TFailure{At(pixel, width) + " is partly transparent (" + ColourText(c) + ", alpha " +
+                                std::to_string(alpha) + "); the game's pixels are opaque or fully transparent"};
+            return TFailure{At(pixel, width) + " has the colour " + ColourText(c) +
+                            ", which is not in the game's palette"};
         }
         ++changed;
         const uint32_t rgb = c | 0xFF000000u;
         auto n = nearest_.find(rgb);
         if (n != nearest_.end()) return n->second;
         const int best = NearestOpaqueEntry(table_, rgb);
-        if (best < 0) return Failure{"the game's palette has no opaque colour for " + At(pixel, width)};
+        if (best < 0) return TFailure{"the game's palette has no opaque colour for " + At(pixel, width)};
         nearest_.emplace(rgb, best);
         return best;
     }
@@ -96,31 +96,31 @@ private:
 
 }  // namespace
 
-Outcome<TPaletteMatch> MatchToPalette(const TImportedPng& image, const TColorTable& table,
-                                      std::span<const uint8_t> reference, const TPaletteMatchOptions& options) {
+TOutcome<TPaletteMatch> MatchToPalette(const TImportedPng& image, const TColorTable& table,
+                                       std::span<const uint8_t> reference, const TPaletteMatchOptions& options) {
     TPaletteMatch result;
     const size_t count = static_cast<size_t>(image.Width) * static_cast<size_t>(image.Height);
-    if (image.Width <= 0 || image.Height <= 0) return Failure{"the image is empty"};
+    if (image.Width <= 0 || image.Height <= 0) return TFailure{"the image is empty"};
     if (!reference.empty() && reference.size() != count) reference = {};
     std::vector<uint8_t> pixels(count);
     if (PaletteIsTable(image, table)) {
         for (size_t i = 0; i < count; ++i) {
             const uint8_t k = image.Indices[i];
             if (k >= image.Palette.size())
-                return Failure{At(static_cast<int64_t>(i), image.Width) + " has the index " + std::to_string(k) +
-                               ", past the image's palette"};
+                return TFailure{At(static_cast<int64_t>(i), image.Width) + " has the index " + std::to_string(k) +
+                                ", past the image's palette"};
             pixels[i] = k;
         }
         result.Pixels = std::move(pixels);
         return result;
     }
-    Matcher matcher(table, options);
+    TMatcher matcher(table, options);
     uint32_t lastColour = 0;
     int lastIndex = -1, lastReference = -2;
     for (size_t i = 0; i < count; ++i) {
         if (image.Indexed && image.Indices[i] >= image.Palette.size())
-            return Failure{At(static_cast<int64_t>(i), image.Width) + " has the index " +
-                           std::to_string(image.Indices[i]) + ", past the image's palette"};
+            return TFailure{At(static_cast<int64_t>(i), image.Width) + " has the index " +
+                            std::to_string(image.Indices[i]) + ", past the image's palette"};
         const uint32_t c = image.ColourAt(i);
         const int r = reference.empty() ? -1 : reference[i];
         // Runs of one colour over one reference index are common: look up once.

@@ -43,5 +43,5 @@ struct TPaletteMatch {
 // were; a transparent pixel takes the last transparent entry of its colour,
 // else TransparentIndex; an opaque one the first entry of its colour.
 // Fails naming the first pixel refused (or an empty image).
-Outcome<TPaletteMatch> MatchToPalette(const TImportedPng& image, const TColorTable& table,
-                                      std::span<const uint8_t> reference, const TPaletteMatchOptions& options);
+TOutcome<TPaletteMatch> MatchToPalette(const TImportedPng& image, const TColorTable& table,
+                                       std::span<const uint8_t> reference, const TPaletteMatchOptions& options);

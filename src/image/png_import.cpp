@@ -18,17 +18,17 @@ namespace {
 // a failing step by longjmp, which skips destructors, so nothing that owns
 // memory lives in the frames it leaves: the buffers are members of this
 // context, which the caller owns.
-struct DecodeContext {
-    std::span<const uint8_t> input;
-    size_t position = 0;
-    std::string error;
-    TImportedPng* image = nullptr;
-    std::vector<png_bytep> rows;
+struct TDecodeContext {
+    std::span<const uint8_t> Input;
+    size_t Position = 0;
+    std::string Error;
+    TImportedPng* Image = nullptr;
+    std::vector<png_bytep> Rows;
 };
 
 [[noreturn]] void OnError(png_structp png, png_const_charp message) {
-    auto* c = static_cast<DecodeContext*>(png_get_error_ptr(png));
-    if (c && c->error.empty()) c->error = message ? message : "damaged PNG data";
+    auto* c = static_cast<TDecodeContext*>(png_get_error_ptr(png));
+    if (c && c->Error.empty()) c->Error = message ? message : "damaged PNG data";
     png_longjmp(png, 1);
 }
 
@@ -36,20 +36,20 @@ struct DecodeContext {
 void OnWarning(png_structp, png_const_charp) {}
 
 void OnRead(png_structp png, png_bytep out, size_t count) {
-    auto* c = static_cast<DecodeContext*>(png_get_io_ptr(png));
-    if (c->input.size() - c->position < count) png_error(png, "the file ends early");
-    std::memcpy(out, c->input.data() + c->position, count);
-    c->position += count;
+    auto* c = static_cast<TDecodeContext*>(png_get_io_ptr(png));
+    if (c->Input.size() - c->Position < count) png_error(png, "the file ends early");
+    std::memcpy(out, c->Input.data() + c->Position, count);
+    c->Position += count;
 }
 
-bool Fail(DecodeContext* c, const std::string& reason) {
-    c->error = reason;
+bool Fail(TDecodeContext* c, const std::string& reason) {
+    c->Error = reason;
     return false;
 }
 
 // The steps libpng may abandon. Only values set before setjmp and pointers
 // to the context are used after it, so a longjmp back leaves them defined.
-bool Decode(png_structp png, png_infop info, DecodeContext* c) {
+bool Decode(png_structp png, png_infop info, TDecodeContext* c) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, c, OnRead);
     png_set_user_limits(png, kMaxImportSide, kMaxImportSide);
@@ -77,15 +77,15 @@ bool Decode(png_structp png, png_infop info, DecodeContext* c) {
     const size_t pixelBytes = indexed ? 1 : 4;
     if (png_get_rowbytes(png, info) != size_t{width} * pixelBytes) return Fail(c, "unexpected PNG row layout");
 
-    TImportedPng& image = *c->image;
+    TImportedPng& image = *c->Image;
     image.Width = static_cast<int32_t>(width);
     image.Height = static_cast<int32_t>(height);
     image.Indexed = indexed;
     std::vector<uint8_t>& bytes = image.Indices;
     bytes.assign(size_t{width} * height * pixelBytes, 0);
-    c->rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) c->rows[y] = bytes.data() + size_t{y} * width * pixelBytes;
-    png_read_image(png, c->rows.data());
+    c->Rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) c->Rows[y] = bytes.data() + size_t{y} * width * pixelBytes;
+    png_read_image(png, c->Rows.data());
     png_read_end(png, nullptr);
 
     if (indexed) {
@@ -121,56 +121,56 @@ uint32_t TImportedPng::ColourAt(size_t i) const {
     return Palette[Indices[i]];
 }
 
-Outcome<TImportedPng> DecodeImportedPng(std::span<const uint8_t> bytes) {
-    using Result = Outcome<TImportedPng>;
+TOutcome<TImportedPng> DecodeImportedPng(std::span<const uint8_t> bytes) {
+    using TResult = TOutcome<TImportedPng>;
     TImportedPng image;
-    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return Result::Fail("not a PNG file");
-    auto context = std::make_unique<DecodeContext>();
-    context->input = bytes;
-    context->image = &image;
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return TResult::Fail("not a PNG file");
+    auto context = std::make_unique<TDecodeContext>();
+    context->Input = bytes;
+    context->Image = &image;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, context.get(), OnError, OnWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(png ? &png : nullptr, nullptr, nullptr);
-        return Result::Fail("out of memory");
+        return TResult::Fail("out of memory");
     }
     const bool ok = Decode(png, info, context.get());
     png_destroy_read_struct(&png, &info, nullptr);
-    if (!ok) return Result::Fail(context->error.empty() ? "damaged PNG data" : context->error);
+    if (!ok) return TResult::Fail(context->Error.empty() ? "damaged PNG data" : context->Error);
     return image;
 }
 
-Outcome<TImportedPng> LoadImportedPng(const std::string& path) {
-    using Result = Outcome<TImportedPng>;
-    auto in = FileStream::Open(path, OpenMode::Read);
-    if (!in) return Result::Fail("cannot be read");
+TOutcome<TImportedPng> LoadImportedPng(const std::string& path) {
+    using TResult = TOutcome<TImportedPng>;
+    auto in = TFileStream::Open(path, TOpenMode::Read);
+    if (!in) return TResult::Fail("cannot be read");
     const int64_t size = in->Size();
     if (size < 0 || size > kMaxImportFileBytes) {
         in->Close();
-        return Result::Fail("too large for an image of the game");
+        return TResult::Fail("too large for an image of the game");
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     const int64_t got = in->ReadAvailable(bytes.data(), size);
     in->Close();
-    if (got != size) return Result::Fail("cannot be read");
+    if (got != size) return TResult::Fail("cannot be read");
     return DecodeImportedPng(bytes);
 }
 
-Outcome<TPngSize> ReadImportedPngSize(const std::string& path) {
-    using R = Outcome<TPngSize>;
-    auto in = FileStream::Open(path, OpenMode::Read);
-    if (!in) return R::Fail("cannot be read");
+TOutcome<TPngSize> ReadImportedPngSize(const std::string& path) {
+    using TR = TOutcome<TPngSize>;
+    auto in = TFileStream::Open(path, TOpenMode::Read);
+    if (!in) return TR::Fail("cannot be read");
     // Signature, then the header chunk: length, type, width, height (big-endian).
     std::array<uint8_t, 24> head{};
     const int64_t got = in->ReadAvailable(head.data(), static_cast<int64_t>(head.size()));
     in->Close();
-    ByteReader r(head);
+    TByteReader r(head);
     r.skip(12);
     const uint32_t type = r.u32be(), w = r.u32be(), h = r.u32be();
-    if (got != static_cast<int64_t>(head.size()) || !std::equal(kPngSignature.begin(), kPngSignature.end(), head.begin()) ||
-        type != PngChunkType("IHDR"))
-        return R::Fail("not a PNG file");
+    if (got != static_cast<int64_t>(head.size()) ||
+        !std::equal(kPngSignature.begin(), kPngSignature.end(), head.begin()) || type != PngChunkType("IHDR"))
+        return TR::Fail("not a PNG file");
     if (w == 0 || h == 0 || w > kMaxImportSide || h > kMaxImportSide)
-        return R::Fail("the image is too large (" + std::to_string(w) + " x " + std::to_string(h) + ")");
+        return TR::Fail("the image is too large (" + std::to_string(w) + " x " + std::to_string(h) + ")");
     return TPngSize{static_cast<int32_t>(w), static_cast<int32_t>(h)};
 }

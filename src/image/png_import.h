@@ -39,11 +39,11 @@ struct TImportedPng {
 
 // Decodes a whole PNG file held in memory; the one-line reason when the
 // data is not a PNG, is damaged or is too large.
-Outcome<TImportedPng> DecodeImportedPng(std::span<const uint8_t> bytes);
+TOutcome<TImportedPng> DecodeImportedPng(std::span<const uint8_t> bytes);
 
 // Reads and decodes the file at path; the reason also says when it cannot be
 // read.
-Outcome<TImportedPng> LoadImportedPng(const std::string& path);
+TOutcome<TImportedPng> LoadImportedPng(const std::string& path);
 
 // The width and height the PNG file at path declares in its header chunk
 // (the first of every PNG file), read without decoding the image; the
@@ -52,4 +52,4 @@ struct TPngSize {
     int32_t Width = 0;
     int32_t Height = 0;
 };
-Outcome<TPngSize> ReadImportedPngSize(const std::string& path);
+TOutcome<TPngSize> ReadImportedPngSize(const std::string& path);

@@ -21,10 +21,10 @@ constexpr uint32_t kIHDR = PngChunkType("IHDR"), kPLTE = PngChunkType("PLTE"), k
 constexpr int64_t kMaxInflateRatio = 1032;
 
 // Adam7 passes: starting row, starting column, row step, column step.
-struct Pass {
-    uint32_t row, col, rowStep, colStep;
+struct TPass {
+    uint32_t Row, Col, RowStep, ColStep;
 };
-constexpr std::array<Pass, 7> kAdam7 = {{
+constexpr std::array<TPass, 7> kAdam7 = {{
     {0, 0, 8, 8},
     {0, 4, 8, 8},
     {4, 0, 8, 4},
@@ -35,7 +35,9 @@ constexpr std::array<Pass, 7> kAdam7 = {{
 }};
 
 // Pixels of a pass along one axis of `size` pixels.
-uint32_t PassCount(uint32_t size, uint32_t start, uint32_t step) { return size > start ? (size - start + step - 1) / step : 0; }
+uint32_t PassCount(uint32_t size, uint32_t start, uint32_t step) {
+    return size > start ? (size - start + step - 1) / step : 0;
+}
 
 int64_t RowBytes(uint32_t pixels, uint8_t depth) { return (int64_t{pixels} * depth + 7) / 8; }
 
@@ -49,22 +51,23 @@ uint8_t Paeth(int a, int b, int c) {
 // above, all zero for the first row of an image or pass.
 void Unfilter(uint8_t type, uint8_t* row, const uint8_t* prev, size_t n) {
     switch (type) {
-    case 1:
-        for (size_t i = 1; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - 1]);
-        break;
-    case 2:
-        for (size_t i = 0; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + prev[i]);
-        break;
-    case 3:
-        if (n) row[0] = static_cast<uint8_t>(row[0] + prev[0] / 2);
-        for (size_t i = 1; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + (row[i - 1] + prev[i]) / 2);
-        break;
-    case 4:
-        if (n) row[0] = static_cast<uint8_t>(row[0] + prev[0]);  // no left neighbour: Paeth picks b
-        for (size_t i = 1; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + Paeth(row[i - 1], prev[i], prev[i - 1]));
-        break;
-    default:  // 0 and unknown types: no prediction
-        break;
+        case 1:
+            for (size_t i = 1; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - 1]);
+            break;
+        case 2:
+            for (size_t i = 0; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + prev[i]);
+            break;
+        case 3:
+            if (n) row[0] = static_cast<uint8_t>(row[0] + prev[0] / 2);
+            for (size_t i = 1; i < n; ++i) row[i] = static_cast<uint8_t>(row[i] + (row[i - 1] + prev[i]) / 2);
+            break;
+        case 4:
+            if (n) row[0] = static_cast<uint8_t>(row[0] + prev[0]);  // no left neighbour: Paeth picks b
+            for (size_t i = 1; i < n; ++i)
+                row[i] = static_cast<uint8_t>(row[i] + Paeth(row[i - 1], prev[i], prev[i - 1]));
+            break;
+        default:  // 0 and unknown types: no prediction
+            break;
     }
 }
 
@@ -72,7 +75,7 @@ void Unfilter(uint8_t type, uint8_t* row, const uint8_t* prev, size_t n) {
 // `offset`; pixel j of row r goes to (col0 + j * colStep, row0 + r * rowStep).
 // Returns the offset after the pass.
 int64_t DecodePass(const TPngHeader& hdr, std::span<const uint8_t> data, int64_t offset, uint32_t w, uint32_t h,
-                   const Pass& place, std::span<uint8_t> pixels) {
+                   const TPass& place, std::span<uint8_t> pixels) {
     const size_t rowBytes = static_cast<size_t>(RowBytes(w, hdr.BitDepth));
     std::vector<uint8_t> row(rowBytes + 1), prev(rowBytes, 0);
     const int depth = hdr.BitDepth;
@@ -85,8 +88,8 @@ int64_t DecodePass(const TPngHeader& hdr, std::span<const uint8_t> data, int64_t
         uint8_t* bytes = row.data() + 1;
         Unfilter(row[0], bytes, prev.data(), rowBytes);
 
-        uint8_t* out = pixels.data() + static_cast<size_t>(place.row + r * place.rowStep) * hdr.Width + place.col;
-        if (depth == 8 && place.colStep == 1) {
+        uint8_t* out = pixels.data() + static_cast<size_t>(place.Row + r * place.RowStep) * hdr.Width + place.Col;
+        if (depth == 8 && place.ColStep == 1) {
             std::memcpy(out, bytes, w);
         } else {
             // The first pixel of a byte sits in its most significant bits.
@@ -94,7 +97,7 @@ int64_t DecodePass(const TPngHeader& hdr, std::span<const uint8_t> data, int64_t
             for (size_t i = 0; i < rowBytes && j < w; ++i) {
                 uint8_t b = bytes[i];
                 for (int k = 0; k < 8 / depth && j < w; ++k, ++j) {
-                    out[static_cast<size_t>(j) * place.colStep] = static_cast<uint8_t>(b >> (8 - depth));
+                    out[static_cast<size_t>(j) * place.ColStep] = static_cast<uint8_t>(b >> (8 - depth));
                     b = static_cast<uint8_t>(b << depth);
                 }
             }
@@ -104,19 +107,18 @@ int64_t DecodePass(const TPngHeader& hdr, std::span<const uint8_t> data, int64_t
     return offset;
 }
 
-
-struct ChunkHead {
+struct TChunkHead {
     uint32_t length = 0, type = 0;
-    int64_t dataStart = 0;
+    int64_t DataStart = 0;
 };
 
-bool ReadChunkHead(Stream& s, ChunkHead& head) {
+bool ReadChunkHead(TStream& s, TChunkHead& head) {
     auto raw = ReadUpTo(s, 8);
     if (raw.size() < 8) return false;
-    ByteReader r(raw);
+    TByteReader r(raw);
     head.length = r.u32be();
     head.type = r.u32be();
-    head.dataStart = s.Pos();
+    head.DataStart = s.Pos();
     return true;
 }
 
@@ -132,8 +134,8 @@ bool PngHeaderSupported(const TPngHeader& h) {
 int64_t PngFilteredSize(const TPngHeader& h) {
     if (h.Interlace == 0) return int64_t{h.Height} * (RowBytes(h.Width, h.BitDepth) + 1);
     int64_t total = 0;
-    for (const Pass& p : kAdam7) {
-        uint32_t w = PassCount(h.Width, p.col, p.colStep), rows = PassCount(h.Height, p.row, p.rowStep);
+    for (const TPass& p : kAdam7) {
+        uint32_t w = PassCount(h.Width, p.Col, p.ColStep), rows = PassCount(h.Height, p.Row, p.RowStep);
         if (w && rows) total += int64_t{rows} * (RowBytes(w, h.BitDepth) + 1);
     }
     return total;
@@ -146,15 +148,15 @@ void DecodePngPixels(const TPngHeader& h, std::span<const uint8_t> filtered, std
     } else if (h.Interlace == 1) {
         std::fill(pixels.begin(), pixels.end(), 255);
         int64_t offset = 0;
-        for (const Pass& p : kAdam7) {
-            uint32_t w = PassCount(h.Width, p.col, p.colStep), rows = PassCount(h.Height, p.row, p.rowStep);
+        for (const TPass& p : kAdam7) {
+            uint32_t w = PassCount(h.Width, p.Col, p.ColStep), rows = PassCount(h.Height, p.Row, p.RowStep);
             if (w && rows) offset = DecodePass(h, filtered, offset, w, rows, p, pixels);
         }
     }
     // Other interlace methods are unknown: the pixels stay as they are (0).
 }
 
-TBitmapPtr TPngLoader::LoadBitmap(Stream& s) {
+TBitmapPtr TPngLoader::LoadBitmap(TStream& s) {
     auto sig = ReadUpTo(s, 8);
     if (!std::equal(sig.begin(), sig.end(), kPngSignature.begin(), kPngSignature.end())) return nullptr;
 
@@ -162,14 +164,14 @@ TBitmapPtr TPngLoader::LoadBitmap(Stream& s) {
     TPngHeader hdr;
     bool decoded = false;
     const int64_t end = s.Size();
-    ChunkHead c;
+    TChunkHead c;
     while (ReadChunkHead(s, c)) {
         // A chunk that claims more bytes than remain is cut to what is there.
-        const int64_t length = std::min<int64_t>(c.length, std::max<int64_t>(0, end - c.dataStart));
-        int64_t dataEnd = c.dataStart + length;
+        const int64_t length = std::min<int64_t>(c.length, std::max<int64_t>(0, end - c.DataStart));
+        int64_t dataEnd = c.DataStart + length;
         if (c.type == kIHDR) {
             auto data = ReadUpTo(s, std::min<int64_t>(length, 13));
-            ByteReader r(data);
+            TByteReader r(data);
             hdr.Width = r.u32be();
             hdr.Height = r.u32be();
             hdr.BitDepth = r.u8();
@@ -187,12 +189,12 @@ TBitmapPtr TPngLoader::LoadBitmap(Stream& s) {
             auto data = ReadUpTo(s, length - length % 3);
             auto table = std::make_shared<TColorTable>(data.size() / 3);
             for (size_t i = 0; i < table->size(); ++i)
-                (*table)[i] = 0xFF000000u | (uint32_t{data[3 * i]} << 16) | (uint32_t{data[3 * i + 1]} << 8) |
-                              data[3 * i + 2];
-            bitmap->fColorTable = table;
+                (*table)[i] =
+                    0xFF000000u | (uint32_t{data[3 * i]} << 16) | (uint32_t{data[3 * i + 1]} << 8) | data[3 * i + 2];
+            bitmap->FColorTable = table;
         } else if (c.type == kTRNS) {
             if (!bitmap) return nullptr;
-            TColorTable& table = *bitmap->fColorTable;
+            TColorTable& table = *bitmap->FColorTable;
             auto data = ReadUpTo(s, std::min<int64_t>(length, static_cast<int64_t>(table.size())));
             for (size_t i = 0; i < data.size(); ++i) table[i] = (table[i] & 0x00FFFFFFu) | (uint32_t{data[i]} << 24);
         } else if (c.type == kIDAT) {
@@ -201,15 +203,15 @@ TBitmapPtr TPngLoader::LoadBitmap(Stream& s) {
             // A later run is not part of the image (the format forbids one)
             // and is skipped.
             std::vector<std::pair<int64_t, int64_t>> parts;  // data start, length
-            parts.emplace_back(c.dataStart, length);
+            parts.emplace_back(c.DataStart, length);
             int64_t total = length;
-            ChunkHead next;
+            TChunkHead next;
             s.Seek(dataEnd + 4);
             while (ReadChunkHead(s, next) && next.type == kIDAT) {
-                const int64_t len = std::min<int64_t>(next.length, std::max<int64_t>(0, end - next.dataStart));
-                parts.emplace_back(next.dataStart, len);
+                const int64_t len = std::min<int64_t>(next.length, std::max<int64_t>(0, end - next.DataStart));
+                parts.emplace_back(next.DataStart, len);
                 total += len;
-                dataEnd = next.dataStart + len;
+                dataEnd = next.DataStart + len;
                 s.Seek(dataEnd + 4);
             }
             if (!decoded) {
@@ -230,7 +232,7 @@ TBitmapPtr TPngLoader::LoadBitmap(Stream& s) {
                     // rest decodes from zero bytes.
                     uncompress(inflated.data(), &outLen, compressed.data(), static_cast<uLong>(compressed.size()));
                     std::vector<uint8_t>().swap(compressed);
-                    DecodePngPixels(hdr, inflated, bitmap->fPixels);
+                    DecodePngPixels(hdr, inflated, bitmap->FPixels);
                 }
             }
         }

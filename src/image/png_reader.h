@@ -22,7 +22,7 @@ public:
     // One PNG from the stream's current position; null when the data is not
     // a PNG this reader decodes, or when no usable IHDR precedes the image
     // data. A file that ends early gives what was decoded so far.
-    TBitmapPtr LoadBitmap(Stream& stream) override;
+    TBitmapPtr LoadBitmap(TStream& stream) override;
 };
 
 // Whether an IHDR describes an image the reader decodes.

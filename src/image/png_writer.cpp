@@ -18,22 +18,21 @@
 
 namespace {
 
-
 // Where the chunk being written starts (its length field) and where its data
 // starts; one pair per thread, so files can be written from several threads.
 thread_local int64_t g_chunkStart = 0;
 thread_local int64_t g_dataStart = 0;
 
 // The values of a PNG file are big-endian, whatever stream they go to.
-void PutU32(Stream& out, uint32_t v) {
+void PutU32(TStream& out, uint32_t v) {
     uint8_t b[4];
-    ByteWriter::StoreBE(b, v);
+    TByteWriter::StoreBE(b, v);
     out.Write(b, 4);
 }
 
 }  // namespace
 
-uint32_t StreamCRC32(Stream& stream, int64_t count) {
+uint32_t StreamCRC32(TStream& stream, int64_t count) {
     // zlib's crc32 is the same CRC (reflected 0xEDB88320, preset and final
     // complement), computed several bytes at a time.
     if (auto* mem = dynamic_cast<TMemoryStream*>(&stream); mem && !dynamic_cast<TDynamicMemoryStream*>(mem)) {
@@ -56,14 +55,14 @@ uint32_t StreamCRC32(Stream& stream, int64_t count) {
     return static_cast<uint32_t>(crc);
 }
 
-void BeginPNGChunk(Stream& out, uint32_t type) {
+void BeginPNGChunk(TStream& out, uint32_t type) {
     g_chunkStart = out.Pos();
     PutU32(out, 0);
     PutU32(out, type);
     g_dataStart = out.Pos();
 }
 
-void EndPNGChunk(Stream& out) {
+void EndPNGChunk(TStream& out) {
     const int64_t e = out.Pos();
     out.Seek(g_chunkStart);
     PutU32(out, static_cast<uint32_t>(e - g_dataStart));
@@ -73,7 +72,7 @@ void EndPNGChunk(Stream& out) {
     PutU32(out, crc);
 }
 
-struct PngRowWriter::Zlib {
+struct TPngRowWriter::TZlib {
     z_stream Stream{};
     bool Open = false;
 };
@@ -123,15 +122,16 @@ void GiveBackCompressor(libdeflate_compressor* c) {
 }
 }  // namespace
 
-PngRowWriter::PngRowWriter(Stream& out, const PngLayout& layout)
-    : out_(out), layout_(layout), z_(std::make_unique<Zlib>()) {
+TPngRowWriter::TPngRowWriter(TStream& out, const TPngLayout& layout)
+    : out_(out), layout_(layout), z_(std::make_unique<TZlib>()) {
     start_ = out_.Pos();
     // The chunks before the image data, framed in memory where their CRCs
     // are read back from.
     const int64_t n = layout_.Palette ? static_cast<int64_t>(layout_.Palette->size()) : 0;
-    const int64_t head = 8 + 25 + (layout_.Palette ? 12 + 3 * n : 0) + (layout_.Palette && layout_.Transparency ? 12 + n : 0);
+    const int64_t head =
+        8 + 25 + (layout_.Palette ? 12 + 3 * n : 0) + (layout_.Palette && layout_.Transparency ? 12 + n : 0);
     TMemoryStreamPtr mem = CreateMemoryStream(static_cast<int32_t>(head));
-    Stream& h = *mem;
+    TStream& h = *mem;
     h.Write(kPngSignature.data(), kPngSignature.size());
     BeginPNGChunk(h, PngChunkType("IHDR"));
     PutU32(h, layout_.Width);
@@ -172,11 +172,11 @@ PngRowWriter::PngRowWriter(Stream& out, const PngLayout& layout)
     failed_ = !z_->Open;
 }
 
-PngRowWriter::~PngRowWriter() {
+TPngRowWriter::~TPngRowWriter() {
     if (z_->Open) deflateEnd(&z_->Stream);
 }
 
-void PngRowWriter::Deflate(const uint8_t* data, size_t size, int flush) {
+void TPngRowWriter::Deflate(const uint8_t* data, size_t size, int flush) {
     if (failed_) return;
     z_stream& z = z_->Stream;
     z.next_in = const_cast<Bytef*>(data);
@@ -201,14 +201,14 @@ void PngRowWriter::Deflate(const uint8_t* data, size_t size, int flush) {
     Drain(false);
 }
 
-void PngRowWriter::Drain(bool all) {
+void TPngRowWriter::Drain(bool all) {
     if (pending_.empty() || (!all && pending_.size() < kPieceBytes)) return;
     out_.Write(pending_.data(), static_cast<int64_t>(pending_.size()));
     written_ += pending_.size();
     pending_.clear();
 }
 
-bool PngRowWriter::DeflateWhole(const uint8_t* first, size_t stride) {
+bool TPngRowWriter::DeflateWhole(const uint8_t* first, size_t stride) {
     const size_t rowBytes = layout_.RowBytes();
     raw_.resize(size_t{layout_.Height} * (rowBytes + 1));
     for (uint32_t y = 0; y < layout_.Height; ++y) {
@@ -219,7 +219,8 @@ bool PngRowWriter::DeflateWhole(const uint8_t* first, size_t stride) {
     if (!c) return false;
     const size_t at = pending_.size();
     pending_.resize(at + libdeflate_zlib_compress_bound(c, raw_.size()));
-    const size_t made = libdeflate_zlib_compress(c, raw_.data(), raw_.size(), pending_.data() + at, pending_.size() - at);
+    const size_t made =
+        libdeflate_zlib_compress(c, raw_.data(), raw_.size(), pending_.data() + at, pending_.size() - at);
     GiveBackCompressor(c);
     if (made == 0) {
         pending_.resize(at);
@@ -233,7 +234,7 @@ bool PngRowWriter::DeflateWhole(const uint8_t* first, size_t stride) {
     return true;
 }
 
-void PngRowWriter::AddRows(const uint8_t* first, size_t stride, uint32_t count) {
+void TPngRowWriter::AddRows(const uint8_t* first, size_t stride, uint32_t count) {
     const size_t rowBytes = layout_.RowBytes();
     if (rows_ == 0 && count >= layout_.Height && layout_.Height > 0 &&
         size_t{layout_.Height} * (rowBytes + 1) <= kWholeImageBytes && DeflateWhole(first, stride))
@@ -253,56 +254,56 @@ void PngRowWriter::AddRows(const uint8_t* first, size_t stride, uint32_t count) 
     rows_ += count;
 }
 
-Status PngRowWriter::Finish() {
-    if (rows_ != layout_.Height) return Status::Fail("the image lacks rows");
+TStatus TPngRowWriter::Finish() {
+    if (rows_ != layout_.Height) return TStatus::Fail("the image lacks rows");
     if (!whole_) Deflate(nullptr, 0, Z_FINISH);
-    if (failed_) return Status::Fail("the image could not be compressed");
+    if (failed_) return TStatus::Fail("the image could not be compressed");
     uint8_t tail[16];
-    ByteWriter::StoreBE(std::span(tail, 4), crc_);
+    TByteWriter::StoreBE(std::span(tail, 4), crc_);
     const uint8_t iend[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
     std::memcpy(tail + 4, iend, 12);
     pending_.insert(pending_.end(), tail, tail + 16);
     uint8_t length[4];
-    ByteWriter::StoreBE(length, static_cast<uint32_t>(dataSize_));
+    TByteWriter::StoreBE(length, static_cast<uint32_t>(dataSize_));
     if (written_ <= lengthAt_) {
         // The length is still in memory: the file's rest goes out in one write.
         std::memcpy(pending_.data() + (lengthAt_ - written_), length, 4);
         Drain(true);
-        return Status::Ok();
+        return TStatus::Ok();
     }
     Drain(true);
     const int64_t end = out_.Pos();
     out_.Seek(start_ + static_cast<int64_t>(lengthAt_));
     out_.Write(length, 4);
     out_.Seek(end);
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
 namespace {
 
-PngLayout IndexedLayout(const TBitmap& bitmap, bool transparency) {
+TPngLayout IndexedLayout(const TBitmap& bitmap, bool transparency) {
     static const TColorTable kEmpty;
-    PngLayout png;
-    png.Width = bitmap.HasValidPixels() ? static_cast<uint32_t>(bitmap.fWidth) : 0;
-    png.Height = bitmap.HasValidPixels() ? static_cast<uint32_t>(bitmap.fHeight) : 0;
-    png.Palette = bitmap.fColorTable ? bitmap.fColorTable.get() : &kEmpty;
+    TPngLayout png;
+    png.Width = bitmap.HasValidPixels() ? static_cast<uint32_t>(bitmap.FWidth) : 0;
+    png.Height = bitmap.HasValidPixels() ? static_cast<uint32_t>(bitmap.FHeight) : 0;
+    png.Palette = bitmap.FColorTable ? bitmap.FColorTable.get() : &kEmpty;
     png.Transparency = transparency;
     return png;
 }
 
-Status WriteIndexed(const TBitmap& bitmap, Stream& out, bool transparency) {
-    PngRowWriter png(out, IndexedLayout(bitmap, transparency));
+TStatus WriteIndexed(const TBitmap& bitmap, TStream& out, bool transparency) {
+    TPngRowWriter png(out, IndexedLayout(bitmap, transparency));
     if (bitmap.HasValidPixels())
-        png.AddRows(bitmap.fPixels.data(), static_cast<size_t>(bitmap.fWidth), static_cast<uint32_t>(bitmap.fHeight));
+        png.AddRows(bitmap.FPixels.data(), static_cast<size_t>(bitmap.FWidth), static_cast<uint32_t>(bitmap.FHeight));
     return png.Finish();
 }
 
 // Under a temporary name until complete: a full disk or an unwritable
 // directory leaves no empty or truncated image behind.
 template <typename Write>
-Status SaveFile(const std::string& path, Write write) {
-    AtomicFileWriter file(path);
-    if (const Status made = write(file); !made) {
+TStatus SaveFile(const std::string& path, Write write) {
+    TAtomicFileWriter file(path);
+    if (const TStatus made = write(file); !made) {
         file.Abandon();
         return FileWriteFailure(path, made.error());
     }
@@ -311,28 +312,28 @@ Status SaveFile(const std::string& path, Write write) {
 
 }  // namespace
 
-void WriteBitmapPNG(const TBitmap& bitmap, Stream& out, bool transparency) {
+void WriteBitmapPNG(const TBitmap& bitmap, TStream& out, bool transparency) {
     (void)WriteIndexed(bitmap, out, transparency);
 }
 
-Status SaveBitmapPNGFile(const TBitmap& bitmap, const std::string& path, bool transparency) {
-    return SaveFile(path, [&](Stream& out) { return WriteIndexed(bitmap, out, transparency); });
+TStatus SaveBitmapPNGFile(const TBitmap& bitmap, const std::string& path, bool transparency) {
+    return SaveFile(path, [&](TStream& out) { return WriteIndexed(bitmap, out, transparency); });
 }
 
-Status SaveBitmapPNG(const TBitmapPtr& bitmap, const std::string& path, uint8_t transparency) {
-    if (!bitmap) return Status::Ok();
+TStatus SaveBitmapPNG(const TBitmapPtr& bitmap, const std::string& path, uint8_t transparency) {
+    if (!bitmap) return TStatus::Ok();
     return SaveBitmapPNGFile(*bitmap, path, transparency != 0);
 }
 
-Status SavePixmapPNG(const Pixmap& pixmap, const std::string& path) {
-    PngLayout layout;
+TStatus SavePixmapPNG(const TPixmap& pixmap, const std::string& path) {
+    TPngLayout layout;
     layout.Width = static_cast<uint32_t>(std::max(pixmap.Width(), 0));
     layout.Height = static_cast<uint32_t>(std::max(pixmap.Height(), 0));
     layout.ColourType = pixmap.BytesPerPixel() == 4 ? 6 : 2;
     if (pixmap.BytesPerPixel() < 3 || layout.Width == 0 || layout.Height == 0)
         return FileWriteFailure(path, "the pixmap has no true-colour form");
-    return SaveFile(path, [&](Stream& out) {
-        PngRowWriter png(out, layout);
+    return SaveFile(path, [&](TStream& out) {
+        TPngRowWriter png(out, layout);
         png.AddRows(pixmap.Row(0), static_cast<size_t>(pixmap.Pitch()), layout.Height);
         return png.Finish();
     });

@@ -23,7 +23,7 @@
 
 // The layout of a file: an indexed image has a colour table (PLTE, and
 // tRNS when asked for); a true-colour one has none.
-struct PngLayout {
+struct TPngLayout {
     uint32_t Width = 0, Height = 0;
     uint8_t ColourType = 3;  // 3 palette, 2 RGB, 6 RGBA
     const TColorTable* Palette = nullptr;
@@ -39,19 +39,19 @@ struct PngLayout {
 // through libdeflate in one piece. The bytes go out in pieces of a few hundred kilobytes; a
 // small file goes out in one write at Finish. The IDAT length is patched at
 // the end.
-class PngRowWriter {
+class TPngRowWriter {
 public:
-    PngRowWriter(Stream& out, const PngLayout& layout);
-    ~PngRowWriter();
-    PngRowWriter(const PngRowWriter&) = delete;
-    PngRowWriter& operator=(const PngRowWriter&) = delete;
+    TPngRowWriter(TStream& out, const TPngLayout& layout);
+    ~TPngRowWriter();
+    TPngRowWriter(const TPngRowWriter&) = delete;
+    TPngRowWriter& operator=(const TPngRowWriter&) = delete;
 
     // count rows of layout.RowBytes() bytes, the first at `first`, each
     // `stride` bytes after the one before. Rows beyond the height are ignored.
     void AddRows(const uint8_t* first, size_t stride, uint32_t count);
     // Ends the image data and writes IEND; fails when rows are missing or
     // zlib failed (the stream then holds an incomplete file).
-    Status Finish();
+    TStatus Finish();
 
 private:
     void Deflate(const uint8_t* data, size_t size, int flush);
@@ -60,10 +60,10 @@ private:
     bool DeflateWhole(const uint8_t* first, size_t stride);
     void Drain(bool all);
 
-    Stream& out_;
-    PngLayout layout_;
-    struct Zlib;
-    std::unique_ptr<Zlib> z_;
+    TStream& out_;
+    TPngLayout layout_;
+    struct TZlib;
+    std::unique_ptr<TZlib> z_;
     std::vector<uint8_t> pending_;  // bytes not yet written to out_
     std::vector<uint8_t> raw_;      // a batch of rows with their filter bytes
     int64_t start_ = 0;             // out_'s position at the signature
@@ -81,23 +81,23 @@ private:
 // renamed when complete, so a failed write leaves nothing (or the previous
 // file) under the name. Fails with the file and the reason when it could not
 // be written whole; a null bitmap writes nothing and succeeds.
-Status SaveBitmapPNG(const TBitmapPtr& bitmap, const std::string& path, uint8_t transparency);
+TStatus SaveBitmapPNG(const TBitmapPtr& bitmap, const std::string& path, uint8_t transparency);
 // The same for a bitmap that is there.
-Status SaveBitmapPNGFile(const TBitmap& bitmap, const std::string& path, bool transparency);
+TStatus SaveBitmapPNGFile(const TBitmap& bitmap, const std::string& path, bool transparency);
 // The same file layout into any stream at its position (seekable when the
 // image data outgrows the row writer's buffer: its length is patched).
-void WriteBitmapPNG(const TBitmap& bitmap, Stream& out, bool transparency);
+void WriteBitmapPNG(const TBitmap& bitmap, TStream& out, bool transparency);
 // A pixmap as a true-colour file; fails when the pixmap has no true-colour
 // form or the file cannot be written.
 // The program's libraries register it as the scripted platform's screenshot
 // writer (platform/screenshot.h).
-Status SavePixmapPNG(const Pixmap& pixmap, const std::string& path);
+TStatus SavePixmapPNG(const TPixmap& pixmap, const std::string& path);
 
 // Chunk framing: BeginPNGChunk writes a zero length and the type (four
 // letters as a big-endian value) and remembers where the chunk starts;
 // EndPNGChunk patches the length and appends the CRC of type and data, read
 // back from the stream. One chunk at a time.
-void BeginPNGChunk(Stream& out, uint32_t type);
-void EndPNGChunk(Stream& out);
+void BeginPNGChunk(TStream& out, uint32_t type);
+void EndPNGChunk(TStream& out);
 // CRC-32 (the PNG and zlib checksum) of the next count bytes of the stream.
-uint32_t StreamCRC32(Stream& stream, int64_t count);
+uint32_t StreamCRC32(TStream& stream, int64_t count);

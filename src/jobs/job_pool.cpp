@@ -47,8 +47,7 @@ void TJobPool::Submit(uint64_t size, std::function<void()> run) {
     }
     {
         std::unique_lock lock(mutex_);
-        if (maxInFlight_ != 0)
-            room_.wait(lock, [&] { return inFlight_ == 0 || inFlight_ + size <= maxInFlight_; });
+        if (maxInFlight_ != 0) room_.wait(lock, [&] { return inFlight_ == 0 || inFlight_ + size <= maxInFlight_; });
         queue_.insert({size, order_++, true, tag_, std::move(run)});
         Hold(size);
         ++pending_;
@@ -116,7 +115,7 @@ void TJobPool::Execute(const std::function<void()>& run, uint64_t size, size_t t
     wake_.notify_all();  // a queued job of a set may fit now
 }
 
-std::multiset<TJobPool::Queued>::iterator TJobPool::Next() {
+std::multiset<TJobPool::TQueued>::iterator TJobPool::Next() {
     for (auto it = queue_.begin(); it != queue_.end(); ++it)
         if (it->Counted || maxInFlight_ == 0 || inFlight_ == 0 || inFlight_ + it->Size <= maxInFlight_) return it;
     return queue_.end();

@@ -68,31 +68,31 @@ public:
     static unsigned DefaultWorkers();
 
 private:
-    struct Queued {
+    struct TQueued {
         uint64_t Size;
         uint64_t Order;
         bool Counted;  // its size is already in flight (Submit); a set's job counts from its start
         size_t Tag;
         std::function<void()> Run;
         // Largest first, then first come.
-        bool operator<(const Queued& o) const { return Size != o.Size ? Size > o.Size : Order < o.Order; }
+        bool operator<(const TQueued& o) const { return Size != o.Size ? Size > o.Size : Order < o.Order; }
     };
     void Execute(const std::function<void()>& run, uint64_t size, size_t tag);
     // Adds size to the work in flight (under mutex_).
     void Hold(uint64_t size);
     // The queued job to run next, or end() when none may start yet.
-    std::multiset<Queued>::iterator Next();
+    std::multiset<TQueued>::iterator Next();
     void Work();
 
     const uint64_t maxInFlight_;
     std::mutex mutex_;
     std::condition_variable wake_;  // workers: a job queued, or closing
     std::condition_variable room_;  // submitters and Wait: work finished
-    std::multiset<Queued> queue_;
+    std::multiset<TQueued> queue_;
     uint64_t order_ = 0;
     uint64_t inFlight_ = 0;  // sizes of queued and running jobs
     uint64_t peakInFlight_ = 0;
-    size_t pending_ = 0;     // jobs queued or running
+    size_t pending_ = 0;  // jobs queued or running
     bool closing_ = false;
     std::atomic<size_t> submitted_{0};
     std::exception_ptr error_;

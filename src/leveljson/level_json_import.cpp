@@ -32,13 +32,13 @@ std::string CellText(const TLevelJsonObject& o) {
 
 }  // namespace
 
-Outcome<TLevel> LevelFromJson(const TLevelJson& doc, const std::string& file, const TLevel& original,
-                                int32_t objectPlane) {
-    using R = Outcome<TLevel>;
+TOutcome<TLevel> LevelFromJson(const TLevelJson& doc, const std::string& file, const TLevel& original,
+                               int32_t objectPlane) {
+    using TR = TOutcome<TLevel>;
     TLevel level{doc.Width, doc.Height, doc.HasName ? NameReadBack(doc.Name, original.Name) : original.Name,
                  doc.Planes};
-    if (const Status name = CheckLevelName(level.Name); !name) return R::Fail(file + ": " + name.error());
-    if (Status storable = CheckStorable(level); !storable) return R::Fail(file + ": " + storable.error());
+    if (const TStatus name = CheckLevelName(level.Name); !name) return TR::Fail(file + ": " + name.error());
+    if (TStatus storable = CheckStorable(level); !storable) return TR::Fail(file + ": " + storable.error());
 
     if (!doc.Objects || objectPlane < 0 || objectPlane > 2) return level;
     const size_t p = static_cast<size_t>(objectPlane);
@@ -48,24 +48,23 @@ Outcome<TLevel> LevelFromJson(const TLevelJson& doc, const std::string& file, co
     // The list as the export wrote it: the plane's edit is the one meant.
     const std::vector<uint16_t>* was = p < original.Planes.size() ? &original.Planes[p] : nullptr;
     if (was && original.Width > 0 && listed == ObjectsOf(*was, original.Width)) return level;
-    const bool planeKept =
-        was && original.Width == level.Width && original.Height == level.Height && *was == plane;
+    const bool planeKept = was && original.Width == level.Width && original.Height == level.Height && *was == plane;
     if (!planeKept)
-        return R::Fail(file + ": \"objects\" and plane " + std::to_string(p) +
-                       " (the objects' plane) were both edited and disagree; edit only one of them");
+        return TR::Fail(file + ": \"objects\" and plane " + std::to_string(p) +
+                        " (the objects' plane) were both edited and disagree; edit only one of them");
     std::vector<uint16_t> placed(plane.size(), 0);
     std::vector<size_t> entryAt(plane.size(), 0);
     for (size_t i = 0; i < doc.Objects->size(); ++i) {
         const TLevelJsonObject& o = (*doc.Objects)[i];
         const std::string where = file + ": objects, entry " + std::to_string(i);
         if (o.X >= level.Width || o.Y >= level.Height)
-            return R::Fail(where + ": " + CellText(o) + " lies outside the level's " + std::to_string(level.Width) +
-                           " x " + std::to_string(level.Height) + " cells");
+            return TR::Fail(where + ": " + CellText(o) + " lies outside the level's " + std::to_string(level.Width) +
+                            " x " + std::to_string(level.Height) + " cells");
         if (o.Object == 0) continue;  // no object
         const size_t at = size_t{o.Y} * level.Width + o.X;
         if (placed[at] != 0)
-            return R::Fail(file + ": objects, entries " + std::to_string(entryAt[at]) + " and " + std::to_string(i) +
-                           " both stand on " + CellText(o));
+            return TR::Fail(file + ": objects, entries " + std::to_string(entryAt[at]) + " and " + std::to_string(i) +
+                            " both stand on " + CellText(o));
         placed[at] = o.Object;
         entryAt[at] = i;
     }

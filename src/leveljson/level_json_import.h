@@ -16,5 +16,5 @@
 // when the plane still holds what the original held; the plane is taken
 // when the list is still the original's; both edited so that they
 // disagree is refused, as the edit of one would be lost. Refusals name the file.
-Outcome<TLevel> LevelFromJson(const TLevelJson& doc, const std::string& file, const TLevel& original,
-                                int32_t objectPlane = -1);
+TOutcome<TLevel> LevelFromJson(const TLevelJson& doc, const std::string& file, const TLevel& original,
+                               int32_t objectPlane = -1);

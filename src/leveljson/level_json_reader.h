@@ -56,4 +56,4 @@ struct TLevelJson {
     std::optional<std::vector<TLevelJsonTileInfo>> MaskedTileInfo, UnmaskedTileInfo;
 };
 
-Outcome<TLevelJson> ParseLevelJson(std::span<const uint8_t> bytes, const std::string& name);
+TOutcome<TLevelJson> ParseLevelJson(std::span<const uint8_t> bytes, const std::string& name);

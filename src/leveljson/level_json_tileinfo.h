@@ -14,4 +14,4 @@
 
 // Sets info from the document's lists; false when it has none. A value that
 // does not fit its plane is refused, naming the file, list entry and key.
-Outcome<bool> TileInfoFromJson(const TLevelJson& doc, const std::string& file, TTileInfo& info);
+TOutcome<bool> TileInfoFromJson(const TLevelJson& doc, const std::string& file, TTileInfo& info);

@@ -28,28 +28,28 @@ constexpr uint32_t kTableSize = 1u << kTableBits;
 
 enum : uint8_t { kLeaves, kInner, kStop };
 
-struct Entry {
+struct TEntry {
     uint8_t sym[4];  // kLeaves: the bytes decoded
     uint8_t count;   // kLeaves: how many
-    uint8_t bits;    // bits consumed
+    uint8_t Bits;    // bits consumed
     uint8_t kind;
-    uint8_t node;  // kInner: the node reached
+    uint8_t Node;  // kInner: the node reached
 };
-static_assert(sizeof(Entry) == 8);
+static_assert(sizeof(TEntry) == 8);
 
-struct Table {
-    std::array<THuffNode, 255> nodes;
-    std::array<Entry, kTableSize> entries;
+struct TTable {
+    std::array<THuffNode, 255> Nodes;
+    std::array<TEntry, kTableSize> Entries;
 };
 
-void Fill(Table& t) {
+void Fill(TTable& t) {
     for (uint32_t idx = 0; idx < kTableSize; ++idx) {
-        Entry e{};
+        TEntry e{};
         uint16_t node = kRoot;
         int bits = 0, done = 0;  // bits walked; bits of the leaves completed
         bool stop = false;
         while (bits < kTableBits && e.count < 4) {
-            const THuffNode& n = t.nodes[node];
+            const THuffNode& n = t.Nodes[node];
             uint16_t v = (idx >> bits) & 1 ? n.Bit1 : n.Bit0;
             ++bits;
             if (v < 256) {
@@ -66,33 +66,33 @@ void Fill(Table& t) {
         if (e.count > 0) {
             // A stop or a code that runs past the window is met by the next lookup.
             e.kind = kLeaves;
-            e.bits = static_cast<uint8_t>(done);
+            e.Bits = static_cast<uint8_t>(done);
         } else if (stop) {
             e.kind = kStop;
-            e.bits = static_cast<uint8_t>(bits);
+            e.Bits = static_cast<uint8_t>(bits);
         } else {
             e.kind = kInner;
-            e.bits = kTableBits;
-            e.node = static_cast<uint8_t>(node);
+            e.Bits = kTableBits;
+            e.Node = static_cast<uint8_t>(node);
         }
-        t.entries[idx] = e;
+        t.Entries[idx] = e;
     }
 }
 
 // Tables for the dictionaries of the last calls, per thread: graphics
 // readers decode thousands of small chunks with one dictionary, and the
 // viewer alternates between the map's and the archive's.
-const Table& TableFor(const THuffTree& tree) {
-    thread_local std::array<std::unique_ptr<Table>, 2> cache;
+const TTable& TableFor(const THuffTree& tree) {
+    thread_local std::array<std::unique_ptr<TTable>, 2> cache;
     for (size_t k = 0; k < cache.size(); ++k) {
-        if (cache[k] && std::memcmp(cache[k]->nodes.data(), tree.Nodes.data(), sizeof tree.Nodes) == 0) {
+        if (cache[k] && std::memcmp(cache[k]->Nodes.data(), tree.Nodes.data(), sizeof tree.Nodes) == 0) {
             if (k > 0) std::swap(cache[0], cache[k]);
             return *cache[0];
         }
     }
     std::rotate(cache.rbegin(), cache.rbegin() + 1, cache.rend());  // the oldest goes to the front
-    if (!cache[0]) cache[0] = std::make_unique<Table>();
-    cache[0]->nodes = tree.Nodes;
+    if (!cache[0]) cache[0] = std::make_unique<TTable>();
+    cache[0]->Nodes = tree.Nodes;
     Fill(*cache[0]);
     return *cache[0];
 }
@@ -104,26 +104,26 @@ inline uint64_t le64(uint64_t v) {
 }
 
 // The walk's state between blocks of input: the node it stands on.
-struct Walk {
-    uint16_t node = kRoot;
-    bool stopped = false;
+struct TWalk {
+    uint16_t Node = kRoot;
+    bool Stopped = false;
 };
 
-struct Step {
-    size_t produced = 0;
-    size_t consumed = 0;  // bytes of input whose bits were used, the last one partly perhaps
+struct TStep {
+    size_t Produced = 0;
+    size_t Consumed = 0;  // bytes of input whose bits were used, the last one partly perhaps
 };
 
 // Decodes from `in` until `want` bytes are produced, the input runs out or a
 // stop link is met. With Write, `out` has room for want + 3 bytes: a table
 // step stores 4 bytes whatever number it decoded.
 template <bool Write>
-Step Run(Walk& w, const Table& t, std::span<const uint8_t> in, uint8_t* out, size_t want) {
-    Step s;
+TStep Run(TWalk& w, const TTable& t, std::span<const uint8_t> in, uint8_t* out, size_t want) {
+    TStep s;
     uint64_t buf = 0;
     int nb = 0;
     size_t ip = 0;
-    while (s.produced < want) {
+    while (s.Produced < want) {
         if (nb < kTableBits) {
             if (in.size() - ip >= 8) {
                 // Whole bytes up to 56..63 bits; the bits above them are the
@@ -140,45 +140,45 @@ Step Run(Walk& w, const Table& t, std::span<const uint8_t> in, uint8_t* out, siz
                 }
             }
         }
-        if (w.node == kRoot && nb >= kTableBits) {
-            const Entry& e = t.entries[buf & (kTableSize - 1)];
-            if (e.kind == kLeaves && e.count <= want - s.produced) {
-                if constexpr (Write) std::memcpy(out + s.produced, e.sym, 4);
-                s.produced += e.count;
-                buf >>= e.bits;
-                nb -= e.bits;
+        if (w.Node == kRoot && nb >= kTableBits) {
+            const TEntry& e = t.Entries[buf & (kTableSize - 1)];
+            if (e.kind == kLeaves && e.count <= want - s.Produced) {
+                if constexpr (Write) std::memcpy(out + s.Produced, e.sym, 4);
+                s.Produced += e.count;
+                buf >>= e.Bits;
+                nb -= e.Bits;
                 continue;
             }
             if (e.kind == kInner) {
-                buf >>= e.bits;
-                nb -= e.bits;
-                w.node = e.node;
+                buf >>= e.Bits;
+                nb -= e.Bits;
+                w.Node = e.Node;
                 continue;
             }
             if (e.kind == kStop) {
-                nb -= e.bits;  // the stop link's bit is read
-                w.stopped = true;
+                nb -= e.Bits;  // the stop link's bit is read
+                w.Stopped = true;
                 break;
             }
             // More leaves than bytes wanted: the last ones go bit by bit.
         }
         if (nb == 0) break;
-        const THuffNode& n = t.nodes[w.node];
+        const THuffNode& n = t.Nodes[w.Node];
         uint16_t v = (buf & 1) ? n.Bit1 : n.Bit0;
         buf >>= 1;
         --nb;
         if (v < 256) {
-            if constexpr (Write) out[s.produced] = static_cast<uint8_t>(v);
-            ++s.produced;
-            w.node = kRoot;
+            if constexpr (Write) out[s.Produced] = static_cast<uint8_t>(v);
+            ++s.Produced;
+            w.Node = kRoot;
         } else if ((v & 0xFF) == 255) {
-            w.stopped = true;
+            w.Stopped = true;
             break;
         } else {
-            w.node = static_cast<uint16_t>(v & 0xFF);
+            w.Node = static_cast<uint16_t>(v & 0xFF);
         }
     }
-    s.consumed = ip - static_cast<size_t>(nb / 8);
+    s.Consumed = ip - static_cast<size_t>(nb / 8);
     return s;
 }
 
@@ -187,14 +187,14 @@ Step Run(Walk& w, const Table& t, std::span<const uint8_t> in, uint8_t* out, siz
 // stream just after the last byte whose bits were used. `limit` bounds the
 // bytes taken from the stream. `sink` receives each block of decoded bytes.
 template <bool Write, typename Sink>
-int64_t RunStream(Stream& in, const THuffTree& tree, int64_t want, int64_t limit, Sink&& sink) {
-    const Table& t = TableFor(tree);
-    Walk w;
+int64_t RunStream(TStream& in, const THuffTree& tree, int64_t want, int64_t limit, Sink&& sink) {
+    const TTable& t = TableFor(tree);
+    TWalk w;
     int64_t produced = 0;
     std::vector<uint8_t> block;
     std::vector<uint8_t> out;
     size_t blockSize = static_cast<size_t>(std::clamp<int64_t>(want + 16, 64, 4096));
-    while (produced < want && limit > 0 && !w.stopped) {
+    while (produced < want && limit > 0 && !w.Stopped) {
         int64_t avail = std::min(in.Size() - in.Pos(), limit);
         if (avail <= 0) break;
         size_t n = static_cast<size_t>(std::min<int64_t>(avail, static_cast<int64_t>(blockSize)));
@@ -205,21 +205,21 @@ int64_t RunStream(Stream& in, const THuffTree& tree, int64_t want, int64_t limit
         size_t chunkWant = static_cast<size_t>(std::min<int64_t>(want - produced, got * 8));
         if constexpr (Write) out.resize(chunkWant + 3);
         std::span<const uint8_t> gotBytes(block.data(), static_cast<size_t>(got));
-        Step s = Run<Write>(w, t, gotBytes, out.data(), chunkWant);
-        if (s.produced > 0) sink(out.data(), s.produced);
-        produced += static_cast<int64_t>(s.produced);
-        limit -= static_cast<int64_t>(s.consumed);
-        if (s.consumed < static_cast<size_t>(got)) in.Seek(in.Pos() - (got - static_cast<int64_t>(s.consumed)));
+        TStep s = Run<Write>(w, t, gotBytes, out.data(), chunkWant);
+        if (s.Produced > 0) sink(out.data(), s.Produced);
+        produced += static_cast<int64_t>(s.Produced);
+        limit -= static_cast<int64_t>(s.Consumed);
+        if (s.Consumed < static_cast<size_t>(got)) in.Seek(in.Pos() - (got - static_cast<int64_t>(s.Consumed)));
         blockSize = 4096;
     }
     return produced;
 }
 
 // The signed 32-bit length that starts a chunk; false when fewer than 4 bytes remain.
-bool ReadLength(Stream& in, int32_t& length) {
+bool ReadLength(TStream& in, int32_t& length) {
     uint8_t b[4];
     if (in.Size() - in.Pos() < 4 || in.Read(b, 4) != 4) return false;
-    length = ByteReader(b).s32le();
+    length = TByteReader(b).s32le();
     return true;
 }
 
@@ -227,42 +227,42 @@ bool ReadLength(Stream& in, int32_t& length) {
 // byte, the leaves its 8 bits complete and the node the walk stands on after
 // them. Built from the walk of 4 bits from every node, then every byte as its
 // low nibble followed by its high one.
-struct ByteStep {
-    uint8_t leaves = 0;
-    uint8_t node = 0;
-    bool stop = false;  // a link past the 255 nodes ends the walk
+struct TByteStep {
+    uint8_t Leaves = 0;
+    uint8_t Node = 0;
+    bool Stop = false;  // a link past the 255 nodes ends the walk
 };
 
-std::shared_ptr<const std::vector<ByteStep>> BuildByteSteps(const THuffTree& tree) {
-    std::array<ByteStep, 255 * 16> nibble{};
+std::shared_ptr<const std::vector<TByteStep>> BuildByteSteps(const THuffTree& tree) {
+    std::array<TByteStep, 255 * 16> nibble{};
     for (int node = 0; node < 255; ++node) {
         for (int bits = 0; bits < 16; ++bits) {
-            ByteStep s;
+            TByteStep s;
             uint16_t at = static_cast<uint16_t>(node);
             for (int bit = 0; bit < 4; ++bit) {
                 const THuffNode& n = tree.Nodes[at];
                 uint16_t v = (bits >> bit) & 1 ? n.Bit1 : n.Bit0;
                 if (v < 256) {
-                    ++s.leaves;
+                    ++s.Leaves;
                     at = kRoot;
                 } else if ((v & 0xFF) == 255) {
-                    s.stop = true;
+                    s.Stop = true;
                     break;
                 } else {
                     at = static_cast<uint16_t>(v & 0xFF);
                 }
             }
-            s.node = static_cast<uint8_t>(at);
+            s.Node = static_cast<uint8_t>(at);
             nibble[static_cast<size_t>(node) * 16 + static_cast<size_t>(bits)] = s;
         }
     }
-    auto steps = std::make_shared<std::vector<ByteStep>>(255 * 256);
+    auto steps = std::make_shared<std::vector<TByteStep>>(255 * 256);
     for (size_t node = 0; node < 255; ++node) {
         for (size_t byte = 0; byte < 256; ++byte) {
-            ByteStep s = nibble[node * 16 + (byte & 15)];
-            if (!s.stop) {
-                const ByteStep& high = nibble[size_t{s.node} * 16 + (byte >> 4)];
-                s = {static_cast<uint8_t>(s.leaves + high.leaves), high.node, high.stop};
+            TByteStep s = nibble[node * 16 + (byte & 15)];
+            if (!s.Stop) {
+                const TByteStep& high = nibble[size_t{s.Node} * 16 + (byte >> 4)];
+                s = {static_cast<uint8_t>(s.Leaves + high.Leaves), high.Node, high.Stop};
             }
             (*steps)[node * 256 + byte] = s;
         }
@@ -272,9 +272,9 @@ std::shared_ptr<const std::vector<ByteStep>> BuildByteSteps(const THuffTree& tre
 
 // The steps of the last dictionary counted with: layout detection reads one
 // archive.
-std::shared_ptr<const std::vector<ByteStep>> ByteStepsFor(const THuffTree& tree) {
+std::shared_ptr<const std::vector<TByteStep>> ByteStepsFor(const THuffTree& tree) {
     thread_local THuffTree cachedTree;
-    thread_local std::shared_ptr<const std::vector<ByteStep>> cached;
+    thread_local std::shared_ptr<const std::vector<TByteStep>> cached;
     if (!cached || std::memcmp(&cachedTree.Nodes, &tree.Nodes, sizeof tree.Nodes) != 0) {
         cached = BuildByteSteps(tree);
         cachedTree = tree;
@@ -284,25 +284,25 @@ std::shared_ptr<const std::vector<ByteStep>> ByteStepsFor(const THuffTree& tree)
 
 }  // namespace
 
-Outcome<THuffTreePtr> LoadHuffTree(const Source& source) {
-    using R = Outcome<THuffTreePtr>;
+TOutcome<THuffTreePtr> LoadHuffTree(const TSource& source) {
+    using TR = TOutcome<THuffTreePtr>;
     const std::string where = source.Location().empty() ? "the Huffman dictionary" : source.Location();
-    OpenedSource in(source, OpenMode::Read);
-    if (!in) return R::Fail(where + ": cannot be opened");
+    TOpenedSource in(source, TOpenMode::Read);
+    if (!in) return TR::Fail(where + ": cannot be opened");
     std::array<uint8_t, sizeof(THuffTree::Nodes) / sizeof(THuffNode) * 4> bytes;
     const auto want = static_cast<int64_t>(bytes.size());
     if (const int64_t got = in->ReadAvailable(bytes.data(), want); got != want)
-        return R::Fail(where + ": ends after " + std::to_string(got) + " of its " + std::to_string(want) + " bytes");
+        return TR::Fail(where + ": ends after " + std::to_string(got) + " of its " + std::to_string(want) + " bytes");
     return std::make_shared<THuffTree>(QUILL_TRY(ParseHuffTree(bytes)));
 }
 
-Outcome<THuffTree> ParseHuffTree(std::span<const uint8_t> bytes) {
+TOutcome<THuffTree> ParseHuffTree(std::span<const uint8_t> bytes) {
     constexpr size_t kBytes = sizeof(THuffTree::Nodes) / sizeof(THuffNode) * 4;
     if (bytes.size() < kBytes)
-        return Outcome<THuffTree>::Fail("the dictionary holds " + std::to_string(bytes.size()) + " bytes, not the " +
-                                        std::to_string(kBytes) + " of its 255 nodes");
+        return TOutcome<THuffTree>::Fail("the dictionary holds " + std::to_string(bytes.size()) + " bytes, not the " +
+                                         std::to_string(kBytes) + " of its 255 nodes");
     THuffTree tree;
-    ByteReader r(bytes);
+    TByteReader r(bytes);
     for (THuffNode& n : tree.Nodes) {
         n.Bit0 = r.u16le();
         n.Bit1 = r.u16le();
@@ -310,10 +310,10 @@ Outcome<THuffTree> ParseHuffTree(std::span<const uint8_t> bytes) {
     return tree;
 }
 
-void HuffDecompress(const Source& source, const Source& destination, const THuffTree& tree, int32_t length) {
-    OpenedSource in(source, OpenMode::Read);
+void HuffDecompress(const TSource& source, const TSource& destination, const THuffTree& tree, int32_t length) {
+    TOpenedSource in(source, TOpenMode::Read);
     if (!in) return;
-    OpenedSource out(destination, OpenMode::Write);
+    TOpenedSource out(destination, TOpenMode::Write);
     if (!out) return;
     // A chunk too short to hold its length has nothing to expand.
     if (length == -1 && !ReadLength(*in, length)) length = 0;
@@ -325,7 +325,7 @@ void HuffDecompress(const Source& source, const Source& destination, const THuff
     out->Flush();
 }
 
-int32_t HuffCheckSize(Stream* source, int32_t stored, const THuffTree& tree, int32_t expected) {
+int32_t HuffCheckSize(TStream* source, int32_t stored, const THuffTree& tree, int32_t expected) {
     if (!source || source->Eof()) return 0;
     if (expected == -1) {
         if (!ReadLength(*source, expected)) return -1;
@@ -344,10 +344,10 @@ size_t HuffExpand(std::span<const uint8_t> in, std::span<uint8_t> out, const THu
     // bytes of `out` past the count returned stay as they were.
     thread_local std::vector<uint8_t> scratch;
     if (scratch.size() < out.size() + 3) scratch.resize(out.size() + 3);
-    Walk w;
-    Step step = Run<true>(w, TableFor(tree), in, scratch.data(), out.size());
-    size_t n = step.produced;
-    if (consumed) *consumed = step.consumed;
+    TWalk w;
+    TStep step = Run<true>(w, TableFor(tree), in, scratch.data(), out.size());
+    size_t n = step.Produced;
+    if (consumed) *consumed = step.Consumed;
     if (n) std::memcpy(out.data(), scratch.data(), n);
     if (scratch.size() > (1u << 20)) std::vector<uint8_t>().swap(scratch);  // keep no large buffer
     return n;
@@ -359,11 +359,11 @@ int64_t HuffCodedSize(std::span<const uint8_t> in, const THuffTree& tree, int64_
     int64_t leaves = 0;
     uint16_t node = kRoot;
     for (size_t p = 0; p < in.size(); ++p) {
-        const ByteStep& s = (*steps)[size_t{node} * 256 + in[p]];
-        leaves += s.leaves;
+        const TByteStep& s = (*steps)[size_t{node} * 256 + in[p]];
+        leaves += s.Leaves;
         if (leaves >= want) return static_cast<int64_t>(p + 1);
-        if (s.stop) return -1;
-        node = s.node;
+        if (s.Stop) return -1;
+        node = s.Node;
     }
     return -1;
 }
@@ -378,10 +378,10 @@ std::vector<int32_t> HuffCountsPerByte(std::span<const uint8_t> in, const THuffT
     bool stopped = false;
     for (uint8_t byte : in) {
         if (!stopped) {
-            const ByteStep& s = (*steps)[size_t{node} * 256 + byte];
-            leaves += s.leaves;
-            node = s.node;
-            stopped = s.stop;
+            const TByteStep& s = (*steps)[size_t{node} * 256 + byte];
+            leaves += s.Leaves;
+            node = s.Node;
+            stopped = s.Stop;
         }
         counts.push_back(leaves);
     }

@@ -30,21 +30,21 @@ using THuffTreePtr = std::shared_ptr<THuffTree>;
 // for a source shorter than the 1020 bytes of the nodes, "<location>: ends
 // after n of its 1020 bytes" (the location "the Huffman dictionary" for an
 // unnamed stream).
-Outcome<THuffTreePtr> LoadHuffTree(const Source& source);
+TOutcome<THuffTreePtr> LoadHuffTree(const TSource& source);
 // The 255 nodes from the first 1020 bytes; fails when fewer are given.
-Outcome<THuffTree> ParseHuffTree(std::span<const uint8_t> bytes);
+TOutcome<THuffTree> ParseHuffTree(std::span<const uint8_t> bytes);
 
 // Expands coded bytes from source into destination: `length` bytes, or, with
 // length -1, as many as the signed 32-bit little-endian value that starts the
 // source says. Stops early, without error, when the source ends.
-void HuffDecompress(const Source& source, const Source& destination, const THuffTree& tree, int32_t length);
+void HuffDecompress(const TSource& source, const TSource& destination, const THuffTree& tree, int32_t length);
 
 // Decodes without writing: -1 when `expected` bytes (or, with -1, the length
 // that starts the chunk, which then counts 4 of the stored bytes) cannot be
 // produced from `stored` bytes, else the stored bytes left unused (0 for an
 // exact fit). 0 when the source is null or at its end. The source is left
 // after the last byte read.
-int32_t HuffCheckSize(Stream* source, int32_t stored, const THuffTree& tree, int32_t expected);
+int32_t HuffCheckSize(TStream* source, int32_t stored, const THuffTree& tree, int32_t expected);
 
 // Span form of the expansion for decoders working on byte views: decodes from
 // `in` into `out` until out is full or in runs out; returns the bytes produced.

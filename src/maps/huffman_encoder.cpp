@@ -13,9 +13,9 @@ namespace {
 constexpr uint16_t kRoot = 254;
 
 // Packs bits least significant first into whole bytes.
-class BitWriter {
+class TBitWriter {
 public:
-    explicit BitWriter(std::vector<uint8_t>& out) : out_(out) {}
+    explicit TBitWriter(std::vector<uint8_t>& out) : out_(out) {}
     // Up to 64 bits of `v`, lowest first.
     void Put(uint64_t v, unsigned count) {
         while (count > 0) {
@@ -52,8 +52,8 @@ THuffTree BuildHuffTree(std::span<const uint8_t> sample) {
     // (weight, order, link); the order of creation breaks ties, so the tree
     // depends on the sample alone. Every weight is one more than the count,
     // so bytes absent from the sample still get a code.
-    using Item = std::tuple<uint64_t, uint32_t, uint16_t>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> q;
+    using TItem = std::tuple<uint64_t, uint32_t, uint16_t>;
+    std::priority_queue<TItem, std::vector<TItem>, std::greater<TItem>> q;
     uint32_t order = 0;
     for (uint16_t s = 0; s < 256; ++s) q.emplace(freq[s] + 1, order++, s);
     THuffTree tree;
@@ -72,7 +72,7 @@ THuffTree BuildHuffTree(std::span<const uint8_t> sample) {
 }
 
 std::vector<uint8_t> HuffTreeBytes(const THuffTree& tree) {
-    ByteWriter out;
+    TByteWriter out;
     out.reserve(4 * tree.Nodes.size());
     for (const THuffNode& n : tree.Nodes) out.u16le(n.Bit0).u16le(n.Bit1);
     return out.take();
@@ -82,18 +82,18 @@ THuffEncoder::THuffEncoder(const THuffTree& tree) {
     // Breadth first from the root: the first walk to reach a leaf is the
     // shortest, and each node is entered once, so a walk passes at most 255
     // links. The decoder follows the low byte of a link to a node.
-    std::array<Code, 255> at{};  // the walk that reaches each node
+    std::array<TCode, 255> at{};  // the walk that reaches each node
     std::array<bool, 255> seen{};
     std::deque<uint16_t> queue{kRoot};
     seen[kRoot] = true;
     while (!queue.empty()) {
         uint16_t node = queue.front();
         queue.pop_front();
-        const Code& walk = at[node];
+        const TCode& walk = at[node];
         for (unsigned bit = 0; bit < 2; ++bit) {
             uint16_t link = bit ? tree.Nodes[node].Bit1 : tree.Nodes[node].Bit0;
-            Code next = walk;
-            if (bit) next.bits[walk.length / 64] |= uint64_t{1} << (walk.length % 64);
+            TCode next = walk;
+            if (bit) next.Bits[walk.length / 64] |= uint64_t{1} << (walk.length % 64);
             next.length = static_cast<uint16_t>(walk.length + 1);
             if (link < 256) {
                 if (codes_[link].length == 0) codes_[link] = next;
@@ -114,19 +114,19 @@ int THuffEncoder::FirstUncoded(std::span<const uint8_t> data) const {
     return -1;
 }
 
-Outcome<std::vector<uint8_t>> THuffEncoder::Compress(std::span<const uint8_t> data) const {
+TOutcome<std::vector<uint8_t>> THuffEncoder::Compress(std::span<const uint8_t> data) const {
     if (int b = FirstUncoded(data); b >= 0)
-        return Outcome<std::vector<uint8_t>>::Fail("the byte value " + std::to_string(b) +
-                                                        " has no code in the Huffman dictionary");
+        return TOutcome<std::vector<uint8_t>>::Fail("the byte value " + std::to_string(b) +
+                                                    " has no code in the Huffman dictionary");
     std::vector<uint8_t> out;
     out.reserve(data.size() / 2 + 8);
-    BitWriter w(out);
+    TBitWriter w(out);
     for (uint8_t b : data) {
-        const Code& c = codes_[b];
+        const TCode& c = codes_[b];
         unsigned left = c.length;
         for (size_t k = 0; left > 0; ++k) {
             unsigned take = std::min(left, 64u);
-            w.Put(c.bits[k], take);
+            w.Put(c.Bits[k], take);
             left -= take;
         }
     }
@@ -134,18 +134,18 @@ Outcome<std::vector<uint8_t>> THuffEncoder::Compress(std::span<const uint8_t> da
     return out;
 }
 
-Outcome<std::vector<uint8_t>> HuffCompress(std::span<const uint8_t> data, const THuffTree& tree) {
+TOutcome<std::vector<uint8_t>> HuffCompress(std::span<const uint8_t> data, const THuffTree& tree) {
     return THuffEncoder(tree).Compress(data);
 }
 
-Outcome<std::vector<uint8_t>> HuffCompressChunk(std::span<const uint8_t> data, const THuffTree& tree) {
+TOutcome<std::vector<uint8_t>> HuffCompressChunk(std::span<const uint8_t> data, const THuffTree& tree) {
     // The length is signed 32-bit in the chunk.
     if (data.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-        return Outcome<std::vector<uint8_t>>::Fail("a chunk of " + std::to_string(data.size()) +
-                                                        " bytes is too large for its 32-bit length");
+        return TOutcome<std::vector<uint8_t>>::Fail("a chunk of " + std::to_string(data.size()) +
+                                                    " bytes is too large for its 32-bit length");
     auto code = HuffCompress(data, tree);
     if (!code) return code;
-    ByteWriter out;
+    TByteWriter out;
     out.reserve(4 + code->size());
     out.u32le(static_cast<uint32_t>(data.size())).bytes(*code);
     return out.take();

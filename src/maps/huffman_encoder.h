@@ -36,17 +36,17 @@ public:
     // Code bits of `data`, least significant bit of each byte first, the last
     // byte padded with zero bits. Fails naming the first byte value that has
     // no code in the dictionary.
-    Outcome<std::vector<uint8_t>> Compress(std::span<const uint8_t> data) const;
+    TOutcome<std::vector<uint8_t>> Compress(std::span<const uint8_t> data) const;
 
 private:
-    struct Code {
-        std::array<uint64_t, 4> bits{};  // bit i of the code at bit i % 64 of bits[i / 64]
+    struct TCode {
+        std::array<uint64_t, 4> Bits{};  // bit i of the code at bit i % 64 of bits[i / 64]
         uint16_t length = 0;
     };
-    std::array<Code, 256> codes_{};
+    std::array<TCode, 256> codes_{};
 };
 
 // One-off forms of THuffEncoder::Compress.
-Outcome<std::vector<uint8_t>> HuffCompress(std::span<const uint8_t> data, const THuffTree& tree);
+TOutcome<std::vector<uint8_t>> HuffCompress(std::span<const uint8_t> data, const THuffTree& tree);
 // A graphics-style chunk: the signed 32-bit expanded length, then the code.
-Outcome<std::vector<uint8_t>> HuffCompressChunk(std::span<const uint8_t> data, const THuffTree& tree);
+TOutcome<std::vector<uint8_t>> HuffCompressChunk(std::span<const uint8_t> data, const THuffTree& tree);

@@ -9,21 +9,21 @@ bool HasWholePlanes(const TLevel& level) {
     return true;
 }
 
-Status CheckStorable(const TLevel& level) {
+TStatus CheckStorable(const TLevel& level) {
     const uint32_t cells = uint32_t{level.Width} * level.Height;
     const std::string size = std::to_string(level.Width) + " x " + std::to_string(level.Height);
-    if (cells == 0) return Status::Fail("a level of " + size + " tiles holds nothing; a level is at least 1 x 1");
+    if (cells == 0) return TStatus::Fail("a level of " + size + " tiles holds nothing; a level is at least 1 x 1");
     if (cells > kMaxLevelCells)
-        return Status::Fail(size + " is " + std::to_string(cells) + " tiles, more than the " +
-                            std::to_string(kMaxLevelCells) +
-                            " a level can hold (a plane's length in bytes is stored in 16 bits)");
+        return TStatus::Fail(size + " is " + std::to_string(cells) + " tiles, more than the " +
+                             std::to_string(kMaxLevelCells) +
+                             " a level can hold (a plane's length in bytes is stored in 16 bits)");
     for (size_t p = 0; p < 3; ++p) {
         const auto& plane = level.Planes[p];
         if (!plane.empty() && plane.size() != cells)
-            return Status::Fail("plane " + std::to_string(p) + " holds " + std::to_string(plane.size()) +
-                                " values for " + size + " tiles");
+            return TStatus::Fail("plane " + std::to_string(p) + " holds " + std::to_string(plane.size()) +
+                                 " values for " + size + " tiles");
     }
     if (level.Name.size() > kLevelNameSize)
-        return Status::Fail("the name \"" + level.Name + "\" is longer than the 16 bytes a level header holds");
+        return TStatus::Fail("the name \"" + level.Name + "\" is longer than the 16 bytes a level header holds");
     return {};
 }

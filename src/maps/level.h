@@ -28,7 +28,7 @@ struct TLevel {
 using TLevelPtr = std::shared_ptr<TLevel>;
 
 // How a map file stores its levels.
-enum class MapEncoding { Carmack, RlewOnly, Huffman };
+enum class TMapEncoding { Carmack, RlewOnly, Huffman };
 
 // The largest Width x Height a level can have: the expanded plane's length in
 // bytes is stored in a 16-bit word.
@@ -40,4 +40,4 @@ bool HasWholePlanes(const TLevel& level);
 // Whether the level can be stored, or why not: its size (at least one tile,
 // at most kMaxLevelCells), planes of Width x Height values or empty, a name
 // of at most 16 bytes.
-Status CheckStorable(const TLevel& level);
+TStatus CheckStorable(const TLevel& level);

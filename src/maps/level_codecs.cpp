@@ -6,8 +6,8 @@
 
 #include "streams/byte_reader.h"
 
-CarmackResult CarmackExpand(std::span<const uint8_t> code, std::span<uint16_t> out) {
-    ByteReader r(code);
+TCarmackResult CarmackExpand(std::span<const uint8_t> code, std::span<uint16_t> out) {
+    TByteReader r(code);
     const size_t n = out.size();
     uint16_t* o = out.data();
     size_t i = 0;
@@ -21,12 +21,12 @@ CarmackResult CarmackExpand(std::span<const uint8_t> code, std::span<uint16_t> o
         if (slack) std::memset(o + i, 0, std::min<size_t>(8, n - i) * 2);
         slack = false;
     };
-    auto finish = [&](CarmackStatus s) {
+    auto finish = [&](TCarmackStatus s) {
         clean();
-        return CarmackResult{i, r.pos(), s};
+        return TCarmackResult{i, r.pos(), s};
     };
     while (i < n) {
-        if (r.remaining() < 2) return finish(CarmackStatus::CodeEnded);
+        if (r.remaining() < 2) return finish(TCarmackStatus::CodeEnded);
         uint16_t w = r.u16le();
         uint8_t tag = static_cast<uint8_t>(w >> 8);
         if (tag != 0xA7 && tag != 0xA8) {
@@ -37,22 +37,22 @@ CarmackResult CarmackExpand(std::span<const uint8_t> code, std::span<uint16_t> o
         size_t argBytes = count == 0 || tag == 0xA7 ? 1 : 2;
         if (r.remaining() < argBytes) {
             r.skip(r.remaining());  // the code ends inside this item
-            return finish(CarmackStatus::CodeEnded);
+            return finish(TCarmackStatus::CodeEnded);
         }
         size_t arg = argBytes == 1 ? r.u8() : r.u16le();
         if (count == 0) {
             o[i++] = static_cast<uint16_t>((tag << 8) | arg);
             continue;
         }
-        if (count > n - i) return finish(CarmackStatus::Overrun);
+        if (count > n - i) return finish(TCarmackStatus::Overrun);
         size_t from;
         if (tag == 0xA7) {
             // A near copy reaching before the start of the buffer.
-            if (arg > i) return finish(CarmackStatus::BadCopy);
+            if (arg > i) return finish(TCarmackStatus::BadCopy);
             from = i - arg;
         } else {
             // A far copy from beyond the end of the buffer.
-            if (arg + count > n) return finish(CarmackStatus::BadCopy);
+            if (arg + count > n) return finish(TCarmackStatus::BadCopy);
             from = arg;
         }
         uint16_t* dst = o + i;
@@ -83,7 +83,7 @@ CarmackResult CarmackExpand(std::span<const uint8_t> code, std::span<uint16_t> o
         for (; k < count; ++k) dst[k] = src[k];
         i += count;
     }
-    return finish(CarmackStatus::Complete);
+    return finish(TCarmackStatus::Complete);
 }
 
 uint64_t RlewExpand(std::span<const uint16_t> code, uint16_t tag, std::span<uint16_t> plane) {

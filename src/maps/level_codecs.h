@@ -18,22 +18,22 @@
 #include <cstdint>
 #include <span>
 
-enum class CarmackStatus {
+enum class TCarmackStatus {
     Complete,   // the output is full
     CodeEnded,  // the code ran out first
     Overrun,    // a copy's count exceeded what is left of the output
     BadCopy,    // a copy from before the start of the output or from beyond its end
 };
 
-struct CarmackResult {
-    size_t words = 0;  // output words written
-    size_t bytesRead = 0;
-    CarmackStatus status = CarmackStatus::Complete;
+struct TCarmackResult {
+    size_t Words = 0;  // output words written
+    size_t BytesRead = 0;
+    TCarmackStatus Status = TCarmackStatus::Complete;
 };
 
 // Expands into `out` (which the caller zeroes); stops at the first copy that
 // does not fit, keeping the words written before it.
-CarmackResult CarmackExpand(std::span<const uint8_t> code, std::span<uint16_t> out);
+TCarmackResult CarmackExpand(std::span<const uint8_t> code, std::span<uint16_t> out);
 
 // The most code bytes an expansion into n words can read: 4 bytes per word
 // (a far copy of one word).

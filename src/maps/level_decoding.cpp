@@ -16,10 +16,10 @@ TLevelLoad DecodeLevel(const TMapSource& maps, int32_t level) {
     if (level < 0 || level >= kLevelSlots) return {};
     if (!maps.Gamemaps) return UnreadableMapFile(maps.Location);
     if (!maps.Maphead) return Error("ERROR: MapHead not loaded!");
-    if (maps.Encoding == MapEncoding::Huffman && !maps.Dictionary) return Error("ERROR: MapDict not loaded!");
+    if (maps.Encoding == TMapEncoding::Huffman && !maps.Dictionary) return Error("ERROR: MapDict not loaded!");
     // The reader logs why a level header gives no level; its user is told nothing more.
-    Outcome<TLevelRead> read = ReadLevel(*maps.Gamemaps, *maps.Maphead, maps.Encoding, maps.Dictionary,
-                                         static_cast<uint8_t>(level), maps.Location);
+    TOutcome<TLevelRead> read = ReadLevel(*maps.Gamemaps, *maps.Maphead, maps.Encoding, maps.Dictionary,
+                                          static_cast<uint8_t>(level), maps.Location);
     if (!read) return {};
     TLevelLoad load;
     load.Map = std::make_shared<TLevel>(std::move(read->Level));

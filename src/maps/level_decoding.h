@@ -27,10 +27,10 @@ struct TLevelLoad {
 
 // A map file as a loaded game keeps it (game/game_maps.h gives a game's).
 struct TMapSource {
-    std::string Location;  // the map file, in messages and the log
+    std::string Location;                            // the map file, in messages and the log
     const std::vector<uint8_t>* Gamemaps = nullptr;  // its bytes; null when none were kept
     const TMaphead* Maphead = nullptr;               // null when it was not loaded
-    MapEncoding Encoding = MapEncoding::Carmack;
+    TMapEncoding Encoding = TMapEncoding::Carmack;
     const THuffTree* Dictionary = nullptr;  // Huffman sets
 };
 

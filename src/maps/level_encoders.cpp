@@ -32,7 +32,8 @@ bool NeedsEscape(uint16_t w) {
 std::pair<size_t, size_t> LongestNear(std::span<const uint16_t> words, std::span<const int32_t> previous, size_t i,
                                       size_t cap) {
     size_t best = 0, distance = 0;
-    for (int32_t j = previous[i]; j >= 0 && i - static_cast<size_t>(j) <= kMaxDistance; j = previous[static_cast<size_t>(j)]) {
+    for (int32_t j = previous[i]; j >= 0 && i - static_cast<size_t>(j) <= kMaxDistance;
+         j = previous[static_cast<size_t>(j)]) {
         const size_t from = static_cast<size_t>(j);
         if (best > 0 && words[from + best] != words[i + best]) continue;  // cannot beat the best
         size_t len = 0;
@@ -45,8 +46,8 @@ std::pair<size_t, size_t> LongestNear(std::span<const uint16_t> words, std::span
 
 }  // namespace
 
-Outcome<std::vector<uint16_t>> RlewCompress(std::span<const uint16_t> words, uint16_t tag) {
-    if (words.size() > kMaxCodedWords) return Outcome<std::vector<uint16_t>>::Fail(TooLong("RLEW", words.size()));
+TOutcome<std::vector<uint16_t>> RlewCompress(std::span<const uint16_t> words, uint16_t tag) {
+    if (words.size() > kMaxCodedWords) return TOutcome<std::vector<uint16_t>>::Fail(TooLong("RLEW", words.size()));
     std::vector<uint16_t> out;
     out.reserve(words.size() / 2 + 4);
     out.push_back(static_cast<uint16_t>(2 * words.size()));
@@ -67,10 +68,10 @@ Outcome<std::vector<uint16_t>> RlewCompress(std::span<const uint16_t> words, uin
     return out;
 }
 
-Outcome<std::vector<uint16_t>> RlewCompressCheapest(std::span<const uint16_t> words, uint16_t tag,
-                                                         const ByteCosts& costs) {
+TOutcome<std::vector<uint16_t>> RlewCompressCheapest(std::span<const uint16_t> words, uint16_t tag,
+                                                     const TByteCosts& costs) {
     const size_t n = words.size();
-    if (n > kMaxCodedWords) return Outcome<std::vector<uint16_t>>::Fail(TooLong("RLEW", n));
+    if (n > kMaxCodedWords) return TOutcome<std::vector<uint16_t>>::Fail(TooLong("RLEW", n));
     auto wordCost = [&](size_t w) { return uint64_t{costs[w & 0xFF]} + costs[(w >> 8) & 0xFF]; };
     // Beyond this count only the run to the end of the equal words is
     // weighed: a split further on saves at most a few bits of a count and
@@ -117,17 +118,17 @@ Outcome<std::vector<uint16_t>> RlewCompressCheapest(std::span<const uint16_t> wo
 // the words from i on is found from the end backwards over every choice at
 // i: the literal, or a copy of any count up to the longest near and far
 // match there (every shorter count copies a prefix of the same source).
-Outcome<std::vector<uint8_t>> CarmackCompress(std::span<const uint16_t> words, const CarmackOptions& options) {
+TOutcome<std::vector<uint8_t>> CarmackCompress(std::span<const uint16_t> words, const TCarmackOptions& options) {
     const size_t n = words.size();
-    if (n > kMaxCodedWords) return Outcome<std::vector<uint8_t>>::Fail(TooLong("Carmack", n));
+    if (n > kMaxCodedWords) return TOutcome<std::vector<uint8_t>>::Fail(TooLong("Carmack", n));
 
     // The longest match with any earlier position (a far source: n is below
     // 65536, so every word index fits its word) and the one at most 255
     // words back (a near source). A source may run into the words being
     // written: the expander copies word by word, so it repeats them.
-    std::vector<RepeatSource> far = options.farCopies ? LongestPreviousRepeats(words) : std::vector<RepeatSource>(n);
+    std::vector<TRepeatSource> far = options.FarCopies ? LongestPreviousRepeats(words) : std::vector<TRepeatSource>(n);
     std::vector<int32_t> previous(n, -1);
-    if (options.nearCopies) {
+    if (options.NearCopies) {
         std::vector<int32_t> last(65536, -1);
         for (size_t i = 0; i < n; ++i) {
             previous[i] = last[words[i]];
@@ -137,12 +138,12 @@ Outcome<std::vector<uint8_t>> CarmackCompress(std::span<const uint16_t> words, c
     std::vector<uint16_t> nearLen(n, 0), nearDistance(n, 0), farLen(n, 0);
     for (size_t i = 0; i < n; ++i) {
         const size_t cap = std::min(kMaxCopy, n - i);
-        if (options.farCopies) farLen[i] = static_cast<uint16_t>(std::min<size_t>(far[i].length, cap));
-        if (!options.nearCopies) continue;
-        if (options.farCopies && farLen[i] < 2) continue;  // no repeat at all here
-        if (options.farCopies && i - far[i].from <= kMaxDistance) {
+        if (options.FarCopies) farLen[i] = static_cast<uint16_t>(std::min<size_t>(far[i].length, cap));
+        if (!options.NearCopies) continue;
+        if (options.FarCopies && farLen[i] < 2) continue;  // no repeat at all here
+        if (options.FarCopies && i - far[i].From <= kMaxDistance) {
             nearLen[i] = farLen[i];
-            nearDistance[i] = static_cast<uint16_t>(i - far[i].from);
+            nearDistance[i] = static_cast<uint16_t>(i - far[i].From);
             continue;
         }
         auto [len, distance] = LongestNear(words, previous, i, cap);
@@ -168,7 +169,7 @@ Outcome<std::vector<uint8_t>> CarmackCompress(std::span<const uint16_t> words, c
         step[i] = choice;
     }
 
-    ByteWriter out;
+    TByteWriter out;
     out.reserve(cost[0] + 2);
     out.u16le(static_cast<uint16_t>(2 * n));
     for (size_t i = 0; i < n;) {
@@ -186,7 +187,7 @@ Outcome<std::vector<uint8_t>> CarmackCompress(std::span<const uint16_t> words, c
         if (len <= nearLen[i]) {
             out.u16le(static_cast<uint16_t>(0xA700 | len)).u8(static_cast<uint8_t>(nearDistance[i]));
         } else {
-            out.u16le(static_cast<uint16_t>(0xA800 | len)).u16le(static_cast<uint16_t>(far[i].from));
+            out.u16le(static_cast<uint16_t>(0xA800 | len)).u16le(static_cast<uint16_t>(far[i].From));
         }
         i += len;
     }
@@ -194,7 +195,7 @@ Outcome<std::vector<uint8_t>> CarmackCompress(std::span<const uint16_t> words, c
 }
 
 std::vector<uint8_t> WordsToBytes(std::span<const uint16_t> words) {
-    ByteWriter out;
+    TByteWriter out;
     out.reserve(words.size() * 2);
     for (uint16_t w : words) out.u16le(w);
     return out.take();

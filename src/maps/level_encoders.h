@@ -20,11 +20,11 @@ constexpr size_t kMaxCodedWords = 0xFFFF / 2;
 // then the code. Runs of 4 or more equal words, and every word equal to the
 // tag, become tag, count, value; other words stand as themselves (a run of
 // 3 costs the same either way and stays literal, as in the games' files).
-Outcome<std::vector<uint16_t>> RlewCompress(std::span<const uint16_t> words, uint16_t tag);
+TOutcome<std::vector<uint16_t>> RlewCompress(std::span<const uint16_t> words, uint16_t tag);
 
 // The cost of each byte value in the code that stores RLEW data (its code
 // length in bits, for a fixed Huffman dictionary).
-using ByteCosts = std::array<uint32_t, 256>;
+using TByteCosts = std::array<uint32_t, 256>;
 
 // RLEW data of `words`, like RlewCompress, whose bytes cost the least by
 // `costs` (the sum over its little-endian bytes, the length word included).
@@ -32,12 +32,12 @@ using ByteCosts = std::array<uint32_t, 256>;
 // add up to it: each position weighs its literal and the runs of every count
 // up to 1024 and of the whole rest of its run, from the end backwards. Ties
 // keep the literal, then the longer run.
-Outcome<std::vector<uint16_t>> RlewCompressCheapest(std::span<const uint16_t> words, uint16_t tag,
-                                                         const ByteCosts& costs);
+TOutcome<std::vector<uint16_t>> RlewCompressCheapest(std::span<const uint16_t> words, uint16_t tag,
+                                                     const TByteCosts& costs);
 
-struct CarmackOptions {
-    bool nearCopies = true;  // tag 0xA7: count, distance byte back from the write position
-    bool farCopies = true;   // tag 0xA8: count, word index from the start of the buffer
+struct TCarmackOptions {
+    bool NearCopies = true;  // tag 0xA7: count, distance byte back from the write position
+    bool FarCopies = true;   // tag 0xA8: count, word index from the start of the buffer
 };
 
 // The stored form of one plane: the expanded length in bytes (2 x
@@ -47,8 +47,7 @@ struct CarmackOptions {
 // the buffer, so a word-by-word expander produces exactly `words`. The code
 // is the shortest there is for these words: every choice of literal, near
 // and far copy at every position is weighed (see level_encoders.cpp).
-Outcome<std::vector<uint8_t>> CarmackCompress(std::span<const uint16_t> words,
-                                                   const CarmackOptions& options = {});
+TOutcome<std::vector<uint8_t>> CarmackCompress(std::span<const uint16_t> words, const TCarmackOptions& options = {});
 
 // Little-endian bytes of 16-bit words.
 std::vector<uint8_t> WordsToBytes(std::span<const uint16_t> words);

@@ -12,7 +12,7 @@ std::string TLevelHeader::Name() const {
 
 bool ParseLevelHeader(std::span<const uint8_t> bytes, TLevelHeader& h) {
     if (bytes.size() < kLevelHeaderFixedPart) return false;
-    ByteReader r(bytes);
+    TByteReader r(bytes);
     for (auto& o : h.PlaneOffsets) o = r.s32le();
     for (auto& s : h.PlaneSizes) s = r.u16le();
     h.Width = r.u16le();
@@ -27,7 +27,7 @@ bool ParseLevelHeader(std::span<const uint8_t> bytes, TLevelHeader& h) {
 }
 
 std::vector<uint8_t> LevelHeaderBytes(const TLevelHeader& h) {
-    ByteWriter out;
+    TByteWriter out;
     out.reserve(kLevelHeaderSize);
     for (int32_t o : h.PlaneOffsets) out.u32le(static_cast<uint32_t>(o));
     for (uint16_t s : h.PlaneSizes) out.u16le(s);

@@ -11,23 +11,24 @@
 
 namespace {
 
-using Bytes = std::span<const uint8_t>;
+using TBytes = std::span<const uint8_t>;
 
 // The bytes from `at` to the end of the file; none when `at` lies past it.
-Bytes From(Bytes file, int64_t at) {
+TBytes From(TBytes file, int64_t at) {
     return file.subspan(static_cast<size_t>(std::clamp<int64_t>(at, 0, static_cast<int64_t>(file.size()))));
 }
 
-std::vector<uint16_t> Words(Bytes bytes) {
+std::vector<uint16_t> Words(TBytes bytes) {
     std::vector<uint16_t> words(bytes.size() / 2);  // an odd last byte is no word
-    ByteReader r(bytes);
+    TByteReader r(bytes);
     for (uint16_t& w : words) w = r.u16le();
     return words;
 }
 
 void LogHeader(const TLevelHeader& h) {
     for (int p = 0; p < 3; ++p)
-        LogWriteLine("Plane " + std::to_string(p) + " Offset: $" + HexString(h.PlaneOffsets[static_cast<size_t>(p)], 8));
+        LogWriteLine("Plane " + std::to_string(p) + " Offset: $" +
+                     HexString(h.PlaneOffsets[static_cast<size_t>(p)], 8));
     for (int p = 0; p < 3; ++p)
         LogWriteLine("Plane " + std::to_string(p) + " Size: " + std::to_string(h.PlaneSizes[static_cast<size_t>(p)]));
     LogWriteLine("Map Width: " + std::to_string(h.Width));
@@ -50,20 +51,20 @@ void RlewPlane(std::span<const uint16_t> rlew, uint16_t tag, int p, TLevelRead& 
     if (!rlew.empty()) RlewExpand(rlew.subspan(1), tag, level.Planes[static_cast<size_t>(p)]);
 }
 
-const char* CarmackStop(CarmackStatus status) {
+const char* CarmackStop(TCarmackStatus status) {
     switch (status) {
-        case CarmackStatus::CodeEnded: return "the data ends";
-        case CarmackStatus::Overrun: return "a copy runs past the plane's end";
-        case CarmackStatus::BadCopy: return "a copy reaches outside the plane";
-        case CarmackStatus::Complete: break;
+        case TCarmackStatus::CodeEnded: return "the data ends";
+        case TCarmackStatus::Overrun: return "a copy runs past the plane's end";
+        case TCarmackStatus::BadCopy: return "a copy reaches outside the plane";
+        case TCarmackStatus::Complete: break;
     }
     return "";
 }
 
 // Plane p from the bytes at its offset to the end of the file.
-void DecodePlane(Bytes at, const TLevelHeader& h, int p, MapEncoding enc, uint16_t tag, const THuffTree* dict,
+void DecodePlane(TBytes at, const TLevelHeader& h, int p, TMapEncoding enc, uint16_t tag, const THuffTree* dict,
                  TLevelRead& read) {
-    if (enc == MapEncoding::RlewOnly) {
+    if (enc == TMapEncoding::RlewOnly) {
         const size_t stored = h.PlaneSizes[static_cast<size_t>(p)] / 2 * 2;
         RlewPlane(Words(at.first(std::min(at.size(), stored))), tag, p, read);
         return;
@@ -71,20 +72,20 @@ void DecodePlane(Bytes at, const TLevelHeader& h, int p, MapEncoding enc, uint16
     uint32_t start = Millisecs();
     // The unsigned 16-bit length that starts a Carmack or Huffman plane; a
     // plane whose offset lies at or past the end of the file has length 0.
-    ByteReader r(at);
+    TByteReader r(at);
     const uint16_t length = r.u16le();
-    const Bytes code = at.subspan(std::min<size_t>(at.size(), 2));
-    if (enc == MapEncoding::Carmack) {
+    const TBytes code = at.subspan(std::min<size_t>(at.size(), 2));
+    if (enc == TMapEncoding::Carmack) {
         LogWriteLine("un-carmackized size: " + std::to_string(length) + " bytes");
         std::vector<uint16_t> buffer(length / 2, 0);
         // The code is read as far as it needs, not bounded by the stored size.
-        const CarmackResult carmack =
+        const TCarmackResult carmack =
             CarmackExpand(code.first(std::min(code.size(), CarmackMaxCodeBytes(buffer.size()))), buffer);
         LogWriteLine("un-carmackizing took " + std::to_string(Millisecs() - start) + " ms.");
-        if (carmack.status != CarmackStatus::Complete) {
+        if (carmack.Status != TCarmackStatus::Complete) {
             // The words after the stop stay 0: the plane is cut short there.
-            LogWriteLine("Hey, this can't be good: un-carmackizing stopped after " + std::to_string(carmack.words) +
-                         " of " + std::to_string(buffer.size()) + " words (" + CarmackStop(carmack.status) + ")!");
+            LogWriteLine("Hey, this can't be good: un-carmackizing stopped after " + std::to_string(carmack.Words) +
+                         " of " + std::to_string(buffer.size()) + " words (" + CarmackStop(carmack.Status) + ")!");
             read.Warnings.push_back("Warning: Carmack data for plane " + std::to_string(p) +
                                     " is damaged, the plane is cut short!");
         }
@@ -103,28 +104,28 @@ void DecodePlane(Bytes at, const TLevelHeader& h, int p, MapEncoding enc, uint16
 constexpr const char* kNoDictionary = "a Huffman-coded map file needs its dictionary";
 
 template <typename T>
-Outcome<T> Refuse(std::string why) {
+TOutcome<T> Refuse(std::string why) {
     LogWriteLine("ERROR: " + why);
-    return Outcome<T>::Fail(std::move(why));
+    return TOutcome<T>::Fail(std::move(why));
 }
 
 }  // namespace
 
-Outcome<TLevelRead> ReadLevel(std::span<const uint8_t> file, const TMaphead& head, MapEncoding enc,
-                              const THuffTree* dict, uint8_t level, std::string_view location) {
-    if (enc == MapEncoding::Huffman && !dict) return Outcome<TLevelRead>::Fail(kNoDictionary);
+TOutcome<TLevelRead> ReadLevel(std::span<const uint8_t> file, const TMaphead& head, TMapEncoding enc,
+                               const THuffTree* dict, uint8_t level, std::string_view location) {
+    if (enc == TMapEncoding::Huffman && !dict) return TOutcome<TLevelRead>::Fail(kNoDictionary);
     LogWriteLine("");
     LogWriteLine("Reading map entry " + std::to_string(level) + " from \"" + std::string(location) + "\"...");
 
     int64_t offset = level < head.LevelOffsets.size() ? head.LevelOffsets[level] : -1;
     std::vector<uint8_t> headerBytes;
     if (offset >= 0 && offset < static_cast<int64_t>(file.size())) {
-        const Bytes at = From(file, offset);
-        if (enc == MapEncoding::Huffman) {
+        const TBytes at = From(file, offset);
+        if (enc == TMapEncoding::Huffman) {
             headerBytes.assign(kLevelHeaderSize, 0);
             headerBytes.resize(HuffExpand(at, headerBytes, *dict));
         } else {
-            const Bytes header = at.first(std::min(at.size(), kLevelHeaderSize));
+            const TBytes header = at.first(std::min(at.size(), kLevelHeaderSize));
             headerBytes.assign(header.begin(), header.end());
         }
     }
@@ -154,21 +155,21 @@ Outcome<TLevelRead> ReadLevel(std::span<const uint8_t> file, const TMaphead& hea
     return read;
 }
 
-Outcome<TLevelRead> ReadMapLevel(const TMapSetBytes& set, uint8_t level, std::string_view location) {
+TOutcome<TLevelRead> ReadMapLevel(const TMapSetBytes& set, uint8_t level, std::string_view location) {
     const TMaphead head = QUILL_TRY(ParseMaphead(set.Maphead));
     return ReadLevel(set.Gamemaps, head, set.Encoding, set.Dictionary, level, location);
 }
 
-Outcome<TMapSetRead> ReadMapSet(const TMapSetBytes& set, std::string_view location) {
+TOutcome<TMapSetRead> ReadMapSet(const TMapSetBytes& set, std::string_view location) {
     const TMaphead head = QUILL_TRY(ParseMaphead(set.Maphead));
-    if (set.Encoding == MapEncoding::Huffman && !set.Dictionary) return Outcome<TMapSetRead>::Fail(kNoDictionary);
+    if (set.Encoding == TMapEncoding::Huffman && !set.Dictionary) return TOutcome<TMapSetRead>::Fail(kNoDictionary);
     TMapSetRead out;
     out.Levels.resize(kLevelSlots);
     for (int32_t l = 0; l < kLevelSlots; ++l) {
         if (!UsableLevel(head, l)) continue;
         const std::string name = "level " + std::to_string(l) + ": ";
         auto read = ReadLevel(set.Gamemaps, head, set.Encoding, set.Dictionary, static_cast<uint8_t>(l), location);
-        if (!read) return Outcome<TMapSetRead>::Fail(name + read.error());
+        if (!read) return TOutcome<TMapSetRead>::Fail(name + read.error());
         for (const std::string& w : read->Warnings) out.Warnings.push_back(name + w);
         out.Levels[static_cast<size_t>(l)] = std::move(read->Level);
     }

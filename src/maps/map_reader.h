@@ -34,11 +34,11 @@ struct TLevelRead {
 // (parsed already: a loaded game keeps it so). `location` names the file in
 // the log. A Huffman set needs its dictionary. The failure is the reason the
 // log was given ("No level header at position ...").
-Outcome<TLevelRead> ReadLevel(std::span<const uint8_t> gamemaps, const TMaphead& head, MapEncoding encoding,
-                              const THuffTree* dictionary, uint8_t level, std::string_view location);
+TOutcome<TLevelRead> ReadLevel(std::span<const uint8_t> gamemaps, const TMaphead& head, TMapEncoding encoding,
+                               const THuffTree* dictionary, uint8_t level, std::string_view location);
 
 // Level `level` (0..99) of a set: its map header parsed from set.Maphead.
-Outcome<TLevelRead> ReadMapLevel(const TMapSetBytes& set, uint8_t level, std::string_view location = "the map file");
+TOutcome<TLevelRead> ReadMapLevel(const TMapSetBytes& set, uint8_t level, std::string_view location = "the map file");
 
 // Every level of a set, by number: a slot whose offset is 0 or -1 holds
 // none. The first level that cannot be read fails the set, named by number.
@@ -46,4 +46,4 @@ struct TMapSetRead {
     std::vector<std::optional<TLevel>> Levels;  // kLevelSlots entries
     std::vector<std::string> Warnings;          // "level n: Warning: ..."
 };
-Outcome<TMapSetRead> ReadMapSet(const TMapSetBytes& set, std::string_view location = "the map file");
+TOutcome<TMapSetRead> ReadMapSet(const TMapSetBytes& set, std::string_view location = "the map file");

@@ -15,12 +15,12 @@
 struct TMapSetBytes {
     std::span<const uint8_t> Gamemaps;
     std::span<const uint8_t> Maphead;  // the whole header file, its tail included
-    MapEncoding Encoding = MapEncoding::Carmack;
+    TMapEncoding Encoding = TMapEncoding::Carmack;
     const THuffTree* Dictionary = nullptr;  // Huffman sets
 };
 
 // A set's files as the writer gives them.
-struct MapSetFiles {
+struct TMapSetFiles {
     std::vector<uint8_t> Maphead;   // RLEW tag, 100 level offsets, and any tail of the original
     std::vector<uint8_t> Gamemaps;  // the map file
     std::vector<uint8_t> Mapdict;   // the 1020-byte dictionary (Huffman sets only)

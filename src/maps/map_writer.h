@@ -29,11 +29,11 @@
 // 402-byte map header. For a Huffman set the dictionary is `tree`, or, when
 // null, one built from the data. A level that cannot be stored
 // (CheckStorable) is refused with its number.
-Outcome<MapSetFiles> BuildMapSet(const std::vector<std::optional<TLevel>>& levels, uint16_t tag,
-                                 MapEncoding encoding, const THuffTree* tree = nullptr);
+TOutcome<TMapSetFiles> BuildMapSet(const std::vector<std::optional<TLevel>>& levels, uint16_t tag,
+                                   TMapEncoding encoding, const THuffTree* tree = nullptr);
 
-struct MapSetUpdate {
-    MapSetFiles Files;
+struct TMapSetUpdate {
+    TMapSetFiles Files;
     // Huffman sets: the game's dictionary has no code for a byte the new
     // levels need, so a new one was built and every level re-coded with it.
     bool NewDictionary = false;
@@ -67,4 +67,4 @@ struct MapSetUpdate {
 // re-coded (a new dictionary) the file is laid out afresh in the original
 // order.
 // `original`: the set as read from the game.
-Outcome<MapSetUpdate> UpdateMapSet(const TMapSetBytes& original, const std::map<uint8_t, TLevel>& levels);
+TOutcome<TMapSetUpdate> UpdateMapSet(const TMapSetBytes& original, const std::map<uint8_t, TLevel>& levels);

@@ -8,11 +8,11 @@
 #include "config/log.h"
 #include "streams/byte_reader.h"
 
-Outcome<TMapheadPtr> LoadMaphead(const Source& source) {
-    using R = Outcome<TMapheadPtr>;
+TOutcome<TMapheadPtr> LoadMaphead(const TSource& source) {
+    using TR = TOutcome<TMapheadPtr>;
     const std::string where = source.Location().empty() ? "the map header" : source.Location();
-    OpenedSource in(source, OpenMode::Read);
-    if (!in) return R::Fail(where + ": cannot be opened");
+    TOpenedSource in(source, TOpenMode::Read);
+    if (!in) return TR::Fail(where + ": cannot be opened");
     // The whole size, wherever the stream stands: a header handed over in a
     // memory stream is judged by what it holds.
     int64_t size = in->Size();
@@ -20,17 +20,17 @@ Outcome<TMapheadPtr> LoadMaphead(const Source& source) {
         LogWriteLine("WARNING: Maphead is sized " + std::to_string(size) + " bytes, but I expected 402 bytes!");
     // A shortened header yields what it holds in whole values; the bytes of a
     // last partial offset are left unread rather than ending the program.
-    if (in->Size() - in->Pos() < 2) return R::Fail(where + ": too short to hold the RLEW tag");
+    if (in->Size() - in->Pos() < 2) return TR::Fail(where + ": too short to hold the RLEW tag");
     std::array<uint8_t, 2 + 4 * std::tuple_size_v<decltype(TMaphead::LevelOffsets)>> bytes{};
     const int64_t count = std::min<int64_t>(in->Size() - in->Pos(), static_cast<int64_t>(bytes.size()));
-    if (in->ReadAvailable(bytes.data(), count) != count) return R::Fail(where + ": ends before its size");
+    if (in->ReadAvailable(bytes.data(), count) != count) return TR::Fail(where + ": ends before its size");
     const std::span<const uint8_t> read(bytes.data(), static_cast<size_t>(count));
     return std::make_shared<TMaphead>(QUILL_TRY(ParseMaphead(read)));
 }
 
-Outcome<TMaphead> ParseMaphead(std::span<const uint8_t> bytes) {
-    ByteReader r(bytes);
-    if (!r.has(2)) return Outcome<TMaphead>::Fail("the map header is too short to hold the RLEW tag");
+TOutcome<TMaphead> ParseMaphead(std::span<const uint8_t> bytes) {
+    TByteReader r(bytes);
+    if (!r.has(2)) return TOutcome<TMaphead>::Fail("the map header is too short to hold the RLEW tag");
     TMaphead head;
     head.RLEW_Flag = r.u16le();
     for (int32_t& offset : head.LevelOffsets) {

@@ -30,7 +30,7 @@ using TMapheadPtr = std::shared_ptr<TMaphead>;
 
 // The tag and as many whole offsets as the bytes hold (up to 100; the rest
 // stay 0); fails when they do not even hold the tag.
-Outcome<TMaphead> ParseMaphead(std::span<const uint8_t> bytes);
+TOutcome<TMaphead> ParseMaphead(std::span<const uint8_t> bytes);
 
 // A level slot of the map header that holds a level (neither 0 nor -1).
 bool UsableLevel(const TMaphead& head, int32_t level);
@@ -38,4 +38,4 @@ bool UsableLevel(const TMaphead& head, int32_t level);
 // Reads the tag and as many whole offsets as the source holds (up to 100);
 // a size other than 402 or 502 bytes is logged as a warning. Fails, naming
 // the source, when it cannot be opened or does not even hold the tag.
-Outcome<TMapheadPtr> LoadMaphead(const Source& source);
+TOutcome<TMapheadPtr> LoadMaphead(const TSource& source);

@@ -57,9 +57,9 @@ std::vector<int32_t> SuffixArray(std::span<const uint16_t> words) {
 // smallest common prefix between neighbours on the way there. One pass each
 // way keeps a stack of suffixes that start ever later, each with the common
 // prefix it shares with the one below it.
-std::vector<RepeatSource> LongestPreviousRepeats(std::span<const uint16_t> words) {
+std::vector<TRepeatSource> LongestPreviousRepeats(std::span<const uint16_t> words) {
     const size_t n = words.size();
-    std::vector<RepeatSource> out(n);
+    std::vector<TRepeatSource> out(n);
     if (n == 0) return out;
     const std::vector<int32_t> sa = SuffixArray(words);
     std::vector<int32_t> rankOf(n);
@@ -77,11 +77,11 @@ std::vector<RepeatSource> LongestPreviousRepeats(std::span<const uint16_t> words
         lcp[r] = static_cast<uint32_t>(h);
         if (h > 0) --h;
     }
-    struct Entry {
-        int32_t rank;
-        uint32_t down;  // common prefix with the entry below
+    struct TEntry {
+        int32_t Rank;
+        uint32_t Down;  // common prefix with the entry below
     };
-    std::vector<Entry> stack;
+    std::vector<TEntry> stack;
     stack.reserve(n);
     auto pass = [&](bool forward) {
         stack.clear();
@@ -90,13 +90,13 @@ std::vector<RepeatSource> LongestPreviousRepeats(std::span<const uint16_t> words
             const int32_t at = sa[r];
             // The link from the entry on top (the neighbour just passed) to r.
             uint32_t h = s == 0 ? 0 : (forward ? lcp[r] : lcp[r + 1]);
-            while (!stack.empty() && sa[static_cast<size_t>(stack.back().rank)] > at) {
-                h = std::min(h, stack.back().down);
+            while (!stack.empty() && sa[static_cast<size_t>(stack.back().Rank)] > at) {
+                h = std::min(h, stack.back().Down);
                 stack.pop_back();
             }
             if (!stack.empty()) {
-                RepeatSource& o = out[static_cast<size_t>(at)];
-                if (h > o.length) o = {static_cast<uint32_t>(sa[static_cast<size_t>(stack.back().rank)]), h};
+                TRepeatSource& o = out[static_cast<size_t>(at)];
+                if (h > o.length) o = {static_cast<uint32_t>(sa[static_cast<size_t>(stack.back().Rank)]), h};
             }
             stack.push_back({static_cast<int32_t>(r), stack.empty() ? 0 : h});
         }

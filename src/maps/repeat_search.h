@@ -9,11 +9,11 @@
 #include <span>
 #include <vector>
 
-struct RepeatSource {
-    uint32_t from = 0;    // an earlier position giving the longest repeat
+struct TRepeatSource {
+    uint32_t From = 0;    // an earlier position giving the longest repeat
     uint32_t length = 0;  // its length in words (0: the word at i is new)
 };
 
 // One entry per word, found through the suffix array of the words in
 // O(n log n).
-std::vector<RepeatSource> LongestPreviousRepeats(std::span<const uint16_t> words);
+std::vector<TRepeatSource> LongestPreviousRepeats(std::span<const uint16_t> words);

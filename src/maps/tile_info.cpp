@@ -6,24 +6,24 @@
 #include "config/log.h"
 
 namespace {
-using U = TileInfoTiles;
+using TU = TTileInfoTiles;
 
 // The Keen games' tinf table (Keen Dreams' and Keen 4's ID_CA.H: SPEED,
 // ANIM, NORTHWALL, EASTWALL, SOUTHWALL, WESTWALL, MANIM, INTILE, MSPEED).
 constexpr std::array<TTileInfoPlane, 9> kKeenPlanes = {{
-    {&TTileInfo::UnmaskedSpeed, U::Unmasked, "animation_time"},
-    {&TTileInfo::UnmaskedAnimation, U::Unmasked, "animation_next", true},
-    {&TTileInfo::TopPlane, U::Masked, "top", false, true},
-    {&TTileInfo::RightPlane, U::Masked, "right", false, true},
-    {&TTileInfo::BottomPlane, U::Masked, "bottom", false, true},
-    {&TTileInfo::LeftPlane, U::Masked, "left", false, true},
-    {&TTileInfo::MaskedAnimation, U::Masked, "animation_next", true},
-    {&TTileInfo::Behaviour, U::Masked, "behaviour"},
-    {&TTileInfo::MaskedSpeed, U::Masked, "animation_time"},
+    {&TTileInfo::UnmaskedSpeed, TU::Unmasked, "animation_time"},
+    {&TTileInfo::UnmaskedAnimation, TU::Unmasked, "animation_next", true},
+    {&TTileInfo::TopPlane, TU::Masked, "top", false, true},
+    {&TTileInfo::RightPlane, TU::Masked, "right", false, true},
+    {&TTileInfo::BottomPlane, TU::Masked, "bottom", false, true},
+    {&TTileInfo::LeftPlane, TU::Masked, "left", false, true},
+    {&TTileInfo::MaskedAnimation, TU::Masked, "animation_next", true},
+    {&TTileInfo::Behaviour, TU::Masked, "behaviour"},
+    {&TTileInfo::MaskedSpeed, TU::Masked, "animation_time"},
 }};
 // Catacomb 3-D's MAPSC3D.H: ANIM at 402, right after the level offsets.
 constexpr std::array<TTileInfoPlane, 1> kAnimationPlanes = {{
-    {&TTileInfo::UnmaskedAnimation, U::Unmasked, "animation_next", true},
+    {&TTileInfo::UnmaskedAnimation, TU::Unmasked, "animation_next", true},
 }};
 
 // Keen Dreams' map header keeps a byte for each level's coded header size
@@ -34,13 +34,13 @@ constexpr int64_t kHeaderSizesLead = 100;
 constexpr int64_t kMaxTileInfoBytes = int64_t{64} << 20;
 
 int64_t PlaneSize(const TTileInfoPlane& p, int64_t unmasked, int64_t masked) {
-    return p.Tiles == U::Unmasked ? unmasked : masked;
+    return p.Tiles == TU::Unmasked ? unmasked : masked;
 }
 
 // The bytes each plane takes in the data: the counts it was read with, or
 // for a table made in memory the largest plane of each kind.
 int64_t PlaneSpan(const TTileInfo& info, const TTileInfoPlane& p) {
-    const int32_t count = p.Tiles == U::Unmasked ? info.UnmaskedCount : info.MaskedCount;
+    const int32_t count = p.Tiles == TU::Unmasked ? info.UnmaskedCount : info.MaskedCount;
     if (count >= 0) return count;
     size_t most = 0;
     for (const TTileInfoPlane& q : TileInfoPlanes(info.Layout))
@@ -49,12 +49,12 @@ int64_t PlaneSpan(const TTileInfo& info, const TTileInfoPlane& p) {
 }
 }  // namespace
 
-std::span<const TTileInfoPlane> TileInfoPlanes(TileInfoLayout layout) {
-    if (layout == TileInfoLayout::AnimationOnly) return kAnimationPlanes;
+std::span<const TTileInfoPlane> TileInfoPlanes(TTileInfoLayout layout) {
+    if (layout == TTileInfoLayout::AnimationOnly) return kAnimationPlanes;
     return kKeenPlanes;
 }
 
-bool HasTileInfoPlanes(const TTileInfo& info, TileInfoTiles tiles) {
+bool HasTileInfoPlanes(const TTileInfo& info, TTileInfoTiles tiles) {
     for (const TTileInfoPlane& p : TileInfoPlanes(info.Layout))
         if (p.Tiles == tiles && !(info.*(p.Values)).empty()) return true;
     return false;
@@ -68,17 +68,17 @@ std::optional<uint8_t> AnimationStep(int32_t tile, int32_t next) {
     return static_cast<uint8_t>(static_cast<int8_t>(step));
 }
 
-Outcome<TTileInfoPtr> LoadTileInfo(const Source& source, uint16_t unmaskedCount, uint16_t maskedCount,
-                                   bool wallsOnly) {
-    using R = Outcome<TTileInfoPtr>;
+TOutcome<TTileInfoPtr> LoadTileInfo(const TSource& source, uint16_t unmaskedCount, uint16_t maskedCount,
+                                    bool wallsOnly) {
+    using TR = TOutcome<TTileInfoPtr>;
     const std::string where = source.Location().empty() ? "the TileInfo" : source.Location();
-    OpenedSource in(source, OpenMode::Read);
-    if (!in) return R::Fail(where + ": cannot be opened");
+    TOpenedSource in(source, TOpenMode::Read);
+    if (!in) return TR::Fail(where + ": cannot be opened");
     // The whole source, wherever the stream stands; only up to its size: a
     // growable memory stream would hand out the bytes of its block past it.
     const int64_t size = in->Size();
     if (size > kMaxTileInfoBytes)
-        return R::Fail(where + ": " + std::to_string(size) + " bytes are more than any TileInfo holds");
+        return TR::Fail(where + ": " + std::to_string(size) + " bytes are more than any TileInfo holds");
     auto info = std::make_shared<TTileInfo>();
     info->Bytes.resize(static_cast<size_t>(size));
     in->Seek(0);
@@ -94,7 +94,7 @@ Outcome<TTileInfoPtr> LoadTileInfo(const Source& source, uint16_t unmaskedCount,
     info->MaskedCount = maskedCount;
     const int64_t whole = 2 * u + 7 * m, withoutSpeed = 2 * u + 6 * m;
     if ((wallsOnly && u > 0) || (got == u && u > 0 && got < 2 * u + 4 * m)) {
-        info->Layout = TileInfoLayout::AnimationOnly;
+        info->Layout = TTileInfoLayout::AnimationOnly;
     } else if (got != whole && got != withoutSpeed &&
                (got - kHeaderSizesLead == whole || got - kHeaderSizesLead == withoutSpeed)) {
         info->Lead = kHeaderSizesLead;
@@ -111,13 +111,13 @@ Outcome<TTileInfoPtr> LoadTileInfo(const Source& source, uint16_t unmaskedCount,
         at += count;
     }
     const int64_t sidesEnd = info->Lead + 2 * u + 4 * m;
-    if (info->Layout == TileInfoLayout::Keen && got < sidesEnd)
+    if (info->Layout == TTileInfoLayout::Keen && got < sidesEnd)
         LogWriteLine("WARNING: TileInfo is sized " + std::to_string(got) + " bytes, but I expected " +
                      std::to_string(sidesEnd) + " bytes!");
     return info;
 }
 
-Status WriteTileInfoPlanes(const TTileInfo& info, std::span<uint8_t> dest) {
+TStatus WriteTileInfoPlanes(const TTileInfo& info, std::span<uint8_t> dest) {
     int64_t at = info.Lead;
     const int64_t size = static_cast<int64_t>(dest.size());
     for (const TTileInfoPlane& p : TileInfoPlanes(info.Layout)) {
@@ -128,18 +128,18 @@ Status WriteTileInfoPlanes(const TTileInfo& info, std::span<uint8_t> dest) {
             if (at + k < size) {
                 dest[static_cast<size_t>(at + k)] = v;
             } else if (v != 0) {
-                return Status::Fail(std::string("TileInfo ") + p.Name + " of " +
-                                    (p.Tiles == U::Unmasked ? "unmasked" : "masked") + " tile " + std::to_string(k) +
-                                    " lies beyond the game's TileInfo (" + std::to_string(size) +
-                                    " bytes), so it cannot be written");
+                return TStatus::Fail(std::string("TileInfo ") + p.Name + " of " +
+                                     (p.Tiles == TU::Unmasked ? "unmasked" : "masked") + " tile " + std::to_string(k) +
+                                     " lies beyond the game's TileInfo (" + std::to_string(size) +
+                                     " bytes), so it cannot be written");
             }
         }
         at += PlaneSpan(info, p);
     }
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
-Outcome<std::vector<uint8_t>> TileInfoBytes(const TTileInfo& info) {
+TOutcome<std::vector<uint8_t>> TileInfoBytes(const TTileInfo& info) {
     std::vector<uint8_t> bytes = info.Bytes;
     if (bytes.empty()) {
         int64_t end = info.Lead;
@@ -150,36 +150,36 @@ Outcome<std::vector<uint8_t>> TileInfoBytes(const TTileInfo& info) {
     return bytes;
 }
 
-Status SetTileInfoValue(TTileInfo& info, const TTileInfoPlane& plane, int64_t tile, int64_t value) {
+TStatus SetTileInfoValue(TTileInfo& info, const TTileInfoPlane& plane, int64_t tile, int64_t value) {
     std::vector<uint8_t>& values = info.*(plane.Values);
     const int64_t count = static_cast<int64_t>(values.size());
     if (tile < 0 || tile >= count)
-        return Status::Fail("the game's TileInfo has no tile " + std::to_string(tile) + " (it holds " +
-                            std::to_string(count) + ")");
+        return TStatus::Fail("the game's TileInfo has no tile " + std::to_string(tile) + " (it holds " +
+                             std::to_string(count) + ")");
     if (plane.Step) {
         const std::optional<uint8_t> step = value >= 0 && value < count
                                                 ? AnimationStep(static_cast<int32_t>(tile), static_cast<int32_t>(value))
                                                 : std::nullopt;
         if (!step)
-            return Status::Fail("tile " + std::to_string(value) +
-                                " cannot be the next frame (one of the tileset's tiles at most 128 before or 127 "
-                                "after this one)");
+            return TStatus::Fail("tile " + std::to_string(value) +
+                                 " cannot be the next frame (one of the tileset's tiles at most 128 before or 127 "
+                                 "after this one)");
         values[static_cast<size_t>(tile)] = *step;
-        return Status::Ok();
+        return TStatus::Ok();
     }
-    if (value < 0 || value > 255) return Status::Fail(std::to_string(value) + " is not a byte (0 to 255)");
+    if (value < 0 || value > 255) return TStatus::Fail(std::to_string(value) + " is not a byte (0 to 255)");
     values[static_cast<size_t>(tile)] = static_cast<uint8_t>(value);
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
-const TTileInfoPlane* FindTileInfoPlane(const TTileInfo& info, TileInfoTiles tiles, const std::string& name) {
+const TTileInfoPlane* FindTileInfoPlane(const TTileInfo& info, TTileInfoTiles tiles, const std::string& name) {
     for (const TTileInfoPlane& p : TileInfoPlanes(info.Layout))
         if (p.Tiles == tiles && name == p.Name && !(info.*(p.Values)).empty()) return &p;
     return nullptr;
 }
 
-Status MergeTileInfoEdits(const TTileInfo& original, const TTileInfo& stated, const std::string& source,
-                          TTileInfo& merged) {
+TStatus MergeTileInfoEdits(const TTileInfo& original, const TTileInfo& stated, const std::string& source,
+                           TTileInfo& merged) {
     for (const TTileInfoPlane& p : TileInfoPlanes(original.Layout)) {
         const std::vector<uint8_t>& was = original.*(p.Values);
         const std::vector<uint8_t>& now = stated.*(p.Values);
@@ -187,13 +187,13 @@ Status MergeTileInfoEdits(const TTileInfo& original, const TTileInfo& stated, co
         for (size_t k = 0; k < was.size() && k < now.size() && k < into.size(); ++k) {
             if (now[k] == was[k] || into[k] == now[k]) continue;
             if (into[k] != was[k])
-                return Status::Fail(source + ": the TileInfo " + p.Name + " of " +
-                                    (p.Tiles == U::Unmasked ? "unmasked" : "masked") + " tile " + std::to_string(k) +
-                                    " is edited to another value in another file; make the edits agree");
+                return TStatus::Fail(source + ": the TileInfo " + p.Name + " of " +
+                                     (p.Tiles == TU::Unmasked ? "unmasked" : "masked") + " tile " + std::to_string(k) +
+                                     " is edited to another value in another file; make the edits agree");
             into[k] = now[k];
         }
     }
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
 TTileSides SidesOf(const TTileInfo& info, uint16_t tile) {
@@ -201,10 +201,10 @@ TTileSides SidesOf(const TTileInfo& info, uint16_t tile) {
     if (tile >= info.TopPlane.size() || tile >= info.RightPlane.size() || tile >= info.BottomPlane.size() ||
         tile >= info.LeftPlane.size())
         return s;
-    s.present = true;
-    s.top = info.TopPlane[tile];
-    s.right = info.RightPlane[tile];
-    s.bottom = info.BottomPlane[tile];
-    s.left = info.LeftPlane[tile];
+    s.Present = true;
+    s.Top = info.TopPlane[tile];
+    s.Right = info.RightPlane[tile];
+    s.Bottom = info.BottomPlane[tile];
+    s.Left = info.LeftPlane[tile];
     return s;
 }

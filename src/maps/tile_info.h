@@ -28,9 +28,9 @@
 #include "platform/stream.h"
 #include "base/outcome.h"
 
-enum class TileInfoTiles { Unmasked, Masked };
+enum class TTileInfoTiles { Unmasked, Masked };
 
-enum class TileInfoLayout {
+enum class TTileInfoLayout {
     Keen,           // speed and step of the unmasked tiles, then sides, step, behaviour and speed of the masked
     AnimationOnly,  // the step of each unmasked tile only (Catacomb 3-D)
 };
@@ -48,8 +48,8 @@ struct TTileInfo {
     std::vector<uint8_t> Behaviour;        // bit 7: drawn in front of sprites; bits 0-6: what the tile does
     std::vector<uint8_t> MaskedSpeed;      // tics each frame shows
 
-    TileInfoLayout Layout = TileInfoLayout::Keen;
-    int64_t Lead = 0;            // bytes before the first plane
+    TTileInfoLayout Layout = TTileInfoLayout::Keen;
+    int64_t Lead = 0;  // bytes before the first plane
     // The tile counts the planes were laid out by; -1 for a table made in
     // memory, whose planes' own sizes stand for them.
     int32_t UnmaskedCount = -1, MaskedCount = -1;
@@ -61,7 +61,7 @@ struct TTileInfo {
 // documents.
 struct TTileInfoPlane {
     std::vector<uint8_t> TTileInfo::*Values;
-    TileInfoTiles Tiles;
+    TTileInfoTiles Tiles;
     const char* Name;
     // A signed step to the tile of the animation's next frame: written as
     // that tile's number ("animation_next"), read back as the step.
@@ -72,9 +72,9 @@ struct TTileInfoPlane {
 };
 
 // The planes of a layout in the order the data holds them.
-std::span<const TTileInfoPlane> TileInfoPlanes(TileInfoLayout layout);
+std::span<const TTileInfoPlane> TileInfoPlanes(TTileInfoLayout layout);
 // Whether the table has a plane over these tiles.
-bool HasTileInfoPlanes(const TTileInfo& info, TileInfoTiles tiles);
+bool HasTileInfoPlanes(const TTileInfo& info, TTileInfoTiles tiles);
 
 // The number of the tile the animation step of tile leads to.
 int32_t NextAnimationTile(int32_t tile, uint8_t step);
@@ -84,20 +84,20 @@ std::optional<uint8_t> AnimationStep(int32_t tile, int32_t next);
 // Sets a plane's value of a tile as a document states it (a byte; for a
 // step, the next tile's number); the reason, without a place, when the tile
 // is beyond the plane or the value does not fit.
-Status SetTileInfoValue(TTileInfo& info, const TTileInfoPlane& plane, int64_t tile, int64_t value);
+TStatus SetTileInfoValue(TTileInfo& info, const TTileInfoPlane& plane, int64_t tile, int64_t value);
 // The plane of that name over these tiles in the table's layout; null for none.
-const TTileInfoPlane* FindTileInfoPlane(const TTileInfo& info, TileInfoTiles tiles, const std::string& name);
+const TTileInfoPlane* FindTileInfoPlane(const TTileInfo& info, TTileInfoTiles tiles, const std::string& name);
 // Takes into merged every value in which stated differs from original; a
 // value that an earlier statement already changed to something else is
 // refused, naming the plane, the tile and `source`.
-Status MergeTileInfoEdits(const TTileInfo& original, const TTileInfo& stated, const std::string& source,
-                          TTileInfo& merged);
+TStatus MergeTileInfoEdits(const TTileInfo& original, const TTileInfo& stated, const std::string& source,
+                           TTileInfo& merged);
 
 // The four side bytes of a masked tile's TileInfo; not present for a tile
 // beyond the loaded planes.
 struct TTileSides {
-    bool present = false;
-    uint8_t top = 0, right = 0, bottom = 0, left = 0;
+    bool Present = false;
+    uint8_t Top = 0, Right = 0, Bottom = 0, Left = 0;
 };
 TTileSides SidesOf(const TTileInfo& info, uint16_t tile);
 
@@ -113,16 +113,16 @@ using TTileInfoPtr = std::shared_ptr<TTileInfo>;
 // Catacomb games) the data is the unmasked tiles' steps whatever its size:
 // bytes after them are kept as they are. Fails, naming the source, when it
 // cannot be opened or is far larger than any TileInfo.
-Outcome<TTileInfoPtr> LoadTileInfo(const Source& source, uint16_t unmaskedCount, uint16_t maskedCount,
-                                   bool wallsOnly = false);
+TOutcome<TTileInfoPtr> LoadTileInfo(const TSource& source, uint16_t unmaskedCount, uint16_t maskedCount,
+                                    bool wallsOnly = false);
 
 // The table's bytes with every plane written at its place over the bytes it
 // was read from (zeros for a table made in memory); the lead and whatever
 // follows the planes stay as they are. A plane value beyond the data read
 // (a table cut short) cannot be written: the reason, naming the plane and tile.
-Outcome<std::vector<uint8_t>> TileInfoBytes(const TTileInfo& info);
+TOutcome<std::vector<uint8_t>> TileInfoBytes(const TTileInfo& info);
 // Writes the planes' bytes over dest, the bytes the table was read from
 // (the map header's tail, the file, the executable's range), from the
 // first plane on: the lead in dest is left as it is, so a map header whose
 // level header sizes were just rewritten keeps them.
-Status WriteTileInfoPlanes(const TTileInfo& info, std::span<uint8_t> dest);
+TStatus WriteTileInfoPlanes(const TTileInfo& info, std::span<uint8_t> dest);

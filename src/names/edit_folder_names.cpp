@@ -39,10 +39,8 @@ bool LooksLikeNumber(std::string_view text) {
     bool digit = false;
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (IsDigit(c) || byte >= 0x80)
-            digit = true;
-        else if (c != ' ' && c != '_' && c != '-' && c != '+' && c != '.')
-            return false;
+        if (IsDigit(c) || byte >= 0x80) digit = true;
+        else if (c != ' ' && c != '_' && c != '-' && c != '+' && c != '.') return false;
     }
     return digit;
 }
@@ -50,8 +48,8 @@ bool LooksLikeNumber(std::string_view text) {
 // One numbered name of a graphics or audio folder: word + separator +
 // number + one of the extensions, compared in upper case.
 struct TNumberedName {
-    std::string_view Word;  // "UNMASKED"
-    std::string_view Separator;  // " " or ""
+    std::string_view Word;                       // "UNMASKED"
+    std::string_view Separator;                  // " " or ""
     std::array<std::string_view, 4> Extensions;  // ".PNG", ... ("" ends the list)
     TEditKind Kind;
     std::string_view Spelled;  // how the name is spelled, for the rule
@@ -68,7 +66,10 @@ constexpr TNumberedName kGraphicsNames[] = {
     {"SOUND", "", {".WAV"}, TEditKind::PageFile, "'soundn.wav'"},
 };
 constexpr TNumberedName kAudioNames[] = {
-    {"CHUNK", " ", {".BIN", ".WAV", ".IMF", ".WLF"}, TEditKind::Audio,
+    {"CHUNK",
+     " ",
+     {".BIN", ".WAV", ".IMF", ".WLF"},
+     TEditKind::Audio,
      "'CHUNK n NAME.BIN', '.WAV', '.IMF' or '.WLF' (NAME the chunk's, in upper case, or none: 'CHUNK n.BIN')"},
 };
 
@@ -92,16 +93,20 @@ TEditName Numbered(std::span<const TNumberedName> table, const std::string& name
         const std::string_view rest = std::string_view(split.Stem).substr(n.Word.size());
         if (rest.starts_with(n.Separator))
             if (auto number = CanonicalNumber(rest.substr(n.Separator.size()))) {
-                const bool rendering = (n.Word == "FONT" && split.Ext == ".PNG") ||
-                                       (n.Kind == TEditKind::Audio && split.Ext == ".WAV");
+                const bool rendering =
+                    (n.Word == "FONT" && split.Ext == ".PNG") || (n.Kind == TEditKind::Audio && split.Ext == ".WAV");
                 return {n.Kind, true, split.Stem + split.Ext, *number, rendering, ""};
             }
         if (near.Kind != TEditKind::None || !LooksLikeNumber(rest)) continue;
         // Plain digits too many for any count of a game: the number is what is wrong.
         const std::string_view digits = rest.starts_with(n.Separator) ? rest.substr(n.Separator.size()) : rest;
-        const bool tooLong = digits.size() > 9 && digits[0] != '0' &&
-                             digits.find_first_not_of("0123456789") == std::string_view::npos;
-        near = {n.Kind, false, split.Stem + split.Ext, -1, false,
+        const bool tooLong =
+            digits.size() > 9 && digits[0] != '0' && digits.find_first_not_of("0123456789") == std::string_view::npos;
+        near = {n.Kind,
+                false,
+                split.Stem + split.Ext,
+                -1,
+                false,
                 tooLong ? "not read: no game has a file numbered " + std::string(digits) + " (these files are named " +
                               std::string(n.Spelled) + ")"
                         : "not read: these files are named " + std::string(n.Spelled) +
@@ -150,15 +155,16 @@ TEditName LevelScope(const std::string& name) {
         level && name == LevelFileName(level->Level, level->Kind))
         return {TEditKind::Level, true, name, level->Level, false, ""};
     if (ParseLevelFileName(name) || LooksLikeLevelFile(name)) {
-        std::string rule = "not read: level files are named 'Level n.tmx' or 'Level n.json', in this case, with n "
-                           "a level number in plain digits without leading zeros, signs or blanks";
+        std::string rule =
+            "not read: level files are named 'Level n.tmx' or 'Level n.json', in this case, with n "
+            "a level number in plain digits without leading zeros, signs or blanks";
         if (SplitUpper(name).Ext == ".TMJ") rule += " (a Tiled map is read in Tiled's XML form: save it as .tmx)";
         return {TEditKind::Level, false, name, -1, false, rule};
     }
     if (name == kUnmaskedTileset || name == kMaskedTileset) return {TEditKind::Tileset, true, name, -1, false, ""};
-    for (const std::string& tiled : {TilesetImageName(kUnmaskedTileset), TilesetImageName(kMaskedTileset),
-                                    std::string(kSpriteTileset), std::string(kMarkerTileset),
-                                    std::string(kObjectTypesFile), std::string(kTiledProjectFile)})
+    for (const std::string& tiled :
+         {TilesetImageName(kUnmaskedTileset), TilesetImageName(kMaskedTileset), std::string(kSpriteTileset),
+          std::string(kMarkerTileset), std::string(kObjectTypesFile), std::string(kTiledProjectFile)})
         if (name == tiled) return {TEditKind::TiledFile, true, name, -1, false, ""};
     if (IsTiledPicture(name)) return {TEditKind::TiledFile, true, name, -1, false, ""};
     if (name == kGraphicsEditFolder) return {TEditKind::GraphicsFolder, true, name, -1, false, ""};
@@ -176,7 +182,8 @@ TEditName ClaimEditName(TEditScope scope, const std::string& name) {
         case TEditScope::Levels: return LevelScope(name);
         case TEditScope::Graphics: {
             const TSplit split = SplitUpper(name);
-            if (IsTileSheet(split.Stem + split.Ext)) return {TEditKind::Graphics, true, split.Stem + split.Ext, -1, false, ""};
+            if (IsTileSheet(split.Stem + split.Ext))
+                return {TEditKind::Graphics, true, split.Stem + split.Ext, -1, false, ""};
             return Numbered(kGraphicsNames, name);
         }
         case TEditScope::Audio: {
@@ -186,8 +193,8 @@ TEditName ClaimEditName(TEditScope scope, const std::string& name) {
             // The list of chunks is written for the reader, not read back.
             if (name == AudioManifestFileName()) return {TEditKind::Audio, true, name, -1, true, ""};
             if (const auto parsed = ParseAudioFileName(name))
-                return {TEditKind::Audio, true, AudioChunkFileName(parsed->Chunk, AudioFileExtension(parsed->Kind)),
-                        parsed->Chunk, false, ""};
+                return {TEditKind::Audio, true,  AudioChunkFileName(parsed->Chunk, AudioFileExtension(parsed->Kind)),
+                        parsed->Chunk,    false, ""};
             TEditName near = Numbered(kAudioNames, name);
             // "CHUNK 2 jumpsnd.wav", "CHUNK 2 JUMP SND.WAV": a chunk's number
             // and a name not as the export writes it.
@@ -196,7 +203,11 @@ TEditName ClaimEditName(TEditScope scope, const std::string& name) {
             if (near.Kind == TEditKind::None && split.Stem.starts_with("CHUNK ") && space != std::string::npos &&
                 CanonicalNumber(std::string_view(split.Stem).substr(6, space - 6)) &&
                 ParseAudioFileName("CHUNK 0" + split.Ext))
-                near = {TEditKind::Audio, false, split.Stem + split.Ext, -1, false,
+                near = {TEditKind::Audio,
+                        false,
+                        split.Stem + split.Ext,
+                        -1,
+                        false,
                         "not read: these files are named " + std::string(kAudioNames[0].Spelled)};
             return near;
         }
@@ -207,8 +218,8 @@ TEditName ClaimEditName(TEditScope scope, const std::string& name) {
 std::string EditScopeHolds(TEditScope scope) {
     switch (scope) {
         case TEditScope::Levels:
-            return "a level file, a Tiled tileset or one of its files, or the folder '" + std::string(kGraphicsEditFolder) +
-                   "' or '" + kAudioEditFolder + "'";
+            return "a level file, a Tiled tileset or one of its files, or the folder '" +
+                   std::string(kGraphicsEditFolder) + "' or '" + kAudioEditFolder + "'";
         case TEditScope::Graphics: return "a picture, tile sheet, font or chunk of the graphics export";
         case TEditScope::Audio: return "a chunk of the audio export";
     }

@@ -42,7 +42,7 @@ struct TEditName {
     // A rendering to look at or listen to that the export writes beside the
     // file that is read back ("FONT 2.PNG" beside "FONT 2.BIN", "CHUNK 5.WAV").
     bool Rendering = false;
-    std::string Rule;     // for a name that only looks like ours: "not read: ..." and how ours are named
+    std::string Rule;  // for a name that only looks like ours: "not read: ..." and how ours are named
 };
 
 // The folders of a level folder that hold a graphics and an audio export,

@@ -1,9 +1,7 @@
 #include "names/graphics_names.h"
 
 namespace {
-std::string Numbered(const char* stem, int64_t number, const char* ext) {
-    return stem + std::to_string(number) + ext;
-}
+std::string Numbered(const char* stem, int64_t number, const char* ext) { return stem + std::to_string(number) + ext; }
 }  // namespace
 
 std::string PictureFileName(TPictureFileKind kind, int64_t number) {
@@ -16,7 +14,7 @@ std::string PictureFileName(TPictureFileKind kind, int64_t number) {
 }
 
 std::string TileSheetFileName(int kind) {
-    static const char* const kSheets[6] = {"TILE8.PNG",  "TILE8M.PNG",  "TILE16.PNG",
+    static const char* const kSheets[6] = {"TILE8.PNG",   "TILE8M.PNG", "TILE16.PNG",
                                            "TILE16M.PNG", "TILE32.PNG", "TILE32M.PNG"};
     return kind >= 0 && kind < 6 ? kSheets[kind] : "";
 }

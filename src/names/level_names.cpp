@@ -32,12 +32,9 @@ std::optional<TLevelFileName> ParseLevelFileName(const std::string& name) {
     if (dot == std::string::npos) return std::nullopt;
     const std::string stem = file.substr(0, dot), ext = Lower(file.substr(dot + 1));
     TLevelFileName parsed;
-    if (ext == "tmx")
-        parsed.Kind = TLevelFileKind::Tmx;
-    else if (ext == "json")
-        parsed.Kind = TLevelFileKind::Json;
-    else
-        return std::nullopt;
+    if (ext == "tmx") parsed.Kind = TLevelFileKind::Tmx;
+    else if (ext == "json") parsed.Kind = TLevelFileKind::Json;
+    else return std::nullopt;
     if (!stem.starts_with(kLevel)) return std::nullopt;
     const std::string number = stem.substr(kLevel.size());
     if (number.empty() || number.size() > 3 || number.find_first_not_of("0123456789") != std::string::npos)

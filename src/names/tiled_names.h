@@ -11,7 +11,7 @@ extern const char* const kSpriteTileset;    // "sprites.tsx"
 extern const char* const kMarkerTileset;    // "markers.tsx"
 // The object types of the game for Tiled (Tiled 1.8's object types file)
 // and the Tiled project beside the maps that names it.
-extern const char* const kObjectTypesFile;  // "objecttypes.xml"
+extern const char* const kObjectTypesFile;   // "objecttypes.xml"
 extern const char* const kTiledProjectFile;  // "levels.tiled-project"
 
 // The image of a tileset: "unmasked.png" for "unmasked.tsx".

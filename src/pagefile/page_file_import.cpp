@@ -17,15 +17,19 @@ namespace {
 constexpr int64_t kMaxWavFileBytes = int64_t{1} << 20;
 constexpr size_t kMaxSoundBytes = 0xFFFF;
 
-class Collector {
+class TCollector {
 public:
-    Collector(const TVSwap& v, const TColorTable& colors, std::string dir, bool nearest, bool everyFileNeeded)
-        : v_(v), walls_(PageFileColors(colors)), sprites_(PageFileSpriteColors(colors)), dir_(std::move(dir)),
-          nearest_(nearest), everyFileNeeded_(everyFileNeeded) {
+    TCollector(const TVSwap& v, const TColorTable& colors, std::string dir, bool nearest, bool everyFileNeeded)
+        : v_(v),
+          walls_(PageFileColors(colors)),
+          sprites_(PageFileSpriteColors(colors)),
+          dir_(std::move(dir)),
+          nearest_(nearest),
+          everyFileNeeded_(everyFileNeeded) {
         if (!dir_.empty() && dir_.back() != '/') dir_ += '/';
     }
 
-    Outcome<TPageFileImport> Run() {
+    TOutcome<TPageFileImport> Run() {
         QUILL_TRY(Walls());
         QUILL_TRY(Sprites());
         QUILL_TRY(Sounds());
@@ -33,26 +37,26 @@ public:
     }
 
 private:
-    static Failure Refuse(const std::string& file, const std::string& why) { return {file + ": " + why}; }
+    static TFailure Refuse(const std::string& file, const std::string& why) { return {file + ": " + why}; }
 
     // The export file `name`, in any case; none when it is missing and not
     // every file is needed (when every file is, a missing one refuses).
-    Outcome<std::optional<std::string>> Find(const std::string& name) {
+    TOutcome<std::optional<std::string>> Find(const std::string& name) {
         result_.Looked.push_back(name);
         if (!everyFileNeeded_) {
             std::string path = FindFileNoCase(dir_, name);
             if (path.empty()) return std::optional<std::string>{};
             return std::optional<std::string>{std::move(path)};
         }
-        Outcome<std::string> path = FindNeededFile(dir_, name, "the page file");
+        TOutcome<std::string> path = FindNeededFile(dir_, name, "the page file");
         if (!path) return Refuse(name, path.error());
         return std::optional<std::string>{std::move(*path)};
     }
 
     // The picture at path as 64 x 64 indices of the table.
-    Status Picture(const std::string& name, const std::string& path, const TColorTable& table,
-                 const std::vector<uint8_t>& reference, bool sprite, std::vector<uint8_t>& pixels) {
-        Outcome<TImportedPng> loaded = LoadImportedPng(path);
+    TStatus Picture(const std::string& name, const std::string& path, const TColorTable& table,
+                    const std::vector<uint8_t>& reference, bool sprite, std::vector<uint8_t>& pixels) {
+        TOutcome<TImportedPng> loaded = LoadImportedPng(path);
         if (!loaded) return Refuse(name, loaded.error());
         const TImportedPng& image = *loaded;
         if (image.Width != kSpriteSide || image.Height != kSpriteSide)
@@ -67,17 +71,17 @@ private:
                 const uint8_t k = image.Indices[i];
                 pixels[i] = image.Palette[k] >> 24 == 0 ? kSpriteTransparent : k;
             }
-            return Status::Ok();
+            return TStatus::Ok();
         }
         TPaletteMatchOptions match;
         match.Nearest = nearest_;
         match.Masked = sprite;
         match.TransparentIndex = kSpriteTransparent;
-        Outcome<TPaletteMatch> m = MatchToPalette(image, table, reference, match);
+        TOutcome<TPaletteMatch> m = MatchToPalette(image, table, reference, match);
         if (!m) return Refuse(name, m.error());
         result_.NearestPixels += m->Changed;
         pixels = std::move(m->Pixels);
-        return Status::Ok();
+        return TStatus::Ok();
     }
 
     // Whether the image is a palette image whose colours are the game's
@@ -90,7 +94,7 @@ private:
                            [&](uint8_t k) { return k < image.Palette.size(); });
     }
 
-    Status Walls() {
+    TStatus Walls() {
         auto table = std::make_shared<TColorTable>(walls_);
         for (int page = 0; page < v_.SpriteStart && page < v_.ChunksTotal; ++page) {
             if (!v_.HasPage(page)) continue;
@@ -98,7 +102,7 @@ private:
             const std::optional<std::string> found = QUILL_TRY(Find(name));
             if (!found) continue;  // absent: the page keeps its bytes
             const std::string& path = *found;
-            const std::vector<uint8_t> now = v_.GetWallBitmap(page, table)->fPixels;
+            const std::vector<uint8_t> now = v_.GetWallBitmap(page, table)->FPixels;
             std::vector<uint8_t> pixels;
             QUILL_TRY(Picture(name, path, walls_, now, false, pixels));
             if (pixels == now) continue;
@@ -110,10 +114,10 @@ private:
                     bytes[static_cast<size_t>(kSpriteSide * x + y)] = pixels[static_cast<size_t>(kSpriteSide * y + x)];
             result_.Changes.Pages[page] = std::move(bytes);
         }
-        return Status::Ok();
+        return TStatus::Ok();
     }
 
-    Status Sprites() {
+    TStatus Sprites() {
         auto table = std::make_shared<TColorTable>(sprites_);
         for (int page = v_.SpriteStart; page < v_.SoundStart && page < v_.ChunksTotal; ++page) {
             if (!v_.HasPage(page)) continue;
@@ -121,21 +125,21 @@ private:
             const std::optional<std::string> found = QUILL_TRY(Find(name));
             if (!found) continue;  // absent: the page keeps its bytes
             const std::string& path = *found;
-            const std::vector<uint8_t> now = v_.GetSpriteBitmap(page, table)->fPixels;
+            const std::vector<uint8_t> now = v_.GetSpriteBitmap(page, table)->FPixels;
             std::vector<uint8_t> pixels;
             QUILL_TRY(Picture(name, path, sprites_, now, true, pixels));
             if (pixels == now) continue;
             result_.ChangedFiles.push_back(name);
-            Outcome<std::vector<uint8_t>> shape = EncodeSpriteShape(pixels);
+            TOutcome<std::vector<uint8_t>> shape = EncodeSpriteShape(pixels);
             if (!shape) return Refuse(name, shape.error());
             result_.Changes.Pages[page] = std::move(*shape);
         }
-        return Status::Ok();
+        return TStatus::Ok();
     }
 
-    Status Sounds() {
+    TStatus Sounds() {
         for (int n = 0; n < v_.SoundCount; ++n) {
-            const AudioSamplePtr now = v_.GetSoundSample(n);
+            const TAudioSamplePtr now = v_.GetSoundSample(n);
             if (!now) continue;  // the export writes no file for it
             const std::string name = SoundFileName(n);
             const std::optional<std::string> found = QUILL_TRY(Find(name));
@@ -146,7 +150,7 @@ private:
                 return Refuse(name, "is " + std::to_string(size) + " bytes, far more than a sound of the page file");
             const std::vector<uint8_t> bytes = ReadWholeFile(path);
             if (static_cast<int64_t>(bytes.size()) != size) return Refuse(name, "cannot be read");
-            Outcome<TWavSound> wav = ReadWav(bytes);
+            TOutcome<TWavSound> wav = ReadWav(bytes);
             if (!wav) return Refuse(name, wav.error());
             if (wav->FormatCode != 1 || wav->Channels != 1 || wav->Bits != 8 ||
                 wav->Rate != static_cast<uint32_t>(kPageFileSoundRate))
@@ -155,16 +159,17 @@ private:
             if (wav->Data == now->Samples) continue;
             if (wav->Data.empty() || wav->Data.size() > kMaxSoundBytes)
                 return Refuse(name, "has " + std::to_string(wav->Data.size()) +
-                                        " samples; a sound of the page file has 1 to " + std::to_string(kMaxSoundBytes));
+                                        " samples; a sound of the page file has 1 to " +
+                                        std::to_string(kMaxSoundBytes));
             result_.ChangedFiles.push_back(name);
             result_.Changes.Sounds[n] = std::move(wav->Data);
         }
-        return Status::Ok();
+        return TStatus::Ok();
     }
 
     std::vector<uint8_t> ReadWholeFile(const std::string& path) {
         std::vector<uint8_t> bytes;
-        auto in = FileStream::Open(path, OpenMode::Read);
+        auto in = TFileStream::Open(path, TOpenMode::Read);
         if (!in) return bytes;
         const int64_t size = in->Size();
         if (size <= 0 || size > kMaxWavFileBytes) return bytes;
@@ -184,7 +189,7 @@ private:
 
 }  // namespace
 
-Outcome<TPageFileImport> CollectPageFileImport(const TVSwap& vswap, const TColorTable& colors, const std::string& directory,
-                                               bool nearest, bool everyFileNeeded) {
-    return Collector(vswap, colors, directory, nearest, everyFileNeeded).Run();
+TOutcome<TPageFileImport> CollectPageFileImport(const TVSwap& vswap, const TColorTable& colors,
+                                                const std::string& directory, bool nearest, bool everyFileNeeded) {
+    return TCollector(vswap, colors, directory, nearest, everyFileNeeded).Run();
 }

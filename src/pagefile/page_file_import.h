@@ -37,6 +37,6 @@ struct TPageFileImport {
 // a sprite that does not fit a page, or a sound of another format, rate or
 // a length the sound table cannot hold refuses the whole import: the reason
 // names the file.
-Outcome<TPageFileImport> CollectPageFileImport(const TVSwap& vswap, const TColorTable& colors,
-                                               const std::string& directory, bool nearest,
-                                               bool everyFileNeeded = true);
+TOutcome<TPageFileImport> CollectPageFileImport(const TVSwap& vswap, const TColorTable& colors,
+                                                const std::string& directory, bool nearest,
+                                                bool everyFileNeeded = true);

@@ -17,8 +17,8 @@ int32_t PageOf(const TPageTileTable& t, int32_t v) {
     for (const auto& [value, page] : t.Pages)
         if (value == v) return page;
     if (v >= t.WallFirst && v <= t.WallLast)
-        return static_cast<int32_t>(std::clamp<int64_t>(
-            t.WallFirstPage + int64_t{t.WallPageStep} * (v - t.WallFirst), -1, kMaxValue));
+        return static_cast<int32_t>(
+            std::clamp<int64_t>(t.WallFirstPage + int64_t{t.WallPageStep} * (v - t.WallFirst), -1, kMaxValue));
     return -1;
 }
 
@@ -27,11 +27,11 @@ bool IsFloor(const TPageTileTable& t, int32_t v) {
 }
 
 void CopyTile(TBitmap& tiles, int32_t tile, const TBitmap& small) {
-    std::copy_n(small.fPixels.begin(), kCellPixels, tiles.fPixels.begin() + int64_t{kCellPixels} * tile);
+    std::copy_n(small.FPixels.begin(), kCellPixels, tiles.FPixels.begin() + int64_t{kCellPixels} * tile);
 }
 
 void FillFloor(TBitmap& tiles, int32_t tile, const TPageTileTable& t, bool marked) {
-    uint8_t* p = tiles.fPixels.data() + int64_t{kCellPixels} * tile;
+    uint8_t* p = tiles.FPixels.data() + int64_t{kCellPixels} * tile;
     for (int32_t y = 0; y < kCell; ++y)
         for (int32_t x = 0; x < kCell; ++x) {
             const bool edge = x == 0 || y == 0 || x == kCell - 1 || y == kCell - 1;
@@ -93,11 +93,9 @@ TPageFileTilesets BuildPageFileTilesets(const TVSwap& vswap, const std::vector<u
 TBitmapPtr PageFileSpriteTile(const TVSwap& vswap, int32_t sprite, const TColorTablePtr& colors) {
     if (sprite < 0) return nullptr;
     const int64_t page = int64_t{vswap.SpriteStart} + sprite;
-    if (page >= vswap.SoundStart || page >= vswap.ChunksTotal || !vswap.HasPage(static_cast<int>(page)))
-        return nullptr;
+    if (page >= vswap.SoundStart || page >= vswap.ChunksTotal || !vswap.HasPage(static_cast<int>(page))) return nullptr;
     TBitmapPtr whole = vswap.GetSpriteBitmap(static_cast<int>(page), colors);
-    if (std::all_of(whole->fPixels.begin(), whole->fPixels.end(), [](uint8_t p) { return p == kTransparent; }))
+    if (std::all_of(whole->FPixels.begin(), whole->FPixels.end(), [](uint8_t p) { return p == kTransparent; }))
         return nullptr;
     return ResizeBitmap(whole, kCell, kCell);
 }
-

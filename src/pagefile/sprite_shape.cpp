@@ -11,12 +11,12 @@ namespace {
 // damaged and not followed further.
 constexpr int kMaxPostsPerColumn = 64;
 
-struct Reader {
-    std::span<const uint8_t> bytes;
+struct TReader {
+    std::span<const uint8_t> Bytes;
     // 0 past the end, as a damaged shape reads.
     uint16_t Word(int64_t at) const {
-        if (at < 0 || at + 2 > static_cast<int64_t>(bytes.size())) return 0;
-        return static_cast<uint16_t>(bytes[static_cast<size_t>(at)] | bytes[static_cast<size_t>(at) + 1] << 8);
+        if (at < 0 || at + 2 > static_cast<int64_t>(Bytes.size())) return 0;
+        return static_cast<uint16_t>(Bytes[static_cast<size_t>(at)] | Bytes[static_cast<size_t>(at) + 1] << 8);
     }
 };
 
@@ -24,7 +24,7 @@ struct Reader {
 
 void DrawSpriteShape(std::span<const uint8_t> shape, std::span<uint8_t> pixels) {
     if (pixels.size() < kSpritePixels || shape.size() < 4) return;
-    const Reader r{shape};
+    const TReader r{shape};
     const int64_t size = static_cast<int64_t>(shape.size());
     const int left = r.Word(0);
     const int right = r.Word(2);
@@ -48,9 +48,8 @@ void DrawSpriteShape(std::span<const uint8_t> shape, std::span<uint8_t> pixels) 
     }
 }
 
-Outcome<std::vector<uint8_t>> EncodeSpriteShape(std::span<const uint8_t> pixels) {
-    if (pixels.size() != kSpritePixels)
-        return Outcome<std::vector<uint8_t>>::Fail("a sprite is 64 x 64 pixels");
+TOutcome<std::vector<uint8_t>> EncodeSpriteShape(std::span<const uint8_t> pixels) {
+    if (pixels.size() != kSpritePixels) return TOutcome<std::vector<uint8_t>>::Fail("a sprite is 64 x 64 pixels");
     auto opaque = [&](int x, int y) { return pixels[static_cast<size_t>(y * kSpriteSide + x)] != kSpriteTransparent; };
     int left = kSpriteSide, right = -1;
     for (int x = 0; x < kSpriteSide; ++x)
@@ -64,12 +63,12 @@ Outcome<std::vector<uint8_t>> EncodeSpriteShape(std::span<const uint8_t> pixels)
     if (right < 0) left = right = 0;
     const size_t columns = static_cast<size_t>(right - left + 1);
 
-    struct Run {
-        int start, end;
+    struct TRun {
+        int Start, end;
         size_t at;  // page offset of the first pixel
     };
-    std::vector<std::vector<Run>> runs(columns);
-    ByteWriter page;
+    std::vector<std::vector<TRun>> runs(columns);
+    TByteWriter page;
     page.u16le(static_cast<uint16_t>(left)).u16le(static_cast<uint16_t>(right)).zeros(2 * columns);
     for (int x = left; x <= right; ++x) {
         for (int y = 0; y < kSpriteSide;) {
@@ -86,15 +85,15 @@ Outcome<std::vector<uint8_t>> EncodeSpriteShape(std::span<const uint8_t> pixels)
     if (page.size() % 2) page.u8(0);  // the post lists start on a word
     for (size_t c = 0; c < columns; ++c) {
         page.put_u16le(4 + 2 * c, static_cast<uint16_t>(page.size()));
-        for (const Run& run : runs[c])
+        for (const TRun& run : runs[c])
             page.u16le(static_cast<uint16_t>(2 * run.end))
-                .u16le(static_cast<uint16_t>(run.at - static_cast<size_t>(run.start)))
-                .u16le(static_cast<uint16_t>(2 * run.start));
+                .u16le(static_cast<uint16_t>(run.at - static_cast<size_t>(run.Start)))
+                .u16le(static_cast<uint16_t>(2 * run.Start));
         page.u16le(0);
     }
     if (page.size() > kPageBytes)
-        return Outcome<std::vector<uint8_t>>::Fail("the sprite needs " + std::to_string(page.size()) +
-                                                   " bytes, more than the " + std::to_string(kPageBytes) +
-                                                   " of a page: make more of it transparent");
+        return TOutcome<std::vector<uint8_t>>::Fail("the sprite needs " + std::to_string(page.size()) +
+                                                    " bytes, more than the " + std::to_string(kPageBytes) +
+                                                    " of a page: make more of it transparent");
     return page.take();
 }

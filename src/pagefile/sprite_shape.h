@@ -37,4 +37,4 @@ void DrawSpriteShape(std::span<const uint8_t> shape, std::span<uint8_t> pixels);
 
 // The shape of a 64 x 64 picture (row by row) in which kSpriteTransparent
 // marks transparent pixels. Refused when it needs more than kPageBytes.
-Outcome<std::vector<uint8_t>> EncodeSpriteShape(std::span<const uint8_t> pixels);
+TOutcome<std::vector<uint8_t>> EncodeSpriteShape(std::span<const uint8_t> pixels);

@@ -15,7 +15,6 @@ constexpr int kPageSide = 64;
 
 }  // namespace
 
-
 TColorTable PageFileColors(const TColorTable& table) {
     TColorTable palette(256, 0);
     if (!table.empty()) {
@@ -69,7 +68,7 @@ TBitmapPtr TVSwap::GetWallBitmap(int page, const TColorTablePtr& table) const {
         for (int y = 0; y < kPageSide; ++y) {
             int64_t p = o + kPageSide * x + y;
             if (p >= static_cast<int64_t>(data.size())) return bmp;
-            bmp->fPixels[static_cast<size_t>(y * kPageSide + x)] = data[static_cast<size_t>(p)];
+            bmp->FPixels[static_cast<size_t>(y * kPageSide + x)] = data[static_cast<size_t>(p)];
         }
     }
     return bmp;
@@ -82,7 +81,7 @@ TBitmapPtr TVSwap::GetSpriteBitmap(int page, const TColorTablePtr& table) const 
     if (o < 0 || o >= static_cast<int64_t>(data.size())) return bmp;
     // A post's pixels are addressed from the page's start and may lie
     // anywhere in the file after it.
-    DrawSpriteShape(std::span<const uint8_t>(data).subspan(static_cast<size_t>(o)), bmp->fPixels);
+    DrawSpriteShape(std::span<const uint8_t>(data).subspan(static_cast<size_t>(o)), bmp->FPixels);
     return bmp;
 }
 
@@ -92,8 +91,8 @@ std::span<const uint8_t> TVSwap::PageBytes(int page) const {
                                                   PageLengths[static_cast<size_t>(page)]);
 }
 
-TVSwap::SoundPages TVSwap::SoundPagesOf(int n) const {
-    SoundPages pages;
+TVSwap::TSoundPages TVSwap::SoundPagesOf(int n) const {
+    TSoundPages pages;
     if (n < 0 || n >= SoundCount) return pages;
     int64_t p = PageOffset(LastChunk);
     if (p < 0) return pages;
@@ -104,28 +103,29 @@ TVSwap::SoundPages TVSwap::SoundPagesOf(int n) const {
     return pages;
 }
 
-AudioSamplePtr TVSwap::GetSoundSample(int n) const {
-    const SoundPages pages = SoundPagesOf(n);
+TAudioSamplePtr TVSwap::GetSoundSample(int n) const {
+    const TSoundPages pages = SoundPagesOf(n);
     if (n < 0 || n >= SoundCount || !HasPage(pages.first)) return nullptr;
     std::vector<uint8_t> samples;
     samples.reserve(pages.length);
     for (int k = 0; k < pages.count; ++k) {
         const size_t share = std::min<size_t>(kPageBytes, pages.length - samples.size());
         const std::span<const uint8_t> page = PageBytes(pages.first + k);
-        samples.insert(samples.end(), page.begin(), page.begin() + static_cast<ptrdiff_t>(std::min(share, page.size())));
+        samples.insert(samples.end(), page.begin(),
+                       page.begin() + static_cast<ptrdiff_t>(std::min(share, page.size())));
         if (page.size() < share) break;
     }
-    AudioSamplePtr sample = CreateAudioSample(static_cast<int32_t>(samples.size()), kPageFileSoundRate, SF_MONO8);
+    TAudioSamplePtr sample = CreateAudioSample(static_cast<int32_t>(samples.size()), kPageFileSoundRate, SF_MONO8);
     sample->Samples = std::move(samples);
     return sample;
 }
 
-Status TVSwap::Export(const std::string& directory, const TColorTable& table) const {
-    WriteReport report;
+TStatus TVSwap::Export(const std::string& directory, const TColorTable& table) const {
+    TWriteReport report;
     return Export(directory, table, report);
 }
 
-Status TVSwap::Export(const std::string& directory, const TColorTable& table, WriteReport& report) const {
+TStatus TVSwap::Export(const std::string& directory, const TColorTable& table, TWriteReport& report) const {
     // The report may already hold another export's files: only ours count here.
     const size_t unwrittenBefore = report.Unwritten().size();
     // A directory that cannot be made fails each file's write, which the report names.
@@ -144,15 +144,16 @@ Status TVSwap::Export(const std::string& directory, const TColorTable& table, Wr
             report.Add(SaveAudioSampleWAVFile(*sample, directory + "/" + SoundFileName(n)));
     }
     const std::vector<std::string> unwritten = report.Unwritten();
-    if (unwritten.size() == unwrittenBefore) return Status::Ok();
-    return Status::Fail(unwritten[unwrittenBefore]);
+    if (unwritten.size() == unwrittenBefore) return TStatus::Ok();
+    return TStatus::Fail(unwritten[unwrittenBefore]);
 }
 
-Outcome<TVSwapPtr> LoadVSwap(const Source& source) {
-    OpenedSource in(source, OpenMode::Read);
+TOutcome<TVSwapPtr> LoadVSwap(const TSource& source) {
+    TOpenedSource in(source, TOpenMode::Read);
     if (!in)
-        return Outcome<TVSwapPtr>::Fail(source.Location().empty() ? "cannot be read" : source.Location() + ": cannot be read");
-    const Outcome<TVSwapPtr> tooShort = Outcome<TVSwapPtr>::Fail("VSWAP Error: data size is larger than file!");
+        return TOutcome<TVSwapPtr>::Fail(source.Location().empty() ? "cannot be read"
+                                                                   : source.Location() + ": cannot be read");
+    const TOutcome<TVSwapPtr> tooShort = TOutcome<TVSwapPtr>::Fail("VSWAP Error: data size is larger than file!");
     const int64_t start = in->Pos();
     const int64_t available = in->Size() - start;
     auto v = std::make_shared<TVSwap>();
@@ -162,14 +163,14 @@ Outcome<TVSwapPtr> LoadVSwap(const Source& source) {
     if (available < 6) return tooShort;
     uint8_t counts[6];
     if (in->ReadAvailable(counts, 6) != 6) return tooShort;
-    ByteReader head(counts);
+    TByteReader head(counts);
     v->ChunksTotal = head.u16le();
     v->SpriteStart = head.u16le();
     v->SoundStart = head.u16le();
     std::vector<uint8_t> table(6 * size_t{v->ChunksTotal});
     const auto tableBytes = static_cast<int64_t>(table.size());
     if (6 + tableBytes > available || in->ReadAvailable(table.data(), tableBytes) != tableBytes) return tooShort;
-    ByteReader r(table);
+    TByteReader r(table);
     v->PageOffsets.resize(v->ChunksTotal);
     v->PageLengths.resize(v->ChunksTotal);
     for (auto& o : v->PageOffsets) o = r.s32le();

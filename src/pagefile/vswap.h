@@ -53,14 +53,14 @@ public:
     // read one after another (4096 bytes each, the last one the rest), so
     // they need not follow each other in the file; a page missing from the
     // file, or shorter than its share, ends the sound there.
-    virtual AudioSamplePtr GetSoundSample(int n) const;
+    virtual TAudioSamplePtr GetSoundSample(int n) const;
     // Writes wallN.png, spriteN.png and soundN.wav into directory (created
     // with its parents), each under a temporary name until complete. Pages
     // the file does not hold (a shareware release leaves the full game's
     // pages empty) give no file. Fails with the first file that could not be
     // written whole (the report names each).
-    Status Export(const std::string& directory, const TColorTable& table) const;
-    virtual Status Export(const std::string& directory, const TColorTable& table, WriteReport& report) const;
+    TStatus Export(const std::string& directory, const TColorTable& table) const;
+    virtual TStatus Export(const std::string& directory, const TColorTable& table, TWriteReport& report) const;
     // True when the page is in the table and holds bytes inside the file: a
     // release may leave pages of its full set empty (offset and length 0).
     bool HasPage(int page) const;
@@ -68,11 +68,11 @@ public:
     // pages of sound n with its first page (0 pages for a number beyond
     // the table).
     std::span<const uint8_t> PageBytes(int page) const;
-    struct SoundPages {
+    struct TSoundPages {
         int first = 0, count = 0;
         uint16_t length = 0;
     };
-    SoundPages SoundPagesOf(int n) const;
+    TSoundPages SoundPagesOf(int n) const;
 
 private:
     // Offset of page within data, or -1 when the page is not in the table.
@@ -84,4 +84,4 @@ using TVSwapPtr = std::shared_ptr<TVSwap>;
 // The page file, or why there is none: "VSWAP Error: data size is larger
 // than file!" when the file ends before its last page (or inside its page
 // table), "<location>: cannot be read" when the source cannot be opened.
-Outcome<TVSwapPtr> LoadVSwap(const Source& source);
+TOutcome<TVSwapPtr> LoadVSwap(const TSource& source);

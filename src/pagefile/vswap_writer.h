@@ -39,5 +39,5 @@ struct TPageFileChanges {
 // whose pages run past the sound pages or are shared with another sound,
 // and a file that would grow past 64 MiB (a damaged page table whose pages
 // all point at the same bytes).
-Outcome<std::vector<uint8_t>> RebuildVSwap(std::span<const uint8_t> file, const TVSwap& vswap,
-                                           const TPageFileChanges& changes);
+TOutcome<std::vector<uint8_t>> RebuildVSwap(std::span<const uint8_t> file, const TVSwap& vswap,
+                                            const TPageFileChanges& changes);

@@ -20,13 +20,13 @@ std::mutex& FaultMutex() {
     static std::mutex m;
     return m;
 }
-std::shared_ptr<const FileWriteFault>& FaultHook() {
-    static std::shared_ptr<const FileWriteFault> hook;
+std::shared_ptr<const TFileWriteFault>& FaultHook() {
+    static std::shared_ptr<const TFileWriteFault> hook;
     return hook;
 }
 
-int InjectedFault(const std::string& path, FileWriteStep step) {
-    std::shared_ptr<const FileWriteFault> hook;
+int InjectedFault(const std::string& path, TFileWriteStep step) {
+    std::shared_ptr<const TFileWriteFault> hook;
     {
         std::lock_guard lock(FaultMutex());
         hook = FaultHook();
@@ -94,27 +94,27 @@ int RemoveStaleTemporaries(const std::string& dir) {
     return removed;
 }
 
-Status FileWriteFailure(const std::string& path, const std::string& reason) {
-    return Status::Fail(path + ": " + reason);
+TStatus FileWriteFailure(const std::string& path, const std::string& reason) {
+    return TStatus::Fail(path + ": " + reason);
 }
 
-std::string FileWriteReason(const Status& failure, const std::string& path) {
+std::string FileWriteReason(const TStatus& failure, const std::string& path) {
     const std::string& text = failure.error();
     const std::string prefix = path + ": ";
     return text.compare(0, prefix.size(), prefix) == 0 ? text.substr(prefix.size()) : text;
 }
 
-void SetFileWriteFault(FileWriteFault fault) {
+void SetFileWriteFault(TFileWriteFault fault) {
     std::lock_guard lock(FaultMutex());
-    FaultHook() = fault ? std::make_shared<const FileWriteFault>(std::move(fault)) : nullptr;
+    FaultHook() = fault ? std::make_shared<const TFileWriteFault>(std::move(fault)) : nullptr;
 }
 
-AtomicFileWriter::AtomicFileWriter(std::string path, bool sync) : path_(std::move(path)), sync_(sync) {
+TAtomicFileWriter::TAtomicFileWriter(std::string path, bool sync) : path_(std::move(path)), sync_(sync) {
     if (path_.empty() || path_.back() == '/') {
         Fail(EISDIR);
         return;
     }
-    if (int err = InjectedFault(path_, FileWriteStep::Open)) {
+    if (int err = InjectedFault(path_, TFileWriteStep::Open)) {
         Fail(err);
         return;
     }
@@ -139,18 +139,18 @@ AtomicFileWriter::AtomicFileWriter(std::string path, bool sync) : path_(std::mov
     }
 }
 
-AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
+TAtomicFileWriter::~TAtomicFileWriter() { Abandon(); }
 
-void AtomicFileWriter::Fail(int err) {
+void TAtomicFileWriter::Fail(int err) {
     if (status_.ok()) status_ = FileWriteFailure(path_, ReasonOf(err != 0 ? err : EIO));
 }
 
-void AtomicFileWriter::RemoveTemporary() {
+void TAtomicFileWriter::RemoveTemporary() {
     if (!temp_.empty()) ::unlink(temp_.c_str());
     temp_.clear();
 }
 
-void AtomicFileWriter::Abandon() {
+void TAtomicFileWriter::Abandon() {
     if (!done_) Fail(ECANCELED);
     if (f_) std::fclose(f_);
     f_ = nullptr;
@@ -158,7 +158,7 @@ void AtomicFileWriter::Abandon() {
     done_ = true;
 }
 
-Status AtomicFileWriter::Commit() {
+TStatus TAtomicFileWriter::Commit() {
     if (done_) return status_;
     done_ = true;
     if (f_ && status_.ok()) {
@@ -166,7 +166,7 @@ Status AtomicFileWriter::Commit() {
         if (std::fflush(f_) != 0 || std::ferror(f_)) Fail(errno);
         if (status_.ok() && sync_ && ::fsync(::fileno(f_)) != 0) Fail(errno);
         if (status_.ok())
-            if (int err = InjectedFault(path_, FileWriteStep::Close)) Fail(err);
+            if (int err = InjectedFault(path_, TFileWriteStep::Close)) Fail(err);
     }
     if (f_) {
         // The close reports what a network file system could not store.
@@ -174,20 +174,18 @@ Status AtomicFileWriter::Commit() {
         f_ = nullptr;
     }
     if (status_.ok())
-        if (int err = InjectedFault(path_, FileWriteStep::Rename)) Fail(err);
+        if (int err = InjectedFault(path_, TFileWriteStep::Rename)) Fail(err);
     if (status_.ok() && ::rename(temp_.c_str(), path_.c_str()) != 0) Fail(errno);
-    if (!status_.ok())
-        RemoveTemporary();
-    else
-        temp_.clear();
+    if (!status_.ok()) RemoveTemporary();
+    else temp_.clear();
     return status_;
 }
 
-bool AtomicFileWriter::Eof() { return Pos() >= Size(); }
+bool TAtomicFileWriter::Eof() { return Pos() >= Size(); }
 
-int64_t AtomicFileWriter::Pos() { return f_ ? static_cast<int64_t>(::ftello(f_)) : 0; }
+int64_t TAtomicFileWriter::Pos() { return f_ ? static_cast<int64_t>(::ftello(f_)) : 0; }
 
-int64_t AtomicFileWriter::Size() {
+int64_t TAtomicFileWriter::Size() {
     if (!f_) return 0;
     const off_t here = ::ftello(f_);
     ::fseeko(f_, 0, SEEK_END);
@@ -196,13 +194,13 @@ int64_t AtomicFileWriter::Size() {
     return static_cast<int64_t>(end);
 }
 
-int64_t AtomicFileWriter::Seek(int64_t pos) {
+int64_t TAtomicFileWriter::Seek(int64_t pos) {
     if (!f_) return 0;
     ::fseeko(f_, static_cast<off_t>(pos < 0 ? 0 : pos), SEEK_SET);
     return Pos();
 }
 
-int AtomicFileWriter::Flush() {
+int TAtomicFileWriter::Flush() {
     if (!f_ || !status_.ok()) return 0;
     errno = 0;
     if (std::fflush(f_) != 0) {
@@ -212,21 +210,21 @@ int AtomicFileWriter::Flush() {
     return 0;
 }
 
-void AtomicFileWriter::Close() {
+void TAtomicFileWriter::Close() {
     if (!done_) Abandon();
 }
 
-int64_t AtomicFileWriter::Read(void* dest, int64_t count) {
+int64_t TAtomicFileWriter::Read(void* dest, int64_t count) {
     if (!f_ || count <= 0) return 0;
     return static_cast<int64_t>(std::fread(dest, 1, static_cast<size_t>(count), f_));
 }
 
-int64_t AtomicFileWriter::Write(const void* src, int64_t count) {
+int64_t TAtomicFileWriter::Write(const void* src, int64_t count) {
     if (count <= 0) return 0;
     // After a failure the rest is accepted and dropped: the writer finishes
     // its pass and Commit reports the failure.
     if (!f_ || !status_.ok()) return count;
-    if (int err = InjectedFault(path_, FileWriteStep::Write)) {
+    if (int err = InjectedFault(path_, TFileWriteStep::Write)) {
         Fail(err);
         return count;
     }
@@ -236,16 +234,16 @@ int64_t AtomicFileWriter::Write(const void* src, int64_t count) {
     return count;
 }
 
-Status WriteFileAtomic(const std::string& path, const void* data, size_t size) {
-    AtomicFileWriter out(path);
+TStatus WriteFileAtomic(const std::string& path, const void* data, size_t size) {
+    TAtomicFileWriter out(path);
     if (size > 0) out.Write(data, static_cast<int64_t>(size));
     return out.Commit();
 }
 
-Status WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes) {
+TStatus WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes) {
     return WriteFileAtomic(path, bytes.data(), bytes.size());
 }
 
-Status WriteFileAtomic(const std::string& path, std::string_view text) {
+TStatus WriteFileAtomic(const std::string& path, std::string_view text) {
     return WriteFileAtomic(path, text.data(), text.size());
 }

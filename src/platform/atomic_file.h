@@ -23,15 +23,15 @@
 // for): reason is the system's words, e.g. "No space left on device". The
 // one form of these messages, path + ": " + reason, for standard error, the
 // log and message boxes.
-Status FileWriteFailure(const std::string& path, const std::string& reason);
+TStatus FileWriteFailure(const std::string& path, const std::string& reason);
 // The system's words alone of such a failure for `path` (for messages that
 // name the file their own way).
-std::string FileWriteReason(const Status& failure, const std::string& path);
+std::string FileWriteReason(const TStatus& failure, const std::string& path);
 
 // Writes the bytes as the file `path` (replacing it when it exists).
-Status WriteFileAtomic(const std::string& path, const void* data, size_t size);
-Status WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
-Status WriteFileAtomic(const std::string& path, std::string_view text);
+TStatus WriteFileAtomic(const std::string& path, const void* data, size_t size);
+TStatus WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
+TStatus WriteFileAtomic(const std::string& path, std::string_view text);
 
 // The same as a Stream, for writers that produce a file piece by piece or
 // seek back and read what they wrote (chunk checksums). A failed write is
@@ -39,16 +39,16 @@ Status WriteFileAtomic(const std::string& path, std::string_view text);
 // output is discarded) and Commit reports the first failure. Commit must be
 // called to keep the file; Close, Abandon or the destructor without a
 // Commit remove the temporary.
-class AtomicFileWriter final : public Stream {
+class TAtomicFileWriter final : public TStream {
 public:
     // sync: also push the bytes to the device before the rename. The batch
     // writes hundreds of files, and file systems report a lack of space at
     // write time (block reservation) or at close (network file systems), so
     // the default checks those and leaves durability to the system.
-    explicit AtomicFileWriter(std::string path, bool sync = false);
-    ~AtomicFileWriter() override;
-    AtomicFileWriter(const AtomicFileWriter&) = delete;
-    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+    explicit TAtomicFileWriter(std::string path, bool sync = false);
+    ~TAtomicFileWriter() override;
+    TAtomicFileWriter(const TAtomicFileWriter&) = delete;
+    TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
 
     const std::string& Path() const { return path_; }
     // No failure so far (the temporary is open and every write went through).
@@ -56,7 +56,7 @@ public:
     // Flushes, closes and renames the temporary to the final name; the first
     // failure of the whole write when there was one (the temporary is then
     // removed). A second call returns the first call's result.
-    Status Commit();
+    TStatus Commit();
     // Drops what was written: the temporary is removed, the final name untouched.
     void Abandon();
 
@@ -78,7 +78,7 @@ private:
     bool sync_;
     std::FILE* f_ = nullptr;
     bool done_ = false;
-    Status status_;
+    TStatus status_;
 };
 
 // Removes the temporaries of writes into dir that a killed process left
@@ -88,10 +88,10 @@ private:
 int RemoveStaleTemporaries(const std::string& dir);
 
 // The steps of a file write, for injected failures in tests.
-enum class FileWriteStep { Open, Write, Close, Rename };
+enum class TFileWriteStep { Open, Write, Close, Rename };
 // For tests: consulted (from any thread) before each step of every atomic
 // write with the final path; a non-zero errno value makes that step fail with
 // it, e.g. ENOSPC at Close for a disk that fills up while the file is
 // written. An empty function removes the hook.
-using FileWriteFault = std::function<int(const std::string& path, FileWriteStep step)>;
-void SetFileWriteFault(FileWriteFault fault);
+using TFileWriteFault = std::function<int(const std::string& path, TFileWriteStep step)>;
+void SetFileWriteFault(TFileWriteFault fault);

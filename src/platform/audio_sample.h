@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-enum SampleFormat : int32_t {
-    SF_MONO8 = 1,       // 8 bits, unsigned
-    SF_MONO16LE = 2,    // 16 bits, little-endian
+enum TSampleFormat : int32_t {
+    SF_MONO8 = 1,     // 8 bits, unsigned
+    SF_MONO16LE = 2,  // 16 bits, little-endian
     SF_MONO16BE = 3,
     SF_STEREO8 = 4,
     SF_STEREO16LE = 5,
@@ -18,10 +18,10 @@ enum SampleFormat : int32_t {
 // Bytes of one sample (all channels) of a format code; 0 for an unknown code.
 int SampleFormatBytes(int32_t format);
 
-struct AudioSample {
+struct TAudioSample {
     // Length samples of the format, all bytes 0. A negative length counts as
     // 0; an unknown format holds no bytes.
-    AudioSample(int32_t length, int32_t hertz, int32_t format);
+    TAudioSample(int32_t length, int32_t hertz, int32_t format);
 
     int32_t Length = 0;
     int32_t Hertz = 0;
@@ -29,8 +29,8 @@ struct AudioSample {
     std::vector<uint8_t> Samples;
 };
 
-using AudioSamplePtr = std::shared_ptr<AudioSample>;
+using TAudioSamplePtr = std::shared_ptr<TAudioSample>;
 
-inline AudioSamplePtr CreateAudioSample(int32_t length, int32_t hertz, int32_t format) {
-    return std::make_shared<AudioSample>(length, hertz, format);
+inline TAudioSamplePtr CreateAudioSample(int32_t length, int32_t hertz, int32_t format) {
+    return std::make_shared<TAudioSample>(length, hertz, format);
 }

@@ -1,7 +1,7 @@
 #include "platform/dialogs.h"
 
 namespace {
-class SilentDialogs : public DialogService {
+class TSilentDialogs : public TDialogService {
 public:
     void Notify(const std::string&, const std::string&, bool) override {}
     bool Confirm(const std::string&, const std::string&, bool) override { return false; }
@@ -10,8 +10,8 @@ public:
 };
 
 std::string g_title;
-std::shared_ptr<DialogService>& Service() {
-    static std::shared_ptr<DialogService> s = std::make_shared<SilentDialogs>();
+std::shared_ptr<TDialogService>& Service() {
+    static std::shared_ptr<TDialogService> s = std::make_shared<TSilentDialogs>();
     return s;
 }
 }  // namespace
@@ -19,42 +19,42 @@ std::shared_ptr<DialogService>& Service() {
 void SetAppTitle(const std::string& title) { g_title = title; }
 std::string AppTitle() { return g_title; }
 
-DialogService& Dialogs() { return *Service(); }
-void SetDialogService(std::shared_ptr<DialogService> service) {
-    Service() = service ? std::move(service) : std::make_shared<SilentDialogs>();
+TDialogService& Dialogs() { return *Service(); }
+void SetDialogService(std::shared_ptr<TDialogService> service) {
+    Service() = service ? std::move(service) : std::make_shared<TSilentDialogs>();
 }
 
 void Notify(const std::string& text, bool serious) { Dialogs().Notify(AppTitle(), text, serious); }
 bool Confirm(const std::string& text, bool serious) { return Dialogs().Confirm(AppTitle(), text, serious); }
 
-std::string RecordingDialogs::Next() {
-    if (answers.empty()) return "cancel";
-    std::string a = answers.front();
-    answers.erase(answers.begin());
+std::string TRecordingDialogs::Next() {
+    if (Answers.empty()) return "cancel";
+    std::string a = Answers.front();
+    Answers.erase(Answers.begin());
     return a;
 }
 
-void RecordingDialogs::Notify(const std::string& caption, const std::string& text, bool serious) {
-    std::string a = answers.empty() ? "ok" : Next();
-    shown.push_back({"notify", caption, text, serious, a});
+void TRecordingDialogs::Notify(const std::string& caption, const std::string& text, bool serious) {
+    std::string a = Answers.empty() ? "ok" : Next();
+    Shown.push_back({"notify", caption, text, serious, a});
 }
 
-bool RecordingDialogs::Confirm(const std::string& caption, const std::string& text, bool serious) {
+bool TRecordingDialogs::Confirm(const std::string& caption, const std::string& text, bool serious) {
     std::string a = Next();
-    shown.push_back({"confirm", caption, text, serious, a});
+    Shown.push_back({"confirm", caption, text, serious, a});
     return a == "ok";
 }
 
-std::string RecordingDialogs::RequestFile(const std::string& title, const std::string&, const std::string&, bool) {
+std::string TRecordingDialogs::RequestFile(const std::string& title, const std::string&, const std::string&, bool) {
     std::string a = Next();
     if (a == "cancel") a.clear();
-    shown.push_back({"file", AppTitle(), title, false, a});
+    Shown.push_back({"file", AppTitle(), title, false, a});
     return a;
 }
 
-std::string RecordingDialogs::RequestDir(const std::string& title, const std::string&) {
+std::string TRecordingDialogs::RequestDir(const std::string& title, const std::string&) {
     std::string a = Next();
     if (a == "cancel") a.clear();
-    shown.push_back({"dir", AppTitle(), title, false, a});
+    Shown.push_back({"dir", AppTitle(), title, false, a});
     return a;
 }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-class DialogService {
+class TDialogService {
 public:
-    virtual ~DialogService() = default;
+    virtual ~TDialogService() = default;
     // OK only. serious: warning icon instead of the information icon.
     virtual void Notify(const std::string& caption, const std::string& text, bool serious) = 0;
     // OK and Cancel; true for OK.
@@ -19,8 +19,8 @@ public:
     // "Description:entry,entry;Other:entry", each entry an extension ("png")
     // or a name pattern with "*" ("GAMEMAPS.*"), matched in any case; "":
     // every file. All files stay one choice away.
-    virtual std::string RequestFile(const std::string& title, const std::string& filter,
-                                    const std::string& initial, bool save) = 0;
+    virtual std::string RequestFile(const std::string& title, const std::string& filter, const std::string& initial,
+                                    bool save) = 0;
     virtual std::string RequestDir(const std::string& title, const std::string& initial) = 0;
 };
 
@@ -29,25 +29,25 @@ void SetAppTitle(const std::string& title);
 std::string AppTitle();
 
 // The service in use (a silent one that cancels everything until one is set).
-DialogService& Dialogs();
-void SetDialogService(std::shared_ptr<DialogService> service);
+TDialogService& Dialogs();
+void SetDialogService(std::shared_ptr<TDialogService> service);
 
 // Convenience wrappers captioned with AppTitle().
 void Notify(const std::string& text, bool serious = false);
 bool Confirm(const std::string& text, bool serious = false);
 
 // Records every dialog and answers from a queue (empty queue: cancel). For tests.
-class RecordingDialogs : public DialogService {
+class TRecordingDialogs : public TDialogService {
 public:
-    struct Shown {
+    struct TShown {
         std::string kind;  // "notify", "confirm", "file", "dir"
-        std::string caption;
-        std::string text;
-        bool serious = false;
-        std::string answer;
+        std::string Caption;
+        std::string Text;
+        bool Serious = false;
+        std::string Answer;
     };
-    std::vector<Shown> shown;
-    std::vector<std::string> answers;  // "ok", "cancel", or a path; taken from the front
+    std::vector<TShown> Shown;
+    std::vector<std::string> Answers;  // "ok", "cancel", or a path; taken from the front
 
     void Notify(const std::string& caption, const std::string& text, bool serious) override;
     bool Confirm(const std::string& caption, const std::string& text, bool serious) override;

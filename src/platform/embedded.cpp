@@ -7,9 +7,9 @@
 
 namespace {
 // A read-only view of embedded bytes.
-class ConstMemoryStream : public Stream {
+class TConstMemoryStream : public TStream {
 public:
-    explicit ConstMemoryStream(std::span<const uint8_t> b) : bytes_(b) {}
+    explicit TConstMemoryStream(std::span<const uint8_t> b) : bytes_(b) {}
     bool Eof() override { return pos_ >= static_cast<int64_t>(bytes_.size()); }
     int64_t Pos() override { return pos_; }
     int64_t Size() override { return static_cast<int64_t>(bytes_.size()); }
@@ -46,12 +46,12 @@ void RegisterEmbeddedFile(const std::string& name, std::span<const uint8_t> byte
     static bool registered = false;
     if (!registered) {
         registered = true;
-        RegisterStreamFactory("incbin", [](const std::string& path, OpenMode mode) -> StreamPtr {
-            if (mode != OpenMode::Read) return nullptr;
+        RegisterStreamFactory("incbin", [](const std::string& path, TOpenMode mode) -> TStreamPtr {
+            if (mode != TOpenMode::Read) return nullptr;
             std::lock_guard lock2(g_mutex);
             auto it = Files().find(path);
             if (it == Files().end()) return nullptr;
-            return std::make_shared<ConstMemoryStream>(it->second);
+            return std::make_shared<TConstMemoryStream>(it->second);
         });
     }
 }

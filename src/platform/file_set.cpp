@@ -27,8 +27,8 @@ std::mutex& FaultMutex() {
     static std::mutex m;
     return m;
 }
-std::shared_ptr<const FileSetFault>& FaultHook() {
-    static std::shared_ptr<const FileSetFault> hook;
+std::shared_ptr<const TFileSetFault>& FaultHook() {
+    static std::shared_ptr<const TFileSetFault> hook;
     return hook;
 }
 
@@ -97,7 +97,7 @@ public:
     }
 
 private:
-    std::shared_ptr<const FileSetFault> hook_;
+    std::shared_ptr<const TFileSetFault> hook_;
     int step_ = 0;
 };
 
@@ -128,28 +128,29 @@ std::string OldName(const std::string& name) { return "." + name + kOldSuffix; }
 // that name and takes the new one.
 class TDirLock {
 public:
-    Status Take(const std::string& dir) {
+    TStatus Take(const std::string& dir) {
         path_ = dir + "/" + kFileSetLock;
         for (int attempt = 0; attempt < 100; ++attempt) {
             fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-            if (fd_ < 0) return Status::Fail(path_ + ": cannot be created: " + ReasonOf(errno));
+            if (fd_ < 0) return TStatus::Fail(path_ + ": cannot be created: " + ReasonOf(errno));
             if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
                 const int err = errno;
                 ::close(fd_);
                 fd_ = -1;
                 if (err == EWOULDBLOCK)
-                    return Status::Fail("another quillmap run is writing into '" + dir + "' (it holds " + path_ +
-                                        "); run again when it has finished");
-                return Status::Fail(path_ + ": cannot be locked: " + ReasonOf(err));
+                    return TStatus::Fail("another quillmap run is writing into '" + dir + "' (it holds " + path_ +
+                                         "); run again when it has finished");
+                return TStatus::Fail(path_ + ": cannot be locked: " + ReasonOf(err));
             }
-            struct stat held {}, named {};
+            struct stat held {
+            }, named{};
             if (::fstat(fd_, &held) == 0 && ::lstat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
                 held.st_ino == named.st_ino)
-                return Status::Ok();
+                return TStatus::Ok();
             ::close(fd_);
             fd_ = -1;
         }
-        return Status::Fail(path_ + ": cannot be locked: it keeps being replaced");
+        return TStatus::Fail(path_ + ": cannot be locked: it keeps being replaced");
     }
     ~TDirLock() {
         if (fd_ < 0) return;
@@ -178,26 +179,29 @@ std::string RecordText(const std::vector<TRecordEntry>& entries) {
 // The record's text, read only from a plain file: a pipe of its name would
 // block the run (holding the lock) and a link may lead anywhere, so either
 // is refused and left where it is.
-Outcome<std::vector<TRecordEntry>> ReadRecord(const std::string& path) {
-    using R = Outcome<std::vector<TRecordEntry>>;
+TOutcome<std::vector<TRecordEntry>> ReadRecord(const std::string& path) {
+    using TR = TOutcome<std::vector<TRecordEntry>>;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         const int err = errno;
         if (err == ELOOP)
-            return R::Fail(path + ": is a link, not the record of an interrupted run of quillmap; it is left alone: "
-                                  "remove it and run again");
-        return R::Fail(path + ": the record of an interrupted run cannot be read: " + ReasonOf(err));
+            return TR::Fail(path +
+                            ": is a link, not the record of an interrupted run of quillmap; it is left alone: "
+                            "remove it and run again");
+        return TR::Fail(path + ": the record of an interrupted run cannot be read: " + ReasonOf(err));
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return R::Fail(path + ": is no file, so it is not the record of an interrupted run of quillmap; it is left "
-                              "alone: remove it and run again");
+        return TR::Fail(path +
+                        ": is no file, so it is not the record of an interrupted run of quillmap; it is left "
+                        "alone: remove it and run again");
     }
     std::string text;
     char buf[4096];
     ssize_t n;
-    while (text.size() <= kMaxRecordBytes && (n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    while (text.size() <= kMaxRecordBytes && (n = ::read(fd, buf, sizeof buf)) > 0)
+        text.append(buf, static_cast<size_t>(n));
     ::close(fd);
     return ParseFileSetRecord(text, path);
 }
@@ -213,18 +217,19 @@ std::optional<TFileId> LinkIdOf(const std::string& path) {
 // name removed is still the file the run staged. A record written by hand or
 // left from another directory names files of the user's, and is never
 // acted on.
-Status CheckRecordEntries(const std::string& dir, const std::string& record, const std::vector<TRecordEntry>& entries) {
+TStatus CheckRecordEntries(const std::string& dir, const std::string& record,
+                           const std::vector<TRecordEntry>& entries) {
     std::set<std::string> seen;
     for (const TRecordEntry& e : entries) {
         const std::string ours = e.HadFile ? OldName(e.Name) : e.Name;
         const std::optional<TFileId> id = LinkIdOf(dir + "/" + ours);
         const bool twice = !seen.insert(e.Name).second;
         if (twice || (id && *id != TFileId{static_cast<dev_t>(e.Dev), static_cast<ino_t>(e.Ino)}))
-            return Status::Fail(record + ": the record of an interrupted run names " + e.Name +
-                                ", which is not a file that run wrote, so nothing is put back or removed; if the "
-                                "files beside it are the ones you want, remove the record and run again");
+            return TStatus::Fail(record + ": the record of an interrupted run names " + e.Name +
+                                 ", which is not a file that run wrote, so nothing is put back or removed; if the "
+                                 "files beside it are the ones you want, remove the record and run again");
     }
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
 // Whether name is one of this writer's temporaries: a set member's staged or
@@ -237,7 +242,7 @@ bool IsTemporary(const std::string& name) {
 }
 
 // Puts back what the record says was there and removes every temporary.
-Status Recover(TSteps& steps, const std::string& dir) {
+TStatus Recover(TSteps& steps, const std::string& dir) {
     const std::string record = dir + "/" + kFileSetRecord;
     struct stat st {};
     if (::lstat(record.c_str(), &st) == 0) {
@@ -252,37 +257,37 @@ Status Recover(TSteps& steps, const std::string& dir) {
             } else {
                 err = steps.Unlink(final);
             }
-            if (err) return Status::Fail(final + ": cannot be put back as it was: " + ReasonOf(err));
+            if (err) return TStatus::Fail(final + ": cannot be put back as it was: " + ReasonOf(err));
         }
-        if (int err = steps.SyncDir(dir)) return Status::Fail(dir + ": " + ReasonOf(err));
-        if (int err = steps.Unlink(record)) return Status::Fail(record + ": " + ReasonOf(err));
+        if (int err = steps.SyncDir(dir)) return TStatus::Fail(dir + ": " + ReasonOf(err));
+        if (int err = steps.Unlink(record)) return TStatus::Fail(record + ": " + ReasonOf(err));
     }
     // Without a record every set-aside copy belongs to a set that was whole.
     DIR* d = ::opendir(dir.c_str());
-    if (!d) return Status::Fail(dir + ": cannot be read: " + ReasonOf(errno));
+    if (!d) return TStatus::Fail(dir + ": cannot be read: " + ReasonOf(errno));
     std::vector<std::string> temporaries;
     while (const dirent* e = ::readdir(d))
         if (IsTemporary(e->d_name)) temporaries.emplace_back(e->d_name);
     ::closedir(d);
     for (const std::string& t : temporaries)
         if (int err = steps.Unlink(dir + "/" + t))
-            return Status::Fail(dir + "/" + t + ": a temporary file cannot be removed: " + ReasonOf(err));
-    return Status::Ok();
+            return TStatus::Fail(dir + "/" + t + ": a temporary file cannot be removed: " + ReasonOf(err));
+    return TStatus::Ok();
 }
 
-Status CheckNames(const std::vector<TOutputFile>& files) {
+TStatus CheckNames(const std::vector<TOutputFile>& files) {
     std::set<std::string> seen;
     for (const TOutputFile& f : files) {
         if (f.Name.empty() || f.Name[0] == '.' || f.Name.find('/') != std::string::npos ||
             f.Name.find('\n') != std::string::npos)
-            return Status::Fail("'" + f.Name + "' is not a plain file name, so it is not written");
-        if (!seen.insert(f.Name).second) return Status::Fail(f.Name + ": is twice in one set of files");
+            return TStatus::Fail("'" + f.Name + "' is not a plain file name, so it is not written");
+        if (!seen.insert(f.Name).second) return TStatus::Fail(f.Name + ": is twice in one set of files");
     }
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
 // The set written and renamed into dir (locked and recovered).
-Status Replace(TSteps& steps, const std::string& dir, const std::vector<TOutputFile>& files) {
+TStatus Replace(TSteps& steps, const std::string& dir, const std::vector<TOutputFile>& files) {
     auto removeStaged = [&](size_t count) {
         for (size_t i = 0; i < count; ++i) ::unlink((dir + "/" + NewName(files[i].Name)).c_str());
     };
@@ -290,7 +295,7 @@ Status Replace(TSteps& steps, const std::string& dir, const std::vector<TOutputF
         const std::string staged = dir + "/" + NewName(files[i].Name);
         if (int err = steps.WriteFile(staged, files[i].Bytes.data(), files[i].Bytes.size())) {
             removeStaged(i + 1);
-            return Status::Fail(dir + "/" + files[i].Name + ": " + ReasonOf(err));
+            return TStatus::Fail(dir + "/" + files[i].Name + ": " + ReasonOf(err));
         }
     }
     // The record first: from here on a kill leaves what the next run needs.
@@ -314,7 +319,7 @@ Status Replace(TSteps& steps, const std::string& dir, const std::vector<TOutputF
         ::unlink(recordNew.c_str());
         ::unlink(record.c_str());
         removeStaged(files.size());
-        return Status::Fail(record + ": " + ReasonOf(err));
+        return TStatus::Fail(record + ": " + ReasonOf(err));
     }
     std::string failed;
     for (const TRecordEntry& e : entries) {
@@ -332,26 +337,27 @@ Status Replace(TSteps& steps, const std::string& dir, const std::vector<TOutputF
     // The new set counts once its record is gone.
     if (!err && (err = steps.Unlink(record))) failed = record;
     if (err) {
-        const Status undone = Recover(steps, dir);
+        const TStatus undone = Recover(steps, dir);
         std::string why = failed + ": " + ReasonOf(err);
         if (!undone) why += "; " + undone.error();
-        return Status::Fail(why);
+        return TStatus::Fail(why);
     }
     // The set-aside copies are leftovers now; one that stays goes with the
     // next run.
     steps.SyncDir(dir);
     for (const TRecordEntry& e : entries)
         if (e.HadFile) steps.Unlink(dir + "/" + OldName(e.Name));
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
 }  // namespace
 
-Outcome<std::vector<TFileSetEntry>> ParseFileSetRecord(std::string_view text, const std::string& path) {
+TOutcome<std::vector<TFileSetEntry>> ParseFileSetRecord(std::string_view text, const std::string& path) {
     auto bad = [&] {
-        return Outcome<std::vector<TFileSetEntry>>::Fail(
-            path + ": the record of an interrupted run is damaged, so the set beside it cannot be put back; "
-                   "remove the directory's files and write them again");
+        return TOutcome<std::vector<TFileSetEntry>>::Fail(
+            path +
+            ": the record of an interrupted run is damaged, so the set beside it cannot be put back; "
+            "remove the directory's files and write them again");
     };
     if (text.size() > kMaxRecordBytes) return bad();
     std::vector<TFileSetEntry> entries;
@@ -368,10 +374,8 @@ Outcome<std::vector<TFileSetEntry>> ParseFileSetRecord(std::string_view text, co
             continue;
         }
         TFileSetEntry e;
-        if (line.starts_with("old "))
-            e.HadFile = true;
-        else if (!line.starts_with("new "))
-            return bad();
+        if (line.starts_with("old ")) e.HadFile = true;
+        else if (!line.starts_with("new ")) return bad();
         std::string_view rest = line.substr(4);
         for (uint64_t* field : {&e.Dev, &e.Ino}) {
             const size_t space = rest.find(' ');
@@ -394,53 +398,54 @@ Outcome<std::vector<TFileSetEntry>> ParseFileSetRecord(std::string_view text, co
     return entries;
 }
 
-void SetFileSetFault(FileSetFault fault) {
+void SetFileSetFault(TFileSetFault fault) {
     std::lock_guard lock(FaultMutex());
-    FaultHook() = fault ? std::make_shared<const FileSetFault>(std::move(fault)) : nullptr;
+    FaultHook() = fault ? std::make_shared<const TFileSetFault>(std::move(fault)) : nullptr;
 }
 
-Status CheckNotInput(const std::string& dir, const std::vector<TOutputFile>& files,
-                     const std::vector<std::string>& inputs) {
+TStatus CheckNotInput(const std::string& dir, const std::vector<TOutputFile>& files,
+                      const std::vector<std::string>& inputs) {
     const std::optional<TFileId> dirId = IdOf(dir);
-    if (!dirId) return Status::Ok();
+    if (!dirId) return TStatus::Ok();
     std::set<TFileId> inputIds;
     for (const std::string& input : inputs) {
         if (auto id = IdOf(input)) inputIds.insert(*id);
         if (IdOf(DirOf(input)) == dirId)
-            return Status::Fail("'" + dir + "' is the directory of the game's file " + input +
-                                "; the game's files are never replaced, choose another");
+            return TStatus::Fail("'" + dir + "' is the directory of the game's file " + input +
+                                 "; the game's files are never replaced, choose another");
     }
     for (const TOutputFile& f : files) {
         const std::string path = dir + "/" + f.Name;
         if (auto id = IdOf(path); id && inputIds.count(*id))
-            return Status::Fail(path + ": is one of the game's own files (reached through a link); the game's "
-                                       "files are never replaced, choose another directory");
+            return TStatus::Fail(path +
+                                 ": is one of the game's own files (reached through a link); the game's "
+                                 "files are never replaced, choose another directory");
     }
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
-Status RecoverFileSet(const std::string& dir) {
+TStatus RecoverFileSet(const std::string& dir) {
     TDirLock lock;
-    if (Status taken = lock.Take(dir); !taken) return taken;
+    if (TStatus taken = lock.Take(dir); !taken) return taken;
     TSteps steps;
     return Recover(steps, dir);
 }
 
-Status WriteFileSet(const std::string& dir, const std::vector<TOutputFile>& files,
-                    const std::vector<std::string>& inputs) {
-    if (Status names = CheckNames(files); !names) return names;
-    if (Status notInput = CheckNotInput(dir, files, inputs); !notInput) return notInput;
+TStatus WriteFileSet(const std::string& dir, const std::vector<TOutputFile>& files,
+                     const std::vector<std::string>& inputs) {
+    if (TStatus names = CheckNames(files); !names) return names;
+    if (TStatus notInput = CheckNotInput(dir, files, inputs); !notInput) return notInput;
     // A name taken by anything but a file cannot be replaced: refused before
     // anything is written.
     for (const TOutputFile& f : files) {
         const std::string path = dir + "/" + f.Name;
-        const PathType type = GetPathType(path);
-        if (type != PathType::None && type != PathType::File)
-            return Status::Fail(path + ": is not a file, so it cannot be replaced");
+        const TPathType type = GetPathType(path);
+        if (type != TPathType::None && type != TPathType::File)
+            return TStatus::Fail(path + ": is not a file, so it cannot be replaced");
     }
-    const bool existed = GetPathType(dir) != PathType::None;
+    const bool existed = GetPathType(dir) != TPathType::None;
     QUILL_TRY(CreateDirectories(dir));
-    Status written = Status::Ok();
+    TStatus written = TStatus::Ok();
     {
         TDirLock lock;
         written = lock.Take(dir);

@@ -45,19 +45,19 @@ inline constexpr const char* kFileSetRecord = ".quillmap-set";
 // nothing could be written into it). inputs: files that must not be
 // replaced, by any path. On failure nothing of the new set is left, the old
 // files are as they were, and the reason names the file.
-Status WriteFileSet(const std::string& dir, const std::vector<TOutputFile>& files,
-                    const std::vector<std::string>& inputs);
+TStatus WriteFileSet(const std::string& dir, const std::vector<TOutputFile>& files,
+                     const std::vector<std::string>& inputs);
 
 // What a run killed while it wrote into dir left there: the old set put
 // back whole and every temporary removed (under the lock, as WriteFileSet
 // does first). Ok when there was nothing to do.
-Status RecoverFileSet(const std::string& dir);
+TStatus RecoverFileSet(const std::string& dir);
 
 // The failure when a name to be written in dir is, by identity, one of the
 // inputs or dir is the directory of one; Ok otherwise (also when dir does
 // not exist yet).
-Status CheckNotInput(const std::string& dir, const std::vector<TOutputFile>& files,
-                     const std::vector<std::string>& inputs);
+TStatus CheckNotInput(const std::string& dir, const std::vector<TOutputFile>& files,
+                      const std::vector<std::string>& inputs);
 
 // One name of a set's record: whether a file of that name was there before.
 struct TFileSetEntry {
@@ -71,12 +71,12 @@ struct TFileSetEntry {
 // The record's text as the writer makes it: a first line naming the form,
 // then "old DEV INO NAME" or "new DEV INO NAME" a line. The failure (starting with path)
 // for any other text: a record that is not understood is never acted on.
-Outcome<std::vector<TFileSetEntry>> ParseFileSetRecord(std::string_view text, const std::string& path);
+TOutcome<std::vector<TFileSetEntry>> ParseFileSetRecord(std::string_view text, const std::string& path);
 
 // For tests: consulted before every system call the set writer makes (open,
 // write, sync, close, rename, unlink), numbered from 0 for each
 // WriteFileSet/RecoverFileSet call; a non-zero errno value makes that call
 // fail with it. A test that ends the process in the hook sees a kill at that
 // call. An empty function removes the hook.
-using FileSetFault = std::function<int(int step)>;
-void SetFileSetFault(FileSetFault fault);
+using TFileSetFault = std::function<int(int step)>;
+void SetFileSetFault(TFileSetFault fault);

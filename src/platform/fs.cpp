@@ -9,43 +9,43 @@
 #include <cstring>
 #include <filesystem>
 
-PathType GetPathType(const std::string& path) {
+TPathType GetPathType(const std::string& path) {
     struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0) return PathType::None;
-    if (S_ISDIR(st.st_mode)) return PathType::Directory;
-    if (S_ISREG(st.st_mode)) return PathType::File;
-    return PathType::None;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return TPathType::None;
+    if (S_ISDIR(st.st_mode)) return TPathType::Directory;
+    if (S_ISREG(st.st_mode)) return TPathType::File;
+    return TPathType::None;
 }
 
-Status CheckDirectoryToRead(const std::string& path) {
-    if (GetPathType(path) == PathType::Directory) return Status::Ok();
-    const Status file = CheckFileToRead(path);
-    if (file) return Status::Fail("is a file");
+TStatus CheckDirectoryToRead(const std::string& path) {
+    if (GetPathType(path) == TPathType::Directory) return TStatus::Ok();
+    const TStatus file = CheckFileToRead(path);
+    if (file) return TStatus::Fail("is a file");
     std::string why = file.error();
-    if (why == "no such file") return Status::Fail("does not exist");
+    if (why == "no such file") return TStatus::Fail("does not exist");
     if (why.ends_with(", not a file")) why.resize(why.size() - 12);
-    return Status::Fail(why);
+    return TStatus::Fail(why);
 }
 
-Outcome<std::string> FindNeededFile(const std::string& dir, const std::string& name, const std::string& needer) {
+TOutcome<std::string> FindNeededFile(const std::string& dir, const std::string& name, const std::string& needer) {
     std::string path = FindFileNoCase(dir, name);
     if (!path.empty()) return path;
     const std::string shown = dir.empty() || dir.back() == '/' ? dir : dir + "/";
     // A directory, pipe or device of the name is no missing file.
-    if (const Status file = CheckFileToRead(shown + name); !file && file.error() != "no such file")
-        return Outcome<std::string>::Fail(file.error() + "; " + needer + " needs the file");
-    return Outcome<std::string>::Fail("missing from " + shown + " (" + needer + " needs it)");
+    if (const TStatus file = CheckFileToRead(shown + name); !file && file.error() != "no such file")
+        return TOutcome<std::string>::Fail(file.error() + "; " + needer + " needs the file");
+    return TOutcome<std::string>::Fail("missing from " + shown + " (" + needer + " needs it)");
 }
 
-bool IsRegularFile(const std::string& path) { return GetPathType(path) == PathType::File; }
+bool IsRegularFile(const std::string& path) { return GetPathType(path) == TPathType::File; }
 
-Status CheckFileToRead(const std::string& path) {
+TStatus CheckFileToRead(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::file_status st = fs::status(path, ec);
-    const auto no = [](const char* why) { return Status::Fail(why); };
+    const auto no = [](const char* why) { return TStatus::Fail(why); };
     switch (st.type()) {
-        case fs::file_type::regular: return Status::Ok();
+        case fs::file_type::regular: return TStatus::Ok();
         case fs::file_type::directory: return no("is a directory, not a file");
         case fs::file_type::fifo: return no("is a named pipe (FIFO), not a file");
         case fs::file_type::character:
@@ -57,7 +57,7 @@ Status CheckFileToRead(const std::string& path) {
         default: break;
     }
     if (ec == std::errc::permission_denied) return no("cannot be reached (permission denied)");
-    return ec ? Status::Fail("cannot be reached (" + ec.message() + ")") : no("is not a file");
+    return ec ? TStatus::Fail("cannot be reached (" + ec.message() + ")") : no("is not a file");
 }
 
 std::optional<std::vector<std::string>> ListDirectory(const std::string& dir) {
@@ -79,13 +79,13 @@ int64_t FileSize(const std::string& path) {
     return static_cast<int64_t>(st.st_size);
 }
 
-PathParts SplitPath(const std::string& path) {
-    PathParts p;
+TPathParts SplitPath(const std::string& path) {
+    TPathParts p;
     auto slash = path.find_last_of('/');
     std::string file = path;
     if (slash != std::string::npos) {
-        p.dir = path.substr(0, slash);
-        if (p.dir.empty()) p.dir = "/";
+        p.Dir = path.substr(0, slash);
+        if (p.Dir.empty()) p.Dir = "/";
         file = path.substr(slash + 1);
     }
     auto dot = file.find_last_of('.');
@@ -93,7 +93,7 @@ PathParts SplitPath(const std::string& path) {
         p.name = file;
     } else {
         p.name = file.substr(0, dot);
-        p.ext = file.substr(dot + 1);
+        p.Ext = file.substr(dot + 1);
     }
     return p;
 }
@@ -103,22 +103,22 @@ std::string FileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-Status CreateDirectories(const std::string& dir) {
+TStatus CreateDirectories(const std::string& dir) {
     std::string reason = "no directory is named";
     if (!dir.empty()) {
         for (size_t i = 1; i <= dir.size(); ++i) {
             if (i != dir.size() && dir[i] != '/') continue;
             const std::string part = dir.substr(0, i);
-            if (GetPathType(part) == PathType::Directory) continue;
+            if (GetPathType(part) == TPathType::Directory) continue;
             if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
                 reason = std::strerror(errno);
                 break;
             }
         }
-        if (GetPathType(dir) == PathType::Directory) return Status::Ok();
+        if (GetPathType(dir) == TPathType::Directory) return TStatus::Ok();
         if (reason == "no directory is named") reason = "a file of that name is in the way";
     }
-    return Status::Fail("cannot create the directory '" + dir + "': " + reason);
+    return TStatus::Fail("cannot create the directory '" + dir + "': " + reason);
 }
 
 std::string ProgramDirectory() {
@@ -126,7 +126,7 @@ std::string ProgramDirectory() {
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return ".";
     buf[n] = 0;
-    return SplitPath(buf).dir;
+    return SplitPath(buf).Dir;
 }
 
 bool SetCurrentDirectory(const std::string& dir) { return ::chdir(dir.c_str()) == 0; }

@@ -9,32 +9,32 @@
 
 #include "base/outcome.h"
 
-enum class PathType { None, File, Directory };
+enum class TPathType { None, File, Directory };
 
-PathType GetPathType(const std::string& path);
+TPathType GetPathType(const std::string& path);
 bool IsRegularFile(const std::string& path);
 // Succeeds for a regular file (or a link to one); otherwise the reason
 // `path` is no file to read, in the user's terms: "no such file", "is a
 // directory, not a file", "is a named pipe (FIFO), not a file", "is a
 // device, not a file", "is a link to nothing (its target is missing)" ...
-Status CheckFileToRead(const std::string& path);
+TStatus CheckFileToRead(const std::string& path);
 // Succeeds for a directory (or a link to one); otherwise the reason `path`
 // is no directory to read, in the same terms: "does not exist", "is a file",
 // "is a named pipe (FIFO)", "is a device", "is a link to nothing (its target
 // is missing)" ...
-Status CheckDirectoryToRead(const std::string& path);
+TStatus CheckDirectoryToRead(const std::string& path);
 // Entry names (without directory) in the order the system gives them, "." and
 // ".." left out; none when the directory cannot be opened.
 std::optional<std::vector<std::string>> ListDirectory(const std::string& dir);
 // Size in bytes, -1 when absent or not a regular file.
 int64_t FileSize(const std::string& path);
 
-struct PathParts {
-    std::string dir;   // everything before the last '/', without it ("" when none)
+struct TPathParts {
+    std::string Dir;   // everything before the last '/', without it ("" when none)
     std::string name;  // file name without directory and extension
-    std::string ext;   // text after the last '.' of the file name, without the dot ("" when none)
+    std::string Ext;   // text after the last '.' of the file name, without the dot ("" when none)
 };
-PathParts SplitPath(const std::string& path);
+TPathParts SplitPath(const std::string& path);
 // The file name with its extension, without directory.
 std::string FileNameOf(const std::string& path);
 
@@ -42,7 +42,7 @@ std::string FileNameOf(const std::string& path);
 // afterwards, else fails with the message the tools print: "cannot create
 // the directory 'DIR': " and the system's reason (for the first part that
 // could not be made).
-Status CreateDirectories(const std::string& dir);
+TStatus CreateDirectories(const std::string& dir);
 // The directory that holds the running program file.
 std::string ProgramDirectory();
 bool SetCurrentDirectory(const std::string& dir);
@@ -58,7 +58,7 @@ std::string FindFileNoCase(const std::string& dir, const std::string& name);
 // it cannot be read, ending in what needs it: "missing from DIR (the page
 // file needs it)", "is a directory, not a file; the page file needs the
 // file" for needer "the page file".
-Outcome<std::string> FindNeededFile(const std::string& dir, const std::string& name, const std::string& needer);
+TOutcome<std::string> FindNeededFile(const std::string& dir, const std::string& name, const std::string& needer);
 // The same for a composed full path: splits it into directory and name.
 std::string FindPathNoCase(const std::string& path);
 

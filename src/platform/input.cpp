@@ -3,52 +3,52 @@
 namespace {
 bool InRange(int key) { return key > 0 && key < 256; }
 
-std::shared_ptr<InputDevice>& Device() {
-    static std::shared_ptr<InputDevice> device = std::make_shared<KeyStateInput>();
+std::shared_ptr<TInputDevice>& Device() {
+    static std::shared_ptr<TInputDevice> device = std::make_shared<TKeyStateInput>();
     return device;
 }
 }  // namespace
 
-InputDevice& Input() { return *Device(); }
-void SetInputDevice(std::shared_ptr<InputDevice> device) {
-    Device() = device ? std::move(device) : std::make_shared<KeyStateInput>();
+TInputDevice& Input() { return *Device(); }
+void SetInputDevice(std::shared_ptr<TInputDevice> device) {
+    Device() = device ? std::move(device) : std::make_shared<TKeyStateInput>();
 }
 
-bool KeyStateInput::KeyHit(int key) {
+bool TKeyStateInput::KeyHit(int key) {
     if (!InRange(key) || !hit_[key]) return false;
     hit_[key] = false;
     return true;
 }
 
-bool KeyStateInput::KeyDown(int key) { return InRange(key) && down_[key]; }
+bool TKeyStateInput::KeyDown(int key) { return InRange(key) && down_[key]; }
 
-void KeyStateInput::FlushKeys() {
+void TKeyStateInput::FlushKeys() {
     for (int k = 0; k < 256; ++k) hit_[k] = down_[k] = false;
 }
 
-void KeyStateInput::Press(int key) {
+void TKeyStateInput::Press(int key) {
     if (!InRange(key)) return;
     hit_[key] = down_[key] = true;
 }
 
-void KeyStateInput::Release(int key) {
+void TKeyStateInput::Release(int key) {
     if (InRange(key)) down_[key] = false;
 }
 
-void KeyStateInput::Hold(int key) {
+void TKeyStateInput::Hold(int key) {
     if (InRange(key)) down_[key] = true;
 }
 
-bool KeyStateInput::PollEvent(InputEvent& event) {
+bool TKeyStateInput::PollEvent(TInputEvent& event) {
     if (events_.empty()) return false;
     event = events_.front();
     events_.pop_front();
     return true;
 }
 
-void KeyStateInput::PushEvent(const InputEvent& event) {
-    if (event.kind == InputEvent::Kind::MouseMove && !events_.empty() &&
-        events_.back().kind == InputEvent::Kind::MouseMove) {
+void TKeyStateInput::PushEvent(const TInputEvent& event) {
+    if (event.kind == TInputEvent::TKind::MouseMove && !events_.empty() &&
+        events_.back().kind == TInputEvent::TKind::MouseMove) {
         events_.back() = event;
         return;
     }

@@ -48,28 +48,28 @@ enum : int {
     KEY_F12 = 123,
 };
 
-enum class MouseButton { Left, Middle, Right };
+enum class TMouseButton { Left, Middle, Right };
 
 // One thing the pointer or the window did. Positions are window pixels,
 // (0, 0) the top-left corner.
-struct InputEvent {
-    enum class Kind {
+struct TInputEvent {
+    enum class TKind {
         MouseMove,  // the pointer is now at (x, y)
         MouseDown,  // button pressed at (x, y)
         MouseUp,    // button released at (x, y)
         Wheel,      // steps notches of the wheel at (x, y): positive away from the user
         Resize,     // the window's drawing area is now width × height
     };
-    Kind kind = Kind::MouseMove;
+    TKind kind = TKind::MouseMove;
     int x = 0, y = 0;
-    MouseButton button = MouseButton::Left;
-    int steps = 0;
+    TMouseButton button = TMouseButton::Left;
+    int Steps = 0;
     int width = 0, height = 0;
 };
 
-class InputDevice {
+class TInputDevice {
 public:
-    virtual ~InputDevice() = default;
+    virtual ~TInputDevice() = default;
     // Whether the key was pressed since the last KeyHit query of that key;
     // the query consumes the press.
     virtual bool KeyHit(int key) = 0;
@@ -84,35 +84,35 @@ public:
     virtual bool CloseRequested() = 0;
     // Takes the oldest pointer or window event not taken yet; false when
     // there is none.
-    virtual bool PollEvent(InputEvent& event) = 0;
+    virtual bool PollEvent(TInputEvent& event) = 0;
 };
 
-InputDevice& Input();
+TInputDevice& Input();
 // Replaces the device in use (null: back to one with no keys that never closes).
-void SetInputDevice(std::shared_ptr<InputDevice> device);
+void SetInputDevice(std::shared_ptr<TInputDevice> device);
 
 inline bool KeyHit(int key) { return Input().KeyHit(key); }
 inline bool KeyDown(int key) { return Input().KeyDown(key); }
 inline void FlushKeys() { Input().FlushKeys(); }
 inline bool AppSuspended() { return Input().Suspended(); }
 inline bool AppCloseRequested() { return Input().CloseRequested(); }
-inline bool PollInputEvent(InputEvent& event) { return Input().PollEvent(event); }
+inline bool PollInputEvent(TInputEvent& event) { return Input().PollEvent(event); }
 
 // A device whose keys are set by the caller: the base of the scripted input
 // and a fixture for tests. Out-of-range codes are never hit nor down.
-class KeyStateInput : public InputDevice {
+class TKeyStateInput : public TInputDevice {
 public:
     bool KeyHit(int key) override;
     bool KeyDown(int key) override;
     void FlushKeys() override;
-    bool Suspended() override { return suspended; }
-    bool CloseRequested() override { return closeRequested; }
-    bool PollEvent(InputEvent& event) override;
+    bool Suspended() override { return suspended_; }
+    bool CloseRequested() override { return closeRequested_; }
+    bool PollEvent(TInputEvent& event) override;
 
     // Queues a pointer or window event. The queue keeps the latest
     // kMaxPendingEvents: a window that is not polled (a modal box) must not
     // grow it without end; pointer moves are merged while the pointer only moves.
-    void PushEvent(const InputEvent& event);
+    void PushEvent(const TInputEvent& event);
     static constexpr size_t kMaxPendingEvents = 1024;
 
     // A press: hit and down.
@@ -121,11 +121,11 @@ public:
     // Down without a new press (a key still held after FlushKeys).
     void Hold(int key);
 
-    bool suspended = false;
-    bool closeRequested = false;
+    bool suspended_ = false;
+    bool closeRequested_ = false;
 
 protected:
     bool hit_[256] = {};
     bool down_[256] = {};
-    std::deque<InputEvent> events_;
+    std::deque<TInputEvent> events_;
 };

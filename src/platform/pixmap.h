@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-class Pixmap {
+class TPixmap {
 public:
     // bytesPerPixel is 3 or 4; width and height must be positive. Creation
     // fails (null) for sizes whose buffer could not reasonably be allocated.
-    static std::shared_ptr<Pixmap> Create(int width, int height, int bytesPerPixel);
+    static std::shared_ptr<TPixmap> Create(int width, int height, int bytesPerPixel);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -28,12 +28,12 @@ public:
     void SetPixel(int x, int y, uint32_t argb);
     void Fill(uint32_t argb);
     // Copies src with its top-left corner at (x, y), clipped to this pixmap.
-    void Paste(const Pixmap& src, int x, int y);
+    void Paste(const TPixmap& src, int x, int y);
 
 private:
-    Pixmap(int w, int h, int bpp);
+    TPixmap(int w, int h, int bpp);
     int width_, height_, bpp_, pitch_;
     std::vector<uint8_t> data_;
 };
 
-using PixmapPtr = std::shared_ptr<Pixmap>;
+using TPixmapPtr = std::shared_ptr<TPixmap>;

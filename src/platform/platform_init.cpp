@@ -5,21 +5,21 @@
 #include "platform/script.h"
 
 namespace {
-NativePlatformInit& NativeInit() {
-    static NativePlatformInit init = nullptr;
+TNativePlatformInit& NativeInit() {
+    static TNativePlatformInit init = nullptr;
     return init;
 }
 }  // namespace
 
-void SetNativePlatformInit(NativePlatformInit init) { NativeInit() = init; }
+void SetNativePlatformInit(TNativePlatformInit init) { NativeInit() = init; }
 bool HaveNativePlatform() { return NativeInit() != nullptr; }
 
-Status InitPlatform() {
+TStatus InitPlatform() {
     const char* script = std::getenv("QUILLMAP_SCRIPT");
     if (script && *script) {
         QUILL_TRY(InitScriptPlatform(script));
     } else if (NativeInit()) {
         NativeInit()();
     }
-    return Status::Ok();
+    return TStatus::Ok();
 }

@@ -13,10 +13,10 @@
 #include "base/outcome.h"
 
 // Fails with the reason when the script cannot be read or parsed.
-Status InitPlatform();
+TStatus InitPlatform();
 
 // The native platform registers its set-up here (platform/native does so
 // for every program that links it).
-using NativePlatformInit = void (*)();
-void SetNativePlatformInit(NativePlatformInit init);
+using TNativePlatformInit = void (*)();
+void SetNativePlatformInit(TNativePlatformInit init);
 bool HaveNativePlatform();

@@ -91,7 +91,7 @@ int RunGuarded(const std::function<int()>& body) {
 }
 
 namespace {
-std::function<Outcome<int>(const std::vector<std::string>&, bool)> g_runner;
+std::function<TOutcome<int>(const std::vector<std::string>&, bool)> g_runner;
 
 bool IsExecutableFile(const std::string& path) {
     struct stat st {};
@@ -99,7 +99,7 @@ bool IsExecutableFile(const std::string& path) {
 }
 }  // namespace
 
-void SetProgramRunnerHook(std::function<Outcome<int>(const std::vector<std::string>&, bool)> run) {
+void SetProgramRunnerHook(std::function<TOutcome<int>(const std::vector<std::string>&, bool)> run) {
     g_runner = std::move(run);
 }
 
@@ -120,20 +120,20 @@ std::string FindProgram(const std::string& name) {
     return "";
 }
 
-Outcome<int> RunProgram(const std::vector<std::string>& argv, bool detach) {
-    using R = Outcome<int>;
+TOutcome<int> RunProgram(const std::vector<std::string>& argv, bool detach) {
+    using TR = TOutcome<int>;
     if (g_runner) return g_runner(argv, detach);
-    if (argv.empty()) return R::Fail("no program to start");
+    if (argv.empty()) return TR::Fail("no program to start");
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     if (!detach) {
         pid_t pid = 0;
         if (int e = ::posix_spawn(&pid, argv[0].c_str(), nullptr, nullptr, args.data(), environ); e != 0)
-            return R::Fail("cannot start " + argv[0] + ": " + std::strerror(e));
+            return TR::Fail("cannot start " + argv[0] + ": " + std::strerror(e));
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0)
-            if (errno != EINTR) return R::Fail("lost " + argv[0] + ": " + std::strerror(errno));
+            if (errno != EINTR) return TR::Fail("lost " + argv[0] + ": " + std::strerror(errno));
         if (WIFEXITED(status)) return WEXITSTATUS(status);
         return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     }
@@ -141,12 +141,13 @@ Outcome<int> RunProgram(const std::vector<std::string>& argv, bool detach) {
     // for it and it outlives the caller; the first child reports through a
     // pipe whether the program could be started.
     int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) return R::Fail(std::string("cannot start a program: ") + std::strerror(errno));
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return TR::Fail(std::string("cannot start a program: ") + std::strerror(errno));
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(report[0]);
         ::close(report[1]);
-        return R::Fail(std::string("cannot start a program: ") + std::strerror(errno));
+        return TR::Fail(std::string("cannot start a program: ") + std::strerror(errno));
     }
     if (child == 0) {
         ::close(report[0]);
@@ -163,7 +164,7 @@ Outcome<int> RunProgram(const std::vector<std::string>& argv, bool detach) {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (got != static_cast<ssize_t>(sizeof e)) return R::Fail("cannot start " + argv[0]);
-    if (e != 0) return R::Fail("cannot start " + argv[0] + ": " + std::strerror(e));
+    if (got != static_cast<ssize_t>(sizeof e)) return TR::Fail("cannot start " + argv[0]);
+    if (e != 0) return TR::Fail("cannot start " + argv[0] + ": " + std::strerror(e));
     return 0;
 }

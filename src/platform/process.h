@@ -35,10 +35,10 @@ int RunGuarded(const std::function<int()>& body);
 // it to end and gives its exit status; with detach it returns 0 once the
 // program is started, which goes on running on its own (the caller may end
 // first). The reason when it cannot be started.
-Outcome<int> RunProgram(const std::vector<std::string>& argv, bool detach);
+TOutcome<int> RunProgram(const std::vector<std::string>& argv, bool detach);
 // Replaces RunProgram (a scripted run records the start instead); an
 // empty function restores the real one.
-void SetProgramRunnerHook(std::function<Outcome<int>(const std::vector<std::string>&, bool)> run);
+void SetProgramRunnerHook(std::function<TOutcome<int>(const std::vector<std::string>&, bool)> run);
 // The path of an executable file of that name in PATH, or the name itself
 // when it holds a "/" and names one; "" when there is none.
 std::string FindProgram(const std::string& name);

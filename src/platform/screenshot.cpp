@@ -1,15 +1,15 @@
 #include "platform/screenshot.h"
 
 namespace {
-ScreenshotWriter& Writer() {
-    static ScreenshotWriter writer = nullptr;
+TScreenshotWriter& Writer() {
+    static TScreenshotWriter writer = nullptr;
     return writer;
 }
 }  // namespace
 
-void SetScreenshotWriter(ScreenshotWriter writer) { Writer() = writer; }
+void SetScreenshotWriter(TScreenshotWriter writer) { Writer() = writer; }
 
-Status SaveScreenshot(const Pixmap& frame, const std::string& path) {
-    if (!Writer()) return Status::Fail(path + ": no screenshot writer is registered");
+TStatus SaveScreenshot(const TPixmap& frame, const std::string& path) {
+    if (!Writer()) return TStatus::Fail(path + ": no screenshot writer is registered");
     return Writer()(frame, path);
 }

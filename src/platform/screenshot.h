@@ -10,7 +10,7 @@
 #include "platform/pixmap.h"
 #include "base/outcome.h"
 
-using ScreenshotWriter = Status (*)(const Pixmap& frame, const std::string& path);
-void SetScreenshotWriter(ScreenshotWriter writer);
+using TScreenshotWriter = TStatus (*)(const TPixmap& frame, const std::string& path);
+void SetScreenshotWriter(TScreenshotWriter writer);
 // Fails when no writer is registered or the file cannot be written.
-Status SaveScreenshot(const Pixmap& frame, const std::string& path);
+TStatus SaveScreenshot(const TPixmap& frame, const std::string& path);

@@ -15,25 +15,26 @@
 #include "platform/process.h"
 
 namespace {
-struct NamedKey {
+struct TNamedKey {
     const char* name;
-    int code;
+    int Code;
 };
-constexpr NamedKey kKeyNames[] = {
-    {"LEFT", KEY_LEFT},       {"RIGHT", KEY_RIGHT},   {"UP", KEY_UP},         {"DOWN", KEY_DOWN},
-    {"PAGEUP", KEY_PAGEUP},   {"PAGEDOWN", KEY_PAGEDOWN}, {"HOME", KEY_HOME}, {"END", KEY_END},
-    {"INSERT", KEY_INSERT},   {"DELETE", KEY_DELETE}, {"TAB", KEY_TAB},       {"ESCAPE", KEY_ESCAPE},
-    {"ENTER", KEY_ENTER},     {"SPACE", KEY_SPACE},   {"BACKSPACE", KEY_BACKSPACE},
+constexpr TNamedKey kKeyNames[] = {
+    {"LEFT", KEY_LEFT},     {"RIGHT", KEY_RIGHT},   {"UP", KEY_UP},
+    {"DOWN", KEY_DOWN},     {"PAGEUP", KEY_PAGEUP}, {"PAGEDOWN", KEY_PAGEDOWN},
+    {"HOME", KEY_HOME},     {"END", KEY_END},       {"INSERT", KEY_INSERT},
+    {"DELETE", KEY_DELETE}, {"TAB", KEY_TAB},       {"ESCAPE", KEY_ESCAPE},
+    {"ENTER", KEY_ENTER},   {"SPACE", KEY_SPACE},   {"BACKSPACE", KEY_BACKSPACE},
 };
 
 // Thrown inside this file only and caught by ParseScript, its one entry
 // point: a parsing step states its fault where it finds it.
-struct ScriptRefusal {
-    std::string what;
+struct TScriptRefusal {
+    std::string What;
 };
 
 [[noreturn]] void Fail(int line, const std::string& why) {
-    throw ScriptRefusal{"Script line " + std::to_string(line) + ": " + why};
+    throw TScriptRefusal{"Script line " + std::to_string(line) + ": " + why};
 }
 
 uint32_t ParseMs(const std::string& word, int line) {
@@ -64,10 +65,10 @@ std::vector<std::string> Words(const std::string& s) {
     return words;
 }
 
-MouseButton ParseButton(const std::string& word, int line) {
-    if (word == "left") return MouseButton::Left;
-    if (word == "middle") return MouseButton::Middle;
-    if (word == "right") return MouseButton::Right;
+TMouseButton ParseButton(const std::string& word, int line) {
+    if (word == "left") return TMouseButton::Left;
+    if (word == "middle") return TMouseButton::Middle;
+    if (word == "right") return TMouseButton::Right;
     Fail(line, "unknown mouse button \"" + word + "\" (left, middle or right)");
 }
 
@@ -78,9 +79,9 @@ std::string Trim(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-class ScriptDialogs : public DialogService {
+class TScriptDialogs : public TDialogService {
 public:
-    explicit ScriptDialogs(ScriptPlatform& p) : p_(p) {}
+    explicit TScriptDialogs(TScriptPlatform& p) : p_(p) {}
 
     void Notify(const std::string& caption, const std::string& text, bool serious) override {
         Box("notify", caption, text, serious);
@@ -90,14 +91,14 @@ public:
     }
     std::string RequestFile(const std::string& title, const std::string& filter, const std::string& initial,
                             bool save) override {
-        std::string path = Path(ScriptCommand::Kind::AnswerFile);
+        std::string path = Path(TScriptCommand::TKind::AnswerFile);
         p_.Print(std::string(save ? "file-save" : "file") + " | " + EscapeDialogText(title) + " | " +
                  EscapeDialogText(filter) + " | " + EscapeDialogText(initial) + " | " +
                  (path.empty() ? "cancel" : EscapeDialogText(path)));
         return path;
     }
     std::string RequestDir(const std::string& title, const std::string& initial) override {
-        std::string path = Path(ScriptCommand::Kind::AnswerDir);
+        std::string path = Path(TScriptCommand::TKind::AnswerDir);
         p_.Print("dir | " + EscapeDialogText(title) + " | " + EscapeDialogText(initial) + " | " +
                  (path.empty() ? "cancel" : EscapeDialogText(path)));
         return path;
@@ -105,38 +106,38 @@ public:
 
 private:
     bool Box(const char* kind, const std::string& caption, const std::string& text, bool serious) {
-        const ScriptCommand* c = p_.TakeAnswer(ScriptCommand::Kind::Answer);
-        bool ok = c && c->arg == "ok";
+        const TScriptCommand* c = p_.TakeAnswer(TScriptCommand::TKind::Answer);
+        bool ok = c && c->Arg == "ok";
         p_.Print(std::string(kind) + (serious ? " warning | " : " info | ") + EscapeDialogText(caption) + " | " +
                  EscapeDialogText(text) + " | " + (ok ? "ok" : "cancel"));
         return ok;
     }
-    std::string Path(ScriptCommand::Kind kind) {
-        const ScriptCommand* c = p_.TakeAnswer(kind);
-        return c && c->arg != "cancel" ? c->arg : "";
+    std::string Path(TScriptCommand::TKind kind) {
+        const TScriptCommand* c = p_.TakeAnswer(kind);
+        return c && c->Arg != "cancel" ? c->Arg : "";
     }
-    ScriptPlatform& p_;
+    TScriptPlatform& p_;
 };
 
 // Everything the platform wants, it asks the script: a close request comes
 // when the script is played out.
-class ScriptInput : public KeyStateInput {
+class TScriptInput : public TKeyStateInput {
 public:
-    explicit ScriptInput(ScriptPlatform& p) : p_(p) {}
-    bool CloseRequested() override { return closeRequested || p_.Finished(); }
+    explicit TScriptInput(TScriptPlatform& p) : p_(p) {}
+    bool CloseRequested() override { return closeRequested_ || p_.Finished(); }
 
 private:
-    ScriptPlatform& p_;
+    TScriptPlatform& p_;
 };
 
 // The installed platform lives until Uninstall: the services it installed refer to it.
-std::shared_ptr<ScriptPlatform> g_installed;
+std::shared_ptr<TScriptPlatform> g_installed;
 }  // namespace
 
 int KeyCodeByName(const std::string& name) {
     const std::string up = UpperCase(name);
     for (const auto& k : kKeyNames)
-        if (up == k.name) return k.code;
+        if (up == k.name) return k.Code;
     if (up.size() == 1 && up[0] >= '0' && up[0] <= '9') return KEY_0 + (up[0] - '0');
     if (up.size() == 1 && up[0] >= 'A' && up[0] <= 'Z') return KEY_A + (up[0] - 'A');
     if (up.size() >= 2 && up.size() <= 3 && up[0] == 'F' &&
@@ -162,8 +163,8 @@ std::string EscapeDialogText(const std::string& text) {
 }
 
 namespace {
-std::vector<ScriptCommand> ParseScriptLines(const std::string& text) {
-    std::vector<ScriptCommand> commands;
+std::vector<TScriptCommand> ParseScriptLines(const std::string& text) {
+    std::vector<TScriptCommand> commands;
     std::istringstream in(text);
     std::string raw;
     int line = 0;
@@ -175,57 +176,57 @@ std::vector<ScriptCommand> ParseScriptLines(const std::string& text) {
         size_t space = s.find_first_of(" \t");
         std::string word = s.substr(0, space);
         std::string rest = space == std::string::npos ? "" : Trim(s.substr(space));
-        ScriptCommand c;
-        c.line = line;
+        TScriptCommand c;
+        c.Line = line;
         if (word == "answer") {
             if (rest != "ok" && rest != "cancel") Fail(line, "answer takes ok or cancel");
-            c.kind = ScriptCommand::Kind::Answer;
-            c.arg = rest;
+            c.kind = TScriptCommand::TKind::Answer;
+            c.Arg = rest;
         } else if (word == "answer-file" || word == "answer-dir") {
             if (rest.empty()) Fail(line, word + " takes a path or cancel");
-            c.kind = word == "answer-file" ? ScriptCommand::Kind::AnswerFile : ScriptCommand::Kind::AnswerDir;
-            c.arg = rest;
+            c.kind = word == "answer-file" ? TScriptCommand::TKind::AnswerFile : TScriptCommand::TKind::AnswerDir;
+            c.Arg = rest;
         } else if (word == "key") {
-            c.kind = ScriptCommand::Kind::Key;
+            c.kind = TScriptCommand::TKind::Key;
             c.key = ParseKey(rest, line);
         } else if (word == "hold") {
             size_t sp = rest.find_first_of(" \t");
             if (sp == std::string::npos) Fail(line, "hold takes a key and milliseconds");
-            c.kind = ScriptCommand::Kind::Hold;
+            c.kind = TScriptCommand::TKind::Hold;
             c.key = ParseKey(rest.substr(0, sp), line);
-            c.ms = ParseMs(Trim(rest.substr(sp)), line);
+            c.Ms = ParseMs(Trim(rest.substr(sp)), line);
         } else if (word == "wait") {
-            c.kind = ScriptCommand::Kind::Wait;
-            c.ms = ParseMs(rest, line);
+            c.kind = TScriptCommand::TKind::Wait;
+            c.Ms = ParseMs(rest, line);
         } else if (word == "texts") {
             if (!rest.empty()) Fail(line, "texts takes nothing");
-            c.kind = ScriptCommand::Kind::Texts;
+            c.kind = TScriptCommand::TKind::Texts;
         } else if (word == "mouse-move" || word == "resize") {
             const std::vector<std::string> w = Words(rest);
             if (w.size() != 2) Fail(line, word + (word == "resize" ? " takes a width and a height" : " takes X and Y"));
-            c.kind = ScriptCommand::Kind::Event;
+            c.kind = TScriptCommand::TKind::Event;
             if (word == "resize") {
-                c.event.kind = InputEvent::Kind::Resize;
+                c.event.kind = TInputEvent::TKind::Resize;
                 c.event.width = ParseInt(w[0], line, false, "a width in pixels");
                 c.event.height = ParseInt(w[1], line, false, "a height in pixels");
                 if (c.event.width == 0 || c.event.height == 0) Fail(line, "a window of no pixels");
             } else {
-                c.event.kind = InputEvent::Kind::MouseMove;
+                c.event.kind = TInputEvent::TKind::MouseMove;
                 c.event.x = ParseInt(w[0], line, true, "a pixel position");
                 c.event.y = ParseInt(w[1], line, true, "a pixel position");
             }
         } else if (word == "mouse-down" || word == "mouse-up") {
-            c.kind = ScriptCommand::Kind::Event;
-            c.event.kind = word == "mouse-down" ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp;
+            c.kind = TScriptCommand::TKind::Event;
+            c.event.kind = word == "mouse-down" ? TInputEvent::TKind::MouseDown : TInputEvent::TKind::MouseUp;
             c.event.button = ParseButton(rest, line);
         } else if (word == "wheel") {
-            c.kind = ScriptCommand::Kind::Event;
-            c.event.kind = InputEvent::Kind::Wheel;
-            c.event.steps = ParseInt(rest, line, true, "a number of wheel notches");
+            c.kind = TScriptCommand::TKind::Event;
+            c.event.kind = TInputEvent::TKind::Wheel;
+            c.event.Steps = ParseInt(rest, line, true, "a number of wheel notches");
         } else if (word == "screenshot") {
             if (rest.empty()) Fail(line, "screenshot takes a path");
-            c.kind = ScriptCommand::Kind::Screenshot;
-            c.arg = rest;
+            c.kind = TScriptCommand::TKind::Screenshot;
+            c.Arg = rest;
         } else {
             Fail(line, "unknown command \"" + word + "\"");
         }
@@ -235,33 +236,37 @@ std::vector<ScriptCommand> ParseScriptLines(const std::string& text) {
 }
 }  // namespace
 
-Outcome<std::vector<ScriptCommand>> ParseScript(const std::string& text) {
+TOutcome<std::vector<TScriptCommand>> ParseScript(const std::string& text) {
     try {
         return ParseScriptLines(text);
-    } catch (const ScriptRefusal& r) {
-        return Outcome<std::vector<ScriptCommand>>::Fail(r.what);
+    } catch (const TScriptRefusal& r) {
+        return TOutcome<std::vector<TScriptCommand>>::Fail(r.What);
     }
 }
 
-ScriptPlatform::ScriptPlatform(std::vector<ScriptCommand> commands, std::function<void(const std::string&)> out)
+TScriptPlatform::TScriptPlatform(std::vector<TScriptCommand> commands, std::function<void(const std::string&)> out)
     : commands_(std::move(commands)), out_(std::move(out)) {
-    dialogs_ = std::make_shared<ScriptDialogs>(*this);
-    input_ = std::make_shared<ScriptInput>(*this);
-    video_ = std::make_shared<SoftwareVideo>();
+    dialogs_ = std::make_shared<TScriptDialogs>(*this);
+    input_ = std::make_shared<TScriptInput>(*this);
+    video_ = std::make_shared<TSoftwareVideo>();
 }
 
-void ScriptPlatform::Install(const std::shared_ptr<ScriptPlatform>& platform) {
+void TScriptPlatform::Install(const std::shared_ptr<TScriptPlatform>& platform) {
     g_installed = platform;
     SetDialogService(platform->dialogs_);
     SetInputDevice(platform->input_);
     SetVideoDevice(platform->video_);
-    std::weak_ptr<ScriptPlatform> weak = platform;
-    SetClockHooks([weak] { auto p = weak.lock(); return p ? p->Now() : 0u; },
-                  [weak](uint32_t ms) {
-                      if (auto p = weak.lock()) p->Sleep(ms);
-                  });
+    std::weak_ptr<TScriptPlatform> weak = platform;
+    SetClockHooks(
+        [weak] {
+            auto p = weak.lock();
+            return p ? p->Now() : 0u;
+        },
+        [weak](uint32_t ms) {
+            if (auto p = weak.lock()) p->Sleep(ms);
+        });
     // A scripted run starts no program: it prints what it would start.
-    SetProgramRunnerHook([weak](const std::vector<std::string>& argv, bool detach) -> Outcome<int> {
+    SetProgramRunnerHook([weak](const std::vector<std::string>& argv, bool detach) -> TOutcome<int> {
         std::string line = detach ? "start detached" : "start";
         for (const std::string& a : argv) line += " | " + EscapeDialogText(a);
         if (auto p = weak.lock()) p->Print(line);
@@ -269,7 +274,7 @@ void ScriptPlatform::Install(const std::shared_ptr<ScriptPlatform>& platform) {
     });
 }
 
-void ScriptPlatform::Uninstall() {
+void TScriptPlatform::Uninstall() {
     g_installed.reset();
     SetDialogService(nullptr);
     SetInputDevice(nullptr);
@@ -278,7 +283,7 @@ void ScriptPlatform::Uninstall() {
     SetProgramRunnerHook(nullptr);
 }
 
-void ScriptPlatform::Print(const std::string& line) {
+void TScriptPlatform::Print(const std::string& line) {
     if (out_) {
         out_(line);
     } else {
@@ -287,21 +292,19 @@ void ScriptPlatform::Print(const std::string& line) {
     }
 }
 
-const ScriptCommand* ScriptPlatform::TakeAnswer(ScriptCommand::Kind kind) {
+const TScriptCommand* TScriptPlatform::TakeAnswer(TScriptCommand::TKind kind) {
     if (next_ < commands_.size() && commands_[next_].kind == kind) return &commands_[next_++];
     return nullptr;
 }
 
-bool ScriptPlatform::Finished() const {
-    return next_ >= commands_.size() && !tapped_ && !held_ && !waiting_;
-}
+bool TScriptPlatform::Finished() const { return next_ >= commands_.size() && !tapped_ && !held_ && !waiting_; }
 
-void ScriptPlatform::Sleep(uint32_t ms) {
+void TScriptPlatform::Sleep(uint32_t ms) {
     now_ += ms;
     Play();
 }
 
-void ScriptPlatform::Play() {
+void TScriptPlatform::Play() {
     if (tapped_) {
         input_->Release(tapped_);
         tapped_ = 0;
@@ -320,60 +323,57 @@ void ScriptPlatform::Play() {
         waiting_ = false;
     }
     while (next_ < commands_.size()) {
-        const ScriptCommand& c = commands_[next_++];
+        const TScriptCommand& c = commands_[next_++];
         switch (c.kind) {
-            case ScriptCommand::Kind::Screenshot:
-                Screenshot(c);
-                break;
-            case ScriptCommand::Kind::Texts:
-                PrintTexts();
-                break;
-            case ScriptCommand::Kind::Event: {
-                InputEvent e = c.event;
-                if (e.kind == InputEvent::Kind::MouseMove) {
+            case TScriptCommand::TKind::Screenshot: Screenshot(c); break;
+            case TScriptCommand::TKind::Texts: PrintTexts(); break;
+            case TScriptCommand::TKind::Event: {
+                TInputEvent e = c.event;
+                if (e.kind == TInputEvent::TKind::MouseMove) {
                     pointerX_ = e.x;
                     pointerY_ = e.y;
-                } else if (e.kind != InputEvent::Kind::Resize) {
+                } else if (e.kind != TInputEvent::TKind::Resize) {
                     e.x = pointerX_;
                     e.y = pointerY_;
                 }
                 input_->PushEvent(e);
                 return;
             }
-            case ScriptCommand::Kind::Answer:
-            case ScriptCommand::Kind::AnswerFile:
-            case ScriptCommand::Kind::AnswerDir:
-                std::fprintf(stderr, "Script line %d: no dialog took this answer\n", c.line);
+            case TScriptCommand::TKind::Answer:
+            case TScriptCommand::TKind::AnswerFile:
+            case TScriptCommand::TKind::AnswerDir:
+                std::fprintf(stderr, "Script line %d: no dialog took this answer\n", c.Line);
                 break;
-            case ScriptCommand::Kind::Key:
+            case TScriptCommand::TKind::Key:
                 input_->Press(c.key);
                 tapped_ = c.key;
                 return;
-            case ScriptCommand::Kind::Hold:
+            case TScriptCommand::TKind::Hold:
                 input_->Press(c.key);
                 held_ = c.key;
-                holdEnd_ = now_ + c.ms;
+                holdEnd_ = now_ + c.Ms;
                 return;
-            case ScriptCommand::Kind::Wait:
-                if (c.ms == 0) break;
+            case TScriptCommand::TKind::Wait:
+                if (c.Ms == 0) break;
                 waiting_ = true;
-                waitEnd_ = now_ + c.ms;
+                waitEnd_ = now_ + c.Ms;
                 return;
         }
     }
 }
 
-void ScriptPlatform::PrintTexts() {
+void TScriptPlatform::PrintTexts() {
     for (const std::string& text : video_->ShownTexts()) Print("text | " + EscapeDialogText(text));
 }
 
-void ScriptPlatform::Screenshot(const ScriptCommand& c) {
-    const PixmapPtr& frame = video_->ShownFrame();
+void TScriptPlatform::Screenshot(const TScriptCommand& c) {
+    const TPixmapPtr& frame = video_->ShownFrame();
     if (!frame) {
-        std::fprintf(stderr, "Script line %d: no frame shown yet for %s\n", c.line, c.arg.c_str());
+        std::fprintf(stderr, "Script line %d: no frame shown yet for %s\n", c.Line, c.Arg.c_str());
         return;
     }
-    if (!SaveScreenshot(*frame, c.arg).ok()) std::fprintf(stderr, "Script line %d: cannot write %s\n", c.line, c.arg.c_str());
+    if (!SaveScreenshot(*frame, c.Arg).ok())
+        std::fprintf(stderr, "Script line %d: cannot write %s\n", c.Line, c.Arg.c_str());
 }
 
 namespace {
@@ -384,14 +384,14 @@ constexpr int64_t kMaxScriptBytes = int64_t{1} << 20;
 
 // The script's text. Only a regular file is read: /dev/zero would never end
 // and a directory would read as an empty script.
-Outcome<std::string> ReadScriptFile(const std::string& path) {
-    using R = Outcome<std::string>;
+TOutcome<std::string> ReadScriptFile(const std::string& path) {
+    using TR = TOutcome<std::string>;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return R::Fail("Cannot read the script file " + path);
+    if (fd < 0) return TR::Fail("Cannot read the script file " + path);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return R::Fail("The script file " + path + " is not a regular file");
+        return TR::Fail("The script file " + path + " is not a regular file");
     }
     std::string text;
     char buf[65536];
@@ -404,15 +404,15 @@ Outcome<std::string> ReadScriptFile(const std::string& path) {
     }
     ::close(fd);
     if (static_cast<int64_t>(text.size()) > kMaxScriptBytes)
-        return R::Fail("The script file " + path + " is larger than 1 MiB");
+        return TR::Fail("The script file " + path + " is larger than 1 MiB");
     return text;
 }
 
 }  // namespace
 
-Outcome<std::shared_ptr<ScriptPlatform>> InitScriptPlatform(const std::string& path) {
+TOutcome<std::shared_ptr<TScriptPlatform>> InitScriptPlatform(const std::string& path) {
     const std::string text = QUILL_TRY(ReadScriptFile(path));
-    auto platform = std::make_shared<ScriptPlatform>(QUILL_TRY(ParseScript(text)));
-    ScriptPlatform::Install(platform);
+    auto platform = std::make_shared<TScriptPlatform>(QUILL_TRY(ParseScript(text)));
+    TScriptPlatform::Install(platform);
     return platform;
 }

@@ -55,33 +55,33 @@
 #include "platform/input.h"
 #include "platform/software_video.h"
 
-struct ScriptCommand {
-    enum class Kind { Answer, AnswerFile, AnswerDir, Key, Hold, Wait, Screenshot, Texts, Event };
-    Kind kind = Kind::Wait;
-    std::string arg;  // answer ("ok", "cancel", a path) or screenshot path
+struct TScriptCommand {
+    enum class TKind { Answer, AnswerFile, AnswerDir, Key, Hold, Wait, Screenshot, Texts, Event };
+    TKind kind = TKind::Wait;
+    std::string Arg;  // answer ("ok", "cancel", a path) or screenshot path
     int key = 0;
-    InputEvent event;  // of Kind::Event; a button's or the wheel's position is the pointer's then
-    uint32_t ms = 0;
-    int line = 0;
+    TInputEvent event;  // of Kind::Event; a button's or the wheel's position is the pointer's then
+    uint32_t Ms = 0;
+    int Line = 0;
 };
 
 // The commands, or the reason naming the line ("Script line n: ...") of an
 // unknown command, key or number.
-Outcome<std::vector<ScriptCommand>> ParseScript(const std::string& text);
+TOutcome<std::vector<TScriptCommand>> ParseScript(const std::string& text);
 // Virtual-key code of a key name, 0 when unknown.
 int KeyCodeByName(const std::string& name);
 // Escapes line breaks, tabs and backslashes for a dialog line.
 std::string EscapeDialogText(const std::string& text);
 
-class ScriptPlatform {
+class TScriptPlatform {
 public:
     // out receives each dialog line (without the line break); by default
     // they go to standard output.
-    explicit ScriptPlatform(std::vector<ScriptCommand> commands,
-                            std::function<void(const std::string&)> out = nullptr);
+    explicit TScriptPlatform(std::vector<TScriptCommand> commands,
+                             std::function<void(const std::string&)> out = nullptr);
 
     // Makes this the dialog service, input device, drawing layer and clock.
-    static void Install(const std::shared_ptr<ScriptPlatform>& platform);
+    static void Install(const std::shared_ptr<TScriptPlatform>& platform);
     // Restores the defaults (for tests).
     static void Uninstall();
 
@@ -90,34 +90,34 @@ public:
     void Sleep(uint32_t ms);
     bool Finished() const;
 
-    const std::shared_ptr<DialogService>& dialogs() const { return dialogs_; }
-    const std::shared_ptr<KeyStateInput>& input() const { return input_; }
-    const std::shared_ptr<SoftwareVideo>& video() const { return video_; }
+    const std::shared_ptr<TDialogService>& dialogs() const { return dialogs_; }
+    const std::shared_ptr<TKeyStateInput>& input() const { return input_; }
+    const std::shared_ptr<TSoftwareVideo>& video() const { return video_; }
 
     // For the dialogs: the answer command at the front of the script, when of this kind.
-    const ScriptCommand* TakeAnswer(ScriptCommand::Kind kind);
+    const TScriptCommand* TakeAnswer(TScriptCommand::TKind kind);
     void Print(const std::string& line);
 
 private:
     void Play();
-    void Screenshot(const ScriptCommand& c);
+    void Screenshot(const TScriptCommand& c);
     void PrintTexts();
 
-    std::vector<ScriptCommand> commands_;
+    std::vector<TScriptCommand> commands_;
     size_t next_ = 0;
     std::function<void(const std::string&)> out_;
     uint32_t now_ = 0;
-    int tapped_ = 0;      // key of a "key" command, released at the next sleep
-    int held_ = 0;        // key of a "hold" command
+    int tapped_ = 0;  // key of a "key" command, released at the next sleep
+    int held_ = 0;    // key of a "hold" command
     uint32_t holdEnd_ = 0, waitEnd_ = 0;
     bool waiting_ = false;
     int pointerX_ = 0, pointerY_ = 0;
-    std::shared_ptr<DialogService> dialogs_;
-    std::shared_ptr<KeyStateInput> input_;
-    std::shared_ptr<SoftwareVideo> video_;
+    std::shared_ptr<TDialogService> dialogs_;
+    std::shared_ptr<TKeyStateInput> input_;
+    std::shared_ptr<TSoftwareVideo> video_;
 };
 
 // Reads and parses the script file and installs a ScriptPlatform for it.
 // Fails naming the file when it cannot be read, is not a regular file or
 // holds more than 1 MiB, or naming the line when it cannot be parsed.
-Outcome<std::shared_ptr<ScriptPlatform>> InitScriptPlatform(const std::string& path);
+TOutcome<std::shared_ptr<TScriptPlatform>> InitScriptPlatform(const std::string& path);

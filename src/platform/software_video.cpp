@@ -31,8 +31,8 @@ void CoveredSpan(double start, double length, int lo, int hi, int& first, int& e
 }
 }  // namespace
 
-bool SoftwareVideo::Open(int width, int height, int, int hz) {
-    back_ = Pixmap::Create(width, height, 3);
+bool TSoftwareVideo::Open(int width, int height, int, int hz) {
+    back_ = TPixmap::Create(width, height, 3);
     shown_.reset();
     if (!back_) return false;
     hz_ = std::max(hz, 0);
@@ -46,9 +46,9 @@ bool SoftwareVideo::Open(int width, int height, int, int hz) {
     return true;
 }
 
-void SoftwareVideo::Resize(int width, int height) {
+void TSoftwareVideo::Resize(int width, int height) {
     if (!back_ || width <= 0 || height <= 0) return;
-    PixmapPtr resized = Pixmap::Create(width, height, 3);
+    TPixmapPtr resized = TPixmap::Create(width, height, 3);
     if (!resized) return;
     back_ = std::move(resized);
     scaleX_ = scaleY_ = 1;
@@ -58,33 +58,33 @@ void SoftwareVideo::Resize(int width, int height) {
     drawnTexts_.clear();
 }
 
-void SoftwareVideo::Close() {
+void TSoftwareVideo::Close() {
     back_.reset();
     shown_.reset();
 }
 
-void SoftwareVideo::SetClearColor(int r, int g, int b) { clearColor_ = Rgb(r, g, b); }
-void SoftwareVideo::Clear() {
+void TSoftwareVideo::SetClearColor(int r, int g, int b) { clearColor_ = Rgb(r, g, b); }
+void TSoftwareVideo::Clear() {
     if (back_) back_->Fill(clearColor_);
     drawnTexts_.clear();
 }
-void SoftwareVideo::SetColor(int r, int g, int b) { color_ = Rgb(r, g, b); }
-void SoftwareVideo::SetScale(float sx, float sy) {
+void TSoftwareVideo::SetColor(int r, int g, int b) { color_ = Rgb(r, g, b); }
+void TSoftwareVideo::SetScale(float sx, float sy) {
     scaleX_ = sx;
     scaleY_ = sy;
 }
-void SoftwareVideo::SetOrigin(float x, float y) {
+void TSoftwareVideo::SetOrigin(float x, float y) {
     originX_ = x;
     originY_ = y;
 }
-void SoftwareVideo::SetViewport(int x, int y, int width, int height) {
+void TSoftwareVideo::SetViewport(int x, int y, int width, int height) {
     clipX_ = x;
     clipY_ = y;
     clipW_ = std::max(width, 0);
     clipH_ = std::max(height, 0);
 }
 
-void SoftwareVideo::FillRect(float left, float top, float width, float height, uint32_t argb) {
+void TSoftwareVideo::FillRect(float left, float top, float width, float height, uint32_t argb) {
     if (!back_) return;
     int x0, x1, y0, y1;
     CoveredSpan(left, width, std::max(clipX_, 0), std::min(clipX_ + clipW_, back_->Width()), x0, x1);
@@ -93,7 +93,7 @@ void SoftwareVideo::FillRect(float left, float top, float width, float height, u
         for (int x = x0; x < x1; ++x) Blend(back_->Row(y) + 3 * x, argb);
 }
 
-void SoftwareVideo::DrawImage(const Image& image, float x, float y, int frame) {
+void TSoftwareVideo::DrawImage(const TImage& image, float x, float y, int frame) {
     if (!back_ || frame < 0 || frame >= image.Frames() || scaleX_ <= 0 || scaleY_ <= 0) return;
     const double sx = scaleX_, sy = scaleY_;
     const double left = originX_ + x - image.HandleX() * sx, top = originY_ + y - image.HandleY() * sy;
@@ -130,7 +130,7 @@ void SoftwareVideo::DrawImage(const Image& image, float x, float y, int frame) {
     }
 }
 
-void SoftwareVideo::DrawText(const std::string& text, float x, float y) {
+void TSoftwareVideo::DrawText(const std::string& text, float x, float y) {
     if (!back_ || scaleX_ <= 0 || scaleY_ <= 0) return;
     drawnTexts_.push_back(text);
     const double left = originX_ + x, top = originY_ + y;
@@ -141,15 +141,15 @@ void SoftwareVideo::DrawText(const std::string& text, float x, float y) {
         for (int r = 0; r < kFontGlyphHeight; ++r)
             for (int c = 0; c < kFontGlyphWidth; ++c)
                 if (glyph[r] & (0x10 >> c))
-                    FillRect(static_cast<float>(cx + c * scaleX_), static_cast<float>(top + (r + 1) * scaleY_),
-                             scaleX_, scaleY_, color_);
+                    FillRect(static_cast<float>(cx + c * scaleX_), static_cast<float>(top + (r + 1) * scaleY_), scaleX_,
+                             scaleY_, color_);
     }
 }
 
-void SoftwareVideo::Flip() {
+void TSoftwareVideo::Flip() {
     if (back_) {
         if (!shown_ || shown_->Width() != back_->Width() || shown_->Height() != back_->Height())
-            shown_ = Pixmap::Create(back_->Width(), back_->Height(), 3);
+            shown_ = TPixmap::Create(back_->Width(), back_->Height(), 3);
         shown_->Paste(*back_, 0, 0);
         shownTexts_ = drawnTexts_;
         ++flips_;
@@ -157,9 +157,9 @@ void SoftwareVideo::Flip() {
     SleepMs(hz_ > 0 ? static_cast<uint32_t>(1000 / hz_) : 0);
 }
 
-PixmapPtr SoftwareVideo::ReadPixels() {
+TPixmapPtr TSoftwareVideo::ReadPixels() {
     if (!back_) return nullptr;
-    auto copy = Pixmap::Create(back_->Width(), back_->Height(), 3);
+    auto copy = TPixmap::Create(back_->Width(), back_->Height(), 3);
     copy->Paste(*back_, 0, 0);
     return copy;
 }

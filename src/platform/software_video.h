@@ -9,7 +9,7 @@
 
 #include "platform/video.h"
 
-class SoftwareVideo : public VideoDevice {
+class TSoftwareVideo : public TVideoDevice {
 public:
     bool Open(int width, int height, int depth, int hz) override;
     bool IsOpen() const override { return back_ != nullptr; }
@@ -26,18 +26,18 @@ public:
     void SetScale(float sx, float sy) override;
     void SetOrigin(float x, float y) override;
     void SetViewport(int x, int y, int width, int height) override;
-    void DrawImage(const Image& image, float x, float y, int frame = 0) override;
+    void DrawImage(const TImage& image, float x, float y, int frame = 0) override;
     void DrawText(const std::string& text, float x, float y) override;
     // Copies the back buffer to the shown frame, then sleeps the frame time
     // (SleepMs, so a virtual clock advances by it). The back buffer keeps its
     // contents.
     void Flip() override;
-    PixmapPtr ReadPixels() override;
+    TPixmapPtr ReadPixels() override;
 
     // The frame being drawn and the frame last shown (null before the
     // first Flip), 24-bit.
-    const PixmapPtr& BackBuffer() const { return back_; }
-    const PixmapPtr& ShownFrame() const { return shown_; }
+    const TPixmapPtr& BackBuffer() const { return back_; }
+    const TPixmapPtr& ShownFrame() const { return shown_; }
     // The texts drawn into the frame being drawn since its last Clear, and
     // those of the frame last shown, in the order they were drawn: what a
     // scripted run reads the screen's words from.
@@ -50,7 +50,7 @@ private:
     // Fills the window pixels whose centres lie in the rectangle, within the clip.
     void FillRect(float left, float top, float width, float height, uint32_t argb);
 
-    PixmapPtr back_, shown_;
+    TPixmapPtr back_, shown_;
     int hz_ = 0, flips_ = 0;
     uint32_t clearColor_ = 0xFF000000, color_ = 0xFFFFFFFF;
     float scaleX_ = 1, scaleY_ = 1, originX_ = 0, originY_ = 0;

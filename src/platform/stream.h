@@ -16,14 +16,14 @@
 // Raised by the exact reads when the data ends first. A reader that uses
 // them catches it at its own edge and gives an Outcome; most readers check
 // lengths first and read with ReadAvailable or ReadUpTo instead.
-class StreamReadError : public std::runtime_error {
+class TStreamReadError : public std::runtime_error {
 public:
-    explicit StreamReadError(const std::string& what) : std::runtime_error(what) {}
+    explicit TStreamReadError(const std::string& what) : std::runtime_error(what) {}
 };
 
-class Stream {
+class TStream {
 public:
-    virtual ~Stream() = default;
+    virtual ~TStream() = default;
 
     virtual bool Eof() = 0;
     virtual int64_t Pos() = 0;
@@ -56,20 +56,20 @@ public:
     void WriteString(const std::string& s) { WriteExact(s.data(), static_cast<int64_t>(s.size())); }
 };
 
-using StreamPtr = std::shared_ptr<Stream>;
+using TStreamPtr = std::shared_ptr<TStream>;
 
 // Up to n bytes from the stream's position, never past its Size(), so a
 // damaged length field allocates no more than the stream holds and a growable
 // memory stream's bytes beyond its size are not taken.
-std::vector<uint8_t> ReadUpTo(Stream& in, int64_t n);
+std::vector<uint8_t> ReadUpTo(TStream& in, int64_t n);
 
-enum class OpenMode { Read, Write, ReadWrite };
+enum class TOpenMode { Read, Write, ReadWrite };
 
 // A file on disk. Write creates or truncates; ReadWrite opens an existing file.
-class FileStream : public Stream {
+class TFileStream : public TStream {
 public:
-    static std::shared_ptr<FileStream> Open(const std::string& path, OpenMode mode);
-    ~FileStream() override;
+    static std::shared_ptr<TFileStream> Open(const std::string& path, TOpenMode mode);
+    ~TFileStream() override;
     bool Eof() override;
     int64_t Pos() override;
     int64_t Size() override;
@@ -80,14 +80,14 @@ public:
     int64_t Write(const void* src, int64_t count) override;
 
 private:
-    explicit FileStream(std::FILE* f) : f_(f) {}
+    explicit TFileStream(std::FILE* f) : f_(f) {}
     std::FILE* f_;
 };
 
 // Forwards every operation to an inner stream; derived wrappers override a few.
-class StreamWrapper : public Stream {
+class TStreamWrapper : public TStream {
 public:
-    explicit StreamWrapper(StreamPtr inner) : inner_(std::move(inner)) {}
+    explicit TStreamWrapper(TStreamPtr inner) : inner_(std::move(inner)) {}
     bool Eof() override { return inner_->Eof(); }
     int64_t Pos() override { return inner_->Pos(); }
     int64_t Size() override { return inner_->Size(); }
@@ -96,16 +96,16 @@ public:
     void Close() override { inner_->Close(); }
     int64_t Read(void* dest, int64_t count) override { return inner_->Read(dest, count); }
     int64_t Write(const void* src, int64_t count) override { return inner_->Write(src, count); }
-    Stream& Inner() { return *inner_; }
+    TStream& Inner() { return *inner_; }
 
 protected:
-    StreamPtr inner_;
+    TStreamPtr inner_;
 };
 
 // Writes the 16-, 32- and 64-bit values and floats big-endian.
-class BigEndianStream : public StreamWrapper {
+class TBigEndianStream : public TStreamWrapper {
 public:
-    using StreamWrapper::StreamWrapper;
+    using TStreamWrapper::TStreamWrapper;
     void WriteU16(uint16_t v) override;
     void WriteU32(uint32_t v) override;
     void WriteU64(uint64_t v) override;
@@ -116,47 +116,47 @@ public:
 // Locations of the form protocol + "::" + path are opened by the factory
 // registered for the protocol (for example "incbin" for embedded files);
 // anything else is a file path.
-using StreamFactory = std::function<StreamPtr(const std::string& path, OpenMode mode)>;
-void RegisterStreamFactory(const std::string& protocol, StreamFactory factory);
-StreamPtr OpenStream(const std::string& location, OpenMode mode);
+using TStreamFactory = std::function<TStreamPtr(const std::string& path, TOpenMode mode)>;
+void RegisterStreamFactory(const std::string& protocol, TStreamFactory factory);
+TStreamPtr OpenStream(const std::string& location, TOpenMode mode);
 
 // A loader's source: either a location it opens and closes itself, or a
 // stream the caller opened, read from its current position and left open.
-class Source {
+class TSource {
 public:
-    Source(const std::string& location) : location_(location) {}
-    Source(const char* location) : location_(location) {}
-    Source(Stream& stream) : stream_(&stream) {}
-    Source(Stream* stream) : stream_(stream) {}
-    Source(const StreamPtr& stream) : stream_(stream.get()) {}
+    TSource(const std::string& location) : location_(location) {}
+    TSource(const char* location) : location_(location) {}
+    TSource(TStream& stream) : stream_(&stream) {}
+    TSource(TStream* stream) : stream_(stream) {}
+    TSource(const TStreamPtr& stream) : stream_(stream.get()) {}
     // A stream the caller opened over the bytes of the file at location: read
     // like any stream, named by the location in messages.
-    Source(Stream& stream, const std::string& location) : location_(location), stream_(&stream) {}
+    TSource(TStream& stream, const std::string& location) : location_(location), stream_(&stream) {}
 
     bool IsStream() const { return stream_ != nullptr; }
     const std::string& Location() const { return location_; }
-    Stream* GetStream() const { return stream_; }
+    TStream* GetStream() const { return stream_; }
 
 private:
     std::string location_;
-    Stream* stream_ = nullptr;
+    TStream* stream_ = nullptr;
 };
 
 // Opens a Source for the length of a scope; closes it only if it opened it.
-class OpenedSource {
+class TOpenedSource {
 public:
-    OpenedSource(const Source& source, OpenMode mode);
-    ~OpenedSource();
-    OpenedSource(const OpenedSource&) = delete;
-    OpenedSource& operator=(const OpenedSource&) = delete;
+    TOpenedSource(const TSource& source, TOpenMode mode);
+    ~TOpenedSource();
+    TOpenedSource(const TOpenedSource&) = delete;
+    TOpenedSource& operator=(const TOpenedSource&) = delete;
 
     explicit operator bool() const { return stream_ != nullptr; }
-    Stream* operator->() const { return stream_; }
-    Stream& operator*() const { return *stream_; }
-    Stream* get() const { return stream_; }
+    TStream* operator->() const { return stream_; }
+    TStream& operator*() const { return *stream_; }
+    TStream* get() const { return stream_; }
     bool Owned() const { return owned_ != nullptr; }
 
 private:
-    StreamPtr owned_;
-    Stream* stream_ = nullptr;
+    TStreamPtr owned_;
+    TStream* stream_ = nullptr;
 };

@@ -60,7 +60,7 @@ std::string WritableUserPicturesDir() {
     if (config.empty() && !home.empty()) config = home + "/.config";
     if (!config.empty() && IsRegularFile(config + "/user-dirs.dirs")) {
         // The file is a dozen short lines; the bound keeps a wrong one from being read whole.
-        if (auto in = FileStream::Open(config + "/user-dirs.dirs", OpenMode::Read)) {
+        if (auto in = TFileStream::Open(config + "/user-dirs.dirs", TOpenMode::Read)) {
             const std::vector<uint8_t> bytes = ReadUpTo(*in, 65536);
             candidates.push_back(PicturesDirFromUserDirs(std::string(bytes.begin(), bytes.end()), home));
         }

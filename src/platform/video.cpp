@@ -6,14 +6,14 @@
 #include "platform/font.h"
 #include "platform/stream.h"
 
-std::shared_ptr<Image> Image::Create(const Pixmap& pixmap, int cellWidth, int cellHeight, int first, int count) {
+std::shared_ptr<TImage> TImage::Create(const TPixmap& pixmap, int cellWidth, int cellHeight, int first, int count) {
     if (cellWidth <= 0 || cellHeight <= 0 || first < 0 || count <= 0) return nullptr;
     const int columns = pixmap.Width() / cellWidth;
     const int rows = pixmap.Height() / cellHeight;
     if (columns == 0 || rows == 0) return nullptr;
     // In 64 bits: a huge count must not wrap past the check.
     if (static_cast<int64_t>(first) + count > static_cast<int64_t>(columns) * rows) return nullptr;
-    std::shared_ptr<Image> image(new Image);
+    std::shared_ptr<TImage> image(new TImage);
     image->cellW_ = cellWidth;
     image->cellH_ = cellHeight;
     image->frames_ = count;
@@ -35,12 +35,12 @@ std::shared_ptr<Image> Image::Create(const Pixmap& pixmap, int cellWidth, int ce
     return image;
 }
 
-std::shared_ptr<Image> Image::CreateFromArgb(std::vector<uint32_t> argb, int cellWidth, int cellHeight, int count) {
+std::shared_ptr<TImage> TImage::CreateFromArgb(std::vector<uint32_t> argb, int cellWidth, int cellHeight, int count) {
     if (cellWidth <= 0 || cellHeight <= 0 || count <= 0) return nullptr;
     if (static_cast<uint64_t>(count) * static_cast<uint64_t>(cellWidth) * static_cast<uint64_t>(cellHeight) !=
         argb.size())
         return nullptr;
-    std::shared_ptr<Image> image(new Image);
+    std::shared_ptr<TImage> image(new TImage);
     image->cellW_ = cellWidth;
     image->cellH_ = cellHeight;
     image->frames_ = count;
@@ -48,40 +48,39 @@ std::shared_ptr<Image> Image::CreateFromArgb(std::vector<uint32_t> argb, int cel
     return image;
 }
 
-std::shared_ptr<Image> Image::Create(const Pixmap& pixmap) {
+std::shared_ptr<TImage> TImage::Create(const TPixmap& pixmap) {
     return Create(pixmap, pixmap.Width(), pixmap.Height(), 0, 1);
 }
 
-int VideoDevice::TextWidth(const std::string& text) const { return static_cast<int>(text.size()) * kFontCellWidth; }
-int VideoDevice::TextHeight(const std::string&) const { return kFontCellHeight; }
+int TVideoDevice::TextWidth(const std::string& text) const { return static_cast<int>(text.size()) * kFontCellWidth; }
+int TVideoDevice::TextHeight(const std::string&) const { return kFontCellHeight; }
 
 namespace {
-std::vector<std::shared_ptr<PixmapLoader>>& Loaders() {
-    static std::vector<std::shared_ptr<PixmapLoader>> loaders;
+std::vector<std::shared_ptr<TPixmapLoader>>& Loaders() {
+    static std::vector<std::shared_ptr<TPixmapLoader>> loaders;
     return loaders;
 }
 }  // namespace
 
-void RegisterPixmapLoader(std::shared_ptr<PixmapLoader> loader) {
+void RegisterPixmapLoader(std::shared_ptr<TPixmapLoader> loader) {
     if (loader) Loaders().push_back(std::move(loader));
 }
 
-void UnregisterPixmapLoader(const PixmapLoader* loader) {
+void UnregisterPixmapLoader(const TPixmapLoader* loader) {
     auto& list = Loaders();
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& l) { return l.get() == loader; }),
-               list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& l) { return l.get() == loader; }), list.end());
 }
 
-PixmapPtr LoadPixmapURL(const std::string& url) {
-    StreamPtr stream = OpenStream(url, OpenMode::Read);
+TPixmapPtr LoadPixmapURL(const std::string& url) {
+    TStreamPtr stream = OpenStream(url, TOpenMode::Read);
     if (!stream) return nullptr;
     const int64_t start = stream->Pos();
     for (const auto& loader : Loaders()) {
         stream->Seek(start);
-        PixmapPtr pixmap;
+        TPixmapPtr pixmap;
         try {
             pixmap = loader->LoadPixmap(*stream);
-        } catch (const StreamReadError&) {
+        } catch (const TStreamReadError&) {
             // A loader that ran off the end of a damaged file simply did not load it.
         }
         if (pixmap) return pixmap;
@@ -89,7 +88,7 @@ PixmapPtr LoadPixmapURL(const std::string& url) {
     return nullptr;
 }
 
-ImagePtr LoadImageURL(const std::string& url, int cellWidth, int cellHeight, int first, int count) {
-    PixmapPtr pixmap = LoadPixmapURL(url);
-    return pixmap ? Image::Create(*pixmap, cellWidth, cellHeight, first, count) : nullptr;
+TImagePtr LoadImageURL(const std::string& url, int cellWidth, int cellHeight, int first, int count) {
+    TPixmapPtr pixmap = LoadPixmapURL(url);
+    return pixmap ? TImage::Create(*pixmap, cellWidth, cellHeight, first, count) : nullptr;
 }

@@ -26,27 +26,26 @@
 
 #include "platform/pixmap.h"
 
-class Stream;
+class TStream;
 
 // An image of one or more equal cells cut from a pixmap, with a handle point.
 // Cells are numbered row by row over the pixmap's grid of whole cells (a
 // single column of 16×16 tiles: cell k is rows 16k to 16k + 15; a strip:
 // cell k is columns 16k to 16k + 15).
-class Image {
+class TImage {
 public:
     // Cells first .. first + count - 1 of the grid of cellWidth × cellHeight
     // cells of pixmap. Null when a size is not positive or the pixmap does not
     // hold that many cells. The pixels are copied (as 32-bit ARGB); a 24-bit
     // pixmap gives opaque cells.
-    static std::shared_ptr<Image> Create(const Pixmap& pixmap, int cellWidth, int cellHeight, int first = 0,
-                                         int count = 1);
+    static std::shared_ptr<TImage> Create(const TPixmap& pixmap, int cellWidth, int cellHeight, int first = 0,
+                                          int count = 1);
     // The whole pixmap as a single cell.
-    static std::shared_ptr<Image> Create(const Pixmap& pixmap);
+    static std::shared_ptr<TImage> Create(const TPixmap& pixmap);
     // count cells of cellWidth × cellHeight given as ARGB values, stacked
     // vertically (cell k at rows k × cellHeight); null when a size is not
     // positive or argb does not hold exactly that many pixels.
-    static std::shared_ptr<Image> CreateFromArgb(std::vector<uint32_t> argb, int cellWidth, int cellHeight,
-                                                 int count);
+    static std::shared_ptr<TImage> CreateFromArgb(std::vector<uint32_t> argb, int cellWidth, int cellHeight, int count);
 
     int CellWidth() const { return cellW_; }
     int CellHeight() const { return cellH_; }
@@ -69,29 +68,29 @@ public:
     const uint32_t* Data() const { return argb_.data(); }
 
     // A drawing layer may keep its own form of the image here (a texture).
-    struct DeviceData {
-        virtual ~DeviceData() = default;
+    struct TDeviceData {
+        virtual ~TDeviceData() = default;
     };
-    mutable std::shared_ptr<DeviceData> deviceData;
+    mutable std::shared_ptr<TDeviceData> DeviceData;
 
 private:
-    Image() = default;
+    TImage() = default;
     int cellW_ = 0, cellH_ = 0, frames_ = 0;
     float handleX_ = 0, handleY_ = 0;
     std::vector<uint32_t> argb_;
 };
 
-using ImagePtr = std::shared_ptr<Image>;
+using TImagePtr = std::shared_ptr<TImage>;
 
-inline ImagePtr CreateImage(const Pixmap& pixmap, int cellWidth, int cellHeight, int first = 0, int count = 1) {
-    return Image::Create(pixmap, cellWidth, cellHeight, first, count);
+inline TImagePtr CreateImage(const TPixmap& pixmap, int cellWidth, int cellHeight, int first = 0, int count = 1) {
+    return TImage::Create(pixmap, cellWidth, cellHeight, first, count);
 }
-inline ImagePtr CreateImage(const Pixmap& pixmap) { return Image::Create(pixmap); }
+inline TImagePtr CreateImage(const TPixmap& pixmap) { return TImage::Create(pixmap); }
 
 // The drawing layer. One is in use at a time (Video()).
-class VideoDevice {
+class TVideoDevice {
 public:
-    virtual ~VideoDevice() = default;
+    virtual ~TVideoDevice() = default;
 
     // Opens the window of width × height pixels, or the full screen at that
     // size when depth (bits per pixel) is not 0. hz is the frame rate that
@@ -125,7 +124,7 @@ public:
     virtual void SetViewport(int x, int y, int width, int height) = 0;
 
     // Draws cell frame of image (nothing for a frame out of range).
-    virtual void DrawImage(const Image& image, float x, float y, int frame = 0) = 0;
+    virtual void DrawImage(const TImage& image, float x, float y, int frame = 0) = 0;
     // Draws one line of Latin-1 text in the default font with its top-left
     // corner at (x, y), in the colour of SetColor, enlarged by the scale.
     virtual void DrawText(const std::string& text, float x, float y) = 0;
@@ -137,26 +136,26 @@ public:
     virtual void Flip() = 0;
     // A copy of the frame being drawn (the back buffer, before Flip) as a
     // 24-bit pixmap; null when no window is open.
-    virtual PixmapPtr ReadPixels() = 0;
+    virtual TPixmapPtr ReadPixels() = 0;
 };
 
 // The layer in use (video_in_use.cpp): a closed software layer until one is set.
-VideoDevice& Video();
+TVideoDevice& Video();
 // Replaces the layer in use (null: back to a closed software layer).
-void SetVideoDevice(std::shared_ptr<VideoDevice> device);
+void SetVideoDevice(std::shared_ptr<TVideoDevice> device);
 
 // Pixmap loading from a location ("incbin::name", a path, anything
 // OpenStream knows). Loaders are tried in the order they were registered,
 // each from the start of the stream; the first pixmap wins.
-class PixmapLoader {
+class TPixmapLoader {
 public:
-    virtual ~PixmapLoader() = default;
+    virtual ~TPixmapLoader() = default;
     // Reads from the stream's current position; null when it cannot.
-    virtual PixmapPtr LoadPixmap(Stream& stream) = 0;
+    virtual TPixmapPtr LoadPixmap(TStream& stream) = 0;
 };
-void RegisterPixmapLoader(std::shared_ptr<PixmapLoader> loader);
-void UnregisterPixmapLoader(const PixmapLoader* loader);
-PixmapPtr LoadPixmapURL(const std::string& url);
+void RegisterPixmapLoader(std::shared_ptr<TPixmapLoader> loader);
+void UnregisterPixmapLoader(const TPixmapLoader* loader);
+TPixmapPtr LoadPixmapURL(const std::string& url);
 // An image of count cells from the location (null when it cannot be loaded
 // or does not hold the cells).
-ImagePtr LoadImageURL(const std::string& url, int cellWidth, int cellHeight, int first = 0, int count = 1);
+TImagePtr LoadImageURL(const std::string& url, int cellWidth, int cellHeight, int first = 0, int count = 1);

@@ -7,13 +7,13 @@
 #include "platform/video.h"
 
 namespace {
-std::shared_ptr<VideoDevice>& Device() {
-    static std::shared_ptr<VideoDevice> device = std::make_shared<SoftwareVideo>();
+std::shared_ptr<TVideoDevice>& Device() {
+    static std::shared_ptr<TVideoDevice> device = std::make_shared<TSoftwareVideo>();
     return device;
 }
 }  // namespace
 
-VideoDevice& Video() { return *Device(); }
-void SetVideoDevice(std::shared_ptr<VideoDevice> device) {
-    Device() = device ? std::move(device) : std::make_shared<SoftwareVideo>();
+TVideoDevice& Video() { return *Device(); }
+void SetVideoDevice(std::shared_ptr<TVideoDevice> device) {
+    Device() = device ? std::move(device) : std::make_shared<TSoftwareVideo>();
 }

@@ -2,40 +2,38 @@
 
 #include <algorithm>
 
-void WriteReport::Add(const Status& written) {
+void TWriteReport::Add(const TStatus& written) {
     std::lock_guard lock(mutex_);
-    if (written)
-        ++written_;
-    else
-        unwritten_.push_back(written.error());
+    if (written) ++written_;
+    else unwritten_.push_back(written.error());
 }
 
-void WriteReport::Skipped(int64_t item) {
+void TWriteReport::Skipped(int64_t item) {
     std::lock_guard lock(mutex_);
     skipped_.push_back(item);
 }
 
-void WriteReport::Warn(std::string text) {
+void TWriteReport::Warn(std::string text) {
     std::lock_guard lock(mutex_);
     warnings_.push_back(std::move(text));
 }
 
-std::vector<std::string> WriteReport::Warnings() const {
+std::vector<std::string> TWriteReport::Warnings() const {
     std::lock_guard lock(mutex_);
     return warnings_;
 }
 
-size_t WriteReport::Written() const {
+size_t TWriteReport::Written() const {
     std::lock_guard lock(mutex_);
     return written_;
 }
 
-std::vector<std::string> WriteReport::Unwritten() const {
+std::vector<std::string> TWriteReport::Unwritten() const {
     std::lock_guard lock(mutex_);
     return unwritten_;
 }
 
-std::vector<int64_t> WriteReport::SkippedItems() const {
+std::vector<int64_t> TWriteReport::SkippedItems() const {
     std::vector<int64_t> items;
     {
         std::lock_guard lock(mutex_);
@@ -46,18 +44,18 @@ std::vector<int64_t> WriteReport::SkippedItems() const {
     return items;
 }
 
-bool WriteReport::Ok() const {
+bool TWriteReport::Ok() const {
     std::lock_guard lock(mutex_);
     return unwritten_.empty() && skipped_.empty();
 }
 
-std::string WriteReport::UnwrittenSummary() const {
+std::string TWriteReport::UnwrittenSummary() const {
     const size_t n = Unwritten().size();
     if (n == 0) return "";
     return std::to_string(n) + (n == 1 ? " file" : " files") + " could not be written";
 }
 
-std::string WriteReport::SkippedSummary(const std::string& noun, size_t shown) const {
+std::string TWriteReport::SkippedSummary(const std::string& noun, size_t shown) const {
     const auto items = SkippedItems();
     if (items.empty()) return "";
     std::string text = std::to_string(items.size()) + " " + noun + (items.size() == 1 ? "" : "s") + " skipped (";

@@ -14,11 +14,11 @@
 
 #include "platform/atomic_file.h"
 
-class WriteReport {
+class TWriteReport {
 public:
     // Every call may come from any thread.
     // A file's write: written when the status succeeded, else unwritten.
-    void Add(const Status& written);
+    void Add(const TStatus& written);
     void Skipped(int64_t item);
     // A data warning (the export goes on), e.g. "WARNING: Tile16 <> 0 (mod 18)".
     void Warn(std::string text);

@@ -13,7 +13,7 @@ namespace {
 constexpr uint8_t kClear = 0, kRed = 1, kYellow = 2;
 
 // The line of a collision cell, as the pixels (column, row) it sets.
-enum class Line {
+enum class TLine {
     TopRow,         // row 0
     BottomRow,      // row 15
     LeftColumn,     // column 0
@@ -26,44 +26,44 @@ enum class Line {
     RiseLowerHalf,  // rows 8-15, columns 14 - 2(r - 8) and +1: bottom-left corner to the middle of the right side
 };
 
-struct CollisionCell {
-    uint8_t colour;
-    Line line;
+struct TCollisionCell {
+    uint8_t Colour;
+    TLine Line;
 };
 
 // Yellow marks top sides and the right side, red bottom sides and the left side.
-constexpr std::array<CollisionCell, 16> kCollisionCells = {{
-    {kYellow, Line::TopRow},
-    {kYellow, Line::FallUpperHalf},
-    {kYellow, Line::FallLowerHalf},
-    {kYellow, Line::Diagonal},
-    {kYellow, Line::RiseUpperHalf},
-    {kYellow, Line::RiseLowerHalf},
-    {kYellow, Line::AntiDiagonal},
-    {kYellow, Line::RightColumn},
-    {kRed, Line::BottomRow},
-    {kRed, Line::RiseLowerHalf},
-    {kRed, Line::RiseUpperHalf},
-    {kRed, Line::AntiDiagonal},
-    {kRed, Line::FallLowerHalf},
-    {kRed, Line::FallUpperHalf},
-    {kRed, Line::Diagonal},
-    {kRed, Line::LeftColumn},
+constexpr std::array<TCollisionCell, 16> kCollisionCells = {{
+    {kYellow, TLine::TopRow},
+    {kYellow, TLine::FallUpperHalf},
+    {kYellow, TLine::FallLowerHalf},
+    {kYellow, TLine::Diagonal},
+    {kYellow, TLine::RiseUpperHalf},
+    {kYellow, TLine::RiseLowerHalf},
+    {kYellow, TLine::AntiDiagonal},
+    {kYellow, TLine::RightColumn},
+    {kRed, TLine::BottomRow},
+    {kRed, TLine::RiseLowerHalf},
+    {kRed, TLine::RiseUpperHalf},
+    {kRed, TLine::AntiDiagonal},
+    {kRed, TLine::FallLowerHalf},
+    {kRed, TLine::FallUpperHalf},
+    {kRed, TLine::Diagonal},
+    {kRed, TLine::LeftColumn},
 }};
 
-bool OnLine(Line line, int c, int r) {
+bool OnLine(TLine line, int c, int r) {
     const int half = r % 8;  // the row within its half of the cell
     switch (line) {
-    case Line::TopRow: return r == 0;
-    case Line::BottomRow: return r == 15;
-    case Line::LeftColumn: return c == 0;
-    case Line::RightColumn: return c == 15;
-    case Line::Diagonal: return c == r;
-    case Line::AntiDiagonal: return c == 15 - r;
-    case Line::FallUpperHalf: return r < 8 && c / 2 == half;
-    case Line::FallLowerHalf: return r >= 8 && c / 2 == half;
-    case Line::RiseUpperHalf: return r < 8 && c / 2 == 7 - half;
-    case Line::RiseLowerHalf: return r >= 8 && c / 2 == 7 - half;
+        case TLine::TopRow: return r == 0;
+        case TLine::BottomRow: return r == 15;
+        case TLine::LeftColumn: return c == 0;
+        case TLine::RightColumn: return c == 15;
+        case TLine::Diagonal: return c == r;
+        case TLine::AntiDiagonal: return c == 15 - r;
+        case TLine::FallUpperHalf: return r < 8 && c / 2 == half;
+        case TLine::FallLowerHalf: return r >= 8 && c / 2 == half;
+        case TLine::RiseUpperHalf: return r < 8 && c / 2 == 7 - half;
+        case TLine::RiseLowerHalf: return r >= 8 && c / 2 == 7 - half;
     }
     return false;
 }
@@ -94,7 +94,8 @@ TBitmapPtr BuildCollisionSheet() {
     for (int k = 0; k < 16; ++k)
         for (int r = 0; r < 16; ++r)
             for (int c = 0; c < 16; ++c)
-                if (OnLine(kCollisionCells[k].line, c, r)) sheet->fPixels[r * 256 + k * 16 + c] = kCollisionCells[k].colour;
+                if (OnLine(kCollisionCells[k].Line, c, r))
+                    sheet->FPixels[r * 256 + k * 16 + c] = kCollisionCells[k].Colour;
     return sheet;
 }
 
@@ -103,7 +104,7 @@ TBitmapPtr BuildHexDigitSheet() {
     auto sheet = CreateBitmap(8, 128, table, 0);
     for (int d = 0; d < 16; ++d)
         for (int r = 0; r < 8; ++r)
-            for (int c = 0; c < 8; ++c) sheet->fPixels[(d * 8 + r) * 8 + c] = (kHexDigits[d][r] >> (7 - c)) & 1;
+            for (int c = 0; c < 8; ++c) sheet->FPixels[(d * 8 + r) * 8 + c] = (kHexDigits[d][r] >> (7 - c)) & 1;
     return sheet;
 }
 

@@ -29,7 +29,7 @@ std::string WhatChunkIs(TAudioKind kind) {
 
 // Whether the WAV file holds exactly the rendering the export wrote.
 bool HoldsRendering(std::span<const uint8_t> file, const std::vector<int16_t>& samples) {
-    const Outcome<TWavSound> wav = ReadWav(file);
+    const TOutcome<TWavSound> wav = ReadWav(file);
     if (!wav || wav->FormatCode != 1 || wav->Channels != 1 || wav->Bits != 16 || wav->Rate != kAudioRenderHz ||
         wav->Data.size() != 2 * samples.size())
         return false;
@@ -46,7 +46,7 @@ bool HoldsRendering(std::span<const uint8_t> file, const std::vector<int16_t>& s
 // song, at the game's rate; a WAV, the rendering to listen to, unchanged
 // unless the import reads that kind back from a WAV. Anything else would be
 // an edit passed over, so it is refused by name.
-Status CheckAudioNames(const TGameAudio& audio, const TEditFolder& folder, const std::string& prefix) {
+TStatus CheckAudioNames(const TGameAudio& audio, const TEditFolder& folder, const std::string& prefix) {
     const int32_t count = audio.Archive.ChunkCount();
     bool any = false;
     for (const TEditEntry& e : folder.Entries) {
@@ -55,68 +55,74 @@ Status CheckAudioNames(const TGameAudio& audio, const TEditFolder& folder, const
         const std::string name = prefix + e.Name;
         const int64_t n = e.Claim.Number;
         if (n >= count)
-            return Status::Fail(name + ": the audio archive has no chunk " + std::to_string(n) + " (it has " +
-                                std::to_string(count) + ")");
+            return TStatus::Fail(name + ": the audio archive has no chunk " + std::to_string(n) + " (it has " +
+                                 std::to_string(count) + ")");
         const auto chunk = static_cast<int32_t>(n);
         const TAudioKind kind = ChunkKind(audio.Layout, chunk);
         const std::string ext = e.Claim.Key.substr(e.Claim.Key.find_last_of('.'));
         // The files to edit instead are named as the export names them.
-        const Outcome<std::vector<uint8_t>> expanded = audio.Archive.Expand(chunk);
+        const TOutcome<std::vector<uint8_t>> expanded = audio.Archive.Expand(chunk);
         const std::string named = expanded ? AudioChunkName(audio.Layout, chunk, *expanded) : "";
         const std::string bin = AudioChunkFileName(n, named, ".BIN");
         if (ext == ".IMF" || ext == ".WLF") {
             if (kind != TAudioKind::Music)
-                return Status::Fail(name + ": not read: chunk " + std::to_string(n) + " is " + WhatChunkIs(kind) +
-                                    ", and only a song is read from an IMF or WLF file; edit " + bin + " instead");
+                return TStatus::Fail(name + ": not read: chunk " + std::to_string(n) + " is " + WhatChunkIs(kind) +
+                                     ", and only a song is read from an IMF or WLF file; edit " + bin + " instead");
             const int32_t gameHz = audio.Layout->MusicHz;
             const std::string ours = ImfExtension(gameHz);
             if (ext != ours) {
                 const int32_t fileHz = ext == ".WLF" ? 700 : 560;
-                return Status::Fail(name + ": not read: a " + ext + " file is timed at " + std::to_string(fileHz) +
-                                    " Hz, and " + audio.Layout->Game + " plays its songs at " + std::to_string(gameHz) +
-                                    " Hz, so the song would play at " + std::to_string(gameHz * 100 / fileHz) +
-                                    " % of its speed; convert its delays to " + std::to_string(gameHz) +
-                                    " Hz and save it as " + AudioChunkFileName(n, named, ours));
+                return TStatus::Fail(name + ": not read: a " + ext + " file is timed at " + std::to_string(fileHz) +
+                                     " Hz, and " + audio.Layout->Game + " plays its songs at " +
+                                     std::to_string(gameHz) + " Hz, so the song would play at " +
+                                     std::to_string(gameHz * 100 / fileHz) + " % of its speed; convert its delays to " +
+                                     std::to_string(gameHz) + " Hz and save it as " +
+                                     AudioChunkFileName(n, named, ours));
             }
         } else if (ext == ".WAV" && !AudioImportReadsWav(kind)) {
-            const Outcome<std::vector<uint8_t>> original = audio.Archive.Expand(chunk);
-            Outcome<std::optional<std::vector<int16_t>>> rendering =
+            const TOutcome<std::vector<uint8_t>> original = audio.Archive.Expand(chunk);
+            TOutcome<std::optional<std::vector<int16_t>>> rendering =
                 original ? ChunkRendering(audio.Layout, chunk, *original)
-                         : Outcome<std::optional<std::vector<int16_t>>>::Fail(original.error());
+                         : TOutcome<std::optional<std::vector<int16_t>>>::Fail(original.error());
             if (rendering && !*rendering)
-                return Status::Fail(name + ": not read: the export writes no WAV of chunk " + std::to_string(n) + " (" +
-                                    WhatChunkIs(kind) + " or an empty chunk), so it holds no edit of it; edit " + bin +
-                                    " instead");
+                return TStatus::Fail(name + ": not read: the export writes no WAV of chunk " + std::to_string(n) +
+                                     " (" + WhatChunkIs(kind) +
+                                     " or an empty chunk), so it holds no edit of it; edit " + bin + " instead");
             // The rendering's own length bounds the file read to compare with it.
             const int64_t limit = rendering ? static_cast<int64_t>(2 * (*rendering)->size()) + 4096 : 0;
-            const Outcome<std::vector<uint8_t>> file = ReadAudioFile(e.Path, limit);
+            const TOutcome<std::vector<uint8_t>> file = ReadAudioFile(e.Path, limit);
             if (rendering && file && HoldsRendering(*file, **rendering)) continue;
-            const std::string instead = kind == TAudioKind::Music ? AudioChunkFileName(n, named, ImfExtension(audio.Layout->MusicHz)) + " or " + bin : bin;
-            return Status::Fail(name + ": not read: it is no longer the rendering of " + WhatChunkIs(kind) +
-                                " that the export wrote to listen to, and " + WhatChunkIs(kind) +
-                                " is not made from a WAV; edit " + instead + " instead");
+            const std::string instead =
+                kind == TAudioKind::Music
+                    ? AudioChunkFileName(n, named, ImfExtension(audio.Layout->MusicHz)) + " or " + bin
+                    : bin;
+            return TStatus::Fail(name + ": not read: it is no longer the rendering of " + WhatChunkIs(kind) +
+                                 " that the export wrote to listen to, and " + WhatChunkIs(kind) +
+                                 " is not made from a WAV; edit " + instead + " instead");
         }
     }
     if (!any && prefix.empty())
-        return Status::Fail("'" + folder.Dir + "' holds no file of the audio export (files named 'CHUNK n.BIN', " +
-                            "'CHUNK n.IMF' or 'CHUNK n.WLF'); nothing to import");
-    return Status::Ok();
+        return TStatus::Fail("'" + folder.Dir + "' holds no file of the audio export (files named 'CHUNK n.BIN', " +
+                             "'CHUNK n.IMF' or 'CHUNK n.WLF'); nothing to import");
+    return TStatus::Ok();
 }
 
 }  // namespace
 
-Outcome<TReadPart> ReadAudioPart(const TLoadedGame& game, const TEditFolder& folder, const std::string& prefix) {
+TOutcome<TReadPart> ReadAudioPart(const TLoadedGame& game, const TEditFolder& folder, const std::string& prefix) {
     auto audio = std::make_shared<TGameAudio>(QUILL_TRY(LoadGameAudio(game)));
     QUILL_TRY(CheckAudioNames(*audio, folder, prefix));
-    auto edits = std::make_shared<TAudioEdits>(QUILL_TRY(ReadAudioEdits(audio->Archive, audio->Layout, folder.Dir + "/")));
+    auto edits =
+        std::make_shared<TAudioEdits>(QUILL_TRY(ReadAudioEdits(audio->Archive, audio->Layout, folder.Dir + "/")));
 
     TReadPart pending;
     // audio-import has always named the changed files by their paths; inside
     // a level folder they are named by the folder they stand in.
     for (const std::string& file : edits->Changed)
         pending.Part.Lines.push_back("Changed: " + (prefix.empty() ? file : prefix + FileNameOf(file)));
-    if (edits->Changed.empty()) pending.Part.Lines.push_back("No sound or song changed: the archive is written as it was.");
-    pending.Encode = [audio, edits](TPlannedPart& part) -> Status {
+    if (edits->Changed.empty())
+        pending.Part.Lines.push_back("No sound or song changed: the archive is written as it was.");
+    pending.Encode = [audio, edits](TPlannedPart& part) -> TStatus {
         TRebuiltAudio rebuilt = QUILL_TRY(RebuildAudioArchive(audio->Archive, edits->Chunks));
         // The game itself reads the copies inside its executable (a chunk that
         // grew or shrank moves the offsets after it): written too when they changed.
@@ -125,7 +131,7 @@ Outcome<TReadPart> ReadAudioPart(const TLoadedGame& game, const TEditFolder& fol
         part.Files.push_back({audio->Files.ArchiveName, std::move(rebuilt.Data)});
         part.Files.push_back({audio->Files.HeadName, std::move(rebuilt.Head)});
         if (audio->Archive.Dict) part.Files.push_back({audio->Files.DictName, audio->DictBytes});
-        return Status::Ok();
+        return TStatus::Ok();
     };
     return pending;
 }

@@ -34,10 +34,10 @@ const TEditEntry* TEditFolder::Find(TEditKind kind, const std::string& key) cons
 
 std::string NotReadLine(const TEditEntry& entry, const std::string& why) { return entry.Name + ": not read: " + why; }
 
-Outcome<TEditFolder> ReadEditFolder(const std::string& dir, TEditScope scope, const std::string& label) {
-    using R = Outcome<TEditFolder>;
+TOutcome<TEditFolder> ReadEditFolder(const std::string& dir, TEditScope scope, const std::string& label) {
+    using TR = TOutcome<TEditFolder>;
     const std::optional<std::vector<std::string>> listed = ListDirectory(dir);
-    if (!listed) return R::Fail(label + " '" + dir + "' cannot be read");
+    if (!listed) return TR::Fail(label + " '" + dir + "' cannot be read");
     std::vector<std::string> names = *listed;
     std::sort(names.begin(), names.end());
     TEditFolder folder;
@@ -51,7 +51,7 @@ Outcome<TEditFolder> ReadEditFolder(const std::string& dir, TEditScope scope, co
             folder.NotRead.push_back(name + ": not read: not " + EditScopeHolds(scope));
             continue;
         }
-        if (!claim.Exact) return R::Fail(name + ": " + claim.Rule);
+        if (!claim.Exact) return TR::Fail(name + ": " + claim.Rule);
         if (IsFolderKind(claim.Kind)) {
             if (CheckDirectoryToRead(path)) {
                 folder.Entries.push_back({name, path, std::move(claim)});
@@ -60,10 +60,11 @@ Outcome<TEditFolder> ReadEditFolder(const std::string& dir, TEditScope scope, co
             }
             continue;
         }
-        if (const Status file = CheckFileToRead(path); !file)
-            return R::Fail(name + ": " + file.error() + "; " + WhoNeedsIt(claim.Kind));
+        if (const TStatus file = CheckFileToRead(path); !file)
+            return TR::Fail(name + ": " + file.error() + "; " + WhoNeedsIt(claim.Kind));
         if (auto [at, added] = byKey.try_emplace(claim.Key, name); !added)
-            return R::Fail(at->second + " and " + name + " are one file of the export in two spellings; keep the one to import");
+            return TR::Fail(at->second + " and " + name +
+                            " are one file of the export in two spellings; keep the one to import");
         folder.Entries.push_back({name, path, std::move(claim)});
     }
     return folder;

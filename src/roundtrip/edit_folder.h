@@ -33,7 +33,7 @@ struct TEditFolder {
 // listed: "INDIR"). Refused, naming the entry: a name
 // that only looks like ours, two entries for one of our names, an entry of
 // our name that is no file (or, for a folder of a level folder, no folder).
-Outcome<TEditFolder> ReadEditFolder(const std::string& dir, TEditScope scope, const std::string& label);
+TOutcome<TEditFolder> ReadEditFolder(const std::string& dir, TEditScope scope, const std::string& label);
 
 // An entry named as not read after the folder was claimed (a file of a
 // kind the game has none of); its line as in TEditFolder::NotRead.

@@ -4,9 +4,9 @@
 #include "game/executable_copies.h"
 #include "game/file_origins.h"
 
-Outcome<TExecutableOutput> ExecutableWithHeaders(const TLoadedGame& game, const std::vector<TRebuiltHeader>& headers,
-                                                 const std::vector<TExecutableRange>& ranges) {
-    using Result = Outcome<TExecutableOutput>;
+TOutcome<TExecutableOutput> ExecutableWithHeaders(const TLoadedGame& game, const std::vector<TRebuiltHeader>& headers,
+                                                  const std::vector<TExecutableRange>& ranges) {
+    using TResult = TOutcome<TExecutableOutput>;
     TExecutableOutput output;
     std::vector<TExeReplacement> replacements;
     std::string exeName, names;
@@ -21,20 +21,20 @@ Outcome<TExecutableOutput> ExecutableWithHeaders(const TLoadedGame& game, const 
     for (const TExecutableRange& r : ranges) {
         if (exeName.empty()) exeName = r.Executable;
         if (r.Executable != exeName)
-            return Result::Fail(r.Replacement.Label + " lies in " + r.Executable + ", the other headers in " + exeName +
-                                "; nothing is written");
+            return TResult::Fail(r.Replacement.Label + " lies in " + r.Executable + ", the other headers in " +
+                                 exeName + "; nothing is written");
         replacements.push_back(r.Replacement);
         names += (names.empty() ? "" : ", ") + r.Replacement.Label + " at " + std::to_string(r.Replacement.Position);
     }
     if (replacements.empty()) return output;
     // The loaded game keeps only the ranges it copied out of the program;
     // the whole file is read here, once, to be written again.
-    Outcome<TFileBytes> program = ReadGameFile(game.MapDir + exeName);
-    if (!program) return Result::Fail("the game's executable cannot be read again: " + program.error());
+    TOutcome<TFileBytes> program = ReadGameFile(game.MapDir + exeName);
+    if (!program) return TResult::Fail("the game's executable cannot be read again: " + program.error());
     auto written = WriteExecutable(**program, replacements);
     if (!written)
-        return Result::Fail("the game reads its headers from " + exeName + ", which cannot be written: " +
-                            written.error() + "; nothing is written");
+        return TResult::Fail("the game reads its headers from " + exeName +
+                             ", which cannot be written: " + written.error() + "; nothing is written");
     // Headers that are already the executable's own bytes change nothing the
     // game reads: the executable is not written (an untouched import gives
     // the game's files back as they are).

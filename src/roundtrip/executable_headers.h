@@ -36,5 +36,5 @@ struct TExecutableRange {
     std::string Executable;
     TExeReplacement Replacement;
 };
-Outcome<TExecutableOutput> ExecutableWithHeaders(const TLoadedGame& game, const std::vector<TRebuiltHeader>& headers,
-                                                 const std::vector<TExecutableRange>& ranges = {});
+TOutcome<TExecutableOutput> ExecutableWithHeaders(const TLoadedGame& game, const std::vector<TRebuiltHeader>& headers,
+                                                  const std::vector<TExecutableRange>& ranges = {});

@@ -33,6 +33,6 @@ std::vector<std::string> GameInputFiles(const TLoadedGame& game) {
     return inputs;
 }
 
-Status CommitGameFiles(const TLoadedGame& game, const std::string& dir, const std::vector<TOutputFile>& files) {
+TStatus CommitGameFiles(const TLoadedGame& game, const std::string& dir, const std::vector<TOutputFile>& files) {
     return WriteFileSet(dir, files, GameInputFiles(game));
 }

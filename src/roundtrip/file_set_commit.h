@@ -25,4 +25,4 @@ std::vector<std::string> GameInputFiles(const TLoadedGame& game);
 // of the game's input files by identity (through symbolic or hard links
 // too) or dir is the game's directory. The reason of the first failure,
 // naming the file.
-Status CommitGameFiles(const TLoadedGame& game, const std::string& dir, const std::vector<TOutputFile>& files);
+TStatus CommitGameFiles(const TLoadedGame& game, const std::string& dir, const std::vector<TOutputFile>& files);

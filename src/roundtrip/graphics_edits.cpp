@@ -33,8 +33,8 @@ void AddLooked(TGraphicsChanges& changes, const std::vector<std::string>& names)
 
 // The archive's export compared with the archive; the rebuild of the
 // archive, header and dictionary added to pending.Encode's work.
-Status ReadArchive(const TLoadedGame& game, const std::string& dir, const TGraphicsImportOptions& options,
-                   std::vector<std::function<Status(TPlannedPart&)>>& encode, TGraphicsChanges& changes) {
+TStatus ReadArchive(const TLoadedGame& game, const std::string& dir, const TGraphicsImportOptions& options,
+                    std::vector<std::function<TStatus(TPlannedPart&)>>& encode, TGraphicsChanges& changes) {
     const TGraphics& graphics = *game.Graphics;
     const TFileOrigin* graph = FindGameFile(game, TCompanion::Graph);
     const TFileOrigin* dict = FindGameFile(game, TCompanion::Dict);
@@ -43,16 +43,16 @@ Status ReadArchive(const TLoadedGame& game, const std::string& dir, const TGraph
     // The originals are the bytes the game was loaded from.
     auto kept = [](const TFileOrigin* f) { return f && f->Bytes; };
     if (!kept(graph) || !kept(dict) || !kept(head))
-        return Status::Fail("the game's graphics archive, header or dictionary was not kept while loading");
+        return TStatus::Fail("the game's graphics archive, header or dictionary was not kept while loading");
     if (layout && layout->From == TOrigin::Directory && !layout->Bytes)
-        return Status::Fail("the game's layout file '" + layout->Path + "' was not kept while loading");
+        return TStatus::Fail("the game's layout file '" + layout->Path + "' was not kept while loading");
 
     auto import = std::make_shared<TGraphicsImport>(QUILL_TRY(CollectGraphicsImport(graphics, dir, options)));
     changes.Changed = import->ChangedFiles;
     changes.NearestPixels = import->NearestPixels;
     AddLooked(changes, import->Looked);
 
-    encode.push_back([&game, graph, dict, head, layout, import](TPlannedPart& part) -> Status {
+    encode.push_back([&game, graph, dict, head, layout, import](TPlannedPart& part) -> TStatus {
         const TGraphArchive& archive = game.Graphics->Archive();
         const std::vector<uint8_t>& headBytes = *head->Bytes;
         TArchiveSource source;
@@ -71,42 +71,42 @@ Status ReadArchive(const TLoadedGame& game, const std::string& dir, const TGraph
         part.Files.push_back({OutputName(*head), std::move(rebuilt.Head)});
         part.Files.push_back({OutputName(*dict), *dict->Bytes});
         if (layout && layout->From == TOrigin::Directory) part.Files.push_back({OutputName(*layout), *layout->Bytes});
-        return Status::Ok();
+        return TStatus::Ok();
     });
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
 // The page file the game was loaded with compared with the export's walls,
 // sprites and sounds; its rebuild added to the encoding work.
-Status ReadPageFile(const TLoadedGame& game, const std::string& dir, const TGraphicsImportOptions& options,
-                    std::vector<std::function<Status(TPlannedPart&)>>& encode, TGraphicsChanges& changes) {
+TStatus ReadPageFile(const TLoadedGame& game, const std::string& dir, const TGraphicsImportOptions& options,
+                     std::vector<std::function<TStatus(TPlannedPart&)>>& encode, TGraphicsChanges& changes) {
     const std::string name = OutputName(game.PageFile);
     const TFileBytes& bytes = game.PageFile.Bytes;
-    Outcome<TVSwapPtr> loaded = LoadVSwap(Source(OpenBytes(bytes)));
-    if (!loaded) return Status::Fail(name + ": " + loaded.error());
+    TOutcome<TVSwapPtr> loaded = LoadVSwap(TSource(OpenBytes(bytes)));
+    if (!loaded) return TStatus::Fail(name + ": " + loaded.error());
     const TVSwapPtr vswap = *loaded;
-    auto import = std::make_shared<TPageFileImport>(QUILL_TRY(
-        CollectPageFileImport(*vswap, ReaderColors(game), dir, options.Nearest, options.EveryFileNeeded)));
+    auto import = std::make_shared<TPageFileImport>(
+        QUILL_TRY(CollectPageFileImport(*vswap, ReaderColors(game), dir, options.Nearest, options.EveryFileNeeded)));
     changes.Changed.insert(changes.Changed.end(), import->ChangedFiles.begin(), import->ChangedFiles.end());
     changes.NearestPixels += import->NearestPixels;
     AddLooked(changes, import->Looked);
-    encode.push_back([name, bytes, vswap, import](TPlannedPart& part) -> Status {
-        Outcome<std::vector<uint8_t>> rebuilt = RebuildVSwap(*bytes, *vswap, import->Changes);
-        if (!rebuilt) return Status::Fail(name + ": " + rebuilt.error());
+    encode.push_back([name, bytes, vswap, import](TPlannedPart& part) -> TStatus {
+        TOutcome<std::vector<uint8_t>> rebuilt = RebuildVSwap(*bytes, *vswap, import->Changes);
+        if (!rebuilt) return TStatus::Fail(name + ": " + rebuilt.error());
         part.Files.push_back({name, std::move(*rebuilt)});
-        return Status::Ok();
+        return TStatus::Ok();
     });
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
 }  // namespace
 
-Outcome<TReadPart> ReadGraphicsPart(const TLoadedGame& game, const TEditFolder& folder, bool nearest,
+TOutcome<TReadPart> ReadGraphicsPart(const TLoadedGame& game, const TEditFolder& folder, bool nearest,
                                      bool everyFileNeeded, const std::string& prefix) {
-    using R = Outcome<TReadPart>;
+    using TR = TOutcome<TReadPart>;
     const bool archive = game.Graphics && game.Graphics->Archive().Complete();
     const bool pageFile = static_cast<bool>(game.PageFile.Bytes);
-    if (!archive && !pageFile) return R::Fail("the game has no graphics archive");
+    if (!archive && !pageFile) return TR::Fail("the game has no graphics archive");
 
     TReadPart pending;
     TPlannedPart& part = pending.Part;
@@ -123,7 +123,7 @@ Outcome<TReadPart> ReadGraphicsPart(const TLoadedGame& game, const TEditFolder& 
     options.Nearest = nearest;
     options.EveryFileNeeded = everyFileNeeded;
     TGraphicsChanges changes;
-    std::vector<std::function<Status(TPlannedPart&)>> encode;
+    std::vector<std::function<TStatus(TPlannedPart&)>> encode;
     if (archive) QUILL_TRY(ReadArchive(game, folder.Dir, options, encode, changes));
     if (pageFile) QUILL_TRY(ReadPageFile(game, folder.Dir, options, encode, changes));
     // A name of ours that the import did not look for has no graphic of the
@@ -133,9 +133,10 @@ Outcome<TReadPart> ReadGraphicsPart(const TLoadedGame& game, const TEditFolder& 
         const bool archiveName = e.Claim.Kind == TEditKind::Graphics && archive;
         const bool pageName = e.Claim.Kind == TEditKind::PageFile && pageFile;
         if ((!archiveName && !pageName) || e.Claim.Rendering || changes.Looked.contains(e.Claim.Key)) continue;
-        return R::Fail(prefix + e.Name + ": not read: " +
-                       (archiveName ? "the archive has no graphic of that name" : "the page file has no page of that name") +
-                       " (its export writes no such file)");
+        return TR::Fail(
+            prefix + e.Name + ": not read: " +
+            (archiveName ? "the archive has no graphic of that name" : "the page file has no page of that name") +
+            " (its export writes no such file)");
     }
 
     for (const std::string& file : changes.Changed) part.Lines.push_back("Changed: " + prefix + file);
@@ -144,9 +145,9 @@ Outcome<TReadPart> ReadGraphicsPart(const TLoadedGame& game, const TEditFolder& 
         part.Lines.push_back("--nearest: " + std::to_string(changes.NearestPixels) + " pixel" +
                              (changes.NearestPixels == 1 ? "" : "s") +
                              " moved to the nearest colour of the game's palette.");
-    pending.Encode = [encode = std::move(encode)](TPlannedPart& part) -> Status {
+    pending.Encode = [encode = std::move(encode)](TPlannedPart& part) -> TStatus {
         for (const auto& step : encode) QUILL_TRY(step(part));
-        return Status::Ok();
+        return TStatus::Ok();
     };
     return pending;
 }

@@ -26,9 +26,9 @@ bool Chosen(const TWayBackRequest& r, int32_t n) {
 // leads the game to that cell of the level: an edited one outside the level
 // would move the player into memory past its planes. Values the level held
 // at that cell before are left as the game shipped them.
-Status CheckCellFields(const TLoadedGame& game, const TLevel& level, const TLevel& was, const std::string& file) {
-    const int32_t plane = game.Roles.PlaneOf(PlaneRole::Objects);
-    if (!game.Sprites || plane < 0 || plane > 2) return Status::Ok();
+TStatus CheckCellFields(const TLoadedGame& game, const TLevel& level, const TLevel& was, const std::string& file) {
+    const int32_t plane = game.Roles.PlaneOf(TPlaneRole::Objects);
+    if (!game.Sprites || plane < 0 || plane > 2) return TStatus::Ok();
     const auto& values = level.Planes[static_cast<size_t>(plane)];
     const auto& before = was.Planes[static_cast<size_t>(plane)];
     const bool sameSize = level.Width == was.Width && level.Height == was.Height;
@@ -39,19 +39,19 @@ Status CheckCellFields(const TLoadedGame& game, const TLevel& level, const TLeve
         for (const auto& [name, v] : game.Sprites->FieldsOf(values[i])) {
             const int64_t size = name == "x" ? level.Width : name == "y" ? level.Height : -1;
             if (size < 0 || (v >= 0 && v < size)) continue;
-            return Status::Fail(file + ": the " + range->Type + " on cell (" + std::to_string(i % level.Width) + ", " +
-                                std::to_string(i / level.Width) + ") has " + name + " " + std::to_string(v) +
-                                ", outside the level (" + std::to_string(level.Width) + " x " +
-                                std::to_string(level.Height) + " cells)");
+            return TStatus::Fail(file + ": the " + range->Type + " on cell (" + std::to_string(i % level.Width) + ", " +
+                                 std::to_string(i / level.Width) + ") has " + name + " " + std::to_string(v) +
+                                 ", outside the level (" + std::to_string(level.Width) + " x " +
+                                 std::to_string(level.Height) + " cells)");
         }
     }
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
 }  // namespace
 
-Outcome<std::optional<TReadPart>> ReadLevelPart(const TWayBackRequest& r, bool othersClaimed) {
-    using R = Outcome<std::optional<TReadPart>>;
+TOutcome<std::optional<TReadPart>> ReadLevelPart(const TWayBackRequest& r, bool othersClaimed) {
+    using TR = TOutcome<std::optional<TReadPart>>;
     const TEditFolder& folder = r.Folder;
     // A folder of only graphics or audio edits leaves the maps as they are;
     // one with nothing at all is refused below, as it always was.
@@ -63,11 +63,11 @@ Outcome<std::optional<TReadPart>> ReadLevelPart(const TWayBackRequest& r, bool o
     const TFileOrigin* maphead = FindGameFile(game, TCompanion::MapHead);
     const TFileOrigin* mapdict = game.MapDict ? FindGameFile(game, TCompanion::MapDict) : nullptr;
     if (!mapFile->Bytes || !maphead || !maphead->Bytes)
-        return R::Fail("the game's map file or map header was not kept while loading");
-    if (game.MapDict && !mapdict) return R::Fail("the game's map dictionary cannot be found again");
+        return TR::Fail("the game's map file or map header was not kept while loading");
+    if (game.MapDict && !mapdict) return TR::Fail("the game's map dictionary cannot be found again");
 
     std::optional<std::vector<TOriginalLevel>> originals = r.DecodeOriginals();
-    if (!originals) return R::Fail("the map file's levels cannot all be decoded, so they are not written again");
+    if (!originals) return TR::Fail("the map file's levels cannot all be decoded, so they are not written again");
     const TTilesetDescription sets = DescribeTilesets(game, r.Graphics);
 
     TReadPart pending;
@@ -85,14 +85,15 @@ Outcome<std::optional<TReadPart>> ReadLevelPart(const TWayBackRequest& r, bool o
             const TEditEntry* e = folder.Find(TEditKind::Level, LevelFileName(original.Number, f.Kind));
             if (!e) continue;
             if (entry)
-                return R::Fail(r.FolderLabel + " holds both " + LevelFileName(original.Number, TLevelFileKind::Tmx) +
-                               " and " + LevelFileName(original.Number, TLevelFileKind::Json) +
-                               "; keep the one to import");
+                return TR::Fail(r.FolderLabel + " holds both " + LevelFileName(original.Number, TLevelFileKind::Tmx) +
+                                " and " + LevelFileName(original.Number, TLevelFileKind::Json) +
+                                "; keep the one to import");
             format = &f;
             entry = e;
         }
         if (!entry) continue;
-        TLevelFileRead level = QUILL_TRY(format->Read(context, entry->Path, entry->Name, original.Number, *original.Map));
+        TLevelFileRead level =
+            QUILL_TRY(format->Read(context, entry->Path, entry->Name, original.Number, *original.Map));
         ++read;
         part.Warnings.insert(part.Warnings.end(), level.Warnings.begin(), level.Warnings.end());
         if (level.TileInfoLists) tileInfoDocs.emplace_back(entry->Name, std::move(*level.TileInfoLists));
@@ -107,7 +108,7 @@ Outcome<std::optional<TReadPart>> ReadLevelPart(const TWayBackRequest& r, bool o
         const int64_t n = e.Claim.Number;
         if (n < kLevelSlots && game.Maphead && game.Maphead->LevelOffsets[static_cast<size_t>(n)] > 0) continue;
         if (r.Levels && !Chosen(r, static_cast<int32_t>(n))) continue;
-        return R::Fail(e.Name + ": the map file has no level " + std::to_string(n));
+        return TR::Fail(e.Name + ": the map file has no level " + std::to_string(n));
     }
 
     // The TileInfo edited in the tilesets' tile properties or the documents' lists.
@@ -125,30 +126,31 @@ Outcome<std::optional<TReadPart>> ReadLevelPart(const TWayBackRequest& r, bool o
         if (r.Strict && !past.empty()) {
             std::string why;
             for (const std::string& w : past) why += (why.empty() ? "" : "; ") + w;
-            return R::Fail(why + " (--strict)");
+            return TR::Fail(why + " (--strict)");
         }
         part.Warnings.insert(part.Warnings.end(), past.begin(), past.end());
     }
     if (read == 0 && !tileInfo) {
         if (othersClaimed) return std::optional<TReadPart>{};
-        return R::Fail(r.FolderLabel + " '" + folder.Dir + "' holds no level file " +
-                       (r.Levels ? "of the levels chosen" : "of the map file's levels") +
-                       " (files named 'Level n.tmx' or 'Level n.json'); nothing to import");
+        return TR::Fail(r.FolderLabel + " '" + folder.Dir + "' holds no level file " +
+                        (r.Levels ? "of the levels chosen" : "of the map file's levels") +
+                        " (files named 'Level n.tmx' or 'Level n.json'); nothing to import");
     }
 
     pending.Encode = [&game, mapFile, maphead, mapdict, read, tileInfo,
-                    changed = std::move(changed)](TPlannedPart& part) -> Status {
+                      changed = std::move(changed)](TPlannedPart& part) -> TStatus {
         TMapSetBytes original;
         original.Gamemaps = *mapFile->Bytes;
         original.Maphead = *maphead->Bytes;
         original.Encoding = MapEncodingOf(game);
         original.Dictionary = game.MapDict.get();
-        MapSetUpdate update = QUILL_TRY(UpdateMapSet(original, changed));
+        TMapSetUpdate update = QUILL_TRY(UpdateMapSet(original, changed));
 
         std::optional<TTileInfoPlacement> tileInfoPlace;
         if (tileInfo) tileInfoPlace = QUILL_TRY(PlaceTileInfo(game, *tileInfo, update.Files.Maphead));
         if (tileInfoPlace && !tileInfoPlace->Executable.empty())
-            part.Ranges.push_back({tileInfoPlace->Executable, "TileInfo", tileInfoPlace->Position, tileInfoPlace->Bytes});
+            part.Ranges.push_back(
+                {tileInfoPlace->Executable, "TileInfo", tileInfoPlace->Position, tileInfoPlace->Bytes});
 
         // The game itself reads the copies inside its executable: they are written too.
         part.Headers.push_back({TCompanion::MapHead, update.Files.Maphead});
@@ -161,16 +163,18 @@ Outcome<std::optional<TReadPart>> ReadLevelPart(const TWayBackRequest& r, bool o
 
         for (const auto& [n, level] : changed) part.Lines.push_back("Changed: " + LevelStem(n));
         if (changed.empty())
-            part.Lines.push_back("No level changed (" + std::to_string(read) + " read): the map file is written as it was.");
+            part.Lines.push_back("No level changed (" + std::to_string(read) +
+                                 " read): the map file is written as it was.");
         for (uint8_t n : update.Moved)
-            part.Lines.push_back(LevelStem(n) + " no longer fits its old place and now stands after the end of the map file.");
-        for (uint8_t n : update.PlanesMoved)
             part.Lines.push_back(LevelStem(n) +
-                                 " keeps its header's place; planes that grew now stand after the end of the map file.");
+                                 " no longer fits its old place and now stands after the end of the map file.");
+        for (uint8_t n : update.PlanesMoved)
+            part.Lines.push_back(
+                LevelStem(n) + " keeps its header's place; planes that grew now stand after the end of the map file.");
         if (tileInfo) part.Lines.push_back("The TileInfo changed.");
         if (update.NewDictionary)
             part.Lines.push_back("The map dictionary could not code the new levels: a new one is written.");
-        return Status::Ok();
+        return TStatus::Ok();
     };
     return std::optional<TReadPart>{std::move(pending)};
 }

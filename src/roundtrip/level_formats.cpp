@@ -12,8 +12,8 @@ std::string WriteTmx(const TLevelWriteContext& c, int32_t, const TLevel& level) 
     return LevelTmx(level, *c.Sets, LevelObjects(level, c.Graphics, c.Game.Sprites.get()));
 }
 
-Outcome<TLevelFileRead> ReadTmx(const TLevelReadContext& c, const std::string& path, const std::string& name, int32_t,
-                                const TLevel& original) {
+TOutcome<TLevelFileRead> ReadTmx(const TLevelReadContext& c, const std::string& path, const std::string& name, int32_t,
+                                 const TLevel& original) {
     TTiledMap map = QUILL_TRY(ReadTmxFile(path, &c.Tiled));
     TImportedLevel level = QUILL_TRY(LevelFromTmx(map, name, c.Tilesets, original));
     return TLevelFileRead{std::move(level.Level), std::move(level.Warnings), std::nullopt};
@@ -23,13 +23,13 @@ std::string WriteJson(const TLevelWriteContext& c, int32_t number, const TLevel&
     return LevelJson(number, level, c.Game.Roles, c.Game.Sprites.get(), c.Game.TileInfo.get());
 }
 
-Outcome<TLevelFileRead> ReadJson(const TLevelReadContext& c, const std::string& path, const std::string& name,
-                                 int32_t number, const TLevel& original) {
+TOutcome<TLevelFileRead> ReadJson(const TLevelReadContext& c, const std::string& path, const std::string& name,
+                                  int32_t number, const TLevel& original) {
     std::vector<uint8_t> bytes = QUILL_TRY(ReadUserFile(path));
     TLevelJson doc = QUILL_TRY(ParseLevelJson(bytes, name));
-    if (doc.Level != number) return Outcome<TLevelFileRead>::Fail(name + ": it says it is level " + std::to_string(doc.Level));
-    TLevel level =
-        QUILL_TRY(LevelFromJson(doc, name, original, c.Tilesets.Sets.Roles.PlaneOf(PlaneRole::Objects)));
+    if (doc.Level != number)
+        return TOutcome<TLevelFileRead>::Fail(name + ": it says it is level " + std::to_string(doc.Level));
+    TLevel level = QUILL_TRY(LevelFromJson(doc, name, original, c.Tilesets.Sets.Roles.PlaneOf(TPlaneRole::Objects)));
     TLevelJson lists;
     lists.MaskedTileInfo = std::move(doc.MaskedTileInfo);
     lists.UnmaskedTileInfo = std::move(doc.UnmaskedTileInfo);

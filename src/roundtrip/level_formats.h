@@ -44,13 +44,13 @@ struct TLevelFileRead {
 
 struct TLevelFormat {
     TLevelFileKind Kind;
-    const char* Folder;   // the folder `all` writes the files into: "tmx", "json"
-    bool NeedsTilesets;   // its files refer to the Tiled tilesets, written beside them first
+    const char* Folder;  // the folder `all` writes the files into: "tmx", "json"
+    bool NeedsTilesets;  // its files refer to the Tiled tilesets, written beside them first
     std::string (*Write)(const TLevelWriteContext& context, int32_t number, const TLevel& level);
     // The file `path` (named `name` in messages) of level `number`, read over
     // the level as the map file holds it.
-    Outcome<TLevelFileRead> (*Read)(const TLevelReadContext& context, const std::string& path, const std::string& name,
-                                    int32_t number, const TLevel& original);
+    TOutcome<TLevelFileRead> (*Read)(const TLevelReadContext& context, const std::string& path, const std::string& name,
+                                     int32_t number, const TLevel& original);
 };
 
 std::span<const TLevelFormat> LevelFormats();

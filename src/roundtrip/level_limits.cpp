@@ -45,11 +45,14 @@ int64_t MostAnimatedInView(const TLevel& level, const TTileInfo& info, int colum
     if (vw <= 0 || vh <= 0) return 0;
     // Sums over the rectangle from (0, 0) to each cell.
     std::vector<int64_t> sums(static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1), 0);
-    auto at = [&](int x, int y) -> int64_t& { return sums[static_cast<size_t>(y) * static_cast<size_t>(w + 1) + static_cast<size_t>(x)]; };
+    auto at = [&](int x, int y) -> int64_t& {
+        return sums[static_cast<size_t>(y) * static_cast<size_t>(w + 1) + static_cast<size_t>(x)];
+    };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            at(x + 1, y + 1) = at(x, y + 1) + at(x + 1, y) - at(x, y) +
-                               CellWeight(level, info, static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x));
+            at(x + 1, y + 1) =
+                at(x, y + 1) + at(x + 1, y) - at(x, y) +
+                CellWeight(level, info, static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x));
     int64_t most = 0;
     for (int y = 0; y + vh <= h; ++y)
         for (int x = 0; x + vw <= w; ++x)

@@ -35,7 +35,7 @@ struct TPlannedPart {
     std::vector<TOutputFile> Files;
     std::vector<TPlannedHeader> Headers;
     std::vector<TPlannedRange> Ranges;
-    std::vector<std::string> Lines;     // "Changed: ..." and the part's notes
+    std::vector<std::string> Lines;  // "Changed: ..." and the part's notes
     std::vector<std::string> Warnings;
     bool NoteAfterWrote = false;  // the graphics import has always told of the executable after "Wrote"
 };
@@ -46,18 +46,18 @@ struct TPlannedPart {
 // coding work.
 struct TReadPart {
     TPlannedPart Part;
-    std::function<Status(TPlannedPart&)> Encode;
+    std::function<TStatus(TPlannedPart&)> Encode;
 };
 
 // The level files and tilesets of a level folder; none when it holds
 // neither, or holds level files of no chosen level and changes no TileInfo
 // while other parts are there (`othersClaimed`).
-Outcome<std::optional<TReadPart>> ReadLevelPart(const TWayBackRequest& request, bool othersClaimed);
+TOutcome<std::optional<TReadPart>> ReadLevelPart(const TWayBackRequest& request, bool othersClaimed);
 
 // A graphics export folder: the archive's files and the page file's.
 // `prefix` comes before the files' names in the lines ("graphics/").
-Outcome<TReadPart> ReadGraphicsPart(const TLoadedGame& game, const TEditFolder& folder, bool nearest,
+TOutcome<TReadPart> ReadGraphicsPart(const TLoadedGame& game, const TEditFolder& folder, bool nearest,
                                      bool everyFileNeeded, const std::string& prefix);
 
 // An audio export folder.
-Outcome<TReadPart> ReadAudioPart(const TLoadedGame& game, const TEditFolder& folder, const std::string& prefix);
+TOutcome<TReadPart> ReadAudioPart(const TLoadedGame& game, const TEditFolder& folder, const std::string& prefix);

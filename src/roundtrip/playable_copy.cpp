@@ -26,22 +26,23 @@ std::string Env(const char* name) {
 
 }  // namespace
 
-Outcome<TPlayProgram> PlayProgramOf(const TLoadedGame& game, int level) {
-    using R = Outcome<TPlayProgram>;
+TOutcome<TPlayProgram> PlayProgramOf(const TLoadedGame& game, int level) {
+    using TR = TOutcome<TPlayProgram>;
     const std::string name = game.GameName.empty() ? "this game" : game.GameName;
     const std::string exe = SectionValue(game, "executable");
     if (exe.empty())
-        return R::Fail("no program is known that starts " + name +
-                       " (its game section names no \"executable\"); the game cannot be played from here");
+        return TR::Fail("no program is known that starts " + name +
+                        " (its game section names no \"executable\"); the game cannot be played from here");
     const std::string found = FindFileNoCase(game.MapDir, exe);
-    if (found.empty()) return R::Fail(game.MapDir + " holds no " + exe + ", the program that starts " + name);
+    if (found.empty()) return TR::Fail(game.MapDir + " holds no " + exe + ", the program that starts " + name);
     TPlayProgram program{FileNameOf(found), FileNameOf(found)};
     if (level < 0) return program;
     const std::string parameter = SectionValue(game, "play_level");
     if (parameter.empty())
-        return R::Fail(name + " has no parameter known that starts a level; play it without --level");
+        return TR::Fail(name + " has no parameter known that starts a level; play it without --level");
     const size_t at = parameter.find("%d");
-    if (at == std::string::npos) return R::Fail("the play_level of " + game.GameSection + " has no %d: '" + parameter + "'");
+    if (at == std::string::npos)
+        return TR::Fail("the play_level of " + game.GameSection + " has no %d: '" + parameter + "'");
     program.Line += " " + parameter.substr(0, at) + std::to_string(level) + parameter.substr(at + 2);
     return program;
 }
@@ -54,19 +55,19 @@ std::string PlayFolderOf(const TLoadedGame& game) {
     return cache + "/quillmap/play/" + name;
 }
 
-Status BuildPlayableCopy(const TLoadedGame& game, const std::vector<TOutputFile>& files, const std::string& folder) {
+TStatus BuildPlayableCopy(const TLoadedGame& game, const std::vector<TOutputFile>& files, const std::string& folder) {
     std::set<std::string> planned;
     for (const TOutputFile& f : files) planned.insert(UpperCase(f.Name));
     std::vector<TOutputFile> set = files;
     const std::string dir = game.MapDir.empty() ? std::string(".") : game.MapDir;
     auto names = ListDirectory(dir);
-    if (!names) return Status::Fail("cannot list the game's folder " + dir);
+    if (!names) return TStatus::Fail("cannot list the game's folder " + dir);
     for (const std::string& n : *names) {
         if (n.empty() || n[0] == '.' || planned.count(UpperCase(n))) continue;
         const std::string path = game.MapDir + n;
         if (!IsRegularFile(path)) continue;
-        Outcome<TFileBytes> bytes = ReadGameFile(path);
-        if (!bytes) return Status::Fail(bytes.error());
+        TOutcome<TFileBytes> bytes = ReadGameFile(path);
+        if (!bytes) return TStatus::Fail(bytes.error());
         set.push_back({n, **bytes});
     }
     return CommitGameFiles(game, folder, set);
@@ -82,7 +83,8 @@ std::string DosBoxConfiguration(const std::string& folder, const std::string& pr
     // host core busy for nothing.
     c += "[cpu]\ncore=normal\ncycles=fixed 30000\n";
     c += std::string("[mixer]\nnosound=") + (sound ? "false" : "true") + "\n";
-    c += std::string("[sblaster]\nsbtype=") + (sound ? "sb16" : "none") + "\noplmode=" + (sound ? "opl2" : "none") + "\n";
+    c += std::string("[sblaster]\nsbtype=") + (sound ? "sb16" : "none") + "\noplmode=" + (sound ? "opl2" : "none") +
+         "\n";
     c += "[autoexec]\n";
     c += "mount c \"" + folder + "\"\n";
     c += "c:\n";
@@ -93,30 +95,32 @@ std::string DosBoxConfiguration(const std::string& folder, const std::string& pr
 
 bool MachineHasSound() {
     const std::string runtime = Env("XDG_RUNTIME_DIR");
-    return GetPathType("/dev/snd") == PathType::Directory ||
-           (!runtime.empty() && GetPathType(runtime + "/pulse/native") != PathType::None) || !Env("PULSE_SERVER").empty();
+    return GetPathType("/dev/snd") == TPathType::Directory ||
+           (!runtime.empty() && GetPathType(runtime + "/pulse/native") != TPathType::None) ||
+           !Env("PULSE_SERVER").empty();
 }
 
-Outcome<TPlayLaunch> PreparePlay(const TLoadedGame& game, const std::vector<TOutputFile>& files, int level,
-                                 const std::string& dosbox) {
-    using R = Outcome<TPlayLaunch>;
+TOutcome<TPlayLaunch> PreparePlay(const TLoadedGame& game, const std::vector<TOutputFile>& files, int level,
+                                  const std::string& dosbox) {
+    using TR = TOutcome<TPlayLaunch>;
     const std::string program = FindProgram(dosbox.empty() ? std::string("dosbox") : dosbox);
     if (program.empty()) {
-        if (!dosbox.empty()) return R::Fail("--dosbox " + dosbox + ": no such program (or it cannot be run)");
-        return R::Fail("DOSBox is not installed: install it (apt-get install dosbox) or pass --dosbox PATH");
+        if (!dosbox.empty()) return TR::Fail("--dosbox " + dosbox + ": no such program (or it cannot be run)");
+        return TR::Fail("DOSBox is not installed: install it (apt-get install dosbox) or pass --dosbox PATH");
     }
     TPlayProgram line = QUILL_TRY(PlayProgramOf(game, level));
-    if (level >= 0 && (!game.Maphead || level >= kLevelSlots || game.Maphead->LevelOffsets[static_cast<size_t>(level)] <= 0))
-        return R::Fail("the map file has no level " + std::to_string(level));
+    if (level >= 0 &&
+        (!game.Maphead || level >= kLevelSlots || game.Maphead->LevelOffsets[static_cast<size_t>(level)] <= 0))
+        return TR::Fail("the map file has no level " + std::to_string(level));
     TPlayLaunch launch;
     launch.Folder = PlayFolderOf(game);
     launch.Line = line.Line;
-    if (Status built = BuildPlayableCopy(game, files, launch.Folder); !built) return R::Fail(built.error());
+    if (TStatus built = BuildPlayableCopy(game, files, launch.Folder); !built) return TR::Fail(built.error());
     if (auto names = ListDirectory(launch.Folder))
         for (const std::string& n : *names) launch.CopiedFiles += !n.empty() && n[0] != '.';
     launch.ConfigPath = launch.Folder + ".conf";
     const std::string conf = DosBoxConfiguration(launch.Folder, line.Line, MachineHasSound());
-    if (Status w = WriteFileAtomic(launch.ConfigPath, conf.data(), conf.size()); !w) return R::Fail(w.error());
+    if (TStatus w = WriteFileAtomic(launch.ConfigPath, conf.data(), conf.size()); !w) return TR::Fail(w.error());
     launch.Command = {program, "-conf", launch.ConfigPath};
     return launch;
 }

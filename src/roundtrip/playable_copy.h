@@ -24,7 +24,7 @@ struct TPlayProgram {
 // (-1: the game as shipped starts); refused when the section names none,
 // the game's folder lacks it, or the game has no level parameter but a
 // level is asked for.
-Outcome<TPlayProgram> PlayProgramOf(const TLoadedGame& game, int level);
+TOutcome<TPlayProgram> PlayProgramOf(const TLoadedGame& game, int level);
 
 // $XDG_CACHE_HOME/quillmap/play/<game> ($HOME/.cache when unset), <game>
 // the game section's name in lower case (or the map file's suffix).
@@ -34,7 +34,7 @@ std::string PlayFolderOf(const TLoadedGame& game);
 // only) with files written over those of the same name in any case, as one
 // set; what else folder holds (the game's saved games and settings of
 // earlier runs) stays.
-Status BuildPlayableCopy(const TLoadedGame& game, const std::vector<TOutputFile>& files, const std::string& folder);
+TStatus BuildPlayableCopy(const TLoadedGame& game, const std::vector<TOutputFile>& files, const std::string& folder);
 
 // The DOSBox configuration: the folder as C:, the program line run, sound
 // through a Sound Blaster 16 when `sound`.
@@ -55,5 +55,5 @@ struct TPlayLaunch {
 
 // dosbox: the program given (--dosbox), or "" to look for "dosbox" in
 // PATH; refused, naming what to install or pass, when there is none.
-Outcome<TPlayLaunch> PreparePlay(const TLoadedGame& game, const std::vector<TOutputFile>& files, int level,
-                                 const std::string& dosbox);
+TOutcome<TPlayLaunch> PreparePlay(const TLoadedGame& game, const std::vector<TOutputFile>& files, int level,
+                                  const std::string& dosbox);

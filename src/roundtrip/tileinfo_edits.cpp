@@ -15,19 +15,19 @@ const TFileOrigin* TileInfoOrigin(const TLoadedGame& game) {
 }
 }  // namespace
 
-Outcome<TTileInfoPtr> ImportedTileInfo(const TLoadedGame& game, const TEditFolder& folder,
-                                       const std::vector<TTileInfoStatement>& docs, TTiledReadState& tiled) {
+TOutcome<TTileInfoPtr> ImportedTileInfo(const TLoadedGame& game, const TEditFolder& folder,
+                                        const std::vector<TTileInfoStatement>& docs, TTiledReadState& tiled) {
     if (!game.TileInfo) return TTileInfoPtr{};
     const TTileInfo& original = *game.TileInfo;
     auto merged = std::make_shared<TTileInfo>(original);
     bool changed = false;
-    auto merge = [&](const TTileInfo& stated, const std::string& source) -> Status {
+    auto merge = [&](const TTileInfo& stated, const std::string& source) -> TStatus {
         QUILL_TRY(MergeTileInfoEdits(original, stated, source, *merged));
         changed = true;
-        return Status::Ok();
+        return TStatus::Ok();
     };
-    for (const auto& [tsx, tiles] : {std::pair{kUnmaskedTileset, TileInfoTiles::Unmasked},
-                                     {kMaskedTileset, TileInfoTiles::Masked}}) {
+    for (const auto& [tsx, tiles] :
+         {std::pair{kUnmaskedTileset, TTileInfoTiles::Unmasked}, {kMaskedTileset, TTileInfoTiles::Masked}}) {
         if (!folder.Find(TEditKind::Tileset, tsx) || !HasTileInfoPlanes(original, tiles)) continue;
         const auto tileset = QUILL_TRY(ReadTsxFile(folder.Dir, tsx, tiled));
         TTileInfo stated = original;
@@ -44,16 +44,16 @@ Outcome<TTileInfoPtr> ImportedTileInfo(const TLoadedGame& game, const TEditFolde
     return merged;
 }
 
-Outcome<TTileInfoPlacement> PlaceTileInfo(const TLoadedGame& game, const TTileInfo& edited,
-                                          std::vector<uint8_t>& maphead) {
-    using R = Outcome<TTileInfoPlacement>;
+TOutcome<TTileInfoPlacement> PlaceTileInfo(const TLoadedGame& game, const TTileInfo& edited,
+                                           std::vector<uint8_t>& maphead) {
+    using TR = TOutcome<TTileInfoPlacement>;
     TTileInfoPlacement place;
     const TFileOrigin* origin = TileInfoOrigin(game);
-    if (!origin) return R::Fail("the game's TileInfo was not kept while loading, so it cannot be written");
+    if (!origin) return TR::Fail("the game's TileInfo was not kept while loading, so it cannot be written");
     switch (origin->From) {
         case TOrigin::MapheadTail: {
             if (static_cast<int64_t>(maphead.size()) < kMapheadBytes)
-                return R::Fail("the map header is too short to hold the TileInfo");
+                return TR::Fail("the map header is too short to hold the TileInfo");
             // Over the header's own bytes: the level header sizes that
             // Keen Dreams keeps before its planes stay as the writer set them.
             QUILL_TRY(WriteTileInfoPlanes(edited, std::span(maphead).subspan(static_cast<size_t>(kMapheadBytes))));
@@ -67,7 +67,7 @@ Outcome<TTileInfoPlacement> PlaceTileInfo(const TLoadedGame& game, const TTileIn
                 return place;
             }
             if (static_cast<int64_t>(bytes.size()) != origin->Size)
-                return R::Fail("the TileInfo read from " + origin->Executable + " is not the range it came from");
+                return TR::Fail("the TileInfo read from " + origin->Executable + " is not the range it came from");
             place.Executable = origin->Executable;
             place.Position = origin->Position;
             place.Bytes = std::move(bytes);
@@ -76,5 +76,5 @@ Outcome<TTileInfoPlacement> PlaceTileInfo(const TLoadedGame& game, const TTileIn
         case TOrigin::Configuration:
         case TOrigin::Missing: break;
     }
-    return R::Fail("the game's TileInfo has no file to be written into");
+    return TR::Fail("the game's TileInfo has no file to be written into");
 }

@@ -27,8 +27,8 @@ struct TTileInfoStatement {
 // not fit, are refused naming the file. The tilesets are those the folder's
 // registry claimed, read through the maps' state, so those the maps named
 // are not parsed again.
-Outcome<TTileInfoPtr> ImportedTileInfo(const TLoadedGame& game, const TEditFolder& folder,
-                                       const std::vector<TTileInfoStatement>& docs, TTiledReadState& tiled);
+TOutcome<TTileInfoPtr> ImportedTileInfo(const TLoadedGame& game, const TEditFolder& folder,
+                                        const std::vector<TTileInfoStatement>& docs, TTiledReadState& tiled);
 
 // Where the edited table goes: written over the map header's bytes (maphead,
 // which the import writes anyway) when it came from there; otherwise the
@@ -40,5 +40,5 @@ struct TTileInfoPlacement {
     int64_t Position = -1;
     std::vector<uint8_t> Bytes;  // for the executable
 };
-Outcome<TTileInfoPlacement> PlaceTileInfo(const TLoadedGame& game, const TTileInfo& edited,
-                                          std::vector<uint8_t>& maphead);
+TOutcome<TTileInfoPlacement> PlaceTileInfo(const TLoadedGame& game, const TTileInfo& edited,
+                                           std::vector<uint8_t>& maphead);

@@ -10,23 +10,23 @@
 namespace {
 
 // The level numbers the selection names that the map file does not have.
-Status MissingLevels(const std::array<bool, kLevelSlots>& chosen, const TMaphead& head) {
+TStatus MissingLevels(const std::array<bool, kLevelSlots>& chosen, const TMaphead& head) {
     std::string list;
     int count = 0;
     for (int n = 0; n < kLevelSlots; ++n) {
         if (!chosen[static_cast<size_t>(n)] || UsableLevel(head, n)) continue;
         list += (count++ ? ", " : "") + std::to_string(n);
     }
-    if (count == 0) return Status::Ok();
-    return Status::Fail("--levels names " + std::string(count == 1 ? "level " : "levels ") + list +
-                        ", which the map file does not have");
+    if (count == 0) return TStatus::Ok();
+    return TStatus::Fail("--levels names " + std::string(count == 1 ? "level " : "levels ") + list +
+                         ", which the map file does not have");
 }
 
 // The folder of that kind in a level folder, read in its scope.
-Outcome<TEditFolder> SubFolder(const TEditFolder& folder, TEditKind kind, TEditScope scope) {
+TOutcome<TEditFolder> SubFolder(const TEditFolder& folder, TEditKind kind, TEditScope scope) {
     for (const TEditEntry& e : folder.Entries)
         if (e.Claim.Kind == kind) return ReadEditFolder(e.Path, scope, "the folder '" + e.Name + "'");
-    return Outcome<TEditFolder>::Fail("no folder");
+    return TOutcome<TEditFolder>::Fail("no folder");
 }
 
 void Prefixed(std::vector<std::string>& into, const std::vector<std::string>& lines, const std::string& prefix) {
@@ -35,21 +35,21 @@ void Prefixed(std::vector<std::string>& into, const std::vector<std::string>& li
 
 }  // namespace
 
-Status CheckWayBackFolders(const TLoadedGame& game, const std::string& folder, const std::string& outDir,
-                           const std::string& label, const std::string& purpose) {
-    if (const Status dir = CheckDirectoryToRead(folder); !dir)
-        return Status::Fail(label + " '" + folder + "' " + dir.error() +
-                            (dir.error() == "does not exist" ? "" : "; it must be " + purpose));
+TStatus CheckWayBackFolders(const TLoadedGame& game, const std::string& folder, const std::string& outDir,
+                            const std::string& label, const std::string& purpose) {
+    if (const TStatus dir = CheckDirectoryToRead(folder); !dir)
+        return TStatus::Fail(label + " '" + folder + "' " + dir.error() +
+                             (dir.error() == "does not exist" ? "" : "; it must be " + purpose));
     if (SameDirectory(outDir, game.MapDir))
-        return Status::Fail("OUTDIR '" + outDir +
-                            "' is the game's own directory; the game's files are never replaced, choose another");
-    return Status::Ok();
+        return TStatus::Fail("OUTDIR '" + outDir +
+                             "' is the game's own directory; the game's files are never replaced, choose another");
+    return TStatus::Ok();
 }
 
 namespace {
 // The plan; PlanWayBack is its edge.
-Outcome<TWayBackPlan> Plan(const TWayBackRequest& r) {
-    using R = Outcome<TWayBackPlan>;
+TOutcome<TWayBackPlan> Plan(const TWayBackRequest& r) {
+    using TR = TOutcome<TWayBackPlan>;
     const TEditFolder& folder = r.Folder;
     TWayBackPlan plan;
     // Every part is read and checked before any is encoded.
@@ -60,7 +60,8 @@ Outcome<TWayBackPlan> Plan(const TWayBackRequest& r) {
             const bool graphics = folder.Holds(TEditKind::GraphicsFolder), audio = folder.Holds(TEditKind::AudioFolder);
             // Every folder is read through the registry before any file is.
             std::optional<TEditFolder> graphicsFolder, audioFolder;
-            if (graphics) graphicsFolder = QUILL_TRY(SubFolder(folder, TEditKind::GraphicsFolder, TEditScope::Graphics));
+            if (graphics)
+                graphicsFolder = QUILL_TRY(SubFolder(folder, TEditKind::GraphicsFolder, TEditScope::Graphics));
             if (audio) audioFolder = QUILL_TRY(SubFolder(folder, TEditKind::AudioFolder, TEditScope::Audio));
             plan.Lines = folder.NotRead;
             if (std::optional<TReadPart> levels = QUILL_TRY(ReadLevelPart(r, graphics || audio)))
@@ -113,18 +114,18 @@ Outcome<TWayBackPlan> Plan(const TWayBackRequest& r) {
     }
     if (exe.File) plan.Files.push_back(std::move(*exe.File));
     if (!exe.Note.empty()) (noteAfter ? plan.After : plan.Lines).push_back(exe.Note);
-    if (plan.Files.empty()) return R::Fail("nothing to import");
+    if (plan.Files.empty()) return TR::Fail("nothing to import");
     return plan;
 }
 }  // namespace
 
-Outcome<TWayBackPlan> PlanWayBack(const TWayBackRequest& r) {
+TOutcome<TWayBackPlan> PlanWayBack(const TWayBackRequest& r) {
     // A reader below that still raises (an exact read past the end of a
     // stream) ends here, as the one outcome of the way back.
     try {
         return Plan(r);
     } catch (const std::exception& e) {
-        return Outcome<TWayBackPlan>::Fail(e.what());
+        return TOutcome<TWayBackPlan>::Fail(e.what());
     }
 }
 

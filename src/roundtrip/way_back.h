@@ -30,19 +30,19 @@
 #include "roundtrip/way_back_request.h"
 
 struct TWayBackPlan {
-    std::vector<TOutputFile> Files;  // the set, in the order "Wrote" names them
+    std::vector<TOutputFile> Files;     // the set, in the order "Wrote" names them
     std::vector<std::string> Warnings;  // for the error stream
     std::vector<std::string> Lines;     // before "Wrote ..."
     std::vector<std::string> After;     // after it
 };
 
-Outcome<TWayBackPlan> PlanWayBack(const TWayBackRequest& request);
+TOutcome<TWayBackPlan> PlanWayBack(const TWayBackRequest& request);
 
 // The checks every way back starts with: `folder` (named `label`, `purpose`
 // saying what it must be: "the directory of the level files") is a
 // directory, and OUTDIR is not the game's own directory.
-Status CheckWayBackFolders(const TLoadedGame& game, const std::string& folder, const std::string& outDir,
-                           const std::string& label, const std::string& purpose);
+TStatus CheckWayBackFolders(const TLoadedGame& game, const std::string& folder, const std::string& outDir,
+                            const std::string& label, const std::string& purpose);
 
 // "Wrote A, B into OUTDIR".
 std::string WroteLine(const TWayBackPlan& plan, const std::string& outDir);

@@ -14,12 +14,12 @@
 // Objects below this number may be shown by the masked tile of their number.
 constexpr int32_t kIconObjectLimit = 108;
 
-enum class CellLayer { Background, Foreground, Objects, Overlay };
+enum class TCellLayer { Background, Foreground, Objects, Overlay };
 
 // How objects are shown (the viewer's Tab; the level images show sprites).
-enum class ObjectDisplay { Sprites, Icons, Numbers };
+enum class TObjectDisplay { Sprites, Icons, Numbers };
 
-enum class CellPicture {
+enum class TCellPicture {
     Nothing,
     UnmaskedTile,  // cell Index of the unmasked tileset
     MaskedTile,    // cell Index of the masked tileset (a foreground tile or an object's icon)
@@ -30,9 +30,9 @@ enum class CellPicture {
 };
 
 struct TCellShows {
-    CellPicture What = CellPicture::Nothing;
+    TCellPicture What = TCellPicture::Nothing;
     uint16_t Index = 0;
-    OverlayIcons Icons;  // with CellPicture::Icons
+    TOverlayIcons Icons;  // with CellPicture::Icons
 };
 
 // What `layer` shows for the plane value `value` (for the overlay: the
@@ -44,5 +44,5 @@ struct TCellShows {
 // (not with ObjectDisplay::Numbers), else the label of a marker the object
 // table names (not with ObjectDisplay::Numbers), else its number. The overlay needs the
 // game's TileInfo and a foreground plane.
-TCellShows CellShows(const TLoadedGame& game, const TSceneGraphics& graphics, CellLayer layer, uint16_t value,
-                     ObjectDisplay objects = ObjectDisplay::Sprites);
+TCellShows CellShows(const TLoadedGame& game, const TSceneGraphics& graphics, TCellLayer layer, uint16_t value,
+                     TObjectDisplay objects = TObjectDisplay::Sprites);

@@ -5,7 +5,7 @@
 
 TPasteMap PasteMapFor(const TBitmap& source, TLayerIndex index) {
     TPasteMap map;
-    const TColorTable* table = source.fColorTable.get();
+    const TColorTable* table = source.FColorTable.get();
     const bool full = index.Transparent != index.Twin;
     for (size_t i = 0; i < map.To.size(); ++i) {
         const bool opaque = table && i < table->size() && ((*table)[i] >> 24) != 0;
@@ -15,17 +15,17 @@ TPasteMap PasteMapFor(const TBitmap& source, TLayerIndex index) {
     return map;
 }
 
-void PastePicture(TBitmap& layer, const TBitmap& source, const TPasteMap& map, int32_t sx, int32_t sy,
-                  int32_t width, int32_t height, int32_t dx, int32_t dy) {
+void PastePicture(TBitmap& layer, const TBitmap& source, const TPasteMap& map, int32_t sx, int32_t sy, int32_t width,
+                  int32_t height, int32_t dx, int32_t dy) {
     if (!layer.HasValidPixels() || !source.HasValidPixels()) return;
     const std::array<int16_t, 256>& to = map.To;
     // Clip the rectangle to the source, then to the layer.
     int32_t x0 = std::max({0, -sx, -dx}), y0 = std::max({0, -sy, -dy});
-    const int32_t x1 = std::min({width, source.fWidth - sx, layer.fWidth - dx});
-    const int32_t y1 = std::min({height, source.fHeight - sy, layer.fHeight - dy});
+    const int32_t x1 = std::min({width, source.FWidth - sx, layer.FWidth - dx});
+    const int32_t y1 = std::min({height, source.FHeight - sy, layer.FHeight - dy});
     for (int32_t y = y0; y < y1; ++y) {
-        const uint8_t* from = source.fPixels.data() + static_cast<size_t>(sy + y) * source.fWidth + sx;
-        uint8_t* into = layer.fPixels.data() + static_cast<size_t>(dy + y) * layer.fWidth + dx;
+        const uint8_t* from = source.FPixels.data() + static_cast<size_t>(sy + y) * source.FWidth + sx;
+        uint8_t* into = layer.FPixels.data() + static_cast<size_t>(dy + y) * layer.FWidth + dx;
         for (int32_t x = x0; x < x1; ++x)
             if (const int16_t v = to[from[x]]; v >= 0) into[x] = static_cast<uint8_t>(v);
     }
@@ -38,8 +38,8 @@ void PastePicture(TBitmap& layer, const TBitmap& source, int32_t sx, int32_t sy,
 }
 
 void LayOver(TBitmap& base, const TBitmap& top, uint8_t transparent) {
-    if (!base.HasValidPixels() || !top.HasValidPixels() || base.fWidth != top.fWidth || base.fHeight != top.fHeight)
+    if (!base.HasValidPixels() || !top.HasValidPixels() || base.FWidth != top.FWidth || base.FHeight != top.FHeight)
         return;
-    for (size_t i = 0; i < base.fPixels.size(); ++i)
-        if (top.fPixels[i] != transparent) base.fPixels[i] = top.fPixels[i];
+    for (size_t i = 0; i < base.FPixels.size(); ++i)
+        if (top.FPixels[i] != transparent) base.FPixels[i] = top.FPixels[i];
 }

@@ -34,8 +34,8 @@ struct TPasteMap {
     std::array<int16_t, 256> To{};
 };
 TPasteMap PasteMapFor(const TBitmap& source, TLayerIndex index);
-void PastePicture(TBitmap& layer, const TBitmap& source, const TPasteMap& map, int32_t sx, int32_t sy,
-                  int32_t width, int32_t height, int32_t dx, int32_t dy);
+void PastePicture(TBitmap& layer, const TBitmap& source, const TPasteMap& map, int32_t sx, int32_t sy, int32_t width,
+                  int32_t height, int32_t dx, int32_t dy);
 
 // Lays `top` (the same size as base) over base: every pixel of top but the
 // transparent index.

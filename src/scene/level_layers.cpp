@@ -24,7 +24,7 @@ namespace {
 TColorTablePtr GrabPalette(const TSceneGraphics& graphics, TLayerIndex& index) {
     const TBitmapPtr& source = graphics.UnmaskedTiles ? graphics.UnmaskedTiles : graphics.MaskedTiles;
     const TColorTable empty;
-    const TColorTable& colors = source && source->fColorTable ? *source->fColorTable : empty;
+    const TColorTable& colors = source && source->FColorTable ? *source->FColorTable : empty;
     if (colors.size() < 256) {
         index.Transparent = index.Twin = static_cast<uint8_t>(colors.size());
         auto table = std::make_shared<TColorTable>(colors);
@@ -52,7 +52,11 @@ TBitmapPtr InPalette(const TBitmapPtr& sheet, const TColorTablePtr& palette) {
 struct TPasteSources {
     TPasteSources(const TLoadedGame& game, const TSceneGraphics& graphics, TBitmapPtr icons, TBitmapPtr digits,
                   TLayerIndex index, TColorTablePtr palette)
-        : Game(game), Graphics(graphics), Icons(std::move(icons)), Digits(std::move(digits)), Index(index),
+        : Game(game),
+          Graphics(graphics),
+          Icons(std::move(icons)),
+          Digits(std::move(digits)),
+          Index(index),
           Palette(std::move(palette)) {
         auto mapFor = [&](const TBitmapPtr& b) { return b ? PasteMapFor(*b, index) : TPasteMap{}; };
         Unmasked = mapFor(graphics.UnmaskedTiles);
@@ -63,8 +67,8 @@ struct TPasteSources {
     // A sprite's map: by its colour table, which the sprites of a game share.
     const TPasteMap& SpriteMap(const TBitmap& sprite) const {
         for (const auto& [table, map] : Sprites)
-            if (table == sprite.fColorTable.get()) return map;
-        return Sprites.emplace_back(sprite.fColorTable.get(), PasteMapFor(sprite, Index)).second;
+            if (table == sprite.FColorTable.get()) return map;
+        return Sprites.emplace_back(sprite.FColorTable.get(), PasteMapFor(sprite, Index)).second;
     }
     // A marker's picture in the layers' palette with its map, made once per
     // label. A level holds a few dozen distinct labels at most.
@@ -105,29 +109,29 @@ void PasteNumber(TBitmap& layer, const TPasteSources& from, uint16_t v, int32_t 
 void PasteShown(TBitmap& layer, const TPasteSources& from, const TCellShows& shows, int32_t x, int32_t y) {
     const TSceneGraphics& graphics = from.Graphics;
     switch (shows.What) {
-        case CellPicture::Nothing: return;
-        case CellPicture::UnmaskedTile:
+        case TCellPicture::Nothing: return;
+        case TCellPicture::UnmaskedTile:
             PastePicture(layer, *graphics.UnmaskedTiles, from.Unmasked, 0, 16 * shows.Index, 16, 16, x, y);
             return;
-        case CellPicture::MaskedTile:
+        case TCellPicture::MaskedTile:
             PastePicture(layer, *graphics.MaskedTiles, from.Masked, 0, 16 * shows.Index, 16, 16, x, y);
             return;
-        case CellPicture::Sprite: {
+        case TCellPicture::Sprite: {
             const TObjectSprite& sprite = *graphics.SpriteFor(shows.Index);
             const TBitmap& picture = *sprite.Bitmap;
-            PastePicture(layer, picture, from.SpriteMap(picture), 0, 0, picture.fWidth, picture.fHeight, x + sprite.DX,
+            PastePicture(layer, picture, from.SpriteMap(picture), 0, 0, picture.FWidth, picture.FHeight, x + sprite.DX,
                          y + sprite.DY);
             return;
         }
-        case CellPicture::Number: PasteNumber(layer, from, shows.Index, x, y); return;
-        case CellPicture::Label: {
+        case TCellPicture::Number: PasteNumber(layer, from, shows.Index, x, y); return;
+        case TCellPicture::Label: {
             const auto& [picture, map] = from.LabelPicture(shows.Index);
             PastePicture(layer, *picture, map, 0, 0, 16, 16, x, y);
             return;
         }
-        case CellPicture::Icons:
+        case TCellPicture::Icons:
             if (!from.Icons) return;
-            for (int icon : {shows.Icons.top, shows.Icons.right, shows.Icons.left, shows.Icons.bottom})
+            for (int icon : {shows.Icons.Top, shows.Icons.Right, shows.Icons.Left, shows.Icons.Bottom})
                 if (icon >= 0) PastePicture(layer, *from.Icons, from.IconMap, 0, 16 * icon, 16, 16, x, y);
             return;
     }
@@ -144,32 +148,40 @@ struct TPlacedObject {
 // The composed picture with markers shows every object the Tiled map shows
 // as a tile: sprites, icons and markers' labels. A value nobody knows keeps
 // its digits to the objects' own layer.
-bool InComposed(const TPlacedObject& o) { return o.Shows.What != CellPicture::Number; }
+bool InComposed(const TPlacedObject& o) { return o.Shows.What != TCellPicture::Number; }
 
 // What painting a level needs, made once per level: its palette, the icon
 // sheets in it, the objects in row order with their rows, the layers used.
 // The tilesets are pasted from the game's decoded sheets as they are.
 struct TLevelPainter {
     TLevelPainter(const TLoadedGame& game, const TSceneGraphics& graphics, const TLevel& map)
-        : Game(game), Map(map), Palette(GrabPalette(graphics, Index)),
-          From{game, graphics, InPalette(CellSheets().Icons, Palette), InPalette(CellSheets().Digits, Palette), Index,
-               Palette} {
+        : Game(game), Map(map), Palette(GrabPalette(graphics, Index)), From{game,
+                                                                            graphics,
+                                                                            InPalette(CellSheets().Icons, Palette),
+                                                                            InPalette(CellSheets().Digits, Palette),
+                                                                            Index,
+                                                                            Palette} {
         const TPlaneRoles& roles = graphics.Roles;
         Used[0] = true;
-        Used[3] = From.Icons && CellShows(game, graphics, CellLayer::Overlay, 0).What == CellPicture::Icons;
+        Used[3] = From.Icons && CellShows(game, graphics, TCellLayer::Overlay, 0).What == TCellPicture::Icons;
         for (size_t at = 0; at < size_t{map.Width} * map.Height && !Used[1]; ++at)
-            Used[1] = CellShows(game, graphics, CellLayer::Foreground, RoleValue(map, roles, PlaneRole::Foreground, at))
-                          .What != CellPicture::Nothing;
+            Used[1] =
+                CellShows(game, graphics, TCellLayer::Foreground, RoleValue(map, roles, TPlaneRole::Foreground, at))
+                    .What != TCellPicture::Nothing;
         for (const TSceneObject& object : LevelObjects(map, graphics)) {
-            TPlacedObject placed{CellShows(game, graphics, CellLayer::Objects, object.Value), 2, 16 * object.X,
-                                 16 * object.Y, 16 * object.Y, 16 * object.Y + 16};
-            if (placed.Shows.What == CellPicture::Nothing) continue;
-            if (placed.Shows.What == CellPicture::Sprite) {
+            TPlacedObject placed{CellShows(game, graphics, TCellLayer::Objects, object.Value),
+                                 2,
+                                 16 * object.X,
+                                 16 * object.Y,
+                                 16 * object.Y,
+                                 16 * object.Y + 16};
+            if (placed.Shows.What == TCellPicture::Nothing) continue;
+            if (placed.Shows.What == TCellPicture::Sprite) {
                 // Objects' sprites go to layer 4, their icons and numbers to layer 2.
                 const TObjectSprite& sprite = *graphics.SpriteFor(placed.Shows.Index);
                 placed.Layer = 4;
                 placed.Top = placed.Y + sprite.DY;
-                placed.Bottom = placed.Top + sprite.Bitmap->fHeight;
+                placed.Bottom = placed.Top + sprite.Bitmap->FHeight;
             }
             Used[placed.Layer] = true;
             Objects.push_back(placed);
@@ -185,18 +197,20 @@ struct TLevelPainter {
         const TSceneGraphics& graphics = From.Graphics;
         const TPlaneRoles& roles = graphics.Roles;
         auto paste = [&](int layer, const TCellShows& shows, int32_t x, int32_t y) {
-            if (layers[layer] && shows.What != CellPicture::Nothing) PasteShown(*layers[layer], From, shows, x, y);
+            if (layers[layer] && shows.What != TCellPicture::Nothing) PasteShown(*layers[layer], From, shows, x, y);
         };
         const int32_t end = std::min<int32_t>(first + rows, Map.Height);
         for (int32_t y = first; y < end; ++y) {
             for (int32_t x = 0; x < Map.Width; ++x) {
                 const size_t at = static_cast<size_t>(y) * Map.Width + x;
                 const int32_t X = 16 * x, Y = 16 * (y - first);
-                paste(0, CellShows(Game, graphics, CellLayer::Background,
-                                   RoleValue(Map, roles, PlaneRole::Background, at)), X, Y);
-                const uint16_t f = RoleValue(Map, roles, PlaneRole::Foreground, at);
-                paste(1, CellShows(Game, graphics, CellLayer::Foreground, f), X, Y);
-                if (Used[3]) paste(3, CellShows(Game, graphics, CellLayer::Overlay, f), X, Y);
+                paste(0,
+                      CellShows(Game, graphics, TCellLayer::Background,
+                                RoleValue(Map, roles, TPlaneRole::Background, at)),
+                      X, Y);
+                const uint16_t f = RoleValue(Map, roles, TPlaneRole::Foreground, at);
+                paste(1, CellShows(Game, graphics, TCellLayer::Foreground, f), X, Y);
+                if (Used[3]) paste(3, CellShows(Game, graphics, TCellLayer::Overlay, f), X, Y);
             }
         }
         // The objects after every cell, in row order, so that a sprite
@@ -226,16 +240,16 @@ struct TLevelPainter {
 
 // One image file being written band by band.
 struct TBandFile {
-    TBandFile(const std::string& path, const PngLayout& layout) : File(path), Png(File, layout) {}
-    Status Finish() {
-        if (const Status made = Png.Finish(); !made) {
+    TBandFile(const std::string& path, const TPngLayout& layout) : File(path), Png(File, layout) {}
+    TStatus Finish() {
+        if (const TStatus made = Png.Finish(); !made) {
             File.Abandon();
             return FileWriteFailure(File.Path(), made.error());
         }
         return File.Commit();
     }
-    AtomicFileWriter File;
-    PngRowWriter Png;
+    TAtomicFileWriter File;
+    TPngRowWriter Png;
 };
 }  // namespace
 
@@ -263,13 +277,13 @@ uint64_t LevelBandBytes(const TLevel& level, bool composed) {
     return composed ? band + perFile : 5 * (band + perFile);
 }
 
-Status SaveLevelImages(const TLoadedGame& game, const TSceneGraphics& graphics, const TLevel* level,
-                       int32_t number, LevelImages images, const std::string& dir, WriteReport& report) {
-    if (!level || !HasWholePlanes(*level)) return Status::Fail("the level has no image");
+TStatus SaveLevelImages(const TLoadedGame& game, const TSceneGraphics& graphics, const TLevel* level, int32_t number,
+                        LevelImages images, const std::string& dir, TWriteReport& report) {
+    if (!level || !HasWholePlanes(*level)) return TStatus::Fail("the level has no image");
     const TLevel& map = *level;
     const TLevelPainter painter(game, graphics, map);
     const int32_t width = 16 * map.Width;
-    PngLayout layout;
+    TPngLayout layout;
     layout.Width = static_cast<uint32_t>(width);
     layout.Height = static_cast<uint32_t>(16 * map.Height);
     layout.Palette = painter.Palette.get();
@@ -297,13 +311,13 @@ Status SaveLevelImages(const TLoadedGame& game, const TSceneGraphics& graphics, 
     if (images == LevelImages::ComposedWithMarkers) layers[2] = layers[0];
     for (int32_t first = 0; first < map.Height; first += kLevelBandCells) {
         for (const TBitmapPtr& band : bands)
-            if (band) std::fill(band->fPixels.begin(), band->fPixels.end(), painter.Index.Transparent);
+            if (band) std::fill(band->FPixels.begin(), band->FPixels.end(), painter.Index.Transparent);
         painter.PaintBand(first, kLevelBandCells, layers);
         const uint32_t rows = static_cast<uint32_t>(16 * std::min<int32_t>(kLevelBandCells, map.Height - first));
         for (int l = 0; l < 5; ++l)
-            if (files[l]) files[l]->Png.AddRows(bands[l]->fPixels.data(), static_cast<size_t>(width), rows);
+            if (files[l]) files[l]->Png.AddRows(bands[l]->FPixels.data(), static_cast<size_t>(width), rows);
     }
     for (const auto& file : files)
         if (file) report.Add(file->Finish());
-    return Status::Ok();
+    return TStatus::Ok();
 }

@@ -45,8 +45,8 @@ enum class LevelImages {
 // the report counts the files written and names those that could not be.
 // Fails with "the level has no image", writing nothing, when the level has
 // none (no level, or short planes).
-Status SaveLevelImages(const TLoadedGame& game, const TSceneGraphics& graphics, const TLevel* level,
-                       int32_t number, LevelImages images, const std::string& dir, WriteReport& report);
+TStatus SaveLevelImages(const TLoadedGame& game, const TSceneGraphics& graphics, const TLevel* level, int32_t number,
+                        LevelImages images, const std::string& dir, TWriteReport& report);
 inline constexpr int32_t kLevelBandCells = 8;
 // The bytes SaveLevelImages holds while it writes this level's images.
 uint64_t LevelBandBytes(const TLevel& level, bool composed);

@@ -7,13 +7,13 @@ std::string ShownLevelName(const std::string& raw) {
     return raw.substr(begin, end - begin);
 }
 
-const std::vector<uint16_t>* RolePlane(const TLevel& map, const TPlaneRoles& roles, PlaneRole role) {
+const std::vector<uint16_t>* RolePlane(const TLevel& map, const TPlaneRoles& roles, TPlaneRole role) {
     const int32_t plane = roles.PlaneOf(role);
     if (plane < 0 || static_cast<size_t>(plane) >= map.Planes.size()) return nullptr;
     return &map.Planes[static_cast<size_t>(plane)];
 }
 
-uint16_t RoleValue(const TLevel& map, const TPlaneRoles& roles, PlaneRole role, size_t at) {
+uint16_t RoleValue(const TLevel& map, const TPlaneRoles& roles, TPlaneRole role, size_t at) {
     const std::vector<uint16_t>* plane = RolePlane(map, roles, role);
     return plane && at < plane->size() ? (*plane)[at] : 0;
 }
@@ -21,7 +21,7 @@ uint16_t RoleValue(const TLevel& map, const TPlaneRoles& roles, PlaneRole role, 
 std::vector<TSceneObject> LevelObjects(const TLevel& map, const TSceneGraphics& graphics,
                                        const TObjectSpriteInfo* names) {
     std::vector<TSceneObject> objects;
-    const std::vector<uint16_t>* plane = RolePlane(map, graphics.Roles, PlaneRole::Objects);
+    const std::vector<uint16_t>* plane = RolePlane(map, graphics.Roles, TPlaneRole::Objects);
     if (!HasWholePlanes(map) || !plane) return objects;
     for (int32_t y = 0; y < map.Height; ++y)
         for (int32_t x = 0; x < map.Width; ++x) {

@@ -16,20 +16,20 @@ std::string ShownLevelName(const std::string& raw);
 
 // The plane that holds a role's values in this game (see game/plane_roles.h);
 // null for a role the game does not use.
-const std::vector<uint16_t>* RolePlane(const TLevel& map, const TPlaneRoles& roles, PlaneRole role);
+const std::vector<uint16_t>* RolePlane(const TLevel& map, const TPlaneRoles& roles, TPlaneRole role);
 // The value of a role at cell index `at`; 0 where the game has no such plane.
-uint16_t RoleValue(const TLevel& map, const TPlaneRoles& roles, PlaneRole role, size_t at);
+uint16_t RoleValue(const TLevel& map, const TPlaneRoles& roles, TPlaneRole role, size_t at);
 
 // An object of the objects' plane (plane 2 in the Keen games, plane 1 in
 // Wolfenstein 3-D; a non-zero value) at cell (X, Y).
 struct TSceneObject {
     int32_t X = 0, Y = 0;
     uint16_t Value = 0;
-    std::string Name;  // the object table's name for Value, "" for none
-    std::string Type;  // its object type (TObjectSpriteInfo::TypeOf), "" for none
-    std::string Label;  // its marker's label (TObjectSpriteInfo::LabelOf), "" for none
+    std::string Name;      // the object table's name for Value, "" for none
+    std::string Type;      // its object type (TObjectSpriteInfo::TypeOf), "" for none
+    std::string Label;     // its marker's label (TObjectSpriteInfo::LabelOf), "" for none
     TObjectFields Fields;  // the fields an encoded value holds
-    int32_t Sprite = -1;  // the sprite drawn for it (the archive's or the page file's), -1 for none
+    int32_t Sprite = -1;   // the sprite drawn for it (the archive's or the page file's), -1 for none
     int32_t Picture = -1;  // the archive picture drawn for it instead, -1 for none
     // The key of the picture drawn (TObjectSprite::Key), -1 for none.
     int32_t Key = -1;

@@ -35,7 +35,7 @@ TBitmapPtr MarkerPicture(const std::string& label, const TColorTable* palette) {
     auto table = std::make_shared<TColorTable>(
         TColorTable{0x00000000u, Nearest(kMarkerInk, palette), Nearest(kMarkerHalo, palette)});
     TBitmapPtr cell = CreateBitmap(16, 16, table, 0);
-    auto& pixels = cell->fPixels;
+    auto& pixels = cell->FPixels;
     const std::vector<std::string> lines = LabelLines(label);
     const int top = lines.size() == 2 ? 1 : (16 - kCapitalRows) / 2;
     for (size_t l = 0; l < lines.size(); ++l) {
@@ -48,7 +48,8 @@ TBitmapPtr MarkerPicture(const std::string& label, const TColorTable* palette) {
             for (int row = 0; row < kCapitalRows; ++row)
                 for (int col = 0; col < kFontGlyphWidth; ++col)
                     if (glyph[row] & (0x10 >> col))
-                        pixels[static_cast<size_t>(y0 + row) * 16 + left + static_cast<int>(i) * kFontCellWidth + col] = 1;
+                        pixels[static_cast<size_t>(y0 + row) * 16 + left + static_cast<int>(i) * kFontCellWidth + col] =
+                            1;
         }
     }
     // The halo: every blank pixel next to ink (of its eight neighbours).

@@ -28,8 +28,8 @@ std::string NameReadBack(const std::string& latin1, const std::string& originalR
 
 std::string LevelNameInMessage(const std::string& latin1) { return QuotedText(Latin1ToUtf8(latin1)); }
 
-Status CheckLevelName(const std::string& latin1) {
-    if (latin1.size() <= kLevelNameSize) return Status::Ok();
-    return Status::Fail("the name " + LevelNameInMessage(latin1) + " is longer than the " +
-                        std::to_string(kLevelNameSize) + " bytes a level header holds");
+TStatus CheckLevelName(const std::string& latin1) {
+    if (latin1.size() <= kLevelNameSize) return TStatus::Ok();
+    return TStatus::Fail("the name " + LevelNameInMessage(latin1) + " is longer than the " +
+                         std::to_string(kLevelNameSize) + " bytes a level header holds");
 }

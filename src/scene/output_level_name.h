@@ -24,4 +24,4 @@ std::string NameReadBack(const std::string& latin1, const std::string& originalR
 std::string LevelNameInMessage(const std::string& latin1);
 // Succeeds when a level can take this name (Latin-1); otherwise why it
 // cannot, the name quoted as LevelNameInMessage gives it.
-Status CheckLevelName(const std::string& latin1);
+TStatus CheckLevelName(const std::string& latin1);

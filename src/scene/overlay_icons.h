@@ -9,7 +9,7 @@
 
 // Overlay icons of a foreground value by side, -1 for none: top 0-6,
 // right 7, bottom 8-14, left 15. None for a value outside the planes.
-struct OverlayIcons {
-    int top = -1, right = -1, bottom = -1, left = -1;
+struct TOverlayIcons {
+    int Top = -1, Right = -1, Bottom = -1, Left = -1;
 };
-OverlayIcons OverlayIconsFor(const TTileInfo& info, uint16_t foreground);
+TOverlayIcons OverlayIconsFor(const TTileInfo& info, uint16_t foreground);

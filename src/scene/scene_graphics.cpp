@@ -22,37 +22,36 @@ namespace {
 // It is read from the bytes the loader kept, never opened again. A game
 // without a page file succeeds with none; a page file that ends before its
 // pages fails with the reader's reason.
-Status LoadPageFile(const TLoadedGame& game, TSceneGraphics& graphics) {
-    const StreamPtr bytes = OpenOrigin(game.PageFile);
-    if (!bytes) return Status::Ok();
-    graphics.VSwap = QUILL_TRY(LoadVSwap(Source(*bytes, game.PageFile.Path)));
+TStatus LoadPageFile(const TLoadedGame& game, TSceneGraphics& graphics) {
+    const TStreamPtr bytes = OpenOrigin(game.PageFile);
+    if (!bytes) return TStatus::Ok();
+    graphics.VSwap = QUILL_TRY(LoadVSwap(TSource(*bytes, game.PageFile.Path)));
     graphics.VSwapPath = game.PageFile.Path;
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
-Status TryPageFile(const TLoadedGame& game, TSceneGraphics& graphics) {
+TStatus TryPageFile(const TLoadedGame& game, TSceneGraphics& graphics) {
     QUILL_TRY(LoadPageFile(game, graphics));
-    if (!graphics.VSwap) return Status::Ok();
-    const TPageTileTable table =
-        game.Roles.HasTileTable ? game.Roles.Tiles : DefaultPageTileTable(*graphics.VSwap);
+    if (!graphics.VSwap) return TStatus::Ok();
+    const TPageTileTable table = game.Roles.HasTileTable ? game.Roles.Tiles : DefaultPageTileTable(*graphics.VSwap);
     TPageFileTilesets tiles = BuildPageFileTilesets(*graphics.VSwap, ReaderColors(game), table);
     graphics.UnmaskedPictured = tiles.Pictured;
     graphics.UnmaskedTiles = tiles.UnmaskedTiles;
     graphics.UnmaskedCount = tiles.UnmaskedCount;
     graphics.MaskedTiles = tiles.MaskedTiles;
     graphics.MaskedCount = tiles.MaskedCount;
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
 bool Drawable(const TBitmapPtr& bitmap) {
-    return bitmap && bitmap->HasValidPixels() && bitmap->fWidth > 0 && bitmap->fHeight > 0;
+    return bitmap && bitmap->HasValidPixels() && bitmap->FWidth > 0 && bitmap->FHeight > 0;
 }
 
 // The page file's sprites, each shrunk to a cell as the walls are, drawn on
 // the object's cell moved by the table's offsets; index 255 is transparent.
-Status LoadPageFileSpritePictures(const TLoadedGame& game, TSceneGraphics& graphics) {
+TStatus LoadPageFileSpritePictures(const TLoadedGame& game, TSceneGraphics& graphics) {
     if (!graphics.VSwap) QUILL_TRY(LoadPageFile(game, graphics));
-    if (!graphics.VSwap) return Status::Ok();
+    if (!graphics.VSwap) return TStatus::Ok();
     const TVSwap& vswap = *graphics.VSwap;
     const TObjectSpriteInfo& table = *game.Sprites;
     auto colors = std::make_shared<TColorTable>(ReaderColors(game));
@@ -75,7 +74,7 @@ Status LoadPageFileSpritePictures(const TLoadedGame& game, TSceneGraphics& graph
         graphics.Objects[o] = {s, decoded[k], dx, dy};
     }
     LogWriteLine("Sprites from the page file: " + std::to_string(graphics.DecodedSprites) + " read.");
-    return Status::Ok();
+    return TStatus::Ok();
 }
 
 void LoadArchiveSpritePictures(const TLoadedGame& game, TSceneGraphics& graphics) {
@@ -179,9 +178,9 @@ void NumberPictures(const TLoadedGame& game, TSceneGraphics& graphics) {
     }
 }
 
-Status LoadObjectSpritePictures(const TLoadedGame& game, TSceneGraphics& graphics) {
+TStatus LoadObjectSpritePictures(const TLoadedGame& game, TSceneGraphics& graphics) {
     graphics.Objects.clear();
-    if (!game.Sprites) return Status::Ok();
+    if (!game.Sprites) return TStatus::Ok();
     const TObjectSpriteInfo& table = *game.Sprites;
     const size_t entries = table.MaxObject >= 0 ? static_cast<size_t>(table.MaxObject) + 1 : 0;
     graphics.Objects.assign(entries, TObjectSprite{});
@@ -190,7 +189,7 @@ Status LoadObjectSpritePictures(const TLoadedGame& game, TSceneGraphics& graphic
     LoadArchivePictures(game, graphics);
     MarkFacings(game, graphics);
     NumberPictures(game, graphics);
-    return Status::Ok();
+    return TStatus::Ok();
 }
 }  // namespace
 
@@ -200,11 +199,11 @@ const TObjectSprite* TSceneGraphics::SpriteFor(uint16_t o) const {
 }
 
 int32_t UsableTileCount(const TBitmapPtr& tiles, int32_t count) {
-    if (!tiles || count <= 0 || !tiles->HasValidPixels() || tiles->fWidth < 16) return 0;
-    return std::min(count, tiles->fHeight / 16);
+    if (!tiles || count <= 0 || !tiles->HasValidPixels() || tiles->FWidth < 16) return 0;
+    return std::min(count, tiles->FHeight / 16);
 }
 
-Status LoadSceneGraphics(const TLoadedGame& game, TSceneGraphics& graphics) {
+TStatus LoadSceneGraphics(const TLoadedGame& game, TSceneGraphics& graphics) {
     graphics.Roles = game.Roles;
     LogBlankLine();
     LogWrite("Trying to read tile graphics... ");
@@ -223,7 +222,7 @@ Status LoadSceneGraphics(const TLoadedGame& game, TSceneGraphics& graphics) {
         UsableTileCount(graphics.MaskedTiles, graphics.MaskedCount) <= 0) {
         LogWriteLine("ERROR!");
         LogWriteLine("No tile graphics? Displaying maps without them is pointless. Goodbye!");
-        return Status::Fail(kNoTileGraphicsMessage);
+        return TStatus::Fail(kNoTileGraphicsMessage);
     }
     LogWriteLine("done.");
 
@@ -234,19 +233,19 @@ Status LoadSceneGraphics(const TLoadedGame& game, TSceneGraphics& graphics) {
 }
 
 void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir,
-                        WriteReport& report) {
+                        TWriteReport& report) {
     // The report holds every file that was not written and every chunk that gave none.
     if (game.Graphics) static_cast<void>(ExportAllGraphics(*game.Graphics, dir, report));
     if (graphics.VSwap) static_cast<void>(graphics.VSwap->Export(dir, ReaderColors(game), report));
 }
 
-void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir,
-                        TJobPool& pool, WriteReport& report) {
+void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir, TJobPool& pool,
+                        TWriteReport& report) {
     if (game.Graphics) ExportAllGraphics(*game.Graphics, dir, pool, report);
     if (graphics.VSwap) static_cast<void>(graphics.VSwap->Export(dir, ReaderColors(game), report));
 }
 
 void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir) {
-    WriteReport report;
+    TWriteReport report;
     ExportGameGraphics(game, graphics, dir, report);
 }

@@ -66,16 +66,16 @@ int32_t UsableTileCount(const TBitmapPtr& tiles, int32_t count);
 // logging each step. Fails with kNoTileGraphicsMessage when there are no
 // tile graphics at all (logged), or with the page file's reason when it ends
 // before its pages; the caller tells the user the reason and ends.
-Status LoadSceneGraphics(const TLoadedGame& game, TSceneGraphics& graphics);
+TStatus LoadSceneGraphics(const TLoadedGame& game, TSceneGraphics& graphics);
 
 // Every graphic of the archive into dir, and the page file's walls, sprites
 // and sounds when one is loaded. The report counts the files written, names
 // those that could not be written and lists the archive's chunks that gave
 // no file.
 void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir,
-                        WriteReport& report);
+                        TWriteReport& report);
 void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir);
 // The same with the archive's files encoded and written on the given pool
 // (not necessarily finished on return; the report is filled as they are).
-void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir,
-                        TJobPool& pool, WriteReport& report);
+void ExportGameGraphics(const TLoadedGame& game, const TSceneGraphics& graphics, const std::string& dir, TJobPool& pool,
+                        TWriteReport& report);

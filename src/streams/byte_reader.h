@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <span>
 
-class ByteReader {
+class TByteReader {
 public:
-    explicit ByteReader(std::span<const uint8_t> bytes, size_t pos = 0) : bytes_(bytes), pos_(pos) {
+    explicit TByteReader(std::span<const uint8_t> bytes, size_t pos = 0) : bytes_(bytes), pos_(pos) {
         if (pos_ > bytes_.size()) fail();
     }
 
@@ -79,4 +79,3 @@ private:
     size_t pos_ = 0;
     bool ok_ = true;
 };
-

@@ -10,37 +10,37 @@
 #include <span>
 #include <vector>
 
-class ByteWriter {
+class TByteWriter {
 public:
-    ByteWriter() = default;
-    explicit ByteWriter(std::vector<uint8_t> start) : bytes_(std::move(start)) {}
+    TByteWriter() = default;
+    explicit TByteWriter(std::vector<uint8_t> start) : bytes_(std::move(start)) {}
 
     size_t size() const { return bytes_.size(); }
     const std::vector<uint8_t>& bytes() const { return bytes_; }
     std::vector<uint8_t> take() { return std::move(bytes_); }
     void reserve(size_t n) { bytes_.reserve(n); }
 
-    ByteWriter& u8(uint8_t v) {
+    TByteWriter& u8(uint8_t v) {
         bytes_.push_back(v);
         return *this;
     }
-    ByteWriter& u16le(uint16_t v) { return le(v, 2); }
-    ByteWriter& u24le(uint32_t v) { return le(v, 3); }
-    ByteWriter& u32le(uint32_t v) { return le(v, 4); }
-    ByteWriter& u32be(uint32_t v) {
+    TByteWriter& u16le(uint16_t v) { return le(v, 2); }
+    TByteWriter& u24le(uint32_t v) { return le(v, 3); }
+    TByteWriter& u32le(uint32_t v) { return le(v, 4); }
+    TByteWriter& u32be(uint32_t v) {
         for (int i = 3; i >= 0; --i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
         return *this;
     }
     // The low `width` bytes of v (1 to 4), least significant first.
-    ByteWriter& le(uint32_t v, int width) {
+    TByteWriter& le(uint32_t v, int width) {
         for (int i = 0; i < width; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
         return *this;
     }
-    ByteWriter& bytes(std::span<const uint8_t> b) {
+    TByteWriter& bytes(std::span<const uint8_t> b) {
         bytes_.insert(bytes_.end(), b.begin(), b.end());
         return *this;
     }
-    ByteWriter& zeros(size_t n) {
+    TByteWriter& zeros(size_t n) {
         bytes_.insert(bytes_.end(), n, 0);
         return *this;
     }

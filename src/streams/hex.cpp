@@ -15,7 +15,7 @@ std::string HexString(int64_t value, uint8_t digits) {
 
 int32_t SignedShort(uint16_t value) { return value >= 0x8000 ? static_cast<int32_t>(value) - 65536 : value; }
 
-std::string ReadFixedString(Stream& stream, int32_t length) {
+std::string ReadFixedString(TStream& stream, int32_t length) {
     if (length <= 0) return "";
     std::vector<char> buf(static_cast<size_t>(length) + 1, 0);
     if (stream.Read(buf.data(), length) != length) return "";

@@ -12,4 +12,4 @@ std::string HexString(int64_t value, uint8_t digits);
 int32_t SignedShort(uint16_t value);
 // One read of `length` bytes; the text up to the first zero byte, or "" when
 // fewer bytes arrived.
-std::string ReadFixedString(Stream& stream, int32_t length);
+std::string ReadFixedString(TStream& stream, int32_t length);

@@ -170,12 +170,12 @@ TMemoryStreamPtr CreateMemoryStream(int32_t capacity) {
     return s;
 }
 
-Outcome<TDynamicMemoryStreamPtr> CopyToMemoryStream(const Source& source, int64_t offset, int32_t length) {
-    using R = Outcome<TDynamicMemoryStreamPtr>;
+TOutcome<TDynamicMemoryStreamPtr> CopyToMemoryStream(const TSource& source, int64_t offset, int32_t length) {
+    using TR = TOutcome<TDynamicMemoryStreamPtr>;
     const std::string where = source.Location().empty() ? "the data" : source.Location();
-    if (length <= 0) return R::Fail(where + ": a copy of " + std::to_string(length) + " bytes holds nothing");
-    OpenedSource in(source, OpenMode::Read);
-    if (!in) return R::Fail(where + ": cannot be opened");
+    if (length <= 0) return TR::Fail(where + ": a copy of " + std::to_string(length) + " bytes holds nothing");
+    TOpenedSource in(source, TOpenMode::Read);
+    if (!in) return TR::Fail(where + ": cannot be opened");
     auto out = std::make_shared<TDynamicMemoryStream>();
     const int64_t saved = in->Pos();
     in->Seek(offset);
@@ -185,8 +185,8 @@ Outcome<TDynamicMemoryStreamPtr> CopyToMemoryStream(const Source& source, int64_
         const int32_t n = std::min<int32_t>(left, sizeof piece);
         if (in->ReadAvailable(piece, n) != n || out->Write(piece, n) != n) {
             in->Seek(saved);
-            return R::Fail(where + ": ends before the " + std::to_string(length) + " bytes from " +
-                           std::to_string(offset) + " were read");
+            return TR::Fail(where + ": ends before the " + std::to_string(length) + " bytes from " +
+                            std::to_string(offset) + " were read");
         }
         left -= n;
     }

@@ -11,7 +11,7 @@
 #include "base/outcome.h"
 #include "platform/stream.h"
 
-class TMemoryStream : public Stream {
+class TMemoryStream : public TStream {
 public:
     int32_t FSize = 0;
     int32_t FPos = 0;
@@ -65,5 +65,5 @@ TMemoryStreamPtr CreateMemoryStream(int32_t capacity);
 // or why there are none: length <= 0, a source that cannot be opened or
 // that ends first (each named by the source's location). The source's
 // position is restored.
-Outcome<TDynamicMemoryStreamPtr> CopyToMemoryStream(const Source& source, int64_t offset, int32_t length);
+TOutcome<TDynamicMemoryStreamPtr> CopyToMemoryStream(const TSource& source, int64_t offset, int32_t length);
 std::unique_ptr<TDynamicBuffer> CreateDynamicBuffer(int32_t size);

@@ -11,7 +11,7 @@
 
 namespace {
 
-using Gids = std::vector<uint32_t>;
+using TGids = std::vector<uint32_t>;
 
 std::string Cell(size_t index, int32_t width) {
     return "cell (" + std::to_string(index % static_cast<size_t>(width)) + ", " +
@@ -20,8 +20,8 @@ std::string Cell(size_t index, int32_t width) {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-Outcome<Gids> Csv(std::string_view text, int32_t width, size_t cells) {
-    Gids gids;
+TOutcome<TGids> Csv(std::string_view text, int32_t width, size_t cells) {
+    TGids gids;
     gids.reserve(cells);
     size_t i = 0;
     auto skipSpace = [&] {
@@ -33,26 +33,27 @@ Outcome<Gids> Csv(std::string_view text, int32_t width, size_t cells) {
         while (i < text.size() && text[i] != ',' && !IsSpace(text[i])) ++i;
         std::string_view item = text.substr(start, i - start);
         if (gids.size() == cells)
-            return Outcome<Gids>::Fail("the data holds more than the layer's " + std::to_string(cells) + " cells");
+            return TOutcome<TGids>::Fail("the data holds more than the layer's " + std::to_string(cells) + " cells");
         uint32_t v = 0;
         auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), v);
         if (item.empty() || ec != std::errc() || end != item.data() + item.size()) {
-            return Outcome<Gids>::Fail(Cell(gids.size(), width) + ": " + QuotedText(std::string(item), 20) +
-                                       " is not a tile id");
+            return TOutcome<TGids>::Fail(Cell(gids.size(), width) + ": " + QuotedText(std::string(item), 20) +
+                                         " is not a tile id");
         }
         gids.push_back(v);
         skipSpace();
         if (i < text.size()) {
-            if (text[i] != ',') return Outcome<Gids>::Fail(Cell(gids.size() - 1, width) + ": a comma is missing after it");
+            if (text[i] != ',')
+                return TOutcome<TGids>::Fail(Cell(gids.size() - 1, width) + ": a comma is missing after it");
             ++i;
             skipSpace();
             if (i == text.size())  // a comma after the last value
-                return Outcome<Gids>::Fail(Cell(gids.size(), width) + ": the data ends after a comma");
+                return TOutcome<TGids>::Fail(Cell(gids.size(), width) + ": the data ends after a comma");
         }
     }
     if (gids.size() != cells)
-        return Outcome<Gids>::Fail("the data holds " + std::to_string(gids.size()) + " cells, the layer has " +
-                                   std::to_string(cells));
+        return TOutcome<TGids>::Fail("the data holds " + std::to_string(gids.size()) + " cells, the layer has " +
+                                     std::to_string(cells));
     return gids;
 }
 
@@ -134,37 +135,39 @@ bool DecodeBase64(std::string_view text, std::vector<uint8_t>& out) {
     return symbols % 4 == 0 && pad <= 2;
 }
 
-Outcome<std::vector<uint32_t>> DecodeLayerData(std::string_view encoding, std::string_view compression,
-                                               std::string_view text, int32_t width, int32_t height) {
+TOutcome<std::vector<uint32_t>> DecodeLayerData(std::string_view encoding, std::string_view compression,
+                                                std::string_view text, int32_t width, int32_t height) {
     const size_t cells = static_cast<size_t>(width) * static_cast<size_t>(height);
     if (encoding == "csv") {
         if (!compression.empty())
-            return Outcome<Gids>::Fail("CSV data cannot be compressed (compression \"" + std::string(compression) + "\")");
+            return TOutcome<TGids>::Fail("CSV data cannot be compressed (compression \"" + std::string(compression) +
+                                         "\")");
         return Csv(text, width, cells);
     }
     if (encoding != "base64")
-        return Outcome<Gids>::Fail("the layer data encoding \"" + std::string(encoding) +
-                                   "\" is not one of csv and base64");
+        return TOutcome<TGids>::Fail("the layer data encoding \"" + std::string(encoding) +
+                                     "\" is not one of csv and base64");
     if (compression == "zstd")
-        return Outcome<Gids>::Fail("zstd-compressed layer data is not supported; save the map with the layer format "
-                                   "CSV, Base64 (uncompressed), Base64 (zlib compressed) or Base64 (gzip compressed)");
+        return TOutcome<TGids>::Fail(
+            "zstd-compressed layer data is not supported; save the map with the layer format "
+            "CSV, Base64 (uncompressed), Base64 (zlib compressed) or Base64 (gzip compressed)");
     if (!compression.empty() && compression != "zlib" && compression != "gzip")
-        return Outcome<Gids>::Fail("the layer data compression \"" + std::string(compression) +
-                                   "\" is not one of zlib and gzip");
+        return TOutcome<TGids>::Fail("the layer data compression \"" + std::string(compression) +
+                                     "\" is not one of zlib and gzip");
     std::vector<uint8_t> bytes;
-    if (!DecodeBase64(text, bytes)) return Outcome<Gids>::Fail("the base64 layer data is damaged");
+    if (!DecodeBase64(text, bytes)) return TOutcome<TGids>::Fail("the base64 layer data is damaged");
     if (!compression.empty()) {
         std::vector<uint8_t> raw;
         std::string why;
-        if (!Inflate(bytes, compression == "gzip", 4 * cells, raw, why)) return Outcome<Gids>::Fail(why);
+        if (!Inflate(bytes, compression == "gzip", 4 * cells, raw, why)) return TOutcome<TGids>::Fail(why);
         bytes = std::move(raw);
     }
     if (bytes.size() != 4 * cells)
-        return Outcome<Gids>::Fail("the data holds " + std::to_string(bytes.size()) + " bytes, the layer's " +
-                                   std::to_string(cells) + " cells need " + std::to_string(4 * cells));
+        return TOutcome<TGids>::Fail("the data holds " + std::to_string(bytes.size()) + " bytes, the layer's " +
+                                     std::to_string(cells) + " cells need " + std::to_string(4 * cells));
     // Each cell a little-endian u32; the size is checked above.
-    ByteReader reader(bytes);
-    Gids gids(cells);
+    TByteReader reader(bytes);
+    TGids gids(cells);
     for (uint32_t& gid : gids) gid = reader.u32le();
     return gids;
 }

@@ -13,8 +13,8 @@
 // Exactly width x height ids (the caller has bounded that product). A
 // failure says what is wrong and, where one cell is at fault, names it as
 // "cell (x, y): ...".
-Outcome<std::vector<uint32_t>> DecodeLayerData(std::string_view encoding, std::string_view compression,
-                                               std::string_view text, int32_t width, int32_t height);
+TOutcome<std::vector<uint32_t>> DecodeLayerData(std::string_view encoding, std::string_view compression,
+                                                std::string_view text, int32_t width, int32_t height);
 
 // Standard base64 (whitespace between the characters allowed); false on any
 // other character or a bad end.

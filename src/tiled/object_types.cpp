@@ -27,7 +27,8 @@ std::string TypeColor(size_t n) {
     rgb[big[sector]] = chroma;
     rgb[small[sector]] = x;
     char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<unsigned>(std::lround((rgb[0] + value - chroma) * 255)),
+    std::snprintf(text, sizeof text, "#%02x%02x%02x",
+                  static_cast<unsigned>(std::lround((rgb[0] + value - chroma) * 255)),
                   static_cast<unsigned>(std::lround((rgb[1] + value - chroma) * 255)),
                   static_cast<unsigned>(std::lround((rgb[2] + value - chroma) * 255)));
     return text;
@@ -41,8 +42,8 @@ std::string ObjectTypesXml(const TObjectSpriteInfo& table) {
         // Markers (values drawn as labels) in the labels' yellow; the others,
         // which an object placed by its type alone shows as a box of its
         // colour, each in a colour of its own.
-        const bool marker = value >= table.SpriteNumbers.size() ||
-                            (table.SpriteNumbers[value] < 0 && table.PictureNumbers[value] < 0);
+        const bool marker =
+            value >= table.SpriteNumbers.size() || (table.SpriteNumbers[value] < 0 && table.PictureNumbers[value] < 0);
         out += " <objecttype name=\"" + XmlText(type) + "\" color=\"" + (marker ? "#ffff55" : TypeColor(pictured++)) +
                "\">\n" + Int("object", value);
         for (const auto& [field, shown] : table.FieldsOf(value)) out += Int(field, shown);
@@ -80,10 +81,16 @@ std::string ExportProgram() {
 
 std::string Command(const std::string& name, const std::string& arguments) {
     return "        {\n"
-           "            \"arguments\": \"" + JsonText(arguments) + "\",\n"
-           "            \"command\": \"" + JsonText(ExportProgram()) + "\",\n"
+           "            \"arguments\": \"" +
+           JsonText(arguments) +
+           "\",\n"
+           "            \"command\": \"" +
+           JsonText(ExportProgram()) +
+           "\",\n"
            "            \"enabled\": true,\n"
-           "            \"name\": \"" + JsonText(name) + "\",\n"
+           "            \"name\": \"" +
+           JsonText(name) +
+           "\",\n"
            "            \"saveBeforeExecute\": true,\n"
            "            \"shortcut\": \"\",\n"
            "            \"showOutput\": true,\n"
@@ -104,10 +111,14 @@ std::string TiledProjectJson(const std::string& typesFile, const std::string& ma
     }
     return "{\n"
            "    \"automappingRulesFile\": \"\",\n"
-           "    \"commands\": " + commands + ",\n"
+           "    \"commands\": " +
+           commands +
+           ",\n"
            "    \"extensionsPath\": \"extensions\",\n"
            "    \"folders\": [\n        \".\"\n    ],\n"
-           "    \"objectTypesFile\": \"" + typesFile + "\",\n"
+           "    \"objectTypesFile\": \"" +
+           typesFile +
+           "\",\n"
            "    \"propertyTypes\": []\n"
            "}\n";
 }

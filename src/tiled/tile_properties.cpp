@@ -24,7 +24,7 @@ std::string TilesetMarkerXml() {
            "\" type=\"bool\" value=\"true\"/>\n </properties>\n";
 }
 
-std::string TileInfoTilesXml(const TTileInfo& info, TileInfoTiles tiles, int32_t count) {
+std::string TileInfoTilesXml(const TTileInfo& info, TTileInfoTiles tiles, int32_t count) {
     std::string out;
     const std::span<const TTileInfoPlane> planes = TileInfoPlanes(info.Layout);
     for (int32_t i = 0; i < count; ++i) {
@@ -46,17 +46,17 @@ std::string TileInfoTilesXml(const TTileInfo& info, TileInfoTiles tiles, int32_t
     return out;
 }
 
-Outcome<bool> ReadTileInfoProperties(const TTiledTileset& tileset, const std::string& file, TileInfoTiles tiles,
-                                     TTileInfo& info) {
-    using R = Outcome<bool>;
+TOutcome<bool> ReadTileInfoProperties(const TTiledTileset& tileset, const std::string& file, TTileInfoTiles tiles,
+                                      TTileInfo& info) {
+    using TR = TOutcome<bool>;
     const TTiledProperty* marker = FindProperty(tileset.Properties, kTileInfoMarker);
     if (!marker || marker->Value == "false") return false;
     // Tiled writes a bool as "true" or "false": any other spelling is a hand
     // edit that means something, and taking it for either would drop or
     // invent the whole table.
     if (marker->Value != "true")
-        return R::Fail(file + ": the tileset's property " + QuotedText(kTileInfoMarker) + " is " +
-                       QuotedText(marker->Value) + "; it is true (the tiles' properties are the TileInfo) or false");
+        return TR::Fail(file + ": the tileset's property " + QuotedText(kTileInfoMarker) + " is " +
+                        QuotedText(marker->Value) + "; it is true (the tiles' properties are the TileInfo) or false");
     const std::span<const TTileInfoPlane> planes = TileInfoPlanes(info.Layout);
     std::string known;
     for (const TTileInfoPlane& p : planes)
@@ -67,7 +67,7 @@ Outcome<bool> ReadTileInfoProperties(const TTiledTileset& tileset, const std::st
     std::set<int32_t> tilesSeen;
     for (const TTiledTile& tile : tileset.Tiles) {
         const std::string at = file + ": tile " + std::to_string(tile.Id);
-        if (!tilesSeen.insert(tile.Id).second) return R::Fail(at + " is listed twice; merge its properties into one");
+        if (!tilesSeen.insert(tile.Id).second) return TR::Fail(at + " is listed twice; merge its properties into one");
         std::set<std::string> seen;
         for (const TTiledProperty& prop : tile.Properties) {
             const std::string what = at + ", property " + QuotedText(prop.Name);
@@ -75,12 +75,12 @@ Outcome<bool> ReadTileInfoProperties(const TTiledTileset& tileset, const std::st
             // A tileset that is the TileInfo holds only its planes: a name
             // misspelt would otherwise leave that plane 0 without a word.
             if (!p)
-                return R::Fail(what + ": no TileInfo property of these tiles (" +
-                               (known.empty() ? std::string("the game's TileInfo has none") : known) + ")");
-            if (!seen.insert(prop.Name).second) return R::Fail(what + ": given twice; keep one");
+                return TR::Fail(what + ": no TileInfo property of these tiles (" +
+                                (known.empty() ? std::string("the game's TileInfo has none") : known) + ")");
+            if (!seen.insert(prop.Name).second) return TR::Fail(what + ": given twice; keep one");
             const std::optional<int64_t> v = WholeNumber(prop.Value);
-            if (!v) return R::Fail(what + ": " + QuotedText(prop.Value) + " is not a whole number");
-            if (Status set = SetTileInfoValue(info, *p, tile.Id, *v); !set) return R::Fail(what + ": " + set.error());
+            if (!v) return TR::Fail(what + ": " + QuotedText(prop.Value) + " is not a whole number");
+            if (TStatus set = SetTileInfoValue(info, *p, tile.Id, *v); !set) return TR::Fail(what + ": " + set.error());
         }
     }
     return true;

@@ -22,7 +22,7 @@ constexpr const char* kTileInfoMarker = "tileinfo";
 // count tiles, as lines of the TSX file ("" when the table has no plane over
 // these tiles).
 std::string TilesetMarkerXml();
-std::string TileInfoTilesXml(const TTileInfo& info, TileInfoTiles tiles, int32_t count);
+std::string TileInfoTilesXml(const TTileInfo& info, TTileInfoTiles tiles, int32_t count);
 
 // The TileInfo the tileset states, over a copy of the original's planes:
 // every plane over these tiles set from the properties for the tiles the
@@ -31,5 +31,5 @@ std::string TileInfoTilesXml(const TTileInfo& info, TileInfoTiles tiles, int32_t
 // tiles, a tile or a property given twice, a value that is no byte, an
 // "animation_next" whose step does not fit a signed byte, or a tile outside
 // the tileset is refused, naming the file, tile and property.
-Outcome<bool> ReadTileInfoProperties(const TTiledTileset& tileset, const std::string& file, TileInfoTiles tiles,
-                                     TTileInfo& info);
+TOutcome<bool> ReadTileInfoProperties(const TTiledTileset& tileset, const std::string& file, TTileInfoTiles tiles,
+                                      TTileInfo& info);

@@ -32,7 +32,7 @@ struct TTiledTileset {
     std::string Name;
     int32_t TileCount = 0;
     std::vector<TTiledProperty> Properties;  // the tileset's own
-    std::vector<TTiledTile> Tiles;  // tiles with properties or images of their own
+    std::vector<TTiledTile> Tiles;           // tiles with properties or images of their own
 };
 
 struct TTiledLayer {

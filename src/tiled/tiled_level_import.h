@@ -27,5 +27,5 @@ struct TImportedLevel {
 };
 
 // Refusals name the file, and the layer or object and the cell at fault.
-Outcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& file, const TTilesetDescription& tilesets,
-                                     const TLevel& original);
+TOutcome<TImportedLevel> LevelFromTmx(const TTiledMap& map, const std::string& file,
+                                      const TTilesetDescription& tilesets, const TLevel& original);

@@ -35,7 +35,7 @@ std::string CsvLayer(int id, const char* name, const TLevel& level, const std::v
 }  // namespace
 
 std::string TilesetTsx(const std::string& name, const std::string& image, int32_t count, const TTileInfo* info,
-                       TileInfoTiles tiles) {
+                       TTileInfoTiles tiles) {
     const int32_t columns = std::min(count, kTilesetColumns);
     const int32_t rows = columns > 0 ? (count + columns - 1) / columns : 0;
     std::string out = std::string(kXmlHeader) + "<tileset " + kVersions + Attr("name", name) + Attr("tilewidth", 16) +
@@ -47,8 +47,8 @@ std::string TilesetTsx(const std::string& name, const std::string& image, int32_
 }
 
 const TTiledSprite* TTiledTilesets::SpriteTile(int32_t id) const {
-    auto it = std::lower_bound(Sprites.begin(), Sprites.end(), id,
-                               [](const TTiledSprite& s, int32_t v) { return s.Id < v; });
+    auto it =
+        std::lower_bound(Sprites.begin(), Sprites.end(), id, [](const TTiledSprite& s, int32_t v) { return s.Id < v; });
     return it != Sprites.end() && it->Id == id ? &*it : nullptr;
 }
 
@@ -64,8 +64,8 @@ std::string SpriteTilesetTsx(const std::vector<TTiledSprite>& sprites) {
                       ">\n <grid orientation=\"orthogonal\" width=\"1\" height=\"1\"/>\n";
     for (const TTiledSprite& s : sprites) {
         out += " <tile" + Attr("id", s.Id) + (s.Type.empty() ? std::string() : Attr("type", s.Type)) + ">\n";
-        out += "  <image" + Attr("width", s.Width) + Attr("height", s.Height) + Attr("source", s.Image) +
-               "/>\n </tile>\n";
+        out +=
+            "  <image" + Attr("width", s.Width) + Attr("height", s.Height) + Attr("source", s.Image) + "/>\n </tile>\n";
     }
     return out + "</tileset>\n";
 }
@@ -103,9 +103,10 @@ std::string LevelTmx(const TLevel& level, const TTiledTilesets& sets, const std:
     int32_t nextObject = 1;
     const TPlaneRoles& roles = sets.Roles;
     static const std::vector<uint16_t> kNone;
-    auto planeOf = [&](PlaneRole role) -> const std::vector<uint16_t>& {
+    auto planeOf = [&](TPlaneRole role) -> const std::vector<uint16_t>& {
         const int32_t p = roles.PlaneOf(role);
-        return p >= 0 && static_cast<size_t>(p) < level.Planes.size() && level.Planes[static_cast<size_t>(p)].size() >= cells
+        return p >= 0 && static_cast<size_t>(p) < level.Planes.size() &&
+                       level.Planes[static_cast<size_t>(p)].size() >= cells
                    ? level.Planes[static_cast<size_t>(p)]
                    : kNone;
     };
@@ -125,13 +126,15 @@ std::string LevelTmx(const TLevel& level, const TTiledTilesets& sets, const std:
             // A tile object stands on its bottom-left corner.
             open += Attr("gid", sets.SpriteFirstGid() + s->Id) + Attr("x", x + o.DX) + Attr("y", y + o.DY + s->Height) +
                     Attr("width", s->Width) + Attr("height", s->Height);
-            if (o.Sprite >= 0) properties += "    <property name=\"sprite\" type=\"int\"" + Attr("value", o.Sprite) + "/>\n";
-            if (o.Picture >= 0) properties += "    <property name=\"picture\" type=\"int\"" + Attr("value", o.Picture) + "/>\n";
+            if (o.Sprite >= 0)
+                properties += "    <property name=\"sprite\" type=\"int\"" + Attr("value", o.Sprite) + "/>\n";
+            if (o.Picture >= 0)
+                properties += "    <property name=\"picture\" type=\"int\"" + Attr("value", o.Picture) + "/>\n";
             into = &sprites;
         } else if (o.Value < kIconObjectLimit && o.Value < sets.MaskedCount) {
             // The icon the level images draw: the masked tile of its number.
-            open += Attr("gid", sets.MaskedFirstGid() + o.Value) + Attr("x", x) + Attr("y", y + 16) + Attr("width", 16) +
-                    Attr("height", 16);
+            open += Attr("gid", sets.MaskedFirstGid() + o.Value) + Attr("x", x) + Attr("y", y + 16) +
+                    Attr("width", 16) + Attr("height", 16);
         } else if (marker >= 0) {
             open += Attr("gid", sets.MarkerFirstGid() + marker) + Attr("x", x) + Attr("y", y + 16) + Attr("width", 16) +
                     Attr("height", 16);
@@ -160,22 +163,26 @@ std::string LevelTmx(const TLevel& level, const TTiledTilesets& sets, const std:
                                  kObjectTypesFile + ") and to play the map from its commands (File > Commands)") +
                "/>\n";
     out += " </properties>\n";
-    if (sets.UnmaskedCount > 0) out += " <tileset firstgid=\"1\"" + Attr("source", std::string(kUnmaskedTileset)) + "/>\n";
+    if (sets.UnmaskedCount > 0)
+        out += " <tileset firstgid=\"1\"" + Attr("source", std::string(kUnmaskedTileset)) + "/>\n";
     if (sets.MaskedCount > 0)
-        out += " <tileset" + Attr("firstgid", sets.MaskedFirstGid()) + Attr("source", std::string(kMaskedTileset)) + "/>\n";
+        out += " <tileset" + Attr("firstgid", sets.MaskedFirstGid()) + Attr("source", std::string(kMaskedTileset)) +
+               "/>\n";
     if (!sets.Sprites.empty())
-        out += " <tileset" + Attr("firstgid", sets.SpriteFirstGid()) + Attr("source", std::string(kSpriteTileset)) + "/>\n";
+        out += " <tileset" + Attr("firstgid", sets.SpriteFirstGid()) + Attr("source", std::string(kSpriteTileset)) +
+               "/>\n";
     if (!sets.Markers.empty())
-        out += " <tileset" + Attr("firstgid", sets.MarkerFirstGid()) + Attr("source", std::string(kMarkerTileset)) + "/>\n";
-    if (!planeOf(PlaneRole::Background).empty())
-        out += CsvLayer(1, roles.NameOf(PlaneRole::Background).c_str(), level, planeOf(PlaneRole::Background),
+        out += " <tileset" + Attr("firstgid", sets.MarkerFirstGid()) + Attr("source", std::string(kMarkerTileset)) +
+               "/>\n";
+    if (!planeOf(TPlaneRole::Background).empty())
+        out += CsvLayer(1, roles.NameOf(TPlaneRole::Background).c_str(), level, planeOf(TPlaneRole::Background),
                         [&](uint16_t b) { return BackgroundGid(b, sets); });
-    if (!planeOf(PlaneRole::Foreground).empty())
-        out += CsvLayer(2, roles.NameOf(PlaneRole::Foreground).c_str(), level, planeOf(PlaneRole::Foreground),
+    if (!planeOf(TPlaneRole::Foreground).empty())
+        out += CsvLayer(2, roles.NameOf(TPlaneRole::Foreground).c_str(), level, planeOf(TPlaneRole::Foreground),
                         [&](uint16_t f) { return ForegroundGid(f, sets); });
     // Drawn in the order written (row by row), as the level images paste
     // them, not sorted by their bottom edges.
-    out += " <objectgroup id=\"3\"" + Attr("name", roles.NameOf(PlaneRole::Objects)) + " draworder=\"index\">\n" +
+    out += " <objectgroup id=\"3\"" + Attr("name", roles.NameOf(TPlaneRole::Objects)) + " draworder=\"index\">\n" +
            objects + " </objectgroup>\n";
     return out + "</map>\n";
 }

@@ -18,7 +18,6 @@
 #include "names/tiled_names.h"  // the tileset files a map names
 #include "scene/level_scene.h"
 
-
 // Tiles a row in the tileset images.
 constexpr int32_t kTilesetColumns = 18;
 
@@ -64,7 +63,7 @@ uint32_t ForegroundGid(uint16_t value, const TTiledTilesets& sets);
 // With info, the TileInfo of these tiles (the unmasked or the masked ones)
 // as the tile properties of tiled/tile_properties.h.
 std::string TilesetTsx(const std::string& name, const std::string& image, int32_t count,
-                       const TTileInfo* info = nullptr, TileInfoTiles tiles = TileInfoTiles::Masked);
+                       const TTileInfo* info = nullptr, TTileInfoTiles tiles = TTileInfoTiles::Masked);
 // The sprite pictures as an image-collection tileset; a tile used by objects
 // has their object type (Tiled's tile "type", which a tile object without a
 // type of its own takes, with the type's "object" property), and no

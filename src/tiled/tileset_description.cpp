@@ -19,12 +19,12 @@ TTilesetDescription DescribeTilesets(const TLoadedGame& game, const TSceneGraphi
     // The objects' pictures first, one tile per key (the first object of a
     // key gives its picture), then the archive's sprites that no object
     // shows as the game holds them.
-    struct Tile {
+    struct TTile {
         TBitmapPtr Picture;
         std::string Image;
         std::vector<uint16_t> Users;
     };
-    std::map<int32_t, Tile> tiles;
+    std::map<int32_t, TTile> tiles;
     for (size_t o = 0; o < graphics.Objects.size() && o <= UINT16_MAX; ++o) {
         const TObjectSprite* picture = graphics.SpriteFor(static_cast<uint16_t>(o));
         if (!picture || picture->Key < 0) continue;
@@ -35,12 +35,12 @@ TTilesetDescription DescribeTilesets(const TLoadedGame& game, const TSceneGraphi
     }
     if (game.Graphics)
         for (int32_t i = 0; i < game.Graphics->Layout().Sprites.Count; ++i)
-            if (!tiles.count(i)) tiles.try_emplace(i, Tile{SpriteBitmap(*game.Graphics, i), SpriteImageName(i), {}});
+            if (!tiles.count(i)) tiles.try_emplace(i, TTile{SpriteBitmap(*game.Graphics, i), SpriteImageName(i), {}});
 
     for (const auto& [id, tile] : tiles) {
-        if (!tile.Picture || tile.Picture->fWidth <= 0 || tile.Picture->fHeight <= 0) continue;
+        if (!tile.Picture || tile.Picture->FWidth <= 0 || tile.Picture->FHeight <= 0) continue;
         const std::string type = game.Sprites && !tile.Users.empty() ? game.Sprites->TypeOf(tile.Users.front()) : "";
-        sets.Sprites.push_back({id, tile.Image, tile.Picture->fWidth, tile.Picture->fHeight, tile.Users, type});
+        sets.Sprites.push_back({id, tile.Image, tile.Picture->FWidth, tile.Picture->FHeight, tile.Users, type});
         d.SpritePictures.push_back(tile.Picture);
     }
     // Placements of the objects whose picture has a tile.
@@ -75,7 +75,7 @@ TTilesetDescription DescribeTilesets(const TLoadedGame& game, const TSceneGraphi
         }
         const TBitmapPtr& tiles = graphics.UnmaskedTiles ? graphics.UnmaskedTiles : graphics.MaskedTiles;
         for (const std::string& label : sets.Markers) {
-            d.MarkerPictures.push_back(MarkerPicture(label, tiles ? tiles->fColorTable.get() : nullptr));
+            d.MarkerPictures.push_back(MarkerPicture(label, tiles ? tiles->FColorTable.get() : nullptr));
         }
     }
     return d;

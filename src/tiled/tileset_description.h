@@ -23,7 +23,7 @@ struct TObjectPlacement {
 
 struct TTilesetDescription {
     TTiledTilesets Sets;
-    std::vector<TObjectPlacement> Objects;  // by object number
+    std::vector<TObjectPlacement> Objects;   // by object number
     std::vector<TBitmapPtr> SpritePictures;  // the picture of each of Sets.Sprites, in its order
     std::vector<TBitmapPtr> MarkerPictures;  // the picture of each of Sets.Markers, in the tiles' colours
     TObjectSpriteInfoPtr Table;              // the game's object table; null for none

@@ -16,5 +16,5 @@
 // Writes every file into dir (a path ending in '/'); info, the masked
 // tiles' TileInfo, may be null. The report names each file that could not
 // be written; the status fails when any could not, naming dir.
-Status WriteTilesets(const TTilesetDescription& description, const TSceneGraphics& graphics, const TTileInfo* info,
-                     const std::string& dir, WriteReport& report);
+TStatus WriteTilesets(const TTilesetDescription& description, const TSceneGraphics& graphics, const TTileInfo* info,
+                      const std::string& dir, TWriteReport& report);

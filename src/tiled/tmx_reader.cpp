@@ -47,11 +47,11 @@ namespace {
 
 // Thrown inside this file only, caught at the entry points: a reading step
 // deep in the tree states its fault where it finds it.
-struct Refusal {
-    std::string what;
+struct TRefusal {
+    std::string What;
 };
 
-[[noreturn]] void Refuse(std::string what) { throw Refusal{std::move(what)}; }
+[[noreturn]] void Refuse(std::string what) { throw TRefusal{std::move(what)}; }
 
 // Names and values from the file reach a terminal in the messages: quoted
 // with control characters escaped and cut short.
@@ -73,8 +73,7 @@ int64_t Int(const XMLElement& e, const char* attr, const std::string& where, int
     int64_t n = 0;
     const char* end = v + std::strlen(v);
     auto [p, ec] = std::from_chars(v, end, n);
-    if (ec != std::errc() || p != end)
-        Refuse(where + ": " + attr + "=" + QuotedText(v, 20) + " is not a whole number");
+    if (ec != std::errc() || p != end) Refuse(where + ": " + attr + "=" + QuotedText(v, 20) + " is not a whole number");
     if (n < lo || n > hi)
         Refuse(where + ": " + attr + "=" + std::to_string(n) + " lies outside " + std::to_string(lo) + " to " +
                std::to_string(hi));
@@ -135,12 +134,12 @@ void ReadLayer(const XMLElement& e, const TTiledMap& map, const std::string& fil
     layer.Width = static_cast<int32_t>(Int(e, "width", where, 1, INT32_MAX, map.Width));
     layer.Height = static_cast<int32_t>(Int(e, "height", where, 1, INT32_MAX, map.Height));
     if (int64_t{layer.Width} * layer.Height > kMaxTiledLayerCells)
-        Refuse(where + ": " + std::to_string(layer.Width) + " x " + std::to_string(layer.Height) + " cells are more than the " +
-               std::to_string(kMaxTiledLayerCells) + " this reader takes");
+        Refuse(where + ": " + std::to_string(layer.Width) + " x " + std::to_string(layer.Height) +
+               " cells are more than the " + std::to_string(kMaxTiledLayerCells) + " this reader takes");
     const int64_t cells = int64_t{layer.Width} * layer.Height;
     if (cells > state.CellsLeft)
-        Refuse(where + ": the layers read so far and this one hold more than the " +
-               std::to_string(kMaxImportCells) + " cells one import takes in all");
+        Refuse(where + ": the layers read so far and this one hold more than the " + std::to_string(kMaxImportCells) +
+               " cells one import takes in all");
     state.CellsLeft -= cells;
     const XMLElement* data = e.FirstChildElement("data");
     if (!data) Refuse(where + ": the layer has no data");
@@ -152,7 +151,8 @@ void ReadLayer(const XMLElement& e, const TTiledMap& map, const std::string& fil
         layer.Gids.reserve(static_cast<size_t>(layer.Width) * static_cast<size_t>(layer.Height));
         for (const XMLElement* t = data->FirstChildElement("tile"); t; t = t->NextSiblingElement("tile")) {
             if (layer.Gids.size() == layer.Gids.capacity())
-                Refuse(where + ": the data holds more than the layer's " + std::to_string(layer.Gids.capacity()) + " cells");
+                Refuse(where + ": the data holds more than the layer's " + std::to_string(layer.Gids.capacity()) +
+                       " cells");
             const size_t i = layer.Gids.size();
             const std::string cell = where + ", cell (" + std::to_string(i % static_cast<size_t>(layer.Width)) + ", " +
                                      std::to_string(i / static_cast<size_t>(layer.Width)) + ")";
@@ -210,8 +210,8 @@ void ReadLayers(const XMLElement& parent, TTiledMap& map, const std::string& fil
 }
 
 const XMLElement& Root(XMLDocument& doc, std::span<const uint8_t> bytes, const std::string& name, const char* tag) {
-    if (Status shape = CheckXmlBounds(bytes, name); !shape) Refuse(shape.error());
-    const Outcome<bool> latin1 = XmlIsLatin1(bytes);
+    if (TStatus shape = CheckXmlBounds(bytes, name); !shape) Refuse(shape.error());
+    const TOutcome<bool> latin1 = XmlIsLatin1(bytes);
     if (!latin1) Refuse(name + ": " + latin1.error());
     const std::string converted = *latin1 ? Latin1ToUtf8(std::string(bytes.begin(), bytes.end())) : std::string();
     const char* text = *latin1 ? converted.data() : reinterpret_cast<const char*>(bytes.data());
@@ -232,21 +232,21 @@ const XMLElement& Root(XMLDocument& doc, std::span<const uint8_t> bytes, const s
 
 }  // namespace
 
-Outcome<TTiledTileset> ParseTsx(std::span<const uint8_t> bytes, const std::string& name) {
+TOutcome<TTiledTileset> ParseTsx(std::span<const uint8_t> bytes, const std::string& name) {
     try {
         XMLDocument doc;
         const XMLElement& root = Root(doc, bytes, name, "tileset");
         return TilesetFrom(root, name);
-    } catch (const Refusal& r) {
-        return Outcome<TTiledTileset>::Fail(r.what);
+    } catch (const TRefusal& r) {
+        return TOutcome<TTiledTileset>::Fail(r.What);
     }
 }
 
 namespace {
 
 // The map, with its TSX files cached in state under scope + "\n" + source.
-Outcome<TTiledMap> ParseMap(std::span<const uint8_t> bytes, const std::string& name, const TsxLoader& loadTsx,
-                            TTiledReadState& state, const std::string& scope) {
+TOutcome<TTiledMap> ParseMap(std::span<const uint8_t> bytes, const std::string& name, const TTsxLoader& loadTsx,
+                             TTiledReadState& state, const std::string& scope) {
     try {
         XMLDocument doc;
         const XMLElement& root = Root(doc, bytes, name, "map");
@@ -293,49 +293,49 @@ Outcome<TTiledMap> ParseMap(std::span<const uint8_t> bytes, const std::string& n
                 Refuse(name + ": two tilesets start at tile id " + std::to_string(map.Tilesets[i].FirstGid));
         ReadLayers(root, map, name, state);
         return map;
-    } catch (const Refusal& r) {
-        return Outcome<TTiledMap>::Fail(r.what);
+    } catch (const TRefusal& r) {
+        return TOutcome<TTiledMap>::Fail(r.What);
     }
 }
 
 }  // namespace
 
-Outcome<TTiledMap> ParseTmx(std::span<const uint8_t> bytes, const std::string& name, const TsxLoader& loadTsx,
-                            TTiledReadState* state) {
+TOutcome<TTiledMap> ParseTmx(std::span<const uint8_t> bytes, const std::string& name, const TTsxLoader& loadTsx,
+                             TTiledReadState* state) {
     TTiledReadState own;
     return ParseMap(bytes, name, loadTsx, state ? *state : own, "");
 }
 
-Outcome<std::vector<uint8_t>> ReadUserFile(const std::string& path) {
-    using R = Outcome<std::vector<uint8_t>>;
+TOutcome<std::vector<uint8_t>> ReadUserFile(const std::string& path) {
+    using TR = TOutcome<std::vector<uint8_t>>;
     const std::string name = FileNameOf(path);
-    if (const Status file = CheckFileToRead(path); !file) return R::Fail(name + ": " + file.error());
+    if (const TStatus file = CheckFileToRead(path); !file) return TR::Fail(name + ": " + file.error());
     const int64_t size = FileSize(path);
-    if (size < 0) return R::Fail(name + ": cannot be read");
+    if (size < 0) return TR::Fail(name + ": cannot be read");
     if (size > kMaxTiledFileBytes)
-        return R::Fail(name + ": " + std::to_string(size) + " bytes are more than the " +
-                       std::to_string(kMaxTiledFileBytes) + " this reader takes");
-    StreamPtr in = OpenStream(path, OpenMode::Read);
-    if (!in) return R::Fail(name + ": cannot be opened");
+        return TR::Fail(name + ": " + std::to_string(size) + " bytes are more than the " +
+                        std::to_string(kMaxTiledFileBytes) + " this reader takes");
+    TStreamPtr in = OpenStream(path, TOpenMode::Read);
+    if (!in) return TR::Fail(name + ": cannot be opened");
     std::vector<uint8_t> bytes = ReadUpTo(*in, size);
-    if (static_cast<int64_t>(bytes.size()) != size) return R::Fail(name + ": could not be read whole");
+    if (static_cast<int64_t>(bytes.size()) != size) return TR::Fail(name + ": could not be read whole");
     return bytes;
 }
 
-Outcome<TTiledMap> ReadTmxFile(const std::string& path, TTiledReadState* state) {
+TOutcome<TTiledMap> ReadTmxFile(const std::string& path, TTiledReadState* state) {
     const std::vector<uint8_t> bytes = QUILL_TRY(ReadUserFile(path));
-    const std::string dir = SplitPath(path).dir;
+    const std::string dir = SplitPath(path).Dir;
     TTiledReadState own;
     return ParseMap(
         bytes, FileNameOf(path),
-        [&](const std::string& source) -> Outcome<std::vector<uint8_t>> {
+        [&](const std::string& source) -> TOutcome<std::vector<uint8_t>> {
             const bool absolute = !source.empty() && source[0] == '/';
             return ReadUserFile(absolute || dir.empty() ? source : dir + "/" + source);
         },
         state ? *state : own, dir);
 }
 
-Outcome<TTiledTileset> ReadTsxFile(const std::string& dir, const std::string& source, TTiledReadState& state) {
+TOutcome<TTiledTileset> ReadTsxFile(const std::string& dir, const std::string& source, TTiledReadState& state) {
     const std::string key = dir + "\n" + source;
     if (auto cached = state.ParsedTsx.find(key); cached != state.ParsedTsx.end()) return cached->second;
     const std::vector<uint8_t> bytes = QUILL_TRY(ReadUserFile(dir.empty() ? source : dir + "/" + source));

@@ -40,26 +40,26 @@ struct TTiledReadState {
 
 // The bytes of a file that an external tileset names (its `source`, as the
 // map gives it), or a message saying why there are none.
-using TsxLoader = std::function<Outcome<std::vector<uint8_t>>(const std::string& source)>;
+using TTsxLoader = std::function<TOutcome<std::vector<uint8_t>>(const std::string& source)>;
 
 // `name` is the file's name as the messages give it. Without a state the map
 // has a budget and TSX files of its own. The map's tilesets are sorted by
 // their first tile id (two with one first id, or one TSX file named twice,
 // are refused).
-Outcome<TTiledMap> ParseTmx(std::span<const uint8_t> bytes, const std::string& name, const TsxLoader& loadTsx,
-                            TTiledReadState* state = nullptr);
+TOutcome<TTiledMap> ParseTmx(std::span<const uint8_t> bytes, const std::string& name, const TTsxLoader& loadTsx,
+                             TTiledReadState* state = nullptr);
 // A TSX file: its name, tile count and tiles with properties. FirstGid and
 // Source are left for the caller.
-Outcome<TTiledTileset> ParseTsx(std::span<const uint8_t> bytes, const std::string& name);
+TOutcome<TTiledTileset> ParseTsx(std::span<const uint8_t> bytes, const std::string& name);
 
 // The file at `path`, read whole when it is a regular file of at most
 // kMaxTiledFileBytes; messages start with the file's name and say what
 // stands there instead of a file (CheckFileToRead).
-Outcome<std::vector<uint8_t>> ReadUserFile(const std::string& path);
+TOutcome<std::vector<uint8_t>> ReadUserFile(const std::string& path);
 
 // A TMX file and the TSX files beside it (sources relative to the map's
 // directory).
-Outcome<TTiledMap> ReadTmxFile(const std::string& path, TTiledReadState* state = nullptr);
+TOutcome<TTiledMap> ReadTmxFile(const std::string& path, TTiledReadState* state = nullptr);
 // The TSX file `source` of directory dir, parsed once per state: a tileset
 // the maps read from dir comes from the state's cache.
-Outcome<TTiledTileset> ReadTsxFile(const std::string& dir, const std::string& source, TTiledReadState& state);
+TOutcome<TTiledTileset> ReadTsxFile(const std::string& dir, const std::string& source, TTiledReadState& state);

@@ -26,7 +26,7 @@ size_t ForbiddenReference(std::string_view text, size_t from, size_t to) {
         bool digits = false, big = false;
         for (; k < to; ++k) {
             const char d = text[k];
-            const int v = d >= '0' && d <= '9' ? d - '0'
+            const int v = d >= '0' && d <= '9'          ? d - '0'
                           : hex && d >= 'a' && d <= 'f' ? d - 'a' + 10
                           : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10
                                                         : -1;
@@ -42,7 +42,7 @@ size_t ForbiddenReference(std::string_view text, size_t from, size_t to) {
 
 }  // namespace
 
-Status CheckXmlBounds(std::span<const uint8_t> bytes, const std::string& name, const TXmlBounds& bounds) {
+TStatus CheckXmlBounds(std::span<const uint8_t> bytes, const std::string& name, const TXmlBounds& bounds) {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     size_t elements = 0, line = 1, counted = 0;  // lines counted up to `counted`
     auto lineAt = [&](size_t at) {
@@ -50,17 +50,17 @@ Status CheckXmlBounds(std::span<const uint8_t> bytes, const std::string& name, c
             if (text[counted] == '\n') ++line;
         return line;
     };
-    auto references = [&](size_t from, size_t to) -> Status {
+    auto references = [&](size_t from, size_t to) -> TStatus {
         const size_t at = ForbiddenReference(text, from, to);
-        if (at == std::string_view::npos) return Status::Ok();
+        if (at == std::string_view::npos) return TStatus::Ok();
         const std::string_view ref = text.substr(at, std::min<size_t>(text.find(';', at) - at + 1, 16));
-        return Status::Fail(name + ": line " + std::to_string(lineAt(at)) + ": the character reference " +
-                            std::string(ref) + " names no character a level text holds");
+        return TStatus::Fail(name + ": line " + std::to_string(lineAt(at)) + ": the character reference " +
+                             std::string(ref) + " names no character a level text holds");
     };
     size_t i = 0;
     while (i < text.size()) {
         const size_t open = text.find('<', i);
-        if (Status s = references(i, open == std::string_view::npos ? text.size() : open); !s) return s;
+        if (TStatus s = references(i, open == std::string_view::npos ? text.size() : open); !s) return s;
         if (open == std::string_view::npos) break;
         const std::string_view rest = text.substr(open);
         if (rest.starts_with("<!--")) {
@@ -73,8 +73,8 @@ Status CheckXmlBounds(std::span<const uint8_t> bytes, const std::string& name, c
             i = After(text, open + 2, ">");
         } else {
             if (++elements > bounds.Elements)
-                return Status::Fail(name + ": line " + std::to_string(lineAt(open)) + ": more than " +
-                                    std::to_string(bounds.Elements) + " elements, more than this reader takes");
+                return TStatus::Fail(name + ": line " + std::to_string(lineAt(open)) + ": more than " +
+                                     std::to_string(bounds.Elements) + " elements, more than this reader takes");
             // The start tag up to its '>': every '=' outside quotes starts
             // an attribute's value.
             size_t attributes = 0, j = open + 1;
@@ -87,17 +87,16 @@ Status CheckXmlBounds(std::span<const uint8_t> bytes, const std::string& name, c
                     quote = c;
                 } else if (c == '=') {
                     if (++attributes > bounds.AttributesPerElement)
-                        return Status::Fail(name + ": line " + std::to_string(lineAt(open)) +
-                                            ": an element has more than " +
-                                            std::to_string(bounds.AttributesPerElement) +
-                                            " attributes, more than this reader takes");
+                        return TStatus::Fail(
+                            name + ": line " + std::to_string(lineAt(open)) + ": an element has more than " +
+                            std::to_string(bounds.AttributesPerElement) + " attributes, more than this reader takes");
                 } else if (c == '>') {
                     break;
                 }
             }
-            if (Status s = references(open, j); !s) return s;
+            if (TStatus s = references(open, j); !s) return s;
             i = j + 1;
         }
     }
-    return Status::Ok();
+    return TStatus::Ok();
 }

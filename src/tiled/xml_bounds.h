@@ -28,4 +28,4 @@ struct TXmlBounds {
 // describe. The same pass refuses a character reference to U+0000 ("&#0;")
 // or past the last character, which the parser would take into a name or
 // value.
-Status CheckXmlBounds(std::span<const uint8_t> text, const std::string& name, const TXmlBounds& bounds = {});
+TStatus CheckXmlBounds(std::span<const uint8_t> text, const std::string& name, const TXmlBounds& bounds = {});

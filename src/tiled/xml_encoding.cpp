@@ -28,7 +28,7 @@ std::string DeclaredEncoding(std::string_view text) {
 
 }  // namespace
 
-Outcome<bool> XmlIsLatin1(std::span<const uint8_t> bytes) {
+TOutcome<bool> XmlIsLatin1(std::span<const uint8_t> bytes) {
     // The declaration stands at the very start; a few hundred bytes hold it.
     const std::string_view head(reinterpret_cast<const char*>(bytes.data()), std::min<size_t>(bytes.size(), 512));
     const std::string declared = DeclaredEncoding(head);
@@ -37,6 +37,6 @@ Outcome<bool> XmlIsLatin1(std::span<const uint8_t> bytes) {
     if (name == "iso-8859-1" || name == "iso8859-1" || name == "iso_8859-1" || name == "latin1" || name == "latin-1" ||
         name == "l1")
         return true;
-    return Outcome<bool>::Fail("the file declares the encoding \"" + declared.substr(0, 40) +
-                               "\"; save it as UTF-8 (or ISO-8859-1)");
+    return TOutcome<bool>::Fail("the file declares the encoding \"" + declared.substr(0, 40) +
+                                "\"; save it as UTF-8 (or ISO-8859-1)");
 }

@@ -13,4 +13,4 @@
 // "latin1"), to be converted to UTF-8 before parsing; false for UTF-8,
 // US-ASCII or no declared encoding. Any other declared encoding is refused
 // by name.
-Outcome<bool> XmlIsLatin1(std::span<const uint8_t> bytes);
+TOutcome<bool> XmlIsLatin1(std::span<const uint8_t> bytes);

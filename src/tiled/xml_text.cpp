@@ -14,10 +14,8 @@ std::string XmlText(const std::string& latin1) {
             case '\n': out += "&#10;"; break;
             case '\r': out += "&#13;"; break;
             default:
-                if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0))
-                    out += '?';
-                else
-                    out += static_cast<char>(c);
+                if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) out += '?';
+                else out += static_cast<char>(c);
         }
     }
     return Latin1ToUtf8(out);

@@ -19,7 +19,7 @@ constexpr std::array<const char*, 7> SampleFormatNames = {
 
 }  // namespace
 
-void WriteWavHeader(Stream& out, uint32_t hertz, uint32_t bytesPerSample, uint32_t dataBytes) {
+void WriteWavHeader(TStream& out, uint32_t hertz, uint32_t bytesPerSample, uint32_t dataBytes) {
     out.WriteString("RIFF");
     out.WriteU32(dataBytes + 38);
     out.WriteString("WAVEfmt ");
@@ -35,20 +35,20 @@ void WriteWavHeader(Stream& out, uint32_t hertz, uint32_t bytesPerSample, uint32
     out.WriteU32(dataBytes);
 }
 
-Status SaveAudioSampleWAVFile(const AudioSample& sample, const std::string& path) {
+TStatus SaveAudioSampleWAVFile(const TAudioSample& sample, const std::string& path) {
     uint32_t b;  // bytes a sample
     if (sample.Format == SF_MONO8) {
         b = 1;
     } else if (sample.Format == SF_MONO16LE) {
         b = 2;
     } else {
-        std::string name = sample.Format >= 1 && sample.Format <= 6 ? SampleFormatNames[sample.Format]
-                                                                   : std::to_string(sample.Format);
+        std::string name =
+            sample.Format >= 1 && sample.Format <= 6 ? SampleFormatNames[sample.Format] : std::to_string(sample.Format);
         std::fprintf(stderr, "SaveAudioSampleWAV :: ERROR: unsupported sample format %s\n", name.c_str());
         return FileWriteFailure(path, "unsupported sample format " + name);
     }
     // Under a temporary name until complete (renamed by Commit).
-    AtomicFileWriter out(path);
+    TAtomicFileWriter out(path);
     const uint32_t d = static_cast<uint32_t>(sample.Length > 0 ? sample.Length : 0) * b;
     WriteWavHeader(out, static_cast<uint32_t>(sample.Hertz), b, d);
     // A sample whose byte buffer is shorter than its length says is padded
@@ -62,8 +62,8 @@ Status SaveAudioSampleWAVFile(const AudioSample& sample, const std::string& path
     return out.Commit();
 }
 
-Status SaveAudioSampleWAV(const AudioSamplePtr& sample, const std::string& path) {
-    if (!sample) return Status::Ok();
+TStatus SaveAudioSampleWAV(const TAudioSamplePtr& sample, const std::string& path) {
+    if (!sample) return TStatus::Ok();
     return SaveAudioSampleWAVFile(*sample, path);
 }
 
@@ -97,7 +97,7 @@ void TWavStreamWriter::Restart() {
     out_.Seek(46);
 }
 
-Status TWavStreamWriter::Commit() {
+TStatus TWavStreamWriter::Commit() {
     out_.Seek(0);
     WriteWavHeader(out_, hertz_, 2, static_cast<uint32_t>(samples_ * 2));
     return out_.Commit();

@@ -16,13 +16,13 @@
 // (nothing is then left under the name). A null sample writes nothing and
 // succeeds; any other format than SF_MONO8 and SF_MONO16LE prints an error on
 // standard error, writes nothing and fails.
-Status SaveAudioSampleWAV(const AudioSamplePtr& sample, const std::string& path);
+TStatus SaveAudioSampleWAV(const TAudioSamplePtr& sample, const std::string& path);
 // The same for a sample that is there.
-Status SaveAudioSampleWAVFile(const AudioSample& sample, const std::string& path);
+TStatus SaveAudioSampleWAVFile(const TAudioSample& sample, const std::string& path);
 
 // The header of a file of dataBytes bytes of mono samples at hertz, each of
 // bytesPerSample bytes (1: unsigned, 2: signed little-endian).
-void WriteWavHeader(Stream& out, uint32_t hertz, uint32_t bytesPerSample, uint32_t dataBytes);
+void WriteWavHeader(TStream& out, uint32_t hertz, uint32_t bytesPerSample, uint32_t dataBytes);
 
 // A 16-bit mono WAV file written as its samples come, in blocks of any
 // size, so that no rendering is held whole and its length need not be known
@@ -36,10 +36,10 @@ public:
     void Restart();
     // The lengths written and the file renamed into place; the first
     // failure of the whole write when there was one.
-    Status Commit();
+    TStatus Commit();
 
 private:
-    AtomicFileWriter out_;
+    TAtomicFileWriter out_;
     uint32_t hertz_;
     uint64_t samples_ = 0;
     std::vector<uint8_t> bytes_;  // one block's samples, little-endian

@@ -13,8 +13,8 @@ bool Tag(std::span<const uint8_t> bytes, size_t at, const char* tag) {
     return at + 4 <= bytes.size() && std::memcmp(bytes.data() + at, tag, 4) == 0;
 }
 
-uint32_t U32(std::span<const uint8_t> b, size_t at) { return ByteReader(b, at).u32le(); }
-uint16_t U16(std::span<const uint8_t> b, size_t at) { return ByteReader(b, at).u16le(); }
+uint32_t U32(std::span<const uint8_t> b, size_t at) { return TByteReader(b, at).u32le(); }
+uint16_t U16(std::span<const uint8_t> b, size_t at) { return TByteReader(b, at).u16le(); }
 
 }  // namespace
 
@@ -24,10 +24,10 @@ std::string TWavSound::Describe() const {
     return std::to_string(Bits) + "-bit " + channels + " " + format + " at " + std::to_string(Rate) + " Hz";
 }
 
-Outcome<TWavSound> ReadWav(std::span<const uint8_t> bytes) {
-    using Result = Outcome<TWavSound>;
+TOutcome<TWavSound> ReadWav(std::span<const uint8_t> bytes) {
+    using TResult = TOutcome<TWavSound>;
     if (bytes.size() < 12 || !Tag(bytes, 0, "RIFF") || !Tag(bytes, 8, "WAVE"))
-        return Result::Fail("not a WAV file (no RIFF WAVE header)");
+        return TResult::Fail("not a WAV file (no RIFF WAVE header)");
     TWavSound sound;
     bool format = false, data = false;
     // The RIFF size is often wrong in files of other programs; the blocks
@@ -37,12 +37,12 @@ Outcome<TWavSound> ReadWav(std::span<const uint8_t> bytes) {
         const size_t body = at + 8;
         if (size > bytes.size() - body) {
             if (Tag(bytes, at, "data") || Tag(bytes, at, "fmt "))
-                return Result::Fail(std::string("the ") + (Tag(bytes, at, "data") ? "data" : "fmt") +
-                                    " block runs past the end of the file");
+                return TResult::Fail(std::string("the ") + (Tag(bytes, at, "data") ? "data" : "fmt") +
+                                     " block runs past the end of the file");
             break;  // a damaged block after the ones needed
         }
         if (Tag(bytes, at, "fmt ") && !format) {
-            if (size < 16) return Result::Fail("the fmt block is too short");
+            if (size < 16) return TResult::Fail("the fmt block is too short");
             sound.FormatCode = U16(bytes, body);
             sound.Channels = U16(bytes, body + 2);
             sound.Rate = U32(bytes, body + 4);
@@ -58,7 +58,7 @@ Outcome<TWavSound> ReadWav(std::span<const uint8_t> bytes) {
         }
         at = body + size + (size & 1);  // blocks are padded to an even length
     }
-    if (!format) return Result::Fail("no fmt block");
-    if (!data) return Result::Fail("no data block");
+    if (!format) return TResult::Fail("no fmt block");
+    if (!data) return TResult::Fail("no data block");
     return sound;
 }

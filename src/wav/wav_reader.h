@@ -25,4 +25,4 @@ struct TWavSound {
 
 // The reason names the damage ("no fmt block", "the data block runs past
 // the end of the file"), not the file.
-Outcome<TWavSound> ReadWav(std::span<const uint8_t> bytes);
+TOutcome<TWavSound> ReadWav(std::span<const uint8_t> bytes);

@@ -17,11 +17,11 @@ namespace {
 const std::string kShippedIni = std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI";
 
 TEST(AbyssPictures, ActorsAreTheirPicturesAtTheMapsScale) {
-    const AbyssGame built = BuildAbyssGame(kShippedIni);
-    GameDir dir;
-    for (const DemoFile& f : built.Files) dir.Write(f.Name, f.Bytes);
-    StartupRun run = RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.ABS"}, {"ok", "ok", "ok"}, ShippedConfig());
-    ASSERT_TRUE(run.handedOver) << run.Report();
+    const TAbyssGame built = BuildAbyssGame(kShippedIni);
+    TGameDir dir;
+    for (const TDemoFile& f : built.Files) dir.Write(f.Name, f.Bytes);
+    TStartupRun run = RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.ABS"}, {"ok", "ok", "ok"}, ShippedConfig());
+    ASSERT_TRUE(run.HandedOver) << run.Report();
     const TLoadedGame& game = run.state.Game;
     ASSERT_TRUE(game.Sprites);
     const TObjectSpriteInfo& table = *game.Sprites;
@@ -41,12 +41,12 @@ TEST(AbyssPictures, ActorsAreTheirPicturesAtTheMapsScale) {
         EXPECT_EQ(shown->Picture, picture);
         EXPECT_EQ(o.Picture, picture);
         const TBitmap& b = *shown->Bitmap;
-        EXPECT_EQ(b.fHeight, 16);
-        EXPECT_LE(b.fWidth, 16);
-        EXPECT_EQ(shown->DX, 8 - b.fWidth / 2);
+        EXPECT_EQ(b.FHeight, 16);
+        EXPECT_LE(b.FWidth, 16);
+        EXPECT_EQ(shown->DX, 8 - b.FWidth / 2);
         EXPECT_EQ(shown->DY, 0);
         // The picture's corner is background: transparent.
-        EXPECT_EQ((*b.fColorTable)[b.fPixels[0]] >> 24, 0u);
+        EXPECT_EQ((*b.FColorTable)[b.FPixels[0]] >> 24, 0u);
         const auto [at, fresh] = keyOfPicture.try_emplace(picture, shown->Key);
         EXPECT_EQ(at->second, shown->Key) << "one key per picture";
         EXPECT_EQ(o.Key, shown->Key);

@@ -16,19 +16,19 @@ namespace {
 
 TEST(ExportCommand, WritesTheAudioArchiveIntoItsFolder) {
     QUILL_NEEDS_DATA("kdreams");
-    TempDir out, direct;
-    LogCapture log;
-    ViewerHarness h;
+    TTempDir out, direct;
+    TLogCapture log;
+    TViewerHarness h;
     h.SetLevel(2, 2, 1);
     h.state.Game.Graphics = std::make_shared<const TGraphics>();
     h.state.Game.MapDir = DataPath("kdreams") + "/";
     h.state.Game.Suffix = ".KDR";
-    h.dialogs->answers = {out.path()};
-    h.keys->Press(KEY_F4);
+    h.Dialogs->Answers = {out.path()};
+    h.Keys->Press(KEY_F4);
     ViewerIteration(h.state);
 
     const auto archive = LoadAudioArchive(FindGameAudioFiles(h.state.Game)).value();
-    WriteReport report;
+    TWriteReport report;
     const auto layout = GameAudioLayout(h.state.Game, archive.ChunkCount());
     EXPECT_TRUE(ExportAudio(archive, layout, direct.path() + "/", report).empty());
     const std::set<std::string> files = FilesIn(out / "audio");

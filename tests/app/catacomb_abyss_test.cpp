@@ -16,15 +16,15 @@
 namespace {
 const std::string kShippedIni = std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI";
 
-struct AbyssRun {
-    AbyssGame game;
-    GameDir dir;
-    StartupRun run;
+struct TAbyssRun {
+    TAbyssGame Game;
+    TGameDir Dir;
+    TStartupRun Run;
     // Scan: OK; open the found game: OK; its TileInfo: OK.
-    explicit AbyssRun(int64_t moved = 0, const std::vector<std::string>& answers = {"ok", "ok", "ok"})
-        : game(BuildAbyssGame(kShippedIni, "CATABYSS", moved)) {
-        for (const DemoFile& f : game.Files) dir.Write(f.Name, f.Bytes);
-        run = RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.ABS"}, answers, ShippedConfig());
+    explicit TAbyssRun(int64_t moved = 0, const std::vector<std::string>& answers = {"ok", "ok", "ok"})
+        : Game(BuildAbyssGame(kShippedIni, "CATABYSS", moved)) {
+        for (const TDemoFile& f : Game.Files) Dir.Write(f.Name, f.Bytes);
+        Run = RunStartupIn(Dir, {"quillmap", Dir / "GAMEMAPS.ABS"}, answers, ShippedConfig());
     }
 };
 
@@ -36,37 +36,39 @@ const TFileOrigin* FileNamed(const TLoadedGame& game, const std::string& name) {
 }
 
 TEST(CatacombAbyss, IdentifiedByItsExecutableAndFoundByTheScan) {
-    AbyssRun a;
-    ASSERT_TRUE(a.run.handedOver) << a.run.Report();
-    const TLoadedGame& game = a.run.state.Game;
+    TAbyssRun a;
+    ASSERT_TRUE(a.Run.HandedOver) << a.Run.Report();
+    const TLoadedGame& game = a.Run.state.Game;
     EXPECT_EQ(game.GameName, "Catacomb Abyss");
-    EXPECT_EQ(game.GameSection, "SCANNED_CATABYSS_" + std::to_string(a.game.UnpackedSize));
-    EXPECT_NE(a.run.log.find("(" + std::to_string(a.game.UnpackedSize) + " bytes) ... okay."), std::string::npos)
-        << a.run.log;
-    EXPECT_NE(a.run.dialogs.find("MAPHEAD: section \"CATABYSS\" gives no maphead_pos in CATABYSS.EXE"), std::string::npos)
-        << a.run.dialogs;
-    struct Case {
+    EXPECT_EQ(game.GameSection, "SCANNED_CATABYSS_" + std::to_string(a.Game.UnpackedSize));
+    EXPECT_NE(a.Run.Log.find("(" + std::to_string(a.Game.UnpackedSize) + " bytes) ... okay."), std::string::npos)
+        << a.Run.Log;
+    EXPECT_NE(a.Run.Dialogs.find("MAPHEAD: section \"CATABYSS\" gives no maphead_pos in CATABYSS.EXE"),
+              std::string::npos)
+        << a.Run.Dialogs;
+    struct TCase {
         const char* name;
-        int64_t pos;
-        const std::vector<uint8_t>* bytes;
+        int64_t Pos;
+        const std::vector<uint8_t>* Bytes;
     };
-    for (const Case& c : {Case{"EGAHEAD.ABS", a.game.HeadPos, &a.game.Head}, Case{"EGADICT.ABS", a.game.DictPos, &a.game.Dict},
-                          Case{"MAPHEAD.ABS", a.game.MapheadPos, &a.game.Maphead}}) {
+    for (const TCase& c :
+         {TCase{"EGAHEAD.ABS", a.Game.HeadPos, &a.Game.Head}, TCase{"EGADICT.ABS", a.Game.DictPos, &a.Game.Dict},
+          TCase{"MAPHEAD.ABS", a.Game.MapheadPos, &a.Game.Maphead}}) {
         SCOPED_TRACE(c.name);
         const TFileOrigin* found = FileNamed(game, c.name);
         ASSERT_TRUE(found);
         EXPECT_EQ(found->From, TOrigin::Executable);
         EXPECT_EQ(found->Executable, "CATABYSS.EXE");
-        EXPECT_EQ(found->Position, c.pos);
+        EXPECT_EQ(found->Position, c.Pos);
         ASSERT_TRUE(found->Bytes);
-        EXPECT_EQ(*found->Bytes, *c.bytes);
+        EXPECT_EQ(*found->Bytes, *c.Bytes);
     }
     // Its TileInfo is its walls' animation only, whatever the scan took after it.
     ASSERT_TRUE(game.TileInfo);
-    EXPECT_EQ(game.TileInfo->Layout, TileInfoLayout::AnimationOnly);
-    EXPECT_FALSE(HasTileInfoPlanes(*game.TileInfo, TileInfoTiles::Masked));
-    EXPECT_EQ(game.Roles.PlaneOf(PlaneRole::Objects), 2);
-    EXPECT_EQ(game.Roles.PlaneOf(PlaneRole::Foreground), -1);
+    EXPECT_EQ(game.TileInfo->Layout, TTileInfoLayout::AnimationOnly);
+    EXPECT_FALSE(HasTileInfoPlanes(*game.TileInfo, TTileInfoTiles::Masked));
+    EXPECT_EQ(game.Roles.PlaneOf(TPlaneRole::Objects), 2);
+    EXPECT_EQ(game.Roles.PlaneOf(TPlaneRole::Foreground), -1);
 
     // The scan of the same executable finds the headers where the section puts them.
     std::vector<std::string> report;
@@ -74,25 +76,25 @@ TEST(CatacombAbyss, IdentifiedByItsExecutableAndFoundByTheScan) {
     std::string lines;
     for (const std::string& l : report) lines += l + "\n";
     ASSERT_TRUE(offer) << lines;
-    EXPECT_EQ(offer->ExeSize, a.game.UnpackedSize);
-    EXPECT_EQ(offer->Game.Head.Pos, a.game.HeadPos);
-    EXPECT_EQ(offer->Game.Head.Size, static_cast<int64_t>(a.game.Head.size()));
-    EXPECT_EQ(offer->Game.Dict.Pos, a.game.DictPos);
-    EXPECT_EQ(offer->Game.Maphead.Pos, a.game.MapheadPos);
-    EXPECT_EQ(offer->Game.Maphead.Size, static_cast<int64_t>(a.game.Maphead.size()));
+    EXPECT_EQ(offer->ExeSize, a.Game.UnpackedSize);
+    EXPECT_EQ(offer->Game.Head.Pos, a.Game.HeadPos);
+    EXPECT_EQ(offer->Game.Head.Size, static_cast<int64_t>(a.Game.Head.size()));
+    EXPECT_EQ(offer->Game.Dict.Pos, a.Game.DictPos);
+    EXPECT_EQ(offer->Game.Maphead.Pos, a.Game.MapheadPos);
+    EXPECT_EQ(offer->Game.Maphead.Size, static_cast<int64_t>(a.Game.Maphead.size()));
 }
 
 TEST(CatacombAbyss, EveryObjectOfTheTableHasItsNameAndPicture) {
-    AbyssRun a;
-    ASSERT_TRUE(a.run.handedOver) << a.run.Report();
-    const TLoadedGame& game = a.run.state.Game;
+    TAbyssRun a;
+    ASSERT_TRUE(a.Run.HandedOver) << a.Run.Report();
+    const TLoadedGame& game = a.Run.state.Game;
     ASSERT_TRUE(game.Sprites && game.Graphics);
     const TObjectSpriteInfo& table = *game.Sprites;
     TSceneGraphics graphics;
     ASSERT_TRUE(LoadSceneGraphics(game, graphics));
     TLevelPtr map = DecodeLevel(GameMaps(game), 0).Map;
     ASSERT_TRUE(map);
-    ASSERT_EQ(map->Planes[2], a.game.Objects);
+    ASSERT_EQ(map->Planes[2], a.Game.Objects);
     int named = 0, pictured = 0;
     for (const TSceneObject& o : LevelObjects(*map, graphics, &table)) {
         SCOPED_TRACE(o.Value);
@@ -112,11 +114,11 @@ TEST(CatacombAbyss, EveryObjectOfTheTableHasItsNameAndPicture) {
         // The picture is the archive's: 64 pixels square, the game's background
         // colour in its corner and the drawn figure in its middle.
         TBitmapPtr bitmap = UnmaskedBitmap(*game.Graphics, picture);
-        ASSERT_TRUE(bitmap) << a.run.log;
-        EXPECT_EQ(bitmap->fWidth, 64);
-        EXPECT_EQ(bitmap->fHeight, 64);
-        EXPECT_EQ(bitmap->fPixels[0], table.PictureBackground);
-        EXPECT_NE(bitmap->fPixels[32 * 64 + 32], table.PictureBackground);
+        ASSERT_TRUE(bitmap) << a.Run.Log;
+        EXPECT_EQ(bitmap->FWidth, 64);
+        EXPECT_EQ(bitmap->FHeight, 64);
+        EXPECT_EQ(bitmap->FPixels[0], table.PictureBackground);
+        EXPECT_NE(bitmap->FPixels[32 * 64 + 32], table.PictureBackground);
     }
     EXPECT_EQ(named, table.MaxObject);
     EXPECT_EQ(pictured, table.MaxObject - 4);
@@ -125,15 +127,16 @@ TEST(CatacombAbyss, EveryObjectOfTheTableHasItsNameAndPicture) {
 // finds them there, and the game opens as Catacomb Abyss with its object
 // table.
 TEST(CatacombAbyss, HeadersElsewhereAreFoundByTheScan) {
-    AbyssRun a(16);
-    ASSERT_TRUE(a.run.handedOver) << a.run.Report();
-    EXPECT_NE(a.run.dialogs.find("I couldn't read these files of the game"), std::string::npos) << a.run.dialogs;
-    const TLoadedGame& game = a.run.state.Game;
+    TAbyssRun a(16);
+    ASSERT_TRUE(a.Run.HandedOver) << a.Run.Report();
+    EXPECT_NE(a.Run.Dialogs.find("I couldn't read these files of the game"), std::string::npos) << a.Run.Dialogs;
+    const TLoadedGame& game = a.Run.state.Game;
     EXPECT_EQ(game.GameName, "Catacomb Abyss");
     EXPECT_EQ(game.SpriteSection, "CATABYSS_OBJECTS");
-    EXPECT_EQ(game.Roles.PlaneOf(PlaneRole::Foreground), -1);
-    for (const auto& [name, pos] : {std::pair<std::string, int64_t>{"EGAHEAD.ABS", a.game.HeadPos},
-                                    {"EGADICT.ABS", a.game.DictPos}, {"MAPHEAD.ABS", a.game.MapheadPos}}) {
+    EXPECT_EQ(game.Roles.PlaneOf(TPlaneRole::Foreground), -1);
+    for (const auto& [name, pos] : {std::pair<std::string, int64_t>{"EGAHEAD.ABS", a.Game.HeadPos},
+                                    {"EGADICT.ABS", a.Game.DictPos},
+                                    {"MAPHEAD.ABS", a.Game.MapheadPos}}) {
         SCOPED_TRACE(name);
         const TFileOrigin* found = FileNamed(game, name);
         ASSERT_TRUE(found);

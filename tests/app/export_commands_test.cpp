@@ -26,29 +26,30 @@ namespace {
 constexpr uint8_t kSpriteIndex = 5;
 
 // Runs the test in a fresh current directory, where the level images go.
-class InTempDir {
+class TInTempDir {
 public:
-    InTempDir() : old_(fs::current_path()) { fs::current_path(dir_.path()); }
-    ~InTempDir() { fs::current_path(old_); }
+    TInTempDir() : old_(fs::current_path()) { fs::current_path(dir_.path()); }
+    ~TInTempDir() { fs::current_path(old_); }
     std::string operator/(const std::string& name) const { return dir_ / name; }
     const std::string& path() const { return dir_.path(); }
 
 private:
-    TempDir dir_;
+    TTempDir dir_;
     fs::path old_;
 };
 
 // A 3 x 2 level: background 1; foreground 2 at (0, 0); object 3 (with a
 // sprite of 32 x 16 in index 5) at (1, 0); object 200 at (2, 1); TileInfo
 // with a top side on foreground 2.
-void MakeRichLevel(ViewerHarness& h, bool withSprite = true) {
+void MakeRichLevel(TViewerHarness& h, bool withSprite = true) {
     h.SetLevel(3, 2, 1);
     h.SetCell(0, 0, 1, 2);
     h.SetCell(1, 0, 2, 3);
     h.SetCell(2, 1, 2, 200);
     if (withSprite) {
         h.AddSprite(3, 32, 16, 0xFF00FF00, 0, 0);
-        std::fill(h.state.Graphics.Objects[3].Bitmap->fPixels.begin(), h.state.Graphics.Objects[3].Bitmap->fPixels.end(), kSpriteIndex);
+        std::fill(h.state.Graphics.Objects[3].Bitmap->FPixels.begin(),
+                  h.state.Graphics.Objects[3].Bitmap->FPixels.end(), kSpriteIndex);
     }
     auto info = std::make_shared<TTileInfo>();
     info->TopPlane = {0, 0, 1};
@@ -57,97 +58,97 @@ void MakeRichLevel(ViewerHarness& h, bool withSprite = true) {
 }
 
 TEST(LevelGrab, F2WritesEveryUsedLayerOverTheTilePalette) {
-    InTempDir cwd;
-    ViewerHarness h;
+    TInTempDir cwd;
+    TViewerHarness h;
     MakeRichLevel(h);
     h.state.LevelNumber = 3;
-    h.keys->Press(KEY_F2);
-    h.keys->Press(KEY_F3);  // not run in the same iteration as F2
+    h.Keys->Press(KEY_F2);
+    h.Keys->Press(KEY_F3);  // not run in the same iteration as F2
     {
-        LogCapture log;
+        TLogCapture log;
         ViewerIteration(h.state);
         const std::string notice = "Wrote 5 files (Level 3 Plane *.png) to " + fs::current_path().string();
         EXPECT_EQ(h.state.Notice, notice);
         EXPECT_NE(log.Text().find(notice + "\n"), std::string::npos);
     }
-    EXPECT_EQ(FilesIn(cwd.path()), (std::set<std::string>{"Level 3 Plane 0.png", "Level 3 Plane 1.png",
-                                                           "Level 3 Plane 2.png", "Level 3 Plane 3.png",
-                                                           "Level 3 Plane 4.png"}));
+    EXPECT_EQ(FilesIn(cwd.path()),
+              (std::set<std::string>{"Level 3 Plane 0.png", "Level 3 Plane 1.png", "Level 3 Plane 2.png",
+                                     "Level 3 Plane 3.png", "Level 3 Plane 4.png"}));
     for (int layer = 0; layer < 5; ++layer) {
         SCOPED_TRACE(layer);
-        TBitmapPtr image = LoadBitmapURL(Source(cwd / LevelPlaneFileName(3, layer)));
+        TBitmapPtr image = LoadBitmapURL(TSource(cwd / LevelPlaneFileName(3, layer)));
         ASSERT_TRUE(image);
-        EXPECT_EQ(image->fWidth, 48);
-        EXPECT_EQ(image->fHeight, 32);
+        EXPECT_EQ(image->FWidth, 48);
+        EXPECT_EQ(image->FHeight, 32);
         // The tiles' 16 colours and the transparent entry 16.
-        ASSERT_EQ(image->fColorTable->size(), 17u);
-        for (int i = 0; i < 16; ++i) EXPECT_EQ((*image->fColorTable)[i], UnmaskedColor(i));
-        EXPECT_EQ((*image->fColorTable)[16] >> 24, 0u);
+        ASSERT_EQ(image->FColorTable->size(), 17u);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ((*image->FColorTable)[i], UnmaskedColor(i));
+        EXPECT_EQ((*image->FColorTable)[16] >> 24, 0u);
     }
-    TBitmapPtr objects = LoadBitmapURL(Source(cwd / LevelPlaneFileName(3, 2)));
-    EXPECT_EQ(objects->fPixels[0 * 48 + 16 + 12], 16);   // object 3 is its sprite: no icon under it
-    const uint8_t white = objects->fPixels[16 * 48 + 32];  // digit 0 of 00C8, top-left pixel
-    EXPECT_EQ((*objects->fColorTable)[white], UnmaskedColor(15));  // nearest tile colour to white
-    TBitmapPtr overlay = LoadBitmapURL(Source(cwd / LevelPlaneFileName(3, 3)));
-    EXPECT_NE(overlay->fPixels[5], 16);      // the top line over foreground 2
-    EXPECT_EQ(overlay->fPixels[48 + 5], 16);  // nothing below it
-    TBitmapPtr sprites = LoadBitmapURL(Source(cwd / LevelPlaneFileName(3, 4)));
-    EXPECT_EQ(sprites->fPixels[16 + 20], kSpriteIndex);
-    EXPECT_EQ(sprites->fPixels[15], 16);
+    TBitmapPtr objects = LoadBitmapURL(TSource(cwd / LevelPlaneFileName(3, 2)));
+    EXPECT_EQ(objects->FPixels[0 * 48 + 16 + 12], 16);             // object 3 is its sprite: no icon under it
+    const uint8_t white = objects->FPixels[16 * 48 + 32];          // digit 0 of 00C8, top-left pixel
+    EXPECT_EQ((*objects->FColorTable)[white], UnmaskedColor(15));  // nearest tile colour to white
+    TBitmapPtr overlay = LoadBitmapURL(TSource(cwd / LevelPlaneFileName(3, 3)));
+    EXPECT_NE(overlay->FPixels[5], 16);       // the top line over foreground 2
+    EXPECT_EQ(overlay->FPixels[48 + 5], 16);  // nothing below it
+    TBitmapPtr sprites = LoadBitmapURL(TSource(cwd / LevelPlaneFileName(3, 4)));
+    EXPECT_EQ(sprites->FPixels[16 + 20], kSpriteIndex);
+    EXPECT_EQ(sprites->FPixels[15], 16);
 }
 
 TEST(LevelGrab, F2LeavesOutLayersThatAreNotUsed) {
-    struct Case {
-        const char* what;
-        bool tileInfo;
-        std::set<std::string> files;
+    struct TCase {
+        const char* What;
+        bool TileInfo;
+        std::set<std::string> Files;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"background only", false, {"Level 0 Plane 0.png"}},
         {"TileInfo without any icon", true, {"Level 0 Plane 0.png", "Level 0 Plane 3.png"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        InTempDir cwd;
-        ViewerHarness h;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TInTempDir cwd;
+        TViewerHarness h;
         h.SetLevel(64, 64, 1);
-        if (c.tileInfo) h.state.Game.TileInfo = std::make_shared<TTileInfo>();
-        LogCapture log;  // the notice is logged
+        if (c.TileInfo) h.state.Game.TileInfo = std::make_shared<TTileInfo>();
+        TLogCapture log;  // the notice is logged
         GrabLevel(h.state, false);
-        EXPECT_EQ(FilesIn(cwd.path()), c.files);
-        TBitmapPtr image = LoadBitmapURL(Source(cwd / "Level 0 Plane 0.png"));
+        EXPECT_EQ(FilesIn(cwd.path()), c.Files);
+        TBitmapPtr image = LoadBitmapURL(TSource(cwd / "Level 0 Plane 0.png"));
         ASSERT_TRUE(image);
-        EXPECT_EQ(image->fWidth, 1024);
-        EXPECT_EQ(image->fHeight, 1024);
+        EXPECT_EQ(image->FWidth, 1024);
+        EXPECT_EQ(image->FHeight, 1024);
     }
 }
 
 TEST(LevelGrab, F3ComposesBackgroundForegroundAndSpritesOnly) {
-    InTempDir cwd;
-    ViewerHarness h;
+    TInTempDir cwd;
+    TViewerHarness h;
     MakeRichLevel(h);
     h.state.Scale = 2;
     SetDrawScale(h.state, 2);
     h.state.HiddenLayers = {true, true, true, true};  // the grab ignores the screen's settings
-    h.keys->Press(KEY_F3);
+    h.Keys->Press(KEY_F3);
     {
-        LogCapture log;
+        TLogCapture log;
         ViewerIteration(h.state);
     }
     EXPECT_EQ(h.state.Notice, "Wrote Level 0.png to " + fs::current_path().string());
     EXPECT_EQ(FilesIn(cwd.path()), (std::set<std::string>{"Level 0.png"}));
-    TBitmapPtr image = LoadBitmapURL(Source(cwd / "Level 0.png"));
+    TBitmapPtr image = LoadBitmapURL(TSource(cwd / "Level 0.png"));
     ASSERT_TRUE(image);
-    ASSERT_EQ(image->fWidth, 48);
-    auto at = [&](int x, int y) { return image->fPixels[static_cast<size_t>(y) * 48 + x]; };
-    EXPECT_EQ(at(2, 5), 1);             // background through the foreground's transparent half
-    EXPECT_EQ(at(12, 5), 2);            // foreground
+    ASSERT_EQ(image->FWidth, 48);
+    auto at = [&](int x, int y) { return image->FPixels[static_cast<size_t>(y) * 48 + x]; };
+    EXPECT_EQ(at(2, 5), 1);              // background through the foreground's transparent half
+    EXPECT_EQ(at(12, 5), 2);             // foreground
     EXPECT_EQ(at(20, 5), kSpriteIndex);  // the sprite over object 3's cell, no icon below it
     EXPECT_EQ(at(40, 5), kSpriteIndex);  // and reaching into the next cell
-    EXPECT_EQ(at(40, 20), 1);           // object 200: no number
-    EXPECT_EQ(at(12, 0), 2);            // no TileInfo icon over the foreground
+    EXPECT_EQ(at(40, 20), 1);            // object 200: no number
+    EXPECT_EQ(at(12, 0), 2);             // no TileInfo icon over the foreground
     // The notice was the last frame shown, at scale 1; the scale is back.
-    const PixmapPtr& shown = h.video->ShownFrame();
+    const TPixmapPtr& shown = h.Video->ShownFrame();
     ASSERT_TRUE(shown);
     int lit = 0;
     for (int y = 0; y < 16; ++y)
@@ -159,44 +160,44 @@ TEST(LevelGrab, F3ComposesBackgroundForegroundAndSpritesOnly) {
 }
 
 TEST(LevelGrab, SpritesAreNotPlacedWithoutTheirImage) {
-    InTempDir cwd;
-    ViewerHarness h;
+    TInTempDir cwd;
+    TViewerHarness h;
     MakeRichLevel(h, false);
     TLevelLayers layers = BuildLevelLayers(h.state.Game, h.state.Graphics, h.state.CurrentLevel.get());
     EXPECT_FALSE(layers.Used[4]);
     EXPECT_TRUE(layers.Used[1] && layers.Used[2] && layers.Used[3]);
-    EXPECT_EQ(layers.Layers[2]->fPixels[0 * 48 + 16 + 12], 3);  // without its sprite object 3 is an icon: masked tile 3
-    EXPECT_EQ(layers.Layers[2]->fPixels[0 * 48 + 16 + 2], 16);  // its transparent half
+    EXPECT_EQ(layers.Layers[2]->FPixels[0 * 48 + 16 + 12], 3);  // without its sprite object 3 is an icon: masked tile 3
+    EXPECT_EQ(layers.Layers[2]->FPixels[0 * 48 + 16 + 2], 16);  // its transparent half
     h.state.CurrentLevel = nullptr;
     EXPECT_FALSE(BuildLevelLayers(h.state.Game, h.state.Graphics, h.state.CurrentLevel.get()).Layers[0]);
 }
 
 TEST(LevelGrab, OnlyAMaskedTilesetGivesThePaletteOfTheMaskedTiles) {
-    InTempDir cwd;
-    ViewerHarness h;
+    TInTempDir cwd;
+    TViewerHarness h;
     MakeRichLevel(h);
     h.state.Graphics.UnmaskedTiles = nullptr;
     GrabLevel(h.state, true);
-    TBitmapPtr image = LoadBitmapURL(Source(cwd / "Level 0.png"));
+    TBitmapPtr image = LoadBitmapURL(TSource(cwd / "Level 0.png"));
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->fColorTable->size(), 18u);  // 17 masked entries and the transparent one
-    EXPECT_EQ(image->fPixels[12 + 5 * 48], 2);
-    EXPECT_EQ(image->fPixels[2 + 5 * 48], 16);  // the masked tiles' own transparent entry
+    EXPECT_EQ(image->FColorTable->size(), 18u);  // 17 masked entries and the transparent one
+    EXPECT_EQ(image->FPixels[12 + 5 * 48], 2);
+    EXPECT_EQ(image->FPixels[2 + 5 * 48], 16);  // the masked tiles' own transparent entry
 }
 
 TEST(ExportCommand, CancelledRequesterWritesNothingAndShowsNoNotice) {
-    InTempDir cwd;
-    ViewerHarness h;
+    TInTempDir cwd;
+    TViewerHarness h;
     h.SetLevel(2, 2, 1);
     h.state.Game.Graphics = std::make_shared<const TGraphics>();
     ViewerIteration(h.state);
-    const int flips = h.video->Flips();
-    h.keys->Press(KEY_F4);
+    const int flips = h.Video->Flips();
+    h.Keys->Press(KEY_F4);
     ViewerIteration(h.state);
-    ASSERT_EQ(h.dialogs->shown.size(), 1u);
-    EXPECT_EQ(h.dialogs->shown[0].kind, "dir");
-    EXPECT_EQ(h.dialogs->shown[0].text, "Where do you want to export the images?");
-    EXPECT_EQ(h.video->Flips(), flips);
+    ASSERT_EQ(h.Dialogs->Shown.size(), 1u);
+    EXPECT_EQ(h.Dialogs->Shown[0].kind, "dir");
+    EXPECT_EQ(h.Dialogs->Shown[0].Text, "Where do you want to export the images?");
+    EXPECT_EQ(h.Video->Flips(), flips);
     EXPECT_TRUE(FilesIn(cwd.path()).empty());
     EXPECT_TRUE(h.state.Redraw);
 }
@@ -208,24 +209,24 @@ std::vector<uint8_t> SmallPageFile() {
         for (size_t i = 0; i < page.size(); ++i) page[i] = static_cast<uint8_t>(wall * 3 + (i % 64 < 32 ? 1 : 2));
         pages.push_back(page);
     }
-    pages.push_back(EncodeSpritePage(20, {SpriteColumn{{SpritePost{4, {7, 8, 9}}}}}));
+    pages.push_back(EncodeSpritePage(20, {TSpriteColumn{{TSpritePost{4, {7, 8, 9}}}}}));
     pages.push_back(std::vector<uint8_t>(100, 128));
     pages.push_back(EncodeSoundTable({{0, 100}}));
     return BuildVSwap(4, 5, pages);
 }
 
 TEST(ExportCommand, IntoADirectoryWritesTheArchiveAndThePageFile) {
-    InTempDir cwd;
-    TempDir out, direct;
-    LogCapture log;
-    ViewerHarness h;
+    TInTempDir cwd;
+    TTempDir out, direct;
+    TLogCapture log;
+    TViewerHarness h;
     h.SetLevel(2, 2, 1);
     h.state.Game.Graphics = std::make_shared<const TGraphics>();
     WriteFileBytes(cwd / "VSWAP.TST", SmallPageFile());
-    h.state.Graphics.VSwap = LoadVSwap(Source(cwd / "VSWAP.TST")).value();
+    h.state.Graphics.VSwap = LoadVSwap(TSource(cwd / "VSWAP.TST")).value();
     ASSERT_TRUE(h.state.Graphics.VSwap);
-    h.dialogs->answers = {out.path()};
-    h.keys->Press(KEY_F4);
+    h.Dialogs->Answers = {out.path()};
+    h.Keys->Press(KEY_F4);
     ViewerIteration(h.state);
 
     EXPECT_TRUE(ExportAllGraphics(*h.state.Game.Graphics, direct.path()));
@@ -239,42 +240,45 @@ TEST(ExportCommand, IntoADirectoryWritesTheArchiveAndThePageFile) {
 // F2, F3 and F4 into a place that takes no file: one box says how many files
 // could not be written and names the first; nothing half-written stays.
 TEST(ExportCommand, UnwritableDirectoryGivesOneNotice) {
-    struct Case {
-        const char* what;
+    struct TCase {
+        const char* What;
         int key;
-        bool readOnlyDisk;  // a read-only file system, else an injected failure
-    } cases[] = {{"F4, injected", KEY_F4, false}, {"F2, injected", KEY_F2, false}, {"F3, injected", KEY_F3, false},
-                 {"F4, read-only disk", KEY_F4, true}, {"F3, read-only disk", KEY_F3, true}};
+        bool ReadOnlyDisk;  // a read-only file system, else an injected failure
+    } cases[] = {{"F4, injected", KEY_F4, false},
+                 {"F2, injected", KEY_F2, false},
+                 {"F3, injected", KEY_F3, false},
+                 {"F4, read-only disk", KEY_F4, true},
+                 {"F3, read-only disk", KEY_F3, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        InTempDir cwd;
-        ScratchDisk disk(ScratchDisk::Kind::ReadOnly);
-        if (c.readOnlyDisk && !disk.Usable()) continue;  // mounting is not permitted here
+        SCOPED_TRACE(c.What);
+        TInTempDir cwd;
+        TScratchDisk disk(TScratchDisk::TKind::ReadOnly);
+        if (c.ReadOnlyDisk && !disk.Usable()) continue;  // mounting is not permitted here
         // No home and no XDG folders: a grab has no pictures folder to go to instead.
-        ScopedEnv home("HOME", nullptr), data("XDG_DATA_HOME", nullptr), config("XDG_CONFIG_HOME", nullptr);
-        const std::string target = c.readOnlyDisk ? disk.path() : cwd.path() + "/out";
+        TScopedEnv home("HOME", nullptr), data("XDG_DATA_HOME", nullptr), config("XDG_CONFIG_HOME", nullptr);
+        const std::string target = c.ReadOnlyDisk ? disk.path() : cwd.path() + "/out";
         ASSERT_TRUE(CreateDirectories(cwd.path() + "/out"));
-        LogCapture log;
-        ViewerHarness h;
+        TLogCapture log;
+        TViewerHarness h;
         MakeRichLevel(h);
         WriteFileBytes(cwd / "VSWAP.TST", SmallPageFile());
         h.state.Game.Graphics = std::make_shared<const TGraphics>();
-        h.state.Graphics.VSwap = LoadVSwap(Source(cwd / "VSWAP.TST")).value();
-        h.dialogs->answers = {target};
-        WriteFaultScope fault([&](const std::string&, FileWriteStep step) {
-            return !c.readOnlyDisk && step == FileWriteStep::Open ? EACCES : 0;
+        h.state.Graphics.VSwap = LoadVSwap(TSource(cwd / "VSWAP.TST")).value();
+        h.Dialogs->Answers = {target};
+        TWriteFaultScope fault([&](const std::string&, TFileWriteStep step) {
+            return !c.ReadOnlyDisk && step == TFileWriteStep::Open ? EACCES : 0;
         });
         std::filesystem::path back = std::filesystem::current_path();
         if (c.key != KEY_F4) std::filesystem::current_path(target);  // the grab writes into the current directory
-        h.keys->Press(c.key);
+        h.Keys->Press(c.key);
         ViewerIteration(h.state);
         std::filesystem::current_path(back);
         std::vector<std::string> notices;
-        for (const auto& shown : h.dialogs->shown)
-            if (shown.kind == "notify") notices.push_back(shown.text);
+        for (const auto& shown : h.Dialogs->Shown)
+            if (shown.kind == "notify") notices.push_back(shown.Text);
         ASSERT_EQ(notices.size(), 1u);
         const size_t files = c.key == KEY_F4 ? 4 + 1 + 1 : c.key == KEY_F2 ? 5 : 1;  // walls, sprite, sound; layers
-        const std::string reason = c.readOnlyDisk ? "Read-only file system" : "Permission denied";
+        const std::string reason = c.ReadOnlyDisk ? "Read-only file system" : "Permission denied";
         EXPECT_EQ(notices[0].substr(0, notices[0].find(": ")),
                   std::to_string(files) + (files == 1 ? " file" : " files") + " could not be written.\n\nThe first");
         EXPECT_NE(notices[0].find(": " + reason), std::string::npos) << notices[0];
@@ -285,14 +289,14 @@ TEST(ExportCommand, UnwritableDirectoryGivesOneNotice) {
 // An installed copy's folder takes no file: F2 and F3 write into the
 // user's pictures folder then, and the notice and the log say where and why.
 TEST(LevelGrab, AProgramFolderThatCannotBeWrittenSendsTheImagesToThePicturesFolder) {
-    InTempDir cwd;
-    ScratchDisk disk(ScratchDisk::Kind::ReadOnly);
+    TInTempDir cwd;
+    TScratchDisk disk(TScratchDisk::TKind::ReadOnly);
     if (!disk.Usable()) GTEST_SKIP() << "mounting is not permitted here";
-    TempDir home;
-    ScopedEnv h("HOME", home.path().c_str());
-    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
-    LogCapture log;
-    ViewerHarness viewer;
+    TTempDir home;
+    TScopedEnv h("HOME", home.path().c_str());
+    TScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    TLogCapture log;
+    TViewerHarness viewer;
     MakeRichLevel(viewer);
     viewer.state.LevelNumber = 4;
     std::filesystem::current_path(disk.path());
@@ -300,7 +304,7 @@ TEST(LevelGrab, AProgramFolderThatCannotBeWrittenSendsTheImagesToThePicturesFold
     GrabLevel(viewer.state, true);
     std::filesystem::current_path(cwd.path());
     EXPECT_EQ(out.Dir, home / "Pictures");
-    EXPECT_TRUE(viewer.dialogs->shown.empty());
+    EXPECT_TRUE(viewer.Dialogs->Shown.empty());
     EXPECT_EQ(FilesIn(home / "Pictures"), (std::set<std::string>{"Level 4.png"}));
     const std::string notice =
         "Wrote Level 4.png to " + home / "Pictures" + " (the program's folder " + disk.path() + " cannot be written)";
@@ -310,32 +314,32 @@ TEST(LevelGrab, AProgramFolderThatCannotBeWrittenSendsTheImagesToThePicturesFold
 }
 
 TEST(PageFileFallback, WallsStandInForMissingTilesets) {
-    struct Case {
-        const char* file;  // name on disk
-        bool found;
+    struct TCase {
+        const char* File;  // name on disk
+        bool Found;
     };
-    const Case cases[] = {{"VSWAP.TST", true}, {"vswap.tst", true}, {"GFXTILES.TST", true}, {"OTHER.TST", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        TempDir game;
-        LogCapture log;
-        ViewerHarness h;
+    const TCase cases[] = {{"VSWAP.TST", true}, {"vswap.tst", true}, {"GFXTILES.TST", true}, {"OTHER.TST", false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        TTempDir game;
+        TLogCapture log;
+        TViewerHarness h;
         h.SetLevel(2, 2, 1);
         h.state.Game.Graphics = std::make_shared<const TGraphics>();  // no layout: no tilesets
         h.state.Graphics.UnmaskedTiles = h.state.Graphics.MaskedTiles = nullptr;
         h.state.TileImage = h.state.MaskedImage = nullptr;
         h.state.Game.MapDir = game.path() + "/";
         h.state.Game.Suffix = ".TST";
-        WriteFileBytes(game / c.file, SmallPageFile());
+        WriteFileBytes(game / c.File, SmallPageFile());
         LocatePageFile(h.state.Game);  // the loader's step: found and read once
-        EXPECT_EQ(BuildViewerImages(h.state), c.found);
-        if (!c.found) {
+        EXPECT_EQ(BuildViewerImages(h.state), c.Found);
+        if (!c.Found) {
             EXPECT_NE(log.Body().find("Trying to read tile graphics... ERROR!\nNo tile graphics? Displaying maps "
                                       "without them is pointless. Goodbye!\n"),
                       std::string::npos);
-            ASSERT_EQ(h.dialogs->shown.size(), 1u);
-            EXPECT_EQ(h.dialogs->shown[0].text, "ERROR: Couldn't load tile graphics!");
-            EXPECT_FALSE(h.dialogs->shown[0].serious);
+            ASSERT_EQ(h.Dialogs->Shown.size(), 1u);
+            EXPECT_EQ(h.Dialogs->Shown[0].Text, "ERROR: Couldn't load tile graphics!");
+            EXPECT_FALSE(h.Dialogs->Shown[0].Serious);
             continue;
         }
         ASSERT_TRUE(h.state.Graphics.VSwap);
@@ -344,8 +348,8 @@ TEST(PageFileFallback, WallsStandInForMissingTilesets) {
         ASSERT_TRUE(h.state.TileImage && h.state.MaskedImage);
         EXPECT_EQ(h.state.TileImage->Frames(), 3);
         // Tile 2 is wall page 2: index 7 in its top half, 8 in its bottom half.
-        EXPECT_EQ(h.state.Graphics.UnmaskedTiles->fPixels[2 * 256 + 0], 7);
-        EXPECT_EQ(h.state.Graphics.UnmaskedTiles->fPixels[2 * 256 + 15 * 16 + 15], 8);
+        EXPECT_EQ(h.state.Graphics.UnmaskedTiles->FPixels[2 * 256 + 0], 7);
+        EXPECT_EQ(h.state.Graphics.UnmaskedTiles->FPixels[2 * 256 + 15 * 16 + 15], 8);
         EXPECT_EQ(h.state.MaskedImage->Pixel(0, 3, 3) >> 24, 0u);
         EXPECT_NE(log.Body().find("Trying to read tile graphics... done.\n"), std::string::npos);
     }

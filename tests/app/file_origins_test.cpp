@@ -32,10 +32,10 @@ std::string Describe(const std::vector<TFileOrigin>& files, const std::string& d
 
 TEST(FileOrigins, Keen4AsShippedComesFromTheExecutable) {
     QUILL_NEEDS_DATA("keen4");
-    GameDir dir;
+    TGameDir dir;
     CopyKeen4Shipped(dir);
-    StartupRun run = RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.CK4"}, {"ok"}, ShippedConfig());
-    ASSERT_TRUE(run.handedOver);
+    TStartupRun run = RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.CK4"}, {"ok"}, ShippedConfig());
+    ASSERT_TRUE(run.HandedOver);
     TIniParser& config = *run.state.Game.Config;
     const std::string section = config.GetString("E.CK4", "263488", "");
     ASSERT_FALSE(section.empty());
@@ -47,20 +47,21 @@ TEST(FileOrigins, Keen4AsShippedComesFromTheExecutable) {
     EXPECT_EQ(Describe(run.state.Game.Files, dir.path()),
               "GAMEMAPS.CK4 beside <dir>/GAMEMAPS.CK4\n"
               "EGAGRAPH.CK4 beside <dir>/EGAGRAPH.CK4\n"
-              "EGADICT.CK4 " + in + at("xgadict") +
-              "EGAHEAD.CK4 " + in + at("xgahead") +
-              "MAPHEAD.CK4 " + in + at("maphead") +
-              "GFXINFOE.CK4 configuration [" + section + "]\n"
-              "TILEINFO " + in + at("tileinfo"));
+              "EGADICT.CK4 " +
+                  in + at("xgadict") + "EGAHEAD.CK4 " + in + at("xgahead") + "MAPHEAD.CK4 " + in + at("maphead") +
+                  "GFXINFOE.CK4 configuration [" + section +
+                  "]\n"
+                  "TILEINFO " +
+                  in + at("tileinfo"));
 }
 
 TEST(FileOrigins, Keen4FilesAreAllBesideTheMapFile) {
     QUILL_NEEDS_DATA("keen4-files");
-    GameDir dir;
+    TGameDir dir;
     CopyKeen4Files(dir);
     // Its map header has no TileInfo after the level offsets, and no file is chosen.
-    StartupRun run = RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.CK4"}, {"cancel"}, "");
-    ASSERT_TRUE(run.handedOver);
+    TStartupRun run = RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.CK4"}, {"cancel"}, "");
+    ASSERT_TRUE(run.HandedOver);
     EXPECT_EQ(Describe(run.state.Game.Files, dir.path()),
               "GAMEMAPS.CK4 beside <dir>/GAMEMAPS.CK4\n"
               "EGAGRAPH.CK4 beside <dir>/EGAGRAPH.CK4\n"
@@ -72,10 +73,10 @@ TEST(FileOrigins, Keen4FilesAreAllBesideTheMapFile) {
 
 TEST(FileOrigins, KeenDreamsArchiveUnderTheGamesName) {
     QUILL_NEEDS_DATA("kdreams");
-    GameDir dir;
+    TGameDir dir;
     CopyKeenDreams(dir);
-    StartupRun run = RunStartupIn(dir, {"quillmap", dir / "KDREAMS.MAP"}, {}, "");
-    ASSERT_TRUE(run.handedOver);
+    TStartupRun run = RunStartupIn(dir, {"quillmap", dir / "KDREAMS.MAP"}, {}, "");
+    ASSERT_TRUE(run.HandedOver);
     EXPECT_EQ(Describe(run.state.Game.Files, dir.path()),
               "KDREAMS.MAP beside <dir>/KDREAMS.MAP\n"
               "KDREAMS.EGA beside <dir>/KDREAMS.EGA\n"

@@ -41,34 +41,34 @@ std::vector<std::vector<uint8_t>> Pictures(const TLoadedGame& game) {
     EXPECT_TRUE(level);
     TLevelLayers layers = BuildLevelLayers(game, graphics, level.get());
     for (size_t l : {0, 1, 3})
-        if (layers.Layers[l]) out.push_back(layers.Layers[l]->fPixels);
+        if (layers.Layers[l]) out.push_back(layers.Layers[l]->FPixels);
     return out;
 }
 
 TEST(FoundGame, Keen4WithoutItsSectionIsFoundRememberedAndReopened) {
     QUILL_NEEDS_DATA("keen4");
-    GameDir dir;
+    TGameDir dir;
     dir.CopyFrom("keen4", {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "AUDIO.CK4", "KEEN4E.EXE"});
-    TempDir home;
+    TTempDir home;
     // Scan: OK; open the found game: OK; its TileInfo: OK.
-    StartupRun first = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"ok", "ok", "ok"}, ShippedWithoutKeen4(),
-                                    home.path());
-    ASSERT_TRUE(first.handedOver) << first.Report();
+    TStartupRun first =
+        RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"ok", "ok", "ok"}, ShippedWithoutKeen4(), home.path());
+    ASSERT_TRUE(first.HandedOver) << first.Report();
     const std::string saved = home / "quillmap/Quillmap.INI";
-    EXPECT_NE(first.log.find("Saved the game section \"SCANNED_KEEN4E_263488\" to \"" + saved + "\"."),
+    EXPECT_NE(first.Log.find("Saved the game section \"SCANNED_KEEN4E_263488\" to \"" + saved + "\"."),
               std::string::npos);
-    EXPECT_NE(first.log.find("Reading locations from INI section \"SCANNED_KEEN4E_263488\"."), std::string::npos);
-    EXPECT_EQ(first.userConfig.rfind("[E.CK4]\r\n263488 = SCANNED_KEEN4E_263488\r\n\r\n[SCANNED_KEEN4E_263488]\r\n", 0),
+    EXPECT_NE(first.Log.find("Reading locations from INI section \"SCANNED_KEEN4E_263488\"."), std::string::npos);
+    EXPECT_EQ(first.UserConfig.rfind("[E.CK4]\r\n263488 = SCANNED_KEEN4E_263488\r\n\r\n[SCANNED_KEEN4E_263488]\r\n", 0),
               0u)
-        << first.userConfig;
+        << first.UserConfig;
 
     // The remembered section gives every position, size and layout value the
     // shipped one has (but the audio header's and dictionary's, which the
     // scan does not look for, and how the game is played and its limits,
     // which no scan can know).
     TIniParser remembered, shipped;
-    remembered.LoadIniFile(Source(saved), true);
-    shipped.LoadIniFile(Source(std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI"), true);
+    remembered.LoadIniFile(TSource(saved), true);
+    shipped.LoadIniFile(TSource(std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI"), true);
     for (const auto& [key, value] : shipped.SectionMap->at("KEEN4E_V14")) {
         if (key == "NAME" || key == "SPRITE_SECTION" || key.starts_with("AUDIO") || key.starts_with("PLAY_") ||
             key.starts_with("LIMIT_") || key == "EXECUTABLE")
@@ -77,8 +77,8 @@ TEST(FoundGame, Keen4WithoutItsSectionIsFoundRememberedAndReopened) {
     }
 
     // The same game as the shipped configuration opens: layout, TileInfo and images.
-    StartupRun configured = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"ok"}, Shipped());
-    ASSERT_TRUE(configured.handedOver);
+    TStartupRun configured = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"ok"}, Shipped());
+    ASSERT_TRUE(configured.HandedOver);
     const TLoadedGame& a = first.state.Game;
     const TLoadedGame& b = configured.state.Game;
     EXPECT_EQ(a.Maphead->LevelOffsets, b.Maphead->LevelOffsets);
@@ -93,30 +93,30 @@ TEST(FoundGame, Keen4WithoutItsSectionIsFoundRememberedAndReopened) {
 
     // The second start reads the remembered section: no scan, no question
     // but the TileInfo one every configured game asks.
-    StartupRun second = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"ok"}, ShippedWithoutKeen4(),
-                                     home.path());
-    ASSERT_TRUE(second.handedOver) << second.Report();
-    EXPECT_EQ(second.log.find("MAPHEAD was NOT loaded!"), std::string::npos);
-    EXPECT_EQ(second.dialogs,
+    TStartupRun second =
+        RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"ok"}, ShippedWithoutKeen4(), home.path());
+    ASSERT_TRUE(second.HandedOver) << second.Report();
+    EXPECT_EQ(second.Log.find("MAPHEAD was NOT loaded!"), std::string::npos);
+    EXPECT_EQ(second.Dialogs,
               "confirm [KESTREL Level Viewer v1.0 - KEEN4E.EXE (found by the scan)] Do you wish to use the built-in "
               "TileInfo data? -> ok\n");
-    EXPECT_NE(second.log.find("Reading locations from INI section \"SCANNED_KEEN4E_263488\"."), std::string::npos);
-    EXPECT_EQ(second.userConfig, first.userConfig);  // nothing appended again
+    EXPECT_NE(second.Log.find("Reading locations from INI section \"SCANNED_KEEN4E_263488\"."), std::string::npos);
+    EXPECT_EQ(second.UserConfig, first.UserConfig);  // nothing appended again
 }
 
 TEST(FoundGame, SyntheticPackedGameOpensWithoutConfiguration) {
-    const SyntheticExeGame g = BuildSyntheticExeGame();
-    GameDir dir;
-    for (const DemoFile& f : g.Files) dir.Write(f.Name, f.Bytes);
-    TempDir home;
-    StartupRun run =
+    const TSyntheticExeGame g = BuildSyntheticExeGame();
+    TGameDir dir;
+    for (const TDemoFile& f : g.Files) dir.Write(f.Name, f.Bytes);
+    TTempDir home;
+    TStartupRun run =
         RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.DMO"}, {"ok", "ok", "ok"}, "[viewer]\n", home.path());
-    ASSERT_TRUE(run.handedOver) << run.Report();
-    EXPECT_NE(run.log.find("  MAPHEAD at 110000: refused, level 0: its header lies outside the map file."),
+    ASSERT_TRUE(run.HandedOver) << run.Report();
+    EXPECT_NE(run.Log.find("  MAPHEAD at 110000: refused, level 0: its header lies outside the map file."),
               std::string::npos);
-    EXPECT_NE(run.log.find("  DICT at 125000 with the xGAHEAD at 120000: refused"), std::string::npos);
+    EXPECT_NE(run.Log.find("  DICT at 125000 with the xGAHEAD at 120000: refused"), std::string::npos);
     TIniParser remembered;
-    remembered.LoadIniFile(Source(home / "quillmap/Quillmap.INI"), true);
+    remembered.LoadIniFile(TSource(home / "quillmap/Quillmap.INI"), true);
     const std::string section = remembered.GetString("E.DMO", std::to_string(g.UnpackedSize), "");
     ASSERT_EQ(section, "SCANNED_GAME_" + std::to_string(g.UnpackedSize));
     EXPECT_EQ(remembered.GetInt(section, "xgadict_pos", 0), g.DictPos);
@@ -133,53 +133,53 @@ TEST(FoundGame, SyntheticPackedGameOpensWithoutConfiguration) {
 // A user configuration that cannot be written: the game opens all the same,
 // and a message box (and the log) says why it was not remembered.
 TEST(FoundGame, ReadOnlyUserConfigurationKeepsTheGame) {
-    const SyntheticExeGame g = BuildSyntheticExeGame();
-    GameDir dir;
-    for (const DemoFile& f : g.Files) dir.Write(f.Name, f.Bytes);
-    TempDir home;
+    const TSyntheticExeGame g = BuildSyntheticExeGame();
+    TGameDir dir;
+    for (const TDemoFile& f : g.Files) dir.Write(f.Name, f.Bytes);
+    TTempDir home;
     std::filesystem::create_directories(home / "quillmap");
     WriteFileBytes(home / "quillmap/Quillmap.INI", {'[', 'v', ']', '\n'});
     std::filesystem::permissions(home / "quillmap/Quillmap.INI", std::filesystem::perms::owner_read);
-    StartupRun run =
+    TStartupRun run =
         RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.DMO"}, {"ok", "ok", "ok"}, "[viewer]\n", home.path());
-    EXPECT_TRUE(run.handedOver);
-    EXPECT_NE(run.log.find("Couldn't save the game section \"SCANNED_GAME_" + std::to_string(g.UnpackedSize) +
+    EXPECT_TRUE(run.HandedOver);
+    EXPECT_NE(run.Log.find("Couldn't save the game section \"SCANNED_GAME_" + std::to_string(g.UnpackedSize) +
                            "\": Can't write the user configuration \"" + home / "quillmap/Quillmap.INI" +
                            "\" (it is read-only)."),
               std::string::npos)
-        << run.log;
-    EXPECT_EQ(run.userConfig, "[v]\n");
-    EXPECT_NE(run.dialogs.find("Can't write the user configuration"), std::string::npos) << run.dialogs;
-    EXPECT_NE(run.dialogs.find("the next start will scan for it again"), std::string::npos) << run.dialogs;
+        << run.Log;
+    EXPECT_EQ(run.UserConfig, "[v]\n");
+    EXPECT_NE(run.Dialogs.find("Can't write the user configuration"), std::string::npos) << run.Dialogs;
+    EXPECT_NE(run.Dialogs.find("the next start will scan for it again"), std::string::npos) << run.Dialogs;
 
     // A directory where the file belongs: the same.
-    TempDir other;
+    TTempDir other;
     std::filesystem::create_directories(other / "quillmap/Quillmap.INI");
-    StartupRun blocked =
+    TStartupRun blocked =
         RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.DMO"}, {"ok", "ok", "ok"}, "[viewer]\n", other.path());
-    EXPECT_TRUE(blocked.handedOver);
-    EXPECT_NE(blocked.dialogs.find("(not a file)"), std::string::npos) << blocked.dialogs;
-    EXPECT_NE(blocked.dialogs.find("the next start will scan for it again"), std::string::npos) << blocked.dialogs;
+    EXPECT_TRUE(blocked.HandedOver);
+    EXPECT_NE(blocked.Dialogs.find("(not a file)"), std::string::npos) << blocked.Dialogs;
+    EXPECT_NE(blocked.Dialogs.find("the next start will scan for it again"), std::string::npos) << blocked.Dialogs;
 }
 
 // A byte-identical backup of the executable beside the game gives the same
 // working set under another name: one game, found and opened.
 TEST(FoundGame, ABackupCopyOfTheExecutableIsTheSameGame) {
-    const SyntheticExeGame g = BuildSyntheticExeGame();
-    GameDir dir;
+    const TSyntheticExeGame g = BuildSyntheticExeGame();
+    TGameDir dir;
     std::string exe;
-    for (const DemoFile& f : g.Files) {
+    for (const TDemoFile& f : g.Files) {
         dir.Write(f.Name, f.Bytes);
-        if (UpperCase(SplitPath(f.Name).ext) == "EXE") {
+        if (UpperCase(SplitPath(f.Name).Ext) == "EXE") {
             dir.Write("BACKUP.EXE", f.Bytes);
             exe = f.Name;
         }
     }
     ASSERT_FALSE(exe.empty());
-    StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.DMO"}, {"ok", "ok", "ok"}, "[viewer]\n");
-    EXPECT_TRUE(run.handedOver) << run.Report();
-    EXPECT_EQ(run.log.find("none is chosen"), std::string::npos) << run.log;
-    EXPECT_NE(run.log.find("gives the same game as"), std::string::npos) << run.log;
+    TStartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.DMO"}, {"ok", "ok", "ok"}, "[viewer]\n");
+    EXPECT_TRUE(run.HandedOver) << run.Report();
+    EXPECT_EQ(run.Log.find("none is chosen"), std::string::npos) << run.Log;
+    EXPECT_NE(run.Log.find("gives the same game as"), std::string::npos) << run.Log;
 }
 
 }  // namespace
@@ -189,18 +189,19 @@ namespace {
 // configuration still serves.
 TEST(FoundGame, UnreadableUserConfigurationIsReported) {
     QUILL_NEEDS_DATA("keen4");
-    GameDir dir;
+    TGameDir dir;
     dir.CopyFrom("keen4", {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "KEEN4E.EXE"});
-    TempDir home;
+    TTempDir home;
     std::filesystem::create_directories(home / "quillmap");
     WriteFileBytes(home / "quillmap/Quillmap.INI", {'[', 'v', ']', '\n'});
     std::filesystem::permissions(home / "quillmap/Quillmap.INI", std::filesystem::perms::none);
-    StartupRun run = RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"ok"},
-                                  ReadFileText(std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI"), home.path());
+    TStartupRun run =
+        RunStartupIn(dir, {kProgram, dir / "GAMEMAPS.CK4"}, {"ok"},
+                     ReadFileText(std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI"), home.path());
     std::filesystem::permissions(home / "quillmap/Quillmap.INI", std::filesystem::perms::owner_all);
-    EXPECT_TRUE(run.handedOver);
-    EXPECT_NE(run.log.find("Can't read the user configuration \"" + home / "quillmap/Quillmap.INI" + "\""),
+    EXPECT_TRUE(run.HandedOver);
+    EXPECT_NE(run.Log.find("Can't read the user configuration \"" + home / "quillmap/Quillmap.INI" + "\""),
               std::string::npos)
-        << run.log;
+        << run.Log;
 }
 }  // namespace

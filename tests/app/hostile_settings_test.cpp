@@ -20,23 +20,23 @@
 namespace {
 
 TEST(ViewerSettings, RefreshRateIsHeldBetween1And1000) {
-    struct Case {
-        const char* hz;
-        int32_t used;
-        bool logged;
-    } cases[] = {{"60", 60, false},   {"1", 1, false},     {"1000", 1000, false}, {"0", 1, true},
-                 {"-5", 1, true},     {"1001", 1000, true}, {"$7FFFFFFF", 1000, true}};
+    struct TCase {
+        const char* Hz;
+        int32_t Used;
+        bool Logged;
+    } cases[] = {{"60", 60, false}, {"1", 1, false},      {"1000", 1000, false},    {"0", 1, true},
+                 {"-5", 1, true},   {"1001", 1000, true}, {"$7FFFFFFF", 1000, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.hz);
-        GameDir dir;
+        SCOPED_TRACE(c.Hz);
+        TGameDir dir;
         dir.WriteText("GAMEMAPS.CK4", "TED5v1.0");
-        StartupRun run =
-            RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.CK4"}, {}, std::string("[viewer]\nhz = ") + c.hz + "\n");
-        EXPECT_EQ(run.state.ScreenHz, c.used);
-        const std::string line = "[viewer] hz = " + std::to_string(static_cast<int32_t>(
-                                                        c.hz[0] == '$' ? 0x7FFFFFFF : std::stol(c.hz))) +
-                                 " is outside 1 to 1000; using " + std::to_string(c.used) + "\n";
-        EXPECT_EQ(run.log.find(line) != std::string::npos, c.logged) << run.log;
+        TStartupRun run =
+            RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.CK4"}, {}, std::string("[viewer]\nhz = ") + c.Hz + "\n");
+        EXPECT_EQ(run.state.ScreenHz, c.Used);
+        const std::string line =
+            "[viewer] hz = " + std::to_string(static_cast<int32_t>(c.Hz[0] == '$' ? 0x7FFFFFFF : std::stol(c.Hz))) +
+            " is outside 1 to 1000; using " + std::to_string(c.Used) + "\n";
+        EXPECT_EQ(run.Log.find(line) != std::string::npos, c.Logged) << run.Log;
     }
 }
 
@@ -44,9 +44,9 @@ TEST(ViewerSettings, RefreshRateIsHeldBetween1And1000) {
 // (88 x 78 pixels) and moves them by -2^31 and 2^31 - 1 pixels in turn.
 TEST(HostileSpriteTable, OneSpriteForEveryObjectIsDecodedOnceAndOffsetsStayInRange) {
     QUILL_NEEDS_DATA("keen4-files");
-    GameDir dir;
-    dir.CopyFrom("keen4-files", {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "EGAHEAD.CK4", "EGADICT.CK4", "MAPHEAD.CK4",
-                                 "GFXINFOE.CK4"});
+    TGameDir dir;
+    dir.CopyFrom("keen4-files",
+                 {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "EGAHEAD.CK4", "EGADICT.CK4", "MAPHEAD.CK4", "GFXINFOE.CK4"});
     std::string ini = "[sprites]\nmax_object = 65535\n";
     for (int o = 0; o <= 65535; ++o) {
         const std::string key = "object" + std::to_string(o);
@@ -54,8 +54,8 @@ TEST(HostileSpriteTable, OneSpriteForEveryObjectIsDecodedOnceAndOffsetsStayInRan
         ini += key + ".sprite = 282\n" + key + ".xoff = " + far + "\n" + key + ".yoff = " + far + "\n";
     }
     dir.WriteText("SPRITES.INI", ini);
-    StartupRun run = RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.CK4"}, {"cancel"}, "");
-    ASSERT_TRUE(run.handedOver);
+    TStartupRun run = RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.CK4"}, {"cancel"}, "");
+    ASSERT_TRUE(run.HandedOver);
 
     TSceneGraphics graphics;
     ASSERT_TRUE(LoadSceneGraphics(run.state.Game, graphics));
@@ -81,13 +81,13 @@ TEST(HostileSpriteTable, OneSpriteForEveryObjectIsDecodedOnceAndOffsetsStayInRan
         EXPECT_LE(std::abs(object.DX), (1 << 20) + 2048);
     }
 
-    ViewerHarness h;
+    TViewerHarness h;
     h.state.Game = run.state.Game;
     h.state.Graphics = graphics;
     h.state.CurrentLevel = level;
     SetDrawScale(h.state, 1);
     BuildSpriteImages(h.state);
-    std::set<const Image*> images;
+    std::set<const TImage*> images;
     for (const auto& image : h.state.SpriteImages) images.insert(image.get());
     EXPECT_EQ(images.size(), 1u);  // one image, shared like the bitmap
     h.Draw();

@@ -11,27 +11,30 @@
 
 namespace {
 TEST(InfoBox, LongRowsWrapUnderTheirValue) {
-    struct Case {
-        const char* line;
-        size_t chars;
-        std::vector<std::string> parts;
+    struct TCase {
+        const char* Line;
+        size_t Chars;
+        std::vector<std::string> Parts;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"  F1  this box", 20, {"  F1  this box"}},
-        {"  framed floor  Ambush marker: the enemies wait", 34,
+        {"  framed floor  Ambush marker: the enemies wait",
+         34,
          {"  framed floor  Ambush marker: the", "                enemies wait"}},
-        {"   1  Guard, standing, facing north, skill 3", 24,
+        {"   1  Guard, standing, facing north, skill 3",
+         24,
          {"   1  Guard, standing,", "      facing north,", "      skill 3"}},
         // A value starting past half the column hangs by four blanks.
-        {"  framed floor  Ambush marker: the enemies wait", 30,
+        {"  framed floor  Ambush marker: the enemies wait",
+         30,
          {"  framed floor  Ambush marker:", "    the enemies wait"}},
         {"nogapatallinthisrowofcharacters", 10, {"nogapatall", "inthisrowo", "fcharacter", "s"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(WrapRow(c.line, c.chars), c.parts) << c.line;
+    for (const TCase& c : cases) EXPECT_EQ(WrapRow(c.Line, c.Chars), c.Parts) << c.Line;
 }
 
 TEST(InfoBox, ColumnsAndPagesFitTheWindowAndEveryKeyIsNamed) {
-    ViewerHarness h;
+    TViewerHarness h;
     h.SetLevel(30, 30, 1);
     // 60 kinds of object: more than one column holds.
     for (int o = 1; o <= 60; ++o) h.SetCell(o % 30, o / 30, 2, static_cast<uint16_t>(o));
@@ -43,19 +46,19 @@ TEST(InfoBox, ColumnsAndPagesFitTheWindowAndEveryKeyIsNamed) {
         });
         EXPECT_TRUE(named) << key;
     }
-    struct Case {
+    struct TCase {
         int width, height;
-        size_t columns, pages;
+        size_t Columns, Pages;
     };
     // 60 kinds, 17 keys and the rest: two pages of two columns in the
     // default window, one in a larger one, many of one column in a small one.
-    const Case cases[] = {{640, 480, 2, 2}, {320, 200, 1, 8}, {1024, 768, 2, 1}};
-    for (const Case& c : cases) {
+    const TCase cases[] = {{640, 480, 2, 2}, {320, 200, 1, 8}, {1024, 768, 2, 1}};
+    for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         const TInfoLayout layout = LayOutInfoBox(lines, c.width, c.height);
-        ASSERT_EQ(layout.Pages.size(), c.pages);
-        EXPECT_EQ(layout.Pages[0].size(), c.columns);
-        EXPECT_LE(static_cast<int>(c.columns) * layout.ColumnChars * kFontCellWidth, c.width - 40);
+        ASSERT_EQ(layout.Pages.size(), c.Pages);
+        EXPECT_EQ(layout.Pages[0].size(), c.Columns);
+        EXPECT_LE(static_cast<int>(c.Columns) * layout.ColumnChars * kFontCellWidth, c.width - 40);
         size_t shown = 0;
         for (const auto& page : layout.Pages)
             for (const auto& column : page) {

@@ -7,14 +7,14 @@
 
 namespace {
 // Keys set by hand and a clock that moves only when told to.
-struct Keyboard {
-    std::shared_ptr<KeyStateInput> keys = std::make_shared<KeyStateInput>();
-    uint32_t now = 0;
-    explicit Keyboard(uint32_t start) : now(start) {
-        SetInputDevice(keys);
-        SetClockHooks([this] { return now; }, [this](uint32_t ms) { now += ms; });
+struct TKeyboard {
+    std::shared_ptr<TKeyStateInput> Keys = std::make_shared<TKeyStateInput>();
+    uint32_t Now = 0;
+    explicit TKeyboard(uint32_t start) : Now(start) {
+        SetInputDevice(Keys);
+        SetClockHooks([this] { return Now; }, [this](uint32_t ms) { Now += ms; });
     }
-    ~Keyboard() {
+    ~TKeyboard() {
         SetInputDevice(nullptr);
         SetClockHooks(nullptr, nullptr);
     }
@@ -23,41 +23,39 @@ struct Keyboard {
 
 TEST(KeyRepeat, FreshPressThenRepeatAfterTheHoldTime) {
     // Each step: milliseconds to pass, an action, the expected result of KeyHitTimed(Left, 400).
-    enum Action { None, Press, Release, Flush };
-    struct Step {
-        uint32_t pass;
-        Action action;
-        bool expect;
+    enum TAction { None, Press, Release, Flush };
+    struct TStep {
+        uint32_t Pass;
+        TAction Action;
+        bool Expect;
     };
-    const Step steps[] = {
-        {0, Press, true},     // fresh press
-        {16, None, false},    // held, 16 ms
-        {383, None, false},   // 399 ms
-        {1, None, true},      // 400 ms: repeats
-        {16, None, true},     // and on every call while held
-        {0, Release, false},  // released
-        {100, Press, true},   // pressed again: fresh, and the hold time restarts
-        {100, None, false},
-        {0, Flush, false},    // the press forgotten: not down any more
-        {0, Press, true},
-        {0, Release, false},
+    const TStep steps[] = {
+        {0, Press, true},                        // fresh press
+        {16, None, false},                       // held, 16 ms
+        {383, None, false},                      // 399 ms
+        {1, None, true},                         // 400 ms: repeats
+        {16, None, true},                        // and on every call while held
+        {0, Release, false},                     // released
+        {100, Press, true},                      // pressed again: fresh, and the hold time restarts
+        {100, None, false},  {0, Flush, false},  // the press forgotten: not down any more
+        {0, Press, true},    {0, Release, false},
     };
-    Keyboard kb(5000);
+    TKeyboard kb(5000);
     int i = 0;
     for (const auto& s : steps) {
-        kb.now += s.pass;
-        if (s.action == Press) kb.keys->Press(KEY_LEFT);
-        if (s.action == Release) kb.keys->Release(KEY_LEFT);
-        if (s.action == Flush) FlushAllKeys();
-        EXPECT_EQ(KeyHitTimed(KEY_LEFT, 400), s.expect) << "step " << i;
+        kb.Now += s.Pass;
+        if (s.Action == Press) kb.Keys->Press(KEY_LEFT);
+        if (s.Action == Release) kb.Keys->Release(KEY_LEFT);
+        if (s.Action == Flush) FlushAllKeys();
+        EXPECT_EQ(KeyHitTimed(KEY_LEFT, 400), s.Expect) << "step " << i;
         ++i;
     }
 }
 
 TEST(KeyRepeat, PressAndReleaseBetweenCalls) {
-    Keyboard kb(1000);
-    kb.keys->Press(KEY_RIGHT);
-    kb.keys->Release(KEY_RIGHT);
+    TKeyboard kb(1000);
+    kb.Keys->Press(KEY_RIGHT);
+    kb.Keys->Release(KEY_RIGHT);
     EXPECT_TRUE(KeyHitTimed(KEY_RIGHT, 400));
     EXPECT_FALSE(KeyHitTimed(KEY_RIGHT, 400));
 }
@@ -65,31 +63,31 @@ TEST(KeyRepeat, PressAndReleaseBetweenCalls) {
 TEST(KeyRepeat, HeldKeyWhosePressWasConsumedElsewhere) {
     // The press time of Up is still its start value 0: a key found down with
     // no press of its own repeats at once once the clock is past holdMs.
-    Keyboard kb(400);
-    kb.keys->Press(KEY_UP);
+    TKeyboard kb(400);
+    kb.Keys->Press(KEY_UP);
     EXPECT_TRUE(KeyHit(KEY_UP));  // consumed by someone else
     EXPECT_TRUE(KeyHitTimed(KEY_UP, 400));
     // Under holdMs since the last press seen: no repeat yet.
-    kb.now = 10000;
-    kb.keys->Press(KEY_DOWN);
+    kb.Now = 10000;
+    kb.Keys->Press(KEY_DOWN);
     EXPECT_TRUE(KeyHitTimed(KEY_DOWN, 400));
-    kb.now += 100;
-    kb.keys->Press(KEY_DOWN);
+    kb.Now += 100;
+    kb.Keys->Press(KEY_DOWN);
     EXPECT_TRUE(KeyHit(KEY_DOWN));
     EXPECT_FALSE(KeyHitTimed(KEY_DOWN, 400));
-    kb.now += 300;
+    kb.Now += 300;
     EXPECT_TRUE(KeyHitTimed(KEY_DOWN, 400));
 }
 
 TEST(KeyRepeat, ClockWrapKeepsDifferencesRight) {
-    Keyboard kb(0xFFFFFF00u);
-    kb.keys->Press(KEY_PAGEDOWN);
+    TKeyboard kb(0xFFFFFF00u);
+    kb.Keys->Press(KEY_PAGEDOWN);
     EXPECT_TRUE(KeyHitTimed(KEY_PAGEDOWN, 400));
-    kb.now += 0x100 + 399;  // past the wrap, 655 ms held
+    kb.Now += 0x100 + 399;  // past the wrap, 655 ms held
     EXPECT_TRUE(KeyHitTimed(KEY_PAGEDOWN, 400));
-    kb.keys->Press(KEY_PAGEDOWN);
+    kb.Keys->Press(KEY_PAGEDOWN);
     EXPECT_TRUE(KeyHitTimed(KEY_PAGEDOWN, 400));
-    kb.now += 399;
+    kb.Now += 399;
     EXPECT_FALSE(KeyHitTimed(KEY_PAGEDOWN, 400));
 }
 
@@ -99,8 +97,8 @@ TEST(KeyRepeat, HeldKeyUnderAScriptRepeatsAtTheFrameRate) {
     // one step for the press, nothing until 400 ms have passed (sleeps end
     // at 82, 132, ... 432), then one step per frame from 432 to 1008; the
     // release comes at 1024, and the script is used up.
-    auto script = std::make_shared<ScriptPlatform>(ParseScript("hold Right 1000\n").value());
-    ScriptPlatform::Install(script);
+    auto script = std::make_shared<TScriptPlatform>(ParseScript("hold Right 1000\n").value());
+    TScriptPlatform::Install(script);
     Video().Open(64, 64, 0, 60);
     int steps = 0;
     bool redraw = true;
@@ -118,5 +116,5 @@ TEST(KeyRepeat, HeldKeyUnderAScriptRepeatsAtTheFrameRate) {
     }
     EXPECT_EQ(steps, 1 + 37);
     EXPECT_EQ(Millisecs(), 1024u);
-    ScriptPlatform::Uninstall();
+    TScriptPlatform::Uninstall();
 }

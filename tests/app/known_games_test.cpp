@@ -22,7 +22,7 @@ namespace {
 const std::string kShippedIni = std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI";
 
 // Uses the TileInfo a game brings; cancels every requester.
-class User : public DialogService {
+class TUser : public TDialogService {
 public:
     void Notify(const std::string&, const std::string&, bool) override {}
     bool Confirm(const std::string&, const std::string& text, bool) override {
@@ -32,42 +32,42 @@ public:
     std::string RequestDir(const std::string&, const std::string&) override { return ""; }
 };
 
-class Viewer {
+class TViewer {
 public:
-    explicit Viewer(const std::string& map) {
-        SetDialogService(user);
-        SetVideoDevice(video);
-        SetClockHooks([this] { return now; }, [this](uint32_t ms) { now += ms; });
-        video->Open(640, 480, 0, 0);
-        ok = RunStartup({"quillmap", map}, state, kShippedIni) && BuildViewerImages(state);
+    explicit TViewer(const std::string& map) {
+        SetDialogService(User);
+        SetVideoDevice(Video);
+        SetClockHooks([this] { return Now; }, [this](uint32_t ms) { Now += ms; });
+        Video->Open(640, 480, 0, 0);
+        Ok = RunStartup({"quillmap", map}, state, kShippedIni) && BuildViewerImages(state);
     }
-    ~Viewer() {
+    ~TViewer() {
         SetClockHooks(nullptr, nullptr);
         SetVideoDevice(nullptr);
         SetDialogService(nullptr);
     }
-    LogCapture log;
-    std::shared_ptr<User> user = std::make_shared<User>();
-    std::shared_ptr<SoftwareVideo> video = std::make_shared<SoftwareVideo>();
-    uint32_t now = 0;
+    TLogCapture Log;
+    std::shared_ptr<TUser> User = std::make_shared<TUser>();
+    std::shared_ptr<TSoftwareVideo> Video = std::make_shared<TSoftwareVideo>();
+    uint32_t Now = 0;
     TViewerState state;
-    bool ok = false;
+    bool Ok = false;
 };
 
-struct KnownGame {
-    const char* map;
-    int objectsWithSprites;  // in all levels together
+struct TKnownGame {
+    const char* Map;
+    int ObjectsWithSprites;  // in all levels together
 };
 
-class KnownGameObjects : public ::testing::TestWithParam<KnownGame> {};
+class KnownGameObjects : public ::testing::TestWithParam<TKnownGame> {};
 
 // Every cell's object with a table sprite: the scene names it and gives its
 // sprite, F2's object layer leaves its cell empty, the sprite layer holds
 // it, and the viewer has its image.
 TEST_P(KnownGameObjects, EveryTableObjectIsItsSprite) {
     QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams");
-    Viewer v(DataPath(GetParam().map));
-    ASSERT_TRUE(v.ok);
+    TViewer v(DataPath(GetParam().Map));
+    ASSERT_TRUE(v.Ok);
     const TLoadedGame& game = v.state.Game;
     ASSERT_TRUE(game.Sprites);
     const TObjectSpriteInfo& table = *game.Sprites;
@@ -75,11 +75,11 @@ TEST_P(KnownGameObjects, EveryTableObjectIsItsSprite) {
     for (int32_t n = 0; n < 100; ++n) {
         if (!UsableLevel(*game.Maphead, n)) continue;
         SCOPED_TRACE(n);
-        TLevelPtr map = DecodeLevel(GameMaps(game), n).Map;
-        ASSERT_TRUE(map);
-        TLevelLayers layers = BuildLevelLayers(game, v.state.Graphics, map.get());
+        TLevelPtr Map = DecodeLevel(GameMaps(game), n).Map;
+        ASSERT_TRUE(Map);
+        TLevelLayers layers = BuildLevelLayers(game, v.state.Graphics, Map.get());
         ASSERT_TRUE(layers.Layers[2] && layers.Layers[4]);
-        for (const TSceneObject& o : LevelObjects(*map, v.state.Graphics, &table)) {
+        for (const TSceneObject& o : LevelObjects(*Map, v.state.Graphics, &table)) {
             if (o.Value > table.MaxObject || table.SpriteNumbers[o.Value] < 0) continue;
             SCOPED_TRACE(o.Value);
             ++drawn;
@@ -93,21 +93,22 @@ TEST_P(KnownGameObjects, EveryTableObjectIsItsSprite) {
             bool empty = true;
             for (int32_t y = 0; y < 16; ++y)
                 for (int32_t x = 0; x < 16; ++x)
-                    empty = empty && objects.fPixels[static_cast<size_t>(16 * o.Y + y) * objects.fWidth + 16 * o.X + x] ==
-                                         layers.Transparent;
+                    empty =
+                        empty && objects.FPixels[static_cast<size_t>(16 * o.Y + y) * objects.FWidth + 16 * o.X + x] ==
+                                     layers.Transparent;
             EXPECT_TRUE(empty) << "an icon or number at " << o.X << "," << o.Y;
             const TBitmap& sprites = *layers.Layers[4];
             bool shown = false;
-            for (int32_t y = 0; y < sprite->Bitmap->fHeight && !shown; ++y)
-                for (int32_t x = 0; x < sprite->Bitmap->fWidth && !shown; ++x) {
+            for (int32_t y = 0; y < sprite->Bitmap->FHeight && !shown; ++y)
+                for (int32_t x = 0; x < sprite->Bitmap->FWidth && !shown; ++x) {
                     const int32_t X = 16 * o.X + o.DX + x, Y = 16 * o.Y + o.DY + y;
-                    if (X >= 0 && Y >= 0 && X < sprites.fWidth && Y < sprites.fHeight)
-                        shown = sprites.fPixels[static_cast<size_t>(Y) * sprites.fWidth + X] != layers.Transparent;
+                    if (X >= 0 && Y >= 0 && X < sprites.FWidth && Y < sprites.FHeight)
+                        shown = sprites.FPixels[static_cast<size_t>(Y) * sprites.FWidth + X] != layers.Transparent;
                 }
             EXPECT_TRUE(shown) << "no sprite at " << o.X << "," << o.Y;
         }
     }
-    EXPECT_EQ(drawn, GetParam().objectsWithSprites);
+    EXPECT_EQ(drawn, GetParam().ObjectsWithSprites);
 }
 
 // The viewer's frame at scale 1 with the overlay hidden is the F3 picture
@@ -115,8 +116,8 @@ TEST_P(KnownGameObjects, EveryTableObjectIsItsSprite) {
 // picture has them, wherever no object without a sprite shows its number.
 TEST_P(KnownGameObjects, ViewerFrameIsTheComposedPicture) {
     QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams");
-    Viewer v(DataPath(GetParam().map));
-    ASSERT_TRUE(v.ok);
+    TViewer v(DataPath(GetParam().Map));
+    ASSERT_TRUE(v.Ok);
     TViewerState& s = v.state;
     const TObjectSpriteInfo& table = *s.Game.Sprites;
     s.HiddenLayers[3] = true;
@@ -127,19 +128,19 @@ TEST_P(KnownGameObjects, ViewerFrameIsTheComposedPicture) {
         s.LevelNumber = n;
         LoadLevel(s);
         ASSERT_TRUE(s.CurrentLevel);
-        const TLevel& map = *s.CurrentLevel;
-        TLevelLayers layers = BuildLevelLayers(s.Game, s.Graphics, &map);
+        const TLevel& Map = *s.CurrentLevel;
+        TLevelLayers layers = BuildLevelLayers(s.Game, s.Graphics, &Map);
         TBitmap& picture = *layers.Layers[0];
         for (int layer : {1, 4})
-            picture.Paste(layers.Layers[layer], 0, 0, picture.fWidth, picture.fHeight, 0, 0, layers.Transparent);
+            picture.Paste(layers.Layers[layer], 0, 0, picture.FWidth, picture.FHeight, 0, 0, layers.Transparent);
         // One frame at the first place of each object number with a sprite.
-        for (const TSceneObject& o : LevelObjects(map, s.Graphics, &table)) {
+        for (const TSceneObject& o : LevelObjects(Map, s.Graphics, &table)) {
             if (!s.Graphics.SpriteFor(o.Value) || !seen.insert(o.Value).second) continue;
             SCOPED_TRACE(testing::Message() << "level " << n << " object " << o.Value);
-            s.ScrollX = std::clamp(o.X - s.ViewTilesW / 2, 0, std::max(0, map.Width - s.ViewTilesW));
-            s.ScrollY = std::clamp(o.Y - s.ViewTilesH / 2, 0, std::max(0, map.Height - s.ViewTilesH));
+            s.ScrollX = std::clamp(o.X - s.ViewTilesW / 2, 0, std::max(0, Map.Width - s.ViewTilesW));
+            s.ScrollY = std::clamp(o.Y - s.ViewTilesH / 2, 0, std::max(0, Map.Height - s.ViewTilesH));
             DrawViewerFrame(s);
-            PixmapPtr frame = v.video->ReadPixels();
+            TPixmapPtr frame = v.Video->ReadPixels();
             ASSERT_TRUE(frame);
             ++frames;
             int differ = 0;
@@ -147,10 +148,10 @@ TEST_P(KnownGameObjects, ViewerFrameIsTheComposedPicture) {
             for (int32_t y = 0; y < frame->Height() && y < 16 * s.ViewTilesH; ++y)
                 for (int32_t x = 0; x < frame->Width() && x < 16 * s.ViewTilesW; ++x) {
                     const int32_t X = 16 * s.ScrollX + x, Y = 16 * s.ScrollY + y;
-                    const uint16_t value = map.Planes[2][static_cast<size_t>(Y / 16) * map.Width + X / 16];
+                    const uint16_t value = Map.Planes[2][static_cast<size_t>(Y / 16) * Map.Width + X / 16];
                     if (value != 0 && !s.Graphics.SpriteFor(value)) continue;  // its icon or number
-                    const uint8_t index = picture.fPixels[static_cast<size_t>(Y) * picture.fWidth + X];
-                    const uint32_t expected = (*picture.fColorTable)[index] & 0xFFFFFFu;
+                    const uint8_t index = picture.FPixels[static_cast<size_t>(Y) * picture.FWidth + X];
+                    const uint32_t expected = (*picture.FColorTable)[index] & 0xFFFFFFu;
                     differ += (frame->GetPixel(x, y) & 0xFFFFFFu) != expected;
                 }
             EXPECT_EQ(differ, 0);
@@ -160,10 +161,12 @@ TEST_P(KnownGameObjects, ViewerFrameIsTheComposedPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, KnownGameObjects,
-                         ::testing::Values(KnownGame{"keen4/GAMEMAPS.CK4", 1009}, KnownGame{"keen4-files/GAMEMAPS.CK4", 1009},
-                                           KnownGame{"kdreams/KDREAMS.MAP", 737}),
-                         [](const testing::TestParamInfo<KnownGame>& info) {
-                             return info.index == 0 ? std::string("Keen4AsShipped")
-                                                    : info.index == 1 ? std::string("Keen4Files") : std::string("KeenDreams");
+                         ::testing::Values(TKnownGame{"keen4/GAMEMAPS.CK4", 1009},
+                                           TKnownGame{"keen4-files/GAMEMAPS.CK4", 1009},
+                                           TKnownGame{"kdreams/KDREAMS.MAP", 737}),
+                         [](const testing::TestParamInfo<TKnownGame>& info) {
+                             return info.index == 0   ? std::string("Keen4AsShipped")
+                                    : info.index == 1 ? std::string("Keen4Files")
+                                                      : std::string("KeenDreams");
                          });
 }  // namespace

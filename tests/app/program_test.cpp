@@ -15,17 +15,16 @@ const std::string kProgram = QUILLMAP_PROGRAM;
 const std::string kProgramDir = std::filesystem::path(kProgram).parent_path().string();
 const std::string kExpected = std::string(QUILLMAP_TEST_DIR) + "/expected/";
 
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-    std::string log;  // "" when no log.txt was written
-    std::string Report() const {
-        return log + "--- stdout\n" + out + "--- exit " + std::to_string(status) + "\n";
-    }
+struct TProgramRun {
+    int Status = -1;
+    std::string Out;
+    std::string Log;  // "" when no log.txt was written
+    std::string Report() const { return Log + "--- stdout\n" + Out + "--- exit " + std::to_string(Status) + "\n"; }
 };
 
 std::string Normalise(std::string text, const std::string& dir) {
-    for (size_t at = text.find(dir); at != std::string::npos; at = text.find(dir, at)) text.replace(at, dir.size(), "<dir>");
+    for (size_t at = text.find(dir); at != std::string::npos; at = text.find(dir, at))
+        text.replace(at, dir.size(), "<dir>");
     std::istringstream in(text);
     std::string line, out;
     while (std::getline(in, line)) {
@@ -38,32 +37,33 @@ std::string Normalise(std::string text, const std::string& dir) {
 }
 
 // Runs the program from `cwd` with the given script and argument.
-ProgramRun RunProgram(const TempDir& game, const std::string& script, const std::string& arg, const std::string& cwd = "/") {
-    TempDir scratch;
+TProgramRun RunProgram(const TTempDir& game, const std::string& script, const std::string& arg,
+                       const std::string& cwd = "/") {
+    TTempDir scratch;
     WriteFileBytes(scratch / "script.txt", std::vector<uint8_t>(script.begin(), script.end()));
     std::filesystem::remove(kProgramDir + "/log.txt");
     std::vector<std::string> argv{kProgram};
     if (!arg.empty()) argv.push_back(arg);
-    const ChildRun child =
-        RunChild(argv, {.cwd = cwd, .env = {{"QUILLMAP_SCRIPT", scratch / "script.txt"}}, .mergeErr = true});
-    ProgramRun run;
-    run.status = child.status;
-    run.out = Normalise(child.out, game.path());
+    const TChildRun child =
+        RunChild(argv, {.Cwd = cwd, .Env = {{"QUILLMAP_SCRIPT", scratch / "script.txt"}}, .MergeErr = true});
+    TProgramRun run;
+    run.Status = child.Status;
+    run.Out = Normalise(child.Out, game.path());
     if (std::filesystem::exists(kProgramDir + "/log.txt"))
-        run.log = Normalise(ReadFileText(kProgramDir + "/log.txt"), game.path());
+        run.Log = Normalise(ReadFileText(kProgramDir + "/log.txt"), game.path());
     return run;
 }
 
-void CopyKeen4(const TempDir& dir) {
+void CopyKeen4(const TTempDir& dir) {
     for (const char* name : {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "AUDIO.CK4", "KEEN4E.EXE"})
         std::filesystem::copy_file(DataPath(std::string("keen4/") + name), dir / name);
 }
 
 TEST(Program, Keen4AsShippedReachesTheViewer) {
     QUILL_NEEDS_DATA("keen4");
-    TempDir game;
+    TTempDir game;
     CopyKeen4(game);
-    ProgramRun run = RunProgram(game, "answer ok   # the built-in TileInfo\n", game / "GAMEMAPS.CK4");
+    TProgramRun run = RunProgram(game, "answer ok   # the built-in TileInfo\n", game / "GAMEMAPS.CK4");
     EXPECT_EQ(DiffWithExpectedFile(run.Report(), kExpected + "program_keen4.txt"), "");
 }
 
@@ -73,50 +73,51 @@ TEST(Program, Keen4AsShippedReachesTheViewer) {
 TEST(Program, RelativeMapPathIsTakenFromWhereItWasTypedThenFromTheProgramDirectory) {
     QUILL_NEEDS_DATA("keen4");
     {
-        TempDir game;
+        TTempDir game;
         CopyKeen4(game);
-        ProgramRun run = RunProgram(game, "answer ok\n", "GAMEMAPS.CK4", game.path());
-        EXPECT_EQ(run.status, 0) << run.Report();
-        EXPECT_NE(run.log.find("GAMEMAPS file is \"<dir>/GAMEMAPS.CK4\""), std::string::npos) << run.log;
-        EXPECT_EQ(run.out.find("file | "), std::string::npos) << run.out;
+        TProgramRun run = RunProgram(game, "answer ok\n", "GAMEMAPS.CK4", game.path());
+        EXPECT_EQ(run.Status, 0) << run.Report();
+        EXPECT_NE(run.Log.find("GAMEMAPS file is \"<dir>/GAMEMAPS.CK4\""), std::string::npos) << run.Log;
+        EXPECT_EQ(run.Out.find("file | "), std::string::npos) << run.Out;
     }
-    TempDir game;
+    TTempDir game;
     CopyKeen4(game);
     const std::string relative = std::filesystem::relative(game / "GAMEMAPS.CK4", kProgramDir).string();
     // From an empty folder deep enough that the path names no file there.
-    TempDir deep;
+    TTempDir deep;
     const std::string cwd = deep / "a/b/c/d/e/f/g/h/i/j/k/l";
     std::filesystem::create_directories(cwd);
-    ProgramRun run = RunProgram(game, "answer ok\n", relative, cwd);
+    TProgramRun run = RunProgram(game, "answer ok\n", relative, cwd);
     // The log is normalised: the game directory inside the relative path reads <dir>.
     const std::string logged = Normalise(relative, game.path());
-    EXPECT_NE(run.log.find("GAMEMAPS file is \"" + logged.substr(0, logged.size() - 1) + "\""), std::string::npos)
-        << run.log;
-    EXPECT_NE(run.log.find("MAPHEAD sez:"), std::string::npos) << run.log;
+    EXPECT_NE(run.Log.find("GAMEMAPS file is \"" + logged.substr(0, logged.size() - 1) + "\""), std::string::npos)
+        << run.Log;
+    EXPECT_NE(run.Log.find("MAPHEAD sez:"), std::string::npos) << run.Log;
 }
 
 TEST(Program, CancelledRequesterLeavesNoLog) {
-    TempDir game;
-    ProgramRun run = RunProgram(game, "answer-file cancel\n", "");
-    EXPECT_EQ(run.status, 1);  // no map file: the start failed
-    EXPECT_EQ(run.log, "");
+    TTempDir game;
+    TProgramRun run = RunProgram(game, "answer-file cancel\n", "");
+    EXPECT_EQ(run.Status, 1);  // no map file: the start failed
+    EXPECT_EQ(run.Log, "");
     // The requester offers the map files first.
-    EXPECT_EQ(run.out, "file | Open a GAMEMAPS or MAPTEMP file ... | Map files:GAMEMAPS.*,MAPTEMP.*,*.MAP |  | cancel\n");
+    EXPECT_EQ(run.Out,
+              "file | Open a GAMEMAPS or MAPTEMP file ... | Map files:GAMEMAPS.*,MAPTEMP.*,*.MAP |  | cancel\n");
 }
 
 TEST(Program, RequesterAnswerAndMissingHeaderScan) {
     QUILL_NEEDS_DATA("keen4");
-    TempDir game;
+    TTempDir game;
     CopyKeen4(game);
     // Without a configuration the executable is unknown: the scan runs.
-    struct ConfigAside {
-        const std::string path = kProgramDir + "/Quillmap.INI";
-        ConfigAside() { std::filesystem::rename(path, path + ".aside"); }
-        ~ConfigAside() { std::filesystem::rename(path + ".aside", path); }
+    struct TConfigAside {
+        const std::string Path = kProgramDir + "/Quillmap.INI";
+        TConfigAside() { std::filesystem::rename(Path, Path + ".aside"); }
+        ~TConfigAside() { std::filesystem::rename(Path + ".aside", Path); }
     };
-    ProgramRun run;
+    TProgramRun run;
     {
-        ConfigAside aside;
+        TConfigAside aside;
         run = RunProgram(game, "answer-file " + game / "GAMEMAPS.CK4" + "\nanswer ok\nanswer cancel\n", "");
     }
     EXPECT_EQ(DiffWithExpectedFile(run.Report(), kExpected + "program_scan.txt"), "");
@@ -129,12 +130,13 @@ namespace {
 // running a window nobody sees.
 TEST(Program, WithoutADisplayItSaysSoAndEnds) {
     QUILL_NEEDS_DATA("keen4");
-    TempDir game, scratch;
+    TTempDir game, scratch;
     CopyKeen4(game);
     std::filesystem::remove(kProgramDir + "/log.txt");
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u QUILLMAP_SCRIPT "
-                                "ASAN_OPTIONS=detect_leaks=0 timeout 60 '" +
-                                kProgram + "' '" + game / "GAMEMAPS.CK4" + "' > '" + scratch / "out.txt" + "' 2>&1";
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u QUILLMAP_SCRIPT "
+        "ASAN_OPTIONS=detect_leaks=0 timeout 60 '" +
+        kProgram + "' '" + game / "GAMEMAPS.CK4" + "' > '" + scratch / "out.txt" + "' 2>&1";
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 1);

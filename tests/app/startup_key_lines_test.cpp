@@ -9,21 +9,21 @@
 #include "startup_test_support.h"
 
 namespace {
-void ExpectLines(const StartupRun& run, const std::vector<std::string>& lines) {
+void ExpectLines(const TStartupRun& run, const std::vector<std::string>& lines) {
     size_t from = 0;
     for (const std::string& line : lines) {
-        const size_t at = run.log.find("\n" + line + "\n", from);
-        ASSERT_NE(at, std::string::npos) << "missing or out of order: " << line << "\n" << run.log;
+        const size_t at = run.Log.find("\n" + line + "\n", from);
+        ASSERT_NE(at, std::string::npos) << "missing or out of order: " << line << "\n" << run.Log;
         from = at + 1;
     }
 }
 
 TEST(StartupKeyLines, Keen4AsShipped) {
     QUILL_NEEDS_DATA("keen4");
-    GameDir dir;
+    TGameDir dir;
     CopyKeen4Shipped(dir);
-    StartupRun run = RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.CK4"}, {"ok"}, ShippedConfig());
-    ASSERT_TRUE(run.handedOver);
+    TStartupRun run = RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.CK4"}, {"ok"}, ShippedConfig());
+    ASSERT_TRUE(run.HandedOver);
     ExpectLines(run, {
                          "GAMEMAPS header is \"TED5v1.0\"",
                          "EGA graphics found.",
@@ -44,10 +44,10 @@ TEST(StartupKeyLines, Keen4AsShipped) {
 
 TEST(StartupKeyLines, Keen4Files) {
     QUILL_NEEDS_DATA("keen4-files");
-    GameDir dir;
+    TGameDir dir;
     CopyKeen4Files(dir);
-    StartupRun run = RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.CK4"}, {"cancel"}, "");
-    ASSERT_TRUE(run.handedOver);
+    TStartupRun run = RunStartupIn(dir, {"quillmap", dir / "GAMEMAPS.CK4"}, {"cancel"}, "");
+    ASSERT_TRUE(run.HandedOver);
     ExpectLines(run, {
                          "GAMEMAPS file is \"<dir>/GAMEMAPS.CK4\"",
                          "EGA graphics found.",
@@ -62,15 +62,15 @@ TEST(StartupKeyLines, Keen4Files) {
                          "RLEW flag: $ABCD",
                          "Map 0 starts at position $0000165C",
                      });
-    EXPECT_EQ(run.log.find("Gotta find the right EXE now..."), std::string::npos);
+    EXPECT_EQ(run.Log.find("Gotta find the right EXE now..."), std::string::npos);
 }
 
 TEST(StartupKeyLines, KeenDreams) {
     QUILL_NEEDS_DATA("kdreams");
-    GameDir dir;
+    TGameDir dir;
     CopyKeenDreams(dir);
-    StartupRun run = RunStartupIn(dir, {"quillmap", dir / "KDREAMS.MAP"}, {}, "");
-    ASSERT_TRUE(run.handedOver);
+    TStartupRun run = RunStartupIn(dir, {"quillmap", dir / "KDREAMS.MAP"}, {}, "");
+    ASSERT_TRUE(run.HandedOver);
     ExpectLines(run, {
                          "GAMEMAPS file is \"<dir>/KDREAMS.MAP\"",
                          "EGA graphics found.",
@@ -91,10 +91,10 @@ TEST(StartupKeyLines, KeenDreams) {
 // line's too, ends in CR LF, and no LF stands alone.
 TEST(StartupKeyLines, LogLinesEndInCrLf) {
     QUILL_NEEDS_DATA("kdreams");
-    GameDir dir;
+    TGameDir dir;
     CopyKeenDreams(dir);
-    StartupRun run = RunStartupIn(dir, {"quillmap", dir / "KDREAMS.MAP"}, {}, "");
-    const std::string& raw = run.rawLog;
+    TStartupRun run = RunStartupIn(dir, {"quillmap", dir / "KDREAMS.MAP"}, {}, "");
+    const std::string& raw = run.RawLog;
     ASSERT_GT(raw.size(), 100u);
     EXPECT_EQ(raw.substr(0, 40), "KESTREL Level Viewer v1.0 - Log File\r\n==");
     EXPECT_EQ(raw.substr(raw.size() - 2), "\r\n");
@@ -104,7 +104,7 @@ TEST(StartupKeyLines, LogLinesEndInCrLf) {
         ++lines;
         ASSERT_TRUE(i > 0 && raw[i - 1] == '\r') << "bare LF at byte " << i;
     }
-    EXPECT_EQ(lines, static_cast<size_t>(std::count(run.log.begin(), run.log.end(), '\n')));
+    EXPECT_EQ(lines, static_cast<size_t>(std::count(run.Log.begin(), run.Log.end(), '\n')));
     EXPECT_EQ(std::count(raw.begin(), raw.end(), '\r'), static_cast<std::ptrdiff_t>(lines));
 }
 }  // namespace

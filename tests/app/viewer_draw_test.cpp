@@ -14,58 +14,62 @@ constexpr uint32_t kYellow = 0xFFFFFF55;
 
 // Whether the 16x16 cell at window (x0, y0), drawn at scale 1, shows value
 // as four hexadecimal digits: bits 12-15 top-left ... bits 0-3 bottom-right.
-::testing::AssertionResult CellShowsHex(const ViewerHarness& h, int x0, int y0, uint16_t value) {
-    const Image& digits = *h.state.HexImage;
+::testing::AssertionResult CellShowsHex(const TViewerHarness& h, int x0, int y0, uint16_t value) {
+    const TImage& digits = *h.state.HexImage;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             const int shift = 12 - 8 * (y / 8) - 4 * (x / 8);
             const uint32_t want = digits.Pixel((value >> shift) & 15, x % 8, y % 8) | 0xFF000000u;
             if (h.Pixel(x0 + x, y0 + y) != want)
-                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") of the cell is not digit "
-                                                     << ((value >> shift) & 15);
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") of the cell is not digit " << ((value >> shift) & 15);
         }
     return ::testing::AssertionSuccess();
 }
 
 TEST(ViewerScale, ViewAndScrollLimitsFollowTheScaleAndTheLevel) {
-    struct Case {
-        int width, height, scale;
-        bool status;
-        uint16_t levelW, levelH;
-        int viewW, viewH, maxX, maxY;
+    struct TCase {
+        int width, height, Scale;
+        bool Status;
+        uint16_t LevelW, LevelH;
+        int ViewW, ViewH, MaxX, MaxY;
     };
-    const Case cases[] = {
-        {640, 480, 1, false, 100, 100, 40, 30, 60, 70}, {640, 480, 2, false, 100, 100, 20, 15, 80, 85},
-        {640, 480, 3, false, 100, 100, 13, 10, 87, 90}, {640, 480, 4, false, 100, 100, 10, 7, 90, 93},
+    const TCase cases[] = {
+        {640, 480, 1, false, 100, 100, 40, 30, 60, 70},
+        {640, 480, 2, false, 100, 100, 20, 15, 80, 85},
+        {640, 480, 3, false, 100, 100, 13, 10, 87, 90},
+        {640, 480, 4, false, 100, 100, 10, 7, 90, 93},
         {650, 490, 3, false, 100, 100, 13, 10, 87, 90},  // a size that no scale divides
         {640, 480, 1, false, 20, 10, 20, 10, 0, 0},      // a level smaller than the window
         {640, 480, 4, false, 10, 100, 10, 7, 0, 93},
         // The status line's band (39 pixels) is no part of the map area.
-        {640, 480, 1, true, 100, 100, 40, 27, 60, 73}, {640, 480, 3, true, 100, 100, 13, 9, 87, 91},
-        {640, 480, 1, true, 20, 27, 20, 27, 0, 0},       // the last row ends just above the band
+        {640, 480, 1, true, 100, 100, 40, 27, 60, 73},
+        {640, 480, 3, true, 100, 100, 13, 9, 87, 91},
+        {640, 480, 1, true, 20, 27, 20, 27, 0, 0},  // the last row ends just above the band
         {640, 480, 1, true, 20, 28, 20, 27, 0, 1},
     };
-    for (const Case& c : cases) {
-        ViewerHarness h(c.width, c.height);
-        h.state.ShowStatus = c.status;
-        h.SetLevel(c.levelW, c.levelH);
-        SetDrawScale(h.state, c.scale);
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " scale " << c.scale << " status " << c.status);
-        EXPECT_EQ(h.state.ViewTilesW, c.viewW);
-        EXPECT_EQ(h.state.ViewTilesH, c.viewH);
-        EXPECT_EQ(h.state.MaxScrollX, c.maxX);
-        EXPECT_EQ(h.state.MaxScrollY, c.maxY);
-        EXPECT_EQ(VirtualWidth(), c.width / c.scale);
-        EXPECT_EQ(VirtualHeight(), c.height / c.scale);
+    for (const TCase& c : cases) {
+        TViewerHarness h(c.width, c.height);
+        h.state.ShowStatus = c.Status;
+        h.SetLevel(c.LevelW, c.LevelH);
+        SetDrawScale(h.state, c.Scale);
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " scale " << c.Scale << " status "
+                                        << c.Status);
+        EXPECT_EQ(h.state.ViewTilesW, c.ViewW);
+        EXPECT_EQ(h.state.ViewTilesH, c.ViewH);
+        EXPECT_EQ(h.state.MaxScrollX, c.MaxX);
+        EXPECT_EQ(h.state.MaxScrollY, c.MaxY);
+        EXPECT_EQ(VirtualWidth(), c.width / c.Scale);
+        EXPECT_EQ(VirtualHeight(), c.height / c.Scale);
     }
-    ViewerHarness none;
+    TViewerHarness none;
     SetDrawScale(none.state, 2);
     EXPECT_EQ(none.state.ViewTilesW, 0);
     EXPECT_EQ(none.state.MaxScrollX, 0);
 }
 
 TEST(ViewerScale, TilesAreEnlargedAndTheStripPastTheWholeCellsShowsTheClearColour) {
-    ViewerHarness h;
+    TViewerHarness h;
     h.state.ShowStatus = false;
     h.SetLevel(100, 100, 1);
     h.SetCell(1, 0, 0, 2);
@@ -96,16 +100,16 @@ TEST(ViewerScale, TilesAreEnlargedAndTheStripPastTheWholeCellsShowsTheClearColou
 }
 
 TEST(ViewerDraw, LayersAndObjectModesDecideWhatACellShows) {
-    enum Show { Background, Foreground, Object, Sprite, Purple, Hex };
-    struct Case {
-        const char* what;
-        uint16_t object;
-        bool sprite;
-        int mode;
-        std::array<bool, 4> hidden;
-        Show left, right;  // left half (foreground transparent) and right half of the cell
+    enum TShow { Background, Foreground, Object, Sprite, Purple, Hex };
+    struct TCase {
+        const char* What;
+        uint16_t Object;
+        bool Sprite;
+        int Mode;
+        std::array<bool, 4> Hidden;
+        TShow Left, Right;  // left half (foreground transparent) and right half of the cell
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"sprite over everything", 3, true, 0, {}, Sprite, Sprite},
         {"key 3 keeps sprites", 3, true, 0, {false, false, true, false}, Sprite, Sprite},
         {"mode 1 shows the icon", 3, true, 1, {}, Background, Object},
@@ -119,35 +123,35 @@ TEST(ViewerDraw, LayersAndObjectModesDecideWhatACellShows) {
         {"no object", 0, false, 0, {}, Background, Foreground},
         {"background hidden", 0, false, 0, {true, false, false, false}, Purple, Foreground},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ViewerHarness h;
-        h.SetLevel(1, 1, 1, 2, c.object);
-        if (c.sprite) h.AddSprite(c.object, 16, 16, kSpriteColor);
-        h.state.ObjectMode = c.mode;
-        h.state.HiddenLayers = c.hidden;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TViewerHarness h;
+        h.SetLevel(1, 1, 1, 2, c.Object);
+        if (c.Sprite) h.AddSprite(c.Object, 16, 16, kSpriteColor);
+        h.state.ObjectMode = c.Mode;
+        h.state.HiddenLayers = c.Hidden;
         h.Draw();
-        if (c.left == Hex || c.right == Hex) {
-            EXPECT_TRUE(CellShowsHex(h, 0, 0, c.object));
+        if (c.Left == Hex || c.Right == Hex) {
+            EXPECT_TRUE(CellShowsHex(h, 0, 0, c.Object));
             continue;
         }
-        auto colour = [&](Show s) {
+        auto colour = [&](TShow s) {
             switch (s) {
                 case Background: return UnmaskedColor(1);
                 case Foreground: return MaskedColor(2);
-                case Object: return MaskedColor(c.object);
+                case Object: return MaskedColor(c.Object);
                 case Sprite: return kSpriteColor;
                 default: return kPurple;
             }
         };
-        EXPECT_EQ(h.Pixel(2, 5), colour(c.left));
-        EXPECT_EQ(h.Pixel(12, 5), colour(c.right));
+        EXPECT_EQ(h.Pixel(2, 5), colour(c.Left));
+        EXPECT_EQ(h.Pixel(12, 5), colour(c.Right));
         EXPECT_EQ(h.Pixel(20, 5), kPurple);  // beyond the level
     }
 }
 
 TEST(ViewerDraw, TileValuesBeyondTheTilesetsShowTheirDigitsByNibble) {
-    ViewerHarness h;
+    TViewerHarness h;
     h.SetLevel(3, 1, 0x1234);
     h.SetCell(1, 0, 0, 0);
     h.SetCell(1, 0, 1, 0xABCD);
@@ -160,36 +164,36 @@ TEST(ViewerDraw, TileValuesBeyondTheTilesetsShowTheirDigitsByNibble) {
 }
 
 TEST(ViewerDraw, OverlayIconsBySideValue) {
-    struct Case {
-        uint8_t top, right, bottom, left;
-        int wantTop, wantRight, wantBottom, wantLeft;
+    struct TCase {
+        uint8_t Top, Right, Bottom, Left;
+        int WantTop, WantRight, WantBottom, WantLeft;
     };
-    const Case cases[] = {
-        {1, 0, 0, 0, 0, -1, -1, -1},   {17, 0, 0, 0, 0, -1, -1, -1},  {33, 0, 33, 0, 0, -1, 8, -1},
-        {57, 0, 57, 0, 0, -1, -1, -1}, {2, 1, 2, 0, 1, 7, 9, -1},     {3, 0, 3, 9, 2, -1, 10, 15},
-        {4, 0, 4, 0, 3, -1, 11, -1},   {5, 0, 5, 0, 4, -1, 12, -1},   {6, 0, 6, 0, 5, -1, 13, -1},
-        {7, 0, 7, 0, 6, -1, 14, -1},   {8, 0, 8, 0, -1, -1, -1, -1},  {0, 255, 1, 1, -1, 7, 8, 15},
+    const TCase cases[] = {
+        {1, 0, 0, 0, 0, -1, -1, -1},   {17, 0, 0, 0, 0, -1, -1, -1}, {33, 0, 33, 0, 0, -1, 8, -1},
+        {57, 0, 57, 0, 0, -1, -1, -1}, {2, 1, 2, 0, 1, 7, 9, -1},    {3, 0, 3, 9, 2, -1, 10, 15},
+        {4, 0, 4, 0, 3, -1, 11, -1},   {5, 0, 5, 0, 4, -1, 12, -1},  {6, 0, 6, 0, 5, -1, 13, -1},
+        {7, 0, 7, 0, 6, -1, 14, -1},   {8, 0, 8, 0, -1, -1, -1, -1}, {0, 255, 1, 1, -1, 7, 8, 15},
         {9, 0, 9, 0, 0, -1, -1, -1},  // Keen Dreams' 9 clips as 1 on top
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         TTileInfo info;
-        info.TopPlane = {c.top};
-        info.RightPlane = {c.right};
-        info.BottomPlane = {c.bottom};
-        info.LeftPlane = {c.left};
-        const OverlayIcons icons = OverlayIconsFor(info, 0);
-        SCOPED_TRACE(testing::Message() << "top " << int(c.top) << " bottom " << int(c.bottom));
-        EXPECT_EQ(icons.top, c.wantTop);
-        EXPECT_EQ(icons.right, c.wantRight);
-        EXPECT_EQ(icons.bottom, c.wantBottom);
-        EXPECT_EQ(icons.left, c.wantLeft);
-        const OverlayIcons outside = OverlayIconsFor(info, 1);  // beyond the planes
-        EXPECT_EQ(outside.top + outside.right + outside.bottom + outside.left, -4);
+        info.TopPlane = {c.Top};
+        info.RightPlane = {c.Right};
+        info.BottomPlane = {c.Bottom};
+        info.LeftPlane = {c.Left};
+        const TOverlayIcons icons = OverlayIconsFor(info, 0);
+        SCOPED_TRACE(testing::Message() << "top " << int(c.Top) << " bottom " << int(c.Bottom));
+        EXPECT_EQ(icons.Top, c.WantTop);
+        EXPECT_EQ(icons.Right, c.WantRight);
+        EXPECT_EQ(icons.Bottom, c.WantBottom);
+        EXPECT_EQ(icons.Left, c.WantLeft);
+        const TOverlayIcons outside = OverlayIconsFor(info, 1);  // beyond the planes
+        EXPECT_EQ(outside.Top + outside.Right + outside.Bottom + outside.Left, -4);
     }
 }
 
 TEST(ViewerDraw, OverlayLiesOnTopOfTheForegroundTile) {
-    ViewerHarness h;
+    TViewerHarness h;
     h.SetLevel(2, 1, 1, 2);
     h.SetCell(1, 0, 1, 0);  // foreground 0 also gets its icons
     auto info = std::make_shared<TTileInfo>();
@@ -211,17 +215,17 @@ TEST(ViewerDraw, OverlayLiesOnTopOfTheForegroundTile) {
 }
 
 TEST(ViewerDraw, SpritePassReachesEightCellsBeyondTheView) {
-    ViewerHarness h;
+    TViewerHarness h;
     h.SetLevel(80, 40, 1);
     h.state.ScrollX = 10;
     h.state.ScrollY = 5;
     h.AddSprite(1, 160, 16, kSpriteColor);          // drawn to the right of its cell
     h.AddSprite(2, 160, 16, kSpriteColor, 144, 0);  // drawn to the left of its cell
-    h.SetCell(2, 6, 2, 1);    // 8 cells left of the view: reaches in
-    h.SetCell(1, 8, 2, 1);    // 9 cells left: not drawn
-    h.SetCell(57, 10, 2, 2);  // 7 cells right of the view: reaches in
-    h.SetCell(58, 12, 2, 2);  // 8 cells right: not drawn
-    h.SetCell(20, 0, 2, 1);   // 5 rows above: reaches no pixel but is drawn off screen
+    h.SetCell(2, 6, 2, 1);                          // 8 cells left of the view: reaches in
+    h.SetCell(1, 8, 2, 1);                          // 9 cells left: not drawn
+    h.SetCell(57, 10, 2, 2);                        // 7 cells right of the view: reaches in
+    h.SetCell(58, 12, 2, 2);                        // 8 cells right: not drawn
+    h.SetCell(20, 0, 2, 1);                         // 5 rows above: reaches no pixel but is drawn off screen
     h.Draw();
     EXPECT_EQ(h.Pixel(20, 16 + 4), kSpriteColor);
     EXPECT_EQ(h.Pixel(5, 48 + 4), UnmaskedColor(1));

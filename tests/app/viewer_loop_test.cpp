@@ -13,38 +13,38 @@
 namespace {
 
 TEST(ViewerKeys, ScrollingIsClampedToTheLevel) {
-    struct Case {
-        const char* what;
-        int startX, startY;
-        std::vector<int> keys;
-        int wantX, wantY;
+    struct TCase {
+        const char* What;
+        int StartX, StartY;
+        std::vector<int> Keys;
+        int WantX, WantY;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"left at the edge", 0, 0, {KEY_LEFT, KEY_UP}, 0, 0},
         {"right and down", 3, 4, {KEY_RIGHT, KEY_DOWN}, 4, 5},
         {"right at the limit", 10, 10, {KEY_RIGHT, KEY_DOWN}, 10, 10},
         {"left and right cancel", 5, 5, {KEY_LEFT, KEY_RIGHT}, 5, 5},
         {"out of range before", 30, -4, {}, 10, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ViewerHarness h;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TViewerHarness h;
         h.state.ShowStatus = false;
         h.SetLevel(50, 40);  // 40 x 30 visible: scroll limits 10, 10
-        h.state.ScrollX = c.startX;
-        h.state.ScrollY = c.startY;
-        for (int key : c.keys) h.keys->Press(key);
+        h.state.ScrollX = c.StartX;
+        h.state.ScrollY = c.StartY;
+        for (int key : c.Keys) h.Keys->Press(key);
         EXPECT_TRUE(ViewerIteration(h.state));
-        EXPECT_EQ(h.state.ScrollX, c.wantX);
-        EXPECT_EQ(h.state.ScrollY, c.wantY);
+        EXPECT_EQ(h.state.ScrollX, c.WantX);
+        EXPECT_EQ(h.state.ScrollY, c.WantY);
     }
 }
 
 TEST(ViewerKeys, ASmallLevelDoesNotScroll) {
-    ViewerHarness h;
+    TViewerHarness h;
     h.SetLevel(20, 10);
-    h.keys->Press(KEY_RIGHT);
-    h.keys->Press(KEY_DOWN);
+    h.Keys->Press(KEY_RIGHT);
+    h.Keys->Press(KEY_DOWN);
     ViewerIteration(h.state);
     EXPECT_EQ(h.state.ScrollX, 0);
     EXPECT_EQ(h.state.ScrollY, 0);
@@ -52,24 +52,24 @@ TEST(ViewerKeys, ASmallLevelDoesNotScroll) {
 }
 
 TEST(ViewerKeys, TogglesModesAndScales) {
-    ViewerHarness h;
+    TViewerHarness h;
     h.state.ShowStatus = false;
     h.SetLevel(50, 40);
     ViewerIteration(h.state);  // the first frame
     EXPECT_FALSE(h.state.Redraw);
-    const int flips = h.video->Flips();
+    const int flips = h.Video->Flips();
     ViewerIteration(h.state);  // idle: sleeps 50 ms, draws nothing
-    EXPECT_EQ(h.video->Flips(), flips);
-    EXPECT_EQ(h.now, 50u);
+    EXPECT_EQ(h.Video->Flips(), flips);
+    EXPECT_EQ(h.Now, 50u);
 
-    for (int key : {KEY_1, KEY_3, KEY_4}) h.keys->Press(key);
-    h.keys->Press(KEY_TAB);
+    for (int key : {KEY_1, KEY_3, KEY_4}) h.Keys->Press(key);
+    h.Keys->Press(KEY_TAB);
     ViewerIteration(h.state);
     EXPECT_EQ(h.state.HiddenLayers, (std::array<bool, 4>{true, false, true, true}));
     EXPECT_EQ(h.state.ObjectMode, 1);
     EXPECT_TRUE(h.state.Redraw);
     for (int i = 0; i < 2; ++i) {
-        h.keys->Press(KEY_TAB);
+        h.Keys->Press(KEY_TAB);
         ViewerIteration(h.state);
     }
     EXPECT_EQ(h.state.ObjectMode, 0);
@@ -78,47 +78,48 @@ TEST(ViewerKeys, TogglesModesAndScales) {
     // 240) stays there, 5 cells of 64 pixels right of the view's corner
     // and 3.75 below it (rounded to 4).
     h.state.ScrollX = h.state.ScrollY = 10;
-    h.keys->Press(KEY_F8);
+    h.Keys->Press(KEY_F8);
     ViewerIteration(h.state);
     EXPECT_EQ(h.state.Scale, 4);
     EXPECT_EQ(h.state.ScrollX, 25);
     EXPECT_EQ(h.state.ScrollY, 21);
     h.state.ScrollX = 35;
     h.state.ScrollY = 30;
-    h.keys->Press(KEY_F5);
+    h.Keys->Press(KEY_F5);
     ViewerIteration(h.state);
     EXPECT_EQ(h.state.Scale, 1);
     EXPECT_EQ(h.state.ScrollX, 10);  // clamped otherwise
     EXPECT_EQ(h.state.ScrollY, 10);
-    h.keys->Press(KEY_F6);
-    h.keys->Press(KEY_F7);
+    h.Keys->Press(KEY_F6);
+    h.Keys->Press(KEY_F7);
     ViewerIteration(h.state);
     EXPECT_EQ(h.state.Scale, 3);  // F7 comes after F6
 }
 
 TEST(ViewerKeys, EscapeOrACloseRequestEndsTheLoop) {
-    ViewerHarness h;
+    TViewerHarness h;
     h.SetLevel(5, 5);
     EXPECT_TRUE(ViewerIteration(h.state));
-    h.keys->Press(KEY_ESCAPE);
+    h.Keys->Press(KEY_ESCAPE);
     EXPECT_FALSE(ViewerIteration(h.state));
-    h.keys->closeRequested = true;
+    h.Keys->closeRequested_ = true;
     EXPECT_FALSE(ViewerIteration(h.state));
 }
 
 TEST(ViewerKeys, ASuspendedWindowSleepsAndRedrawsWhenBack) {
-    ViewerHarness h;
+    TViewerHarness h;
     h.SetLevel(5, 5);
     ViewerIteration(h.state);
-    h.keys->suspended = true;
+    h.Keys->suspended_ = true;
     // Closing a minimised window ends the wait.
-    SetClockHooks([&h] { return h.now; }, [&h](uint32_t ms) {
-        h.now += ms;
-        h.keys->closeRequested = h.now >= 300;
-    });
+    SetClockHooks([&h] { return h.Now; },
+                  [&h](uint32_t ms) {
+                      h.Now += ms;
+                      h.Keys->closeRequested_ = h.Now >= 300;
+                  });
     EXPECT_FALSE(ViewerIteration(h.state));
     EXPECT_TRUE(h.state.Redraw);
-    EXPECT_EQ(h.now, 300u);
+    EXPECT_EQ(h.Now, 300u);
 }
 
 // Levels 3, 7 and 42 of a made-up map file; 50 is marked absent by -1.
@@ -134,35 +135,35 @@ protected:
             for (auto& plane : level.Planes) plane.assign(static_cast<size_t>(n) * 2, 1);
             levels[n] = level;
         }
-        MapSetFiles files = BuildMapSet(levels, 0xABCD, MapEncoding::Carmack).value();
-        WriteFileBytes(dir / "GAMEMAPS.TST", files.Gamemaps);
-        WriteFileBytes(dir / "MAPHEAD.TST", files.Maphead);
-        h.state.Game.MapFile = dir / "GAMEMAPS.TST";
+        TMapSetFiles files = BuildMapSet(levels, 0xABCD, TMapEncoding::Carmack).value();
+        WriteFileBytes(dir_ / "GAMEMAPS.TST", files.Gamemaps);
+        WriteFileBytes(dir_ / "MAPHEAD.TST", files.Maphead);
+        h.state.Game.MapFile = dir_ / "GAMEMAPS.TST";
         // The levels are decoded from the bytes the loader keeps.
         h.state.Game.Map.Bytes = std::make_shared<const std::vector<uint8_t>>(files.Gamemaps);
-        h.state.Game.Maphead = LoadMaphead(Source(dir / "MAPHEAD.TST")).value();
+        h.state.Game.Maphead = LoadMaphead(TSource(dir_ / "MAPHEAD.TST")).value();
         h.state.Game.Maphead->LevelOffsets[50] = -1;
     }
     int Width() const { return h.state.CurrentLevel ? h.state.CurrentLevel->Width : -1; }
 
-    LogCapture log;
-    TempDir dir;
-    ViewerHarness h;
+    TLogCapture log_;
+    TTempDir dir_;
+    TViewerHarness h;
 };
 
 TEST_F(ViewerLevels, PageKeysStepThroughUsableLevelsAndWrap) {
-    struct Step {
-        int key, level;
+    struct TStep {
+        int key, Level;
     };
     LoadLevel(h.state);  // level 0, whose offset is 0
-    const Step steps[] = {{KEY_PAGEDOWN, 3}, {KEY_PAGEDOWN, 7}, {KEY_PAGEDOWN, 42}, {KEY_PAGEDOWN, 3},
-                          {KEY_PAGEUP, 42},  {KEY_PAGEUP, 7},   {KEY_PAGEUP, 3},    {KEY_PAGEUP, 42}};
-    for (const Step& s : steps) {
-        h.keys->Press(s.key);
+    const TStep steps[] = {{KEY_PAGEDOWN, 3}, {KEY_PAGEDOWN, 7}, {KEY_PAGEDOWN, 42}, {KEY_PAGEDOWN, 3},
+                           {KEY_PAGEUP, 42},  {KEY_PAGEUP, 7},   {KEY_PAGEUP, 3},    {KEY_PAGEUP, 42}};
+    for (const TStep& s : steps) {
+        h.Keys->Press(s.key);
         ViewerIteration(h.state);
-        h.keys->Release(s.key);
-        EXPECT_EQ(h.state.LevelNumber, s.level);
-        EXPECT_EQ(Width(), s.level);
+        h.Keys->Release(s.key);
+        EXPECT_EQ(h.state.LevelNumber, s.Level);
+        EXPECT_EQ(Width(), s.Level);
     }
 }
 
@@ -181,12 +182,12 @@ TEST_F(ViewerLevels, ALevelThatFailsKeepsThePreviousOneAndItsNumber) {
     h.state.LevelNumber = 7;
     LoadLevel(h.state);
     h.state.Game.Maphead->LevelOffsets[20] = 0x7FFFFF00;  // beyond the file
-    h.keys->Press(KEY_RIGHT);
+    h.Keys->Press(KEY_RIGHT);
     h.state.LevelNumber = 20;
     LoadLevel(h.state);
     EXPECT_EQ(Width(), 7);
     EXPECT_EQ(h.state.LevelNumber, 20);
-    EXPECT_FALSE(h.keys->KeyDown(KEY_RIGHT));  // pending keys forgotten
+    EXPECT_FALSE(h.Keys->KeyDown(KEY_RIGHT));  // pending keys forgotten
 }
 
 TEST_F(ViewerLevels, NoUsableLevelLeavesTheLevelAlone) {
@@ -204,10 +205,10 @@ TEST_F(ViewerLevels, NoUsableLevelLeavesTheLevelAlone) {
 TEST_F(ViewerLevels, F1ShowsTheLevelInformationInTheWindow) {
     h.state.LevelNumber = 7;
     LoadLevel(h.state);
-    h.keys->Press(KEY_F1);
-    h.keys->Press(KEY_DOWN);  // checked before F1, so seen
+    h.Keys->Press(KEY_F1);
+    h.Keys->Press(KEY_DOWN);  // checked before F1, so seen
     ViewerIteration(h.state);
-    EXPECT_TRUE(h.dialogs->shown.empty());
+    EXPECT_TRUE(h.Dialogs->Shown.empty());
     EXPECT_EQ(h.state.InfoPage, 0);
     // The level's lines, then its objects by kind: the harness's table names
     // none, so the value stands for its kind.
@@ -216,14 +217,14 @@ TEST_F(ViewerLevels, F1ShowsTheLevelInformationInTheWindow) {
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
               (std::vector<std::string>{"Map       7: Seven", "Map size  7 x 2", "", "Objects: 14", "  14  1"}));
     ViewerIteration(h.state);  // drawn
-    const std::vector<std::string> drawn = h.video->DrawnTexts();
+    const std::vector<std::string> drawn = h.Video->DrawnTexts();
     EXPECT_NE(std::find(drawn.begin(), drawn.end(), "Map size  7 x 2"), drawn.end());
-    h.keys->Press(KEY_ESCAPE);
+    h.Keys->Press(KEY_ESCAPE);
     EXPECT_TRUE(ViewerIteration(h.state));  // the box closes, the viewer goes on
     EXPECT_EQ(h.state.InfoPage, -1);
-    h.keys->Press(KEY_F1);
+    h.Keys->Press(KEY_F1);
     ViewerIteration(h.state);
-    h.keys->Press(KEY_F1);
+    h.Keys->Press(KEY_F1);
     ViewerIteration(h.state);  // one page in a 640 x 480 window: F1 again closes it
     EXPECT_EQ(h.state.InfoPage, -1);
     h.state.CurrentLevel = nullptr;

@@ -27,48 +27,48 @@ namespace fs = std::filesystem;
 namespace {
 const std::string kConfig = std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI";
 
-struct View {
-    int32_t scrollX, scrollY, scale, width, height;
-    bool operator==(const View&) const = default;
+struct TView {
+    int32_t ScrollX, ScrollY, Scale, width, height;
+    bool operator==(const TView&) const = default;
 };
-std::ostream& operator<<(std::ostream& out, const View& v) {
-    return out << "{" << v.scrollX << ", " << v.scrollY << ", scale " << v.scale << ", " << v.width << " x "
-               << v.height << "}";
+std::ostream& operator<<(std::ostream& out, const TView& v) {
+    return out << "{" << v.ScrollX << ", " << v.ScrollY << ", scale " << v.Scale << ", " << v.width << " x " << v.height
+               << "}";
 }
 
-struct MouseRun {
-    std::vector<View> views;  // each view the loop went through, once
-    std::string printed;      // the dialogs' and the texts commands' lines
+struct TMouseRun {
+    std::vector<TView> Views;  // each view the loop went through, once
+    std::string Printed;       // the dialogs' and the texts commands' lines
     TViewerState state;
 };
 
 // The viewer's loop as RunViewer runs it, noting the view after every iteration.
-MouseRun RunMouse(const std::string& mapFile, const std::string& script) {
+TMouseRun RunMouse(const std::string& mapFile, const std::string& script) {
     RegisterEmbeddedImages();
     InitImageModule();
-    MouseRun run;
-    auto platform = std::make_shared<ScriptPlatform>(ParseScript(script).value(),
-                                                     [&run](const std::string& line) { run.printed += line + "\n"; });
-    ScriptPlatform::Install(platform);
-    TempDir cwd;
+    TMouseRun run;
+    auto platform = std::make_shared<TScriptPlatform>(ParseScript(script).value(),
+                                                      [&run](const std::string& line) { run.Printed += line + "\n"; });
+    TScriptPlatform::Install(platform);
+    TTempDir cwd;
     const fs::path old = fs::current_path();
     fs::current_path(cwd.path());
     {
-        LogCapture log;
+        TLogCapture log;
         if (RunStartup({"quillmap", mapFile}, run.state, kConfig) &&
             Video().Open(run.state.ScreenWidth, run.state.ScreenHeight, 0, run.state.ScreenHz)) {
             TViewerState& s = run.state;
             LoadLevel(s);
             if (BuildViewerImages(s)) {
                 do {
-                    const View v{s.ScrollX, s.ScrollY, s.Scale, Video().Width(), Video().Height()};
-                    if (run.views.empty() || !(run.views.back() == v)) run.views.push_back(v);
+                    const TView v{s.ScrollX, s.ScrollY, s.Scale, Video().Width(), Video().Height()};
+                    if (run.Views.empty() || !(run.Views.back() == v)) run.Views.push_back(v);
                 } while (ViewerIteration(s));
             }
         }
     }
     fs::current_path(old);
-    ScriptPlatform::Uninstall();
+    TScriptPlatform::Uninstall();
     return run;
 }
 
@@ -86,28 +86,26 @@ std::vector<std::string> Texts(const std::string& printed) {
 
 TEST(ViewerMouse, DragWheelAndResizeOverKeen4sWorldMap) {
     QUILL_NEEDS_DATA("keen4");
-    const MouseRun run = RunMouse(DataPath("keen4/GAMEMAPS.CK4"),
-                             "answer ok\n"
-                             "mouse-move 100 100\nwait 60\ntexts\n"
-                             // 64 pixels left and 32 up: the level follows by 4 and 2 cells.
-                             "mouse-down left\nmouse-move 70 90\nmouse-move 36 68\nmouse-up left\nwait 60\ntexts\n"
-                             // Past the left edge: the level stops there.
-                             "mouse-down left\nmouse-move 600 68\nmouse-up left\nwait 60\n"
-                             // Scale 2 around the pointer, then 4 (the wheel stops there), then back to 3.
-                             "mouse-move 36 68\nwheel 1\nwait 60\ntexts\nwheel 5\nwait 60\nwheel -1\nwait 60\n"
-                             "resize 800 600\nwait 60\ntexts\n"
-                             "key S\nwait 60\ntexts\n");
-    const std::vector<View> expected = {
-        {0, 0, 1, 640, 480},
-        {1, 0, 1, 640, 480},  // the drag, in whole cells as the pointer passes them
-        {4, 2, 1, 640, 480},
-        {0, 2, 1, 640, 480},  // the drag past the edge stops at it
-        {1, 4, 2, 640, 480},  // the wheel: cell (2, 6) stays under (36, 68)
-        {2, 5, 4, 640, 480},  // five notches up end at scale 4
-        {2, 5, 3, 640, 480},
-        {2, 5, 3, 800, 600},  // resized: the view follows the window
+    const TMouseRun run =
+        RunMouse(DataPath("keen4/GAMEMAPS.CK4"),
+                 "answer ok\n"
+                 "mouse-move 100 100\nwait 60\ntexts\n"
+                 // 64 pixels left and 32 up: the level follows by 4 and 2 cells.
+                 "mouse-down left\nmouse-move 70 90\nmouse-move 36 68\nmouse-up left\nwait 60\ntexts\n"
+                 // Past the left edge: the level stops there.
+                 "mouse-down left\nmouse-move 600 68\nmouse-up left\nwait 60\n"
+                 // Scale 2 around the pointer, then 4 (the wheel stops there), then back to 3.
+                 "mouse-move 36 68\nwheel 1\nwait 60\ntexts\nwheel 5\nwait 60\nwheel -1\nwait 60\n"
+                 "resize 800 600\nwait 60\ntexts\n"
+                 "key S\nwait 60\ntexts\n");
+    const std::vector<TView> expected = {
+        {0, 0, 1, 640, 480}, {1, 0, 1, 640, 480},  // the drag, in whole cells as the pointer passes them
+        {4, 2, 1, 640, 480}, {0, 2, 1, 640, 480},  // the drag past the edge stops at it
+        {1, 4, 2, 640, 480},                       // the wheel: cell (2, 6) stays under (36, 68)
+        {2, 5, 4, 640, 480},                       // five notches up end at scale 4
+        {2, 5, 3, 640, 480}, {2, 5, 3, 800, 600},  // resized: the view follows the window
     };
-    EXPECT_EQ(run.views, expected);
+    EXPECT_EQ(run.Views, expected);
     const std::string wall = "Background 74 ($004A)   Foreground 1748 ($06D4)   Sides t1 r1 b1 l1";
     const std::string grass = "Background 455 ($01C7)   Foreground 0 ($0000)   Sides t0 r0 b0 l0";
     auto view = [](int scale) {
@@ -115,7 +113,7 @@ TEST(ViewerMouse, DragWheelAndResizeOverKeen4sWorldMap) {
                ")";
     };
     // The last texts come after key S: no status line, no words.
-    EXPECT_EQ(Texts(run.printed),
+    EXPECT_EQ(Texts(run.Printed),
               (std::vector<std::string>{"Level 0: ShadowLands   Cell x 6, y 6", wall, "Object 0 ($0000)", view(1),
                                         "Level 0: ShadowLands   Cell x 6, y 6", wall, "Object 0 ($0000)", view(1),
                                         "Level 0: ShadowLands   Cell x 2, y 6", grass, "Object 0 ($0000)", view(2),
@@ -127,7 +125,7 @@ std::pair<int, int> FindObject(const TViewerState& state, uint16_t value) {
     const TLevel& level = *state.CurrentLevel;
     for (int y = 0; y < level.Height; ++y)
         for (int x = 0; x < level.Width; ++x)
-            if (RoleValue(level, state.Graphics.Roles, PlaneRole::Objects, static_cast<size_t>(y) * level.Width + x) ==
+            if (RoleValue(level, state.Graphics.Roles, TPlaneRole::Objects, static_cast<size_t>(y) * level.Width + x) ==
                 value)
                 return {x, y};
     return {-1, -1};
@@ -149,9 +147,9 @@ std::string DragBy(int dx, int dy) {
 
 TEST(ViewerMouse, PointingAtAnObjectNamesItAndAClickSelectsItUntilTheNextClick) {
     QUILL_NEEDS_DATA("keen4");
-    TempDir shots;
+    TTempDir shots;
     const std::string keen4 = DataPath("keen4/GAMEMAPS.CK4");
-    const MouseRun first = RunMouse(keen4, "answer ok\n");
+    const TMouseRun first = RunMouse(keen4, "answer ok\n");
     ASSERT_TRUE(first.state.CurrentLevel);
     const auto [x, y] = FindObject(first.state, 3);  // Keen's start on the world map
     ASSERT_GE(x, 0);
@@ -160,14 +158,14 @@ TEST(ViewerMouse, PointingAtAnObjectNamesItAndAClickSelectsItUntilTheNextClick) 
     const int dx = std::clamp(x - 10, 0, first.state.MaxScrollX), dy = std::clamp(y - 10, 0, first.state.MaxScrollY);
     const int px = 16 * (x - dx) + 8, py = 16 * (y - dy) + 8;
     const std::string at = std::to_string(px) + " " + std::to_string(py);
-    const MouseRun run = RunMouse(keen4, "answer ok\n" + DragBy(dx, dy) + "mouse-move " + at + "\nwait 60\ntexts\n" +
-                                             "mouse-down left\nmouse-up left\nwait 60\nscreenshot " +
-                                             (shots / "selected.png") + "\nwait 60\nkey F1\nwait 60\ntexts\n");
-    ASSERT_EQ(run.views.back().scrollX, dx);
-    ASSERT_EQ(run.views.back().scrollY, dy);
-    const std::vector<std::string> texts = Texts(run.printed);
+    const TMouseRun run = RunMouse(keen4, "answer ok\n" + DragBy(dx, dy) + "mouse-move " + at + "\nwait 60\ntexts\n" +
+                                              "mouse-down left\nmouse-up left\nwait 60\nscreenshot " +
+                                              (shots / "selected.png") + "\nwait 60\nkey F1\nwait 60\ntexts\n");
+    ASSERT_EQ(run.Views.back().ScrollX, dx);
+    ASSERT_EQ(run.Views.back().ScrollY, dy);
+    const std::vector<std::string> texts = Texts(run.Printed);
     const size_t box = std::find(texts.begin(), texts.end(), "Map       0: ShadowLands") - texts.begin();
-    ASSERT_LT(box, texts.size()) << run.printed;
+    ASSERT_LT(box, texts.size()) << run.Printed;
     ASSERT_GT(texts.size() - box, 4u);
     // F1's box, drawn in the window: the game and the objects by kind, each
     // name after its count in one column of the fixed-width font.
@@ -177,8 +175,8 @@ TEST(ViewerMouse, PointingAtAnObjectNamesItAndAClickSelectsItUntilTheNextClick) 
     EXPECT_NE(std::find(f1.begin(), f1.end(), "   1  Keen start on the world map"), f1.end());
     EXPECT_NE(std::find(f1.begin(), f1.end(), "  10  Level entrance, level 3"), f1.end());
     EXPECT_NE(std::find(f1.begin(), f1.end(), "   1  Level flag, level 10"), f1.end());
-    EXPECT_EQ(run.printed.find("notify info | "), std::string::npos);
-    ASSERT_GE(box, 4u) << run.printed;  // the status line's four texts came first
+    EXPECT_EQ(run.Printed.find("notify info | "), std::string::npos);
+    ASSERT_GE(box, 4u) << run.Printed;  // the status line's four texts came first
     EXPECT_EQ(texts[0], "Level 0: ShadowLands   Cell x " + std::to_string(x) + ", y " + std::to_string(y));
     EXPECT_EQ(texts[2].substr(0, texts[2].find(", sprite ")), "Object 3 ($0003): Keen start on the world map");
     EXPECT_NE(texts[2].find(", sprite "), std::string::npos);
@@ -187,11 +185,12 @@ TEST(ViewerMouse, PointingAtAnObjectNamesItAndAClickSelectsItUntilTheNextClick) 
     EXPECT_EQ(run.state.SelectedY, y);
     // The outline's yellow lies around the sprite: on the screenshot's rows
     // near Keen's cell some yellow pixels are there.
-    PixmapPtr shot = ReadPngPixels(shots / "selected.png");
+    TPixmapPtr shot = ReadPngPixels(shots / "selected.png");
     ASSERT_TRUE(shot);
     int yellow = 0;
     for (int v = std::max(py - 40, 0); v < std::min(py + 40, shot->Height()); ++v)
-        for (int u = std::max(px - 40, 0); u < std::min(px + 40, shot->Width()); ++u) yellow += shot->GetPixel(u, v) == 0xFFFFFF40u;
+        for (int u = std::max(px - 40, 0); u < std::min(px + 40, shot->Width()); ++u)
+            yellow += shot->GetPixel(u, v) == 0xFFFFFF40u;
     EXPECT_GT(yellow, 40);
 }
 
@@ -200,12 +199,12 @@ TEST(ViewerMouse, PointingAtAnObjectNamesItAndAClickSelectsItUntilTheNextClick) 
 // click on its body selects it.
 TEST(ViewerMouse, KeenDreamsCarrotCourierIsPickedByItsSprite) {
     QUILL_NEEDS_DATA("kdreams");
-    const MouseRun run = RunMouse(DataPath("kdreams/KDREAMS.MAP"),
-                                  "key PageDown\nwait 60\nmouse-move 344 360\nwait 60\ntexts\n"
-                                  "mouse-down left\nmouse-up left\nwait 60\n");
+    const TMouseRun run = RunMouse(DataPath("kdreams/KDREAMS.MAP"),
+                                   "key PageDown\nwait 60\nmouse-move 344 360\nwait 60\ntexts\n"
+                                   "mouse-down left\nmouse-up left\nwait 60\n");
     ASSERT_EQ(run.state.LevelNumber, 1);
-    const std::vector<std::string> texts = Texts(run.printed);
-    ASSERT_GE(texts.size(), 3u) << run.printed;
+    const std::vector<std::string> texts = Texts(run.Printed);
+    ASSERT_GE(texts.size(), 3u) << run.Printed;
     EXPECT_EQ(texts[0].substr(texts[0].find("Cell")), "Cell x 21, y 22");
     EXPECT_EQ(texts[2], "Object 43 ($002B): Carrot courier, sprite 195   (its sprite; cell x 21, y 23)");
     EXPECT_TRUE(run.state.Selected);
@@ -220,7 +219,7 @@ TEST(ViewerMouse, KeenDreamsCarrotCourierIsPickedByItsSprite) {
 TEST(ViewerMouse, Catacomb3DMarksOnlyTheTilesThatAnimate) {
     QUILL_NEEDS_DATA("cat3d");
     const std::string cat = DataPath("cat3d/GAMEMAPS.C3D");
-    const MouseRun first = RunMouse(cat, "answer ok\n");
+    const TMouseRun first = RunMouse(cat, "answer ok\n");
     ASSERT_TRUE(first.state.CurrentLevel && first.state.Game.TileInfo);
     const TTileInfo& info = *first.state.Game.TileInfo;
     for (const bool animated : {true, false}) {
@@ -230,7 +229,7 @@ TEST(ViewerMouse, Catacomb3DMarksOnlyTheTilesThatAnimate) {
         int n = 0, cx = -1, cy = -1;
         TLevelPtr level;
         for (; n < 20 && cx < 0; ++n) {
-            LogCapture log;
+            TLogCapture log;
             level = DecodeLevel(GameMaps(first.state.Game), n).Map;
             if (!level) continue;
             for (int y = 0; y < level->Height && cx < 0; ++y)
@@ -251,12 +250,13 @@ TEST(ViewerMouse, Catacomb3DMarksOnlyTheTilesThatAnimate) {
         for (int i = 0; i < dy; ++i) script += "key Down\n";
         script += "mouse-move " + std::to_string(16 * (cx - dx) + 8) + " " + std::to_string(16 * (cy - dy) + 8) +
                   "\nwait 60\ntexts\n";
-        const MouseRun run = RunMouse(cat, script);
+        const TMouseRun run = RunMouse(cat, script);
         const std::string want =
             "Background " + ValueText(v) +
-            (animated ? "; animated, next frame " + std::to_string(NextAnimationTile(v, info.UnmaskedAnimation[v])) : "");
-        const std::vector<std::string> texts = Texts(run.printed);
-        EXPECT_NE(std::find(texts.begin(), texts.end(), want), texts.end()) << want << "\n" << run.printed;
+            (animated ? "; animated, next frame " + std::to_string(NextAnimationTile(v, info.UnmaskedAnimation[v]))
+                      : "");
+        const std::vector<std::string> texts = Texts(run.Printed);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), want), texts.end()) << want << "\n" << run.Printed;
     }
 }
 
@@ -266,14 +266,14 @@ TEST(ViewerMouse, Catacomb3DMarksOnlyTheTilesThatAnimate) {
 TEST(ViewerMouse, Wolf3DBackgroundValuesAreNamedByTheirRoles) {
     QUILL_NEEDS_DATA("wolf3d");
     const std::string wolf = DataPath("wolf3d/GAMEMAPS.WL1");
-    const MouseRun first = RunMouse(wolf, "");
+    const TMouseRun first = RunMouse(wolf, "");
     ASSERT_TRUE(first.state.CurrentLevel);
     const TLevel& level = *first.state.CurrentLevel;
-    struct Want {
-        uint16_t low, high;  // the first cell in the view with a value in [low, high]
+    struct TWant {
+        uint16_t Low, High;  // the first cell in the view with a value in [low, high]
         std::string name;    // what the status line says after "Background N ($XXXX): "
     };
-    const std::vector<Want> wants = {
+    const std::vector<TWant> wants = {
         {1, 1, "Wall 1, pages 0 and 1"},
         {90, 90, "Door, north-south"},
         {91, 91, "Door, east-west"},
@@ -282,28 +282,27 @@ TEST(ViewerMouse, Wolf3DBackgroundValuesAreNamedByTheirRoles) {
     };
     std::string script;
     std::vector<std::string> expected;
-    for (const Want& w : wants) {
+    for (const TWant& w : wants) {
         bool found = false;
         for (int y = 0; y < first.state.ViewTilesH && !found; ++y)
             for (int x = 0; x < first.state.ViewTilesW && !found; ++x) {
                 const uint16_t v = level.Planes[0][static_cast<size_t>(y) * level.Width + x];
-                if (v < w.low || v > w.high) continue;
+                if (v < w.Low || v > w.High) continue;
                 found = true;
                 script += "mouse-move " + std::to_string(16 * x + 8) + " " + std::to_string(16 * y + 8) +
                           "\nwait 60\ntexts\n";
                 expected.push_back("Background " + ValueText(v) + ": " + w.name +
-                                   (w.low == 108 ? std::to_string(v - 107) : ""));
+                                   (w.Low == 108 ? std::to_string(v - 107) : ""));
             }
-        if (!found) ADD_FAILURE() << "no value " << w.low << " in the first view";
+        if (!found) ADD_FAILURE() << "no value " << w.Low << " in the first view";
     }
     // The box has two pages: the marks are on the second.
-    const MouseRun run = RunMouse(wolf, script + "key F1\nwait 60\nkey F1\nwait 60\ntexts\n");
-    const std::vector<std::string> texts = Texts(run.printed);
+    const TMouseRun run = RunMouse(wolf, script + "key F1\nwait 60\nkey F1\nwait 60\ntexts\n");
+    const std::vector<std::string> texts = Texts(run.Printed);
     for (const std::string& line : expected)
-        EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end()) << line << "\n" << run.printed;
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "  framed floor     Ambush marker: the enemies"),
-              texts.end())
-        << run.printed;
+        EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end()) << line << "\n" << run.Printed;
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "  framed floor     Ambush marker: the enemies"), texts.end())
+        << run.Printed;
 }
 
 // Catacomb 3-D's first level has 28 rows in a window of 30; Wolfenstein
@@ -312,22 +311,22 @@ TEST(ViewerMouse, Wolf3DBackgroundValuesAreNamedByTheirRoles) {
 // level's edges.
 TEST(ViewerMouse, TheClearColourPastTheLevelAndInTheStripNoWholeCellCovers) {
     QUILL_NEEDS_DATA("wolf3d", "cat3d");
-    struct Case {
-        const char* map;
-        const char* keys;
+    struct TCase {
+        const char* Map;
+        const char* Keys;
         int x, y;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"cat3d/GAMEMAPS.C3D", "", 100, 470},
         {"wolf3d/GAMEMAPS.WL1", "key F8\nwait 60\n", 100, 470},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.map);
-        TempDir shots;
-        const MouseRun run = RunMouse(DataPath(c.map), std::string(c.keys) + "key S\nwait 60\nscreenshot " +
-                                                           (shots / "shot.png") + "\n");
-        PixmapPtr shot = ReadPngPixels(shots / "shot.png");
-        ASSERT_TRUE(shot) << run.printed;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Map);
+        TTempDir shots;
+        const TMouseRun run = RunMouse(
+            DataPath(c.Map), std::string(c.Keys) + "key S\nwait 60\nscreenshot " + (shots / "shot.png") + "\n");
+        TPixmapPtr shot = ReadPngPixels(shots / "shot.png");
+        ASSERT_TRUE(shot) << run.Printed;
         EXPECT_EQ(shot->GetPixel(c.x, c.y), kPurple);
         EXPECT_NE(shot->GetPixel(c.x, 40), kPurple);
     }
@@ -339,12 +338,13 @@ TEST(ViewerMouse, TheClearColourPastTheLevelAndInTheStripNoWholeCellCovers) {
 // is wider than the view, so a part cell would be drawn there).
 TEST(ViewerMouse, AtF7TheStripTheScaleDoesNotDivideIsTheClearColour) {
     QUILL_NEEDS_DATA("keen4");
-    TempDir shots;
-    const MouseRun run = RunMouse(DataPath("keen4/GAMEMAPS.CK4"),
-                                  "answer ok\nkey S\nwait 60\nkey F7\nwait 60\nscreenshot " + (shots / "f7.png") + "\n");
-    ASSERT_EQ(run.views.back().scale, 3);
-    PixmapPtr shot = ReadPngPixels(shots / "f7.png");
-    ASSERT_TRUE(shot) << run.printed;
+    TTempDir shots;
+    const TMouseRun run =
+        RunMouse(DataPath("keen4/GAMEMAPS.CK4"),
+                 "answer ok\nkey S\nwait 60\nkey F7\nwait 60\nscreenshot " + (shots / "f7.png") + "\n");
+    ASSERT_EQ(run.Views.back().Scale, 3);
+    TPixmapPtr shot = ReadPngPixels(shots / "f7.png");
+    ASSERT_TRUE(shot) << run.Printed;
     int strip = 0, cells = 0;
     for (int y = 0; y < shot->Height(); ++y) {
         for (int x = 625; x < shot->Width(); ++x) strip += shot->GetPixel(x, y) != kPurple;

@@ -22,7 +22,7 @@ TBitmapPtr MakeTileset(bool masked) {
     for (int t = 0; t < kTiles; ++t)
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
-                tiles->fPixels[(16 * t + y) * 16 + x] = static_cast<uint8_t>(masked && x < 8 ? 16 : t);
+                tiles->FPixels[(16 * t + y) * 16 + x] = static_cast<uint8_t>(masked && x < 8 ? 16 : t);
     return tiles;
 }
 }  // namespace
@@ -30,13 +30,13 @@ TBitmapPtr MakeTileset(bool masked) {
 uint32_t UnmaskedColor(int tile) { return 0xFF000000u | static_cast<uint32_t>(16 * tile + 15); }
 uint32_t MaskedColor(int tile) { return 0xFF000000u | (static_cast<uint32_t>(16 * tile + 15) << 16); }
 
-ViewerHarness::ViewerHarness(int width, int height) {
+TViewerHarness::TViewerHarness(int width, int height) {
     RegisterEmbeddedImages();
-    SetVideoDevice(video);
-    SetInputDevice(keys);
-    SetDialogService(dialogs);
-    SetClockHooks([this] { return now; }, [this](uint32_t ms) { now += ms; });
-    video->Open(width, height, 0, 0);
+    SetVideoDevice(Video);
+    SetInputDevice(Keys);
+    SetDialogService(Dialogs);
+    SetClockHooks([this] { return Now; }, [this](uint32_t ms) { Now += ms; });
+    Video->Open(width, height, 0, 0);
     state.ScreenWidth = width;
     state.ScreenHeight = height;
     state.Graphics.UnmaskedTiles = MakeTileset(false);
@@ -46,18 +46,18 @@ ViewerHarness::ViewerHarness(int width, int height) {
     state.MaskedImage = CreateImage(*state.Graphics.MaskedTiles->ToPixmap(true), 16, 16, 0, kTiles);
     state.CollisionImage = LoadImageURL("incbin::collision.png", 16, 16, 0, 16);
     state.HexImage = LoadImageURL("incbin::hexdigits.png", 8, 8, 0, 16);
-    video->SetClearColor(128, 0, 128);
+    Video->SetClearColor(128, 0, 128);
     SetDrawScale(state, 1);
 }
 
-ViewerHarness::~ViewerHarness() {
+TViewerHarness::~TViewerHarness() {
     SetClockHooks(nullptr, nullptr);
     SetDialogService(nullptr);
     SetInputDevice(nullptr);
     SetVideoDevice(nullptr);
 }
 
-void ViewerHarness::SetLevel(uint16_t w, uint16_t h, uint16_t background, uint16_t foreground, uint16_t object) {
+void TViewerHarness::SetLevel(uint16_t w, uint16_t h, uint16_t background, uint16_t foreground, uint16_t object) {
     auto level = std::make_shared<TLevel>();
     level->Width = w;
     level->Height = h;
@@ -70,11 +70,11 @@ void ViewerHarness::SetLevel(uint16_t w, uint16_t h, uint16_t background, uint16
     SetDrawScale(state, state.Scale);
 }
 
-void ViewerHarness::SetCell(int x, int y, int plane, uint16_t value) {
+void TViewerHarness::SetCell(int x, int y, int plane, uint16_t value) {
     state.CurrentLevel->Planes[plane][static_cast<size_t>(y) * state.CurrentLevel->Width + x] = value;
 }
 
-void ViewerHarness::AddSprite(uint16_t object, int width, int height, uint32_t argb, int hx, int hy) {
+void TViewerHarness::AddSprite(uint16_t object, int width, int height, uint32_t argb, int hx, int hy) {
     std::vector<TObjectSprite>& objects = state.Graphics.Objects;
     if (objects.size() <= object) objects.resize(object + 1);
     auto colors = std::make_shared<TColorTable>(TColorTable{argb, 0});
@@ -82,9 +82,9 @@ void ViewerHarness::AddSprite(uint16_t object, int width, int height, uint32_t a
     BuildSpriteImages(state);
 }
 
-void ViewerHarness::Draw() { DrawViewerFrame(state); }
+void TViewerHarness::Draw() { DrawViewerFrame(state); }
 
-uint32_t ViewerHarness::Pixel(int x, int y) const { return video->BackBuffer()->GetPixel(x, y); }
+uint32_t TViewerHarness::Pixel(int x, int y) const { return Video->BackBuffer()->GetPixel(x, y); }
 
 namespace {
 uint32_t BigEndian32(const std::vector<uint8_t>& b, size_t at) {
@@ -92,13 +92,12 @@ uint32_t BigEndian32(const std::vector<uint8_t>& b, size_t at) {
 }
 
 // The screenshots' form: 8-bit RGB or RGBA, not interlaced, filter 0 on every row.
-PixmapPtr ReadTrueColourPng(const std::string& path) {
+TPixmapPtr ReadTrueColourPng(const std::string& path) {
     const std::vector<uint8_t> file = ReadFileBytes(path);
     if (file.size() < 33) return nullptr;
     const uint32_t width = BigEndian32(file, 16), height = BigEndian32(file, 20);
     const int channels = file[25] == 2 ? 3 : file[25] == 6 ? 4 : 0;
-    if (file[24] != 8 || channels == 0 || file[28] != 0 || width == 0 || height == 0 || width > 8192 ||
-        height > 8192)
+    if (file[24] != 8 || channels == 0 || file[28] != 0 || width == 0 || height == 0 || width > 8192 || height > 8192)
         return nullptr;
     std::vector<uint8_t> idat;
     for (size_t at = 8; at + 12 <= file.size();) {
@@ -113,7 +112,7 @@ PixmapPtr ReadTrueColourPng(const std::string& path) {
     uLongf size = static_cast<uLongf>(raw.size());
     if (uncompress(raw.data(), &size, idat.data(), static_cast<uLong>(idat.size())) != Z_OK || size != raw.size())
         return nullptr;
-    PixmapPtr pixmap = Pixmap::Create(static_cast<int>(width), static_cast<int>(height), 4);
+    TPixmapPtr pixmap = TPixmap::Create(static_cast<int>(width), static_cast<int>(height), 4);
     for (uint32_t y = 0; y < height; ++y) {
         const uint8_t* row = raw.data() + y * pitch;
         if (row[0] != 0) return nullptr;
@@ -128,13 +127,13 @@ PixmapPtr ReadTrueColourPng(const std::string& path) {
 }
 }  // namespace
 
-PixmapPtr ReadPngPixels(const std::string& path) {
-    if (TBitmapPtr bitmap = LoadBitmapURL(Source(path))) return bitmap->ToPixmap(true);
+TPixmapPtr ReadPngPixels(const std::string& path) {
+    if (TBitmapPtr bitmap = LoadBitmapURL(TSource(path))) return bitmap->ToPixmap(true);
     return ReadTrueColourPng(path);
 }
 
 uint64_t PngPixelHash(const std::string& path) {
-    PixmapPtr pixmap = ReadPngPixels(path);
+    TPixmapPtr pixmap = ReadPngPixels(path);
     if (!pixmap) return 0;
     uint64_t h = 1469598103934665603ull;
     auto mix = [&h](uint32_t v) {

@@ -21,12 +21,12 @@ uint32_t UnmaskedColor(int tile);
 uint32_t MaskedColor(int tile);
 constexpr uint32_t kPurple = 0xFF800080;
 
-class ViewerHarness {
+class TViewerHarness {
 public:
     // Opens a window of width x height with 8 unmasked and 8 masked tiles,
     // the embedded icon sheets and no level.
-    explicit ViewerHarness(int width = 640, int height = 480);
-    ~ViewerHarness();
+    explicit TViewerHarness(int width = 640, int height = 480);
+    ~TViewerHarness();
 
     // A level of w x h cells, every plane filled with the given values.
     void SetLevel(uint16_t w, uint16_t h, uint16_t background = 0, uint16_t foreground = 0, uint16_t object = 0);
@@ -40,15 +40,15 @@ public:
     uint32_t Pixel(int x, int y) const;
 
     TViewerState state;
-    std::shared_ptr<SoftwareVideo> video = std::make_shared<SoftwareVideo>();
-    std::shared_ptr<KeyStateInput> keys = std::make_shared<KeyStateInput>();
-    std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
-    uint32_t now = 0;
+    std::shared_ptr<TSoftwareVideo> Video = std::make_shared<TSoftwareVideo>();
+    std::shared_ptr<TKeyStateInput> Keys = std::make_shared<TKeyStateInput>();
+    std::shared_ptr<TRecordingDialogs> Dialogs = std::make_shared<TRecordingDialogs>();
+    uint32_t Now = 0;
 };
 
 // The pixels of a PNG file as ARGB: an indexed one through its colour table,
 // a screenshot's true-colour one decoded here; null when it cannot be read.
-PixmapPtr ReadPngPixels(const std::string& path);
+TPixmapPtr ReadPngPixels(const std::string& path);
 // The pixels of a PNG file decoded to ARGB, hashed (FNV-1a over width,
 // height and each pixel); 0 when the file cannot be read.
 uint64_t PngPixelHash(const std::string& path);

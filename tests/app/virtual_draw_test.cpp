@@ -8,24 +8,24 @@
 
 namespace {
 // A software layer of the given size in use for one test.
-struct Window {
-    std::shared_ptr<SoftwareVideo> video = std::make_shared<SoftwareVideo>();
-    Window(int w, int h) {
-        video->Open(w, h, 0, 0);
-        SetVideoDevice(video);
+struct TWindow {
+    std::shared_ptr<TSoftwareVideo> Video = std::make_shared<TSoftwareVideo>();
+    TWindow(int w, int h) {
+        Video->Open(w, h, 0, 0);
+        SetVideoDevice(Video);
     }
-    ~Window() { SetVideoDevice(nullptr); }
+    ~TWindow() { SetVideoDevice(nullptr); }
 };
 
 // A 16 × 16 opaque white tile.
-ImagePtr Tile() {
-    auto p = Pixmap::Create(16, 16, 4);
+TImagePtr Tile() {
+    auto p = TPixmap::Create(16, 16, 4);
     p->Fill(0xFFFFFFFF);
     return CreateImage(*p);
 }
 
 // Bounding box of the white pixels of the back buffer: x0, y0, x1, y1 (exclusive).
-std::array<int, 4> WhiteBox(const Pixmap& f) {
+std::array<int, 4> WhiteBox(const TPixmap& f) {
     std::array<int, 4> box = {f.Width(), f.Height(), 0, 0};
     for (int y = 0; y < f.Height(); ++y)
         for (int x = 0; x < f.Width(); ++x)
@@ -40,13 +40,13 @@ std::array<int, 4> WhiteBox(const Pixmap& f) {
 }  // namespace
 
 TEST(VirtualDraw, ScaleAndClipFollowTheVirtualSize) {
-    struct Case {
-        int winW, winH, virtW, virtH;
-        double scaleX, scaleY;
+    struct TCase {
+        int WinW, WinH, VirtW, VirtH;
+        double ScaleX, ScaleY;
         float x, y;
-        std::array<int, 4> tile;  // where a 16 × 16 tile drawn at (x, y) lands
+        std::array<int, 4> Tile;  // where a 16 × 16 tile drawn at (x, y) lands
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {640, 480, 640, 480, 1.0, 1.0, 16, 16, {16, 16, 32, 32}},
         // Doubled: position and size both doubled.
         {640, 480, 320, 240, 2.0, 2.0, 16, 16, {32, 32, 64, 64}},
@@ -55,38 +55,38 @@ TEST(VirtualDraw, ScaleAndClipFollowTheVirtualSize) {
         {640, 480, 213, 160, 640.0 / 213, 3.0, 208, 144, {625, 432, 640, 480}},
     };
     for (const auto& c : cases) {
-        Window w(c.winW, c.winH);
-        SetVirtualResolution(c.virtW, c.virtH);
-        EXPECT_EQ(VirtualWidth(), c.virtW);
-        EXPECT_DOUBLE_EQ(VirtualScaleX(), c.scaleX);
-        EXPECT_DOUBLE_EQ(VirtualScaleY(), c.scaleY);
+        TWindow w(c.WinW, c.WinH);
+        SetVirtualResolution(c.VirtW, c.VirtH);
+        EXPECT_EQ(VirtualWidth(), c.VirtW);
+        EXPECT_DOUBLE_EQ(VirtualScaleX(), c.ScaleX);
+        EXPECT_DOUBLE_EQ(VirtualScaleY(), c.ScaleY);
         DrawImageVirtual(*Tile(), c.x, c.y);
-        EXPECT_EQ(WhiteBox(*w.video->BackBuffer()), c.tile) << c.virtW;
+        EXPECT_EQ(WhiteBox(*w.Video->BackBuffer()), c.Tile) << c.VirtW;
     }
 }
 
 TEST(VirtualDraw, ViewportRoundsToWindowPixels) {
-    Window w(640, 480);
+    TWindow w(640, 480);
     SetVirtualResolution(213, 160);
     // The whole virtual area is the whole window: (0, 0) to (640, 480).
     DrawImageVirtual(*Tile(), 212, 159);
-    EXPECT_EQ(WhiteBox(*w.video->BackBuffer()), (std::array<int, 4>{637, 477, 640, 480}));
-    w.video->Clear();
+    EXPECT_EQ(WhiteBox(*w.Video->BackBuffer()), (std::array<int, 4>{637, 477, 640, 480}));
+    w.Video->Clear();
     // x0 = trunc(10 × 3.005 + 0.5) = 30, x1 = trunc(20 × 3.005 + 0.5) = 60; y 30 to 60.
     SetVirtualViewport(10, 10, 10, 10);
     DrawImageVirtual(*Tile(), 0, 0);
-    EXPECT_EQ(WhiteBox(*w.video->BackBuffer()), (std::array<int, 4>{30, 30, 48, 48}));
-    w.video->Clear();
+    EXPECT_EQ(WhiteBox(*w.Video->BackBuffer()), (std::array<int, 4>{30, 30, 48, 48}));
+    w.Video->Clear();
     ResetVirtualViewport();
     DrawImageVirtual(*Tile(), 0, 0);
-    EXPECT_EQ(WhiteBox(*w.video->BackBuffer()), (std::array<int, 4>{0, 0, 48, 48}));
+    EXPECT_EQ(WhiteBox(*w.Video->BackBuffer()), (std::array<int, 4>{0, 0, 48, 48}));
 }
 
 TEST(VirtualDraw, HandleSitsAtTheScaledPosition) {
-    Window w(64, 64);
+    TWindow w(64, 64);
     SetVirtualResolution(32, 32);
     auto tile = Tile();
     tile->SetHandle(-2, 4);  // a sprite drawn 2 pixels right of and 4 above its cell corner
     DrawImageVirtual(*tile, 8, 8);
-    EXPECT_EQ(WhiteBox(*w.video->BackBuffer()), (std::array<int, 4>{20, 8, 52, 40}));
+    EXPECT_EQ(WhiteBox(*w.Video->BackBuffer()), (std::array<int, 4>{20, 8, 52, 40}));
 }

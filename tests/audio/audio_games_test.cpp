@@ -21,51 +21,55 @@
 
 namespace {
 
-struct GameCase {
-    const char* dir;
-    const char* suffix;
-    int32_t chunks;
+struct TGameCase {
+    const char* Dir;
+    const char* Suffix;
+    int32_t Chunks;
     // Chunks with data: PC speaker, AdLib, digitised placeholders, music.
-    std::array<int, 4> filled;
+    std::array<int, 4> Filled;
     // A few chunks' names in the export: from the game's source, and a
     // song's own.
-    std::map<int32_t, std::string> named;
+    std::map<int32_t, std::string> Named;
     // The game's own names of its audio files (its game section's).
-    std::map<std::string, std::string> own = {};
+    std::map<std::string, std::string> Own = {};
 };
 
-const GameCase kGames[] = {
+const TGameCase kGames[] = {
     {"keen4-files", ".CK4", 162, {52, 52, 0, 6}, {{2, "SND_JUMP"}, {103, "KEENSCOREDSND"}, {156, "SHADOWS_MUS"}}},
     // Wolfenstein 3-D stores a "!ID!" signature as its last digitised
     // placeholder; its songs carry their own names (not "_MUS").
-    {"wolf3d", ".WL1", 288, {87, 87, 1, 27}, {{0, "HITWALLSND"}, {173, "MISSILEHITSND"}, {263, "WARMARCH"}, {262, "DUNGEON"}}},
+    {"wolf3d",
+     ".WL1",
+     288,
+     {87, 87, 1, 27},
+     {{0, "HITWALLSND"}, {173, "MISSILEHITSND"}, {263, "WARMARCH"}, {262, "DUNGEON"}}},
     {"kdreams", ".KDR", 84, {28, 28, 0, 0}, {{2, "JUMPSND"}, {31, "LANDSND"}}, {{"AUDIO", "KDREAMS.AUD"}}},
 };
 
-TAudioArchive LoadGame(const GameCase& g) {
-    const TAudioFiles files = FindAudioFiles(DataPath(g.dir) + "/", g.suffix, g.own);
+TAudioArchive LoadGame(const TGameCase& g) {
+    const TAudioFiles files = FindAudioFiles(DataPath(g.Dir) + "/", g.Suffix, g.Own);
     auto archive = LoadAudioArchive(files);
     EXPECT_TRUE(archive) << archive.error();
     return std::move(archive).value();
 }
 
-class RealAudio : public testing::TestWithParam<GameCase> {};
+class RealAudio : public testing::TestWithParam<TGameCase> {};
 
 TEST_P(RealAudio, CountsPerKindAndEveryChunkPlays) {
     QUILL_NEEDS_DATA("keen4-files", "kdreams", "wolf3d");
-    const GameCase& g = GetParam();
+    const TGameCase& g = GetParam();
     const TAudioArchive archive = LoadGame(g);
-    ASSERT_EQ(archive.ChunkCount(), g.chunks);
+    ASSERT_EQ(archive.ChunkCount(), g.Chunks);
     const std::optional<TAudioLayout> layout = ShippedLayout(archive.ChunkCount());
     ASSERT_TRUE(layout);
-    std::array<int, 4> filled{};
+    std::array<int, 4> Filled{};
     for (int32_t c = 0; c < archive.ChunkCount(); ++c) {
         auto bytes = archive.Expand(c);
         ASSERT_TRUE(bytes) << bytes.error();
         if (bytes->empty()) continue;
         const TAudioKind kind = ChunkKind(layout, c);
         ASSERT_NE(kind, TAudioKind::Unknown) << "chunk " << c;
-        ++filled[static_cast<size_t>(kind)];
+        ++Filled[static_cast<size_t>(kind)];
         if (kind == TAudioKind::PcSpeaker) {
             EXPECT_TRUE(ParsePcSound(*bytes)) << "chunk " << c << ": " << ParsePcSound(*bytes).error();
         } else if (kind == TAudioKind::AdLib) {
@@ -74,36 +78,36 @@ TEST_P(RealAudio, CountsPerKindAndEveryChunkPlays) {
             EXPECT_TRUE(ParseMusic(*bytes, layout->MusicHz)) << "chunk " << c;
         }
     }
-    EXPECT_EQ(filled, g.filled);
+    EXPECT_EQ(Filled, g.Filled);
 }
 
 TEST_P(RealAudio, UntouchedExportImportsByteForByte) {
     QUILL_NEEDS_DATA("keen4-files", "kdreams", "wolf3d");
-    const GameCase& g = GetParam();
+    const TGameCase& g = GetParam();
     const TAudioArchive archive = LoadGame(g);
     const std::optional<TAudioLayout> layout = ShippedLayout(archive.ChunkCount());
-    TempDir dir;
-    WriteReport report;
-    const auto messages = ExportAudio(archive, layout, dir.path() + "/", report);
+    TTempDir Dir;
+    TWriteReport report;
+    const auto messages = ExportAudio(archive, layout, Dir.path() + "/", report);
     EXPECT_TRUE(messages.empty()) << messages.front();
     EXPECT_TRUE(report.Ok());
     // Every chunk with data has its name in its files and in the list of chunks.
-    const std::string manifest = ReadFileText(dir / "audio.json");
+    const std::string manifest = ReadFileText(Dir / "audio.json");
     for (int32_t c = 0; c < archive.ChunkCount(); ++c) {
         if (archive.Expand(c)->empty()) continue;
         const std::string name = AudioChunkName(layout, c, *archive.Expand(c));
         EXPECT_FALSE(name.empty()) << "chunk " << c;
-        EXPECT_EQ(GetPathType(dir / AudioChunkFileName(c, name, ".BIN")), PathType::File) << c;
+        EXPECT_EQ(GetPathType(Dir / AudioChunkFileName(c, name, ".BIN")), TPathType::File) << c;
         EXPECT_NE(manifest.find("{\"chunk\": " + std::to_string(c) + ", \"kind\": "), std::string::npos) << c;
         EXPECT_NE(manifest.find("\"name\": \"" + name + "\""), std::string::npos) << c;
     }
-    for (const auto& [c, name] : g.named) EXPECT_EQ(AudioChunkName(layout, c, *archive.Expand(c)), name) << c;
-    auto edits = ReadAudioEdits(archive, layout, dir.path() + "/");
+    for (const auto& [c, name] : g.Named) EXPECT_EQ(AudioChunkName(layout, c, *archive.Expand(c)), name) << c;
+    auto edits = ReadAudioEdits(archive, layout, Dir.path() + "/");
     ASSERT_TRUE(edits) << edits.error();
     EXPECT_TRUE(edits->Chunks.empty());
     auto rebuilt = RebuildAudioArchive(archive, edits->Chunks);
     ASSERT_TRUE(rebuilt) << rebuilt.error();
-    const TAudioFiles files = FindAudioFiles(DataPath(g.dir) + "/", g.suffix, g.own);
+    const TAudioFiles files = FindAudioFiles(DataPath(g.Dir) + "/", g.Suffix, g.Own);
     EXPECT_TRUE(rebuilt->Data == ReadFileBytes(files.ArchivePath));
     EXPECT_TRUE(rebuilt->Head == ReadFileBytes(files.HeadPath));
 }
@@ -117,7 +121,7 @@ TEST_P(RealAudio, UntouchedExportImportsByteForByte) {
 // speaker off, most of them in the middle of a tone, so the click and
 // offset checks are the chip's renderings'. The loudest peak is printed.
 TEST_P(RealAudio, RenderingsHaveNoClipClickOrOffsetAndTheGamesTiming) {
-    const GameCase& g = GetParam();
+    const TGameCase& g = GetParam();
     const TAudioArchive archive = LoadGame(g);
     const std::optional<TAudioLayout> layout = ShippedLayout(archive.ChunkCount());
     ASSERT_TRUE(layout);
@@ -159,11 +163,11 @@ TEST_P(RealAudio, RenderingsHaveNoClipClickOrOffsetAndTheGamesTiming) {
         if (peak > loudest) loudest = peak, loudestChunk = c;
     }
     EXPECT_GT(rendered, 0);
-    std::printf("%s: loudest peak %.1f dBFS (chunk %d)\n", g.suffix + 1, 20 * std::log10(loudest / 32768.0),
+    std::printf("%s: loudest peak %.1f dBFS (chunk %d)\n", g.Suffix + 1, 20 * std::log10(loudest / 32768.0),
                 loudestChunk);
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, RealAudio, testing::ValuesIn(kGames),
-                         [](const auto& info) { return std::string(info.param.suffix + 1); });
+                         [](const auto& info) { return std::string(info.param.Suffix + 1); });
 
 }  // namespace

@@ -15,7 +15,7 @@ TIniParser IniOf(const std::string& text) {
     TDynamicMemoryStream in;
     in.Write(text.data(), static_cast<int64_t>(text.size()));
     in.Seek(0);
-    ini.LoadIniFile(Source(in), true);
+    ini.LoadIniFile(TSource(in), true);
     return ini;
 }
 
@@ -32,19 +32,19 @@ TEST(AudioLayouts, ANewGameSectionGivesItsLayout) {
     EXPECT_EQ(layout->Game, "New Game");
     EXPECT_EQ(layout->Source, "NEWAUDIO.H");
     EXPECT_EQ(layout->MusicHz, 700);
-    const TAudioKind kinds[] = {TAudioKind::PcSpeaker, TAudioKind::PcSpeaker, TAudioKind::AdLib,
-                                TAudioKind::AdLib,     TAudioKind::Digitised, TAudioKind::Digitised,
-                                TAudioKind::Unknown,   TAudioKind::Music,     TAudioKind::Music,
-                                TAudioKind::Music};
+    const TAudioKind kinds[] = {TAudioKind::PcSpeaker, TAudioKind::PcSpeaker, TAudioKind::AdLib,   TAudioKind::AdLib,
+                                TAudioKind::Digitised, TAudioKind::Digitised, TAudioKind::Unknown, TAudioKind::Music,
+                                TAudioKind::Music,     TAudioKind::Music};
     for (int32_t c = 0; c < 10; ++c) EXPECT_EQ(ChunkKind(layout, c), kinds[c]) << c;
     EXPECT_EQ(ChunkKind(layout, 10), TAudioKind::Unknown);
     EXPECT_FALSE(ChooseAudioLayout(std::nullopt, ReadAudioLayouts(ini), 11));
 }
 
 TEST(AudioLayouts, TheIdentifiedGamesOwnLayoutComesFirstWhileItsChunkCountFits) {
-    const TIniParser ini = IniOf(kNewGame + "[OTHER]\naudio_chunks = 10\naudio_sounds = 1\naudio_songs = 0\n"
-                                            "audio_pc_start = 0\naudio_adlib_start = 1\naudio_digi_start = 2\n"
-                                            "audio_music_start = 3\naudio_music_hz = 560\naudio_game = Other\n");
+    const TIniParser ini = IniOf(kNewGame +
+                                 "[OTHER]\naudio_chunks = 10\naudio_sounds = 1\naudio_songs = 0\n"
+                                 "audio_pc_start = 0\naudio_adlib_start = 1\naudio_digi_start = 2\n"
+                                 "audio_music_start = 3\naudio_music_hz = 560\naudio_game = Other\n");
     const auto known = ReadAudioLayouts(ini);
     ASSERT_EQ(known.size(), 2u);
     const auto other = ReadAudioLayout(ini, "other").value();
@@ -67,8 +67,8 @@ TEST(AudioLayouts, NamesOfSoundsAndSongs) {
     EXPECT_EQ(SourceChunkName(ReadAudioLayout(IniOf(kNewGame), "NEWGAME").value(), 0), "");
 
     const struct {
-        const char* lines;
-        const char* says;
+        const char* Lines;
+        const char* Says;
     } wrong[] = {
         {"audio_sound_names = HOPSND\n", "[NEWGAME] audio_sound_names: 1 names for 2"},
         {"audio_song_names = A B C D\n", "[NEWGAME] audio_song_names: 4 names for 3"},
@@ -76,9 +76,9 @@ TEST(AudioLayouts, NamesOfSoundsAndSongs) {
         {"audio_sound_names = hopsnd DROPSND\n", "\"hopsnd\" is no name"},
     };
     for (const auto& w : wrong) {
-        const auto read = ReadAudioLayout(IniOf(kNewGame + w.lines), "NEWGAME");
-        ASSERT_FALSE(read) << w.lines;
-        EXPECT_NE(read.error().find(w.says), std::string::npos) << read.error();
+        const auto read = ReadAudioLayout(IniOf(kNewGame + w.Lines), "NEWGAME");
+        ASSERT_FALSE(read) << w.Lines;
+        EXPECT_NE(read.error().find(w.Says), std::string::npos) << read.error();
     }
 
     for (const TAudioLayout& shipped : ReadAudioLayouts(ShippedConfiguration())) {
@@ -89,8 +89,8 @@ TEST(AudioLayouts, NamesOfSoundsAndSongs) {
 
 TEST(AudioLayouts, AWrongLayoutIsRefusedNamingSectionAndKey) {
     const struct {
-        const char* change;
-        const char* reason;
+        const char* Change;
+        const char* Reason;
     } cases[] = {
         {"audio_sounds =\n", "[NEWGAME] audio_sounds: missing"},
         {"audio_songs = -1\n", "[NEWGAME] audio_songs: below zero"},
@@ -100,11 +100,11 @@ TEST(AudioLayouts, AWrongLayoutIsRefusedNamingSectionAndKey) {
         {"audio_game =\n", "[NEWGAME] audio_game: missing"},
     };
     for (const auto& c : cases) {
-        const TIniParser ini = IniOf(kNewGame + c.change);
+        const TIniParser ini = IniOf(kNewGame + c.Change);
         const auto layout = ReadAudioLayout(ini, "NEWGAME");
-        ASSERT_FALSE(layout) << c.change;
-        EXPECT_EQ(layout.error(), c.reason);
-        EXPECT_TRUE(ReadAudioLayouts(ini).empty()) << c.change;
+        ASSERT_FALSE(layout) << c.Change;
+        EXPECT_EQ(layout.error(), c.Reason);
+        EXPECT_TRUE(ReadAudioLayouts(ini).empty()) << c.Change;
     }
 }
 

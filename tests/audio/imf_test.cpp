@@ -26,27 +26,27 @@ double WavSeconds(const std::vector<uint8_t>& wav) {
     return rate ? double(wav.size() - 44) / bytesPerSecond : 0;
 }
 
-struct SongCase {
-    const char* dir;
-    const char* suffix;
-    int32_t chunk;
+struct TSongCase {
+    const char* Dir;
+    const char* Suffix;
+    int32_t Chunk;
     const char* name;
-    const char* ext;
+    const char* Ext;
 };
 
 TEST(Imf, AdPlugsPlayerPlaysTheWrittenFilesAtTheGamesRate) {
     QUILL_NEEDS_DATA("keen4-files", "wolf3d");
     if (std::system("command -v adplay > /dev/null 2>&1") != 0) GTEST_SKIP() << "adplay is not installed";
-    for (const SongCase& c : {SongCase{"keen4-files", ".CK4", 157, "VEGGIES_MUS", ".IMF"},
-                             SongCase{"wolf3d", ".WL1", 261, "CORNER", ".WLF"}}) {
-        const auto archive = LoadAudioArchive(FindAudioFiles(DataPath(c.dir) + "/", c.suffix)).value();
+    for (const TSongCase& c : {TSongCase{"keen4-files", ".CK4", 157, "VEGGIES_MUS", ".IMF"},
+                               TSongCase{"wolf3d", ".WL1", 261, "CORNER", ".WLF"}}) {
+        const auto archive = LoadAudioArchive(FindAudioFiles(DataPath(c.Dir) + "/", c.Suffix)).value();
         const std::optional<TAudioLayout> layout = ShippedLayout(archive.ChunkCount());
-        TempDir dir;
-        WriteReport report;
-        const Status exported = ExportAudioChunk(archive, layout, c.chunk, dir.path() + "/", report);
+        TTempDir dir;
+        TWriteReport report;
+        const TStatus exported = ExportAudioChunk(archive, layout, c.Chunk, dir.path() + "/", report);
         ASSERT_TRUE(exported) << exported.error();
-        const std::string imf = dir / AudioChunkFileName(c.chunk, c.name, c.ext);
-        ASSERT_EQ(GetPathType(imf), PathType::File);
+        const std::string imf = dir / AudioChunkFileName(c.Chunk, c.name, c.Ext);
+        ASSERT_EQ(GetPathType(imf), TPathType::File);
         // The footer's title is the song's name.
         const auto file = ReadFileBytes(imf);
         const std::string title = std::string(c.name) + '\0';
@@ -54,7 +54,7 @@ TEST(Imf, AdPlugsPlayerPlaysTheWrittenFilesAtTheGamesRate) {
         const std::string wav = dir / "adplay.wav";
         const std::string command = "adplay -O disk -o -d '" + wav + "' '" + imf + "' > /dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        const auto music = ParseMusic(archive.Expand(c.chunk).value(), layout->MusicHz).value();
+        const auto music = ParseMusic(archive.Expand(c.Chunk).value(), layout->MusicHz).value();
         const double expected = double(music.Ticks()) / layout->MusicHz;
         // AdPlug ends the song at its last event, before the last delay.
         EXPECT_NEAR(WavSeconds(ReadFileBytes(wav)), expected, 0.5) << imf;
@@ -63,13 +63,13 @@ TEST(Imf, AdPlugsPlayerPlaysTheWrittenFilesAtTheGamesRate) {
 }
 
 TEST(Imf, BothTypesReadBackToTheEvents) {
-    ByteWriter events;
+    TByteWriter events;
     events.u8(0x20).u8(1).u16le(0).u8(0xB0).u8(0x31).u16le(560);
     TMusic music = ParseMusic(MusicChunk(events.bytes(), {}).value(), 560).value();
     // Type 1 with the footer the export writes.
     EXPECT_EQ(ReadImfEvents(ImfFileBytes(music, "CHUNK 1", "560 Hz")).value(), events.bytes());
     // Type 0: the events from the first byte, known by a first word of 0.
-    ByteWriter type0;
+    TByteWriter type0;
     type0.u8(0).u8(0).u16le(0).bytes(events.bytes());
     EXPECT_EQ(ReadImfEvents(type0.bytes()).value().size(), 12u);
     // An empty type-1 song; a count beyond the file; a byte alone.

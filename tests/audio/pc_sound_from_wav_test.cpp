@@ -26,17 +26,17 @@ TWavSound Wav16(const std::vector<int16_t>& samples, uint32_t rate) {
     return wav;
 }
 
-struct GameCase {
-    const char* dir;
-    const char* suffix;
-    std::map<std::string, std::string> own = {};
+struct TGameCase {
+    const char* Dir;
+    const char* Suffix;
+    std::map<std::string, std::string> Own = {};
 };
 
-class RealPcSounds : public testing::TestWithParam<GameCase> {};
+class RealPcSounds : public testing::TestWithParam<TGameCase> {};
 
 TEST_P(RealPcSounds, OurRenderingComesBackAsTheSameSteps) {
-    const GameCase& g = GetParam();
-    auto archive = LoadAudioArchive(FindAudioFiles(DataPath(g.dir) + "/", g.suffix, g.own));
+    const TGameCase& g = GetParam();
+    auto archive = LoadAudioArchive(FindAudioFiles(DataPath(g.Dir) + "/", g.Suffix, g.Own));
     ASSERT_TRUE(archive) << archive.error();
     const auto layout = ShippedLayout(archive->ChunkCount());
     ASSERT_TRUE(layout);
@@ -80,10 +80,10 @@ TEST(PcSoundFromWav, LastStepCutShort) {
 // stereo, at other rates and phases, between the speaker's pitches.
 TEST(PcSoundFromWav, SynthesizedTonesGiveTheNearestDivisors) {
     const struct {
-        double hz;
-        uint32_t rate;
-        uint16_t bits, channels;
-        bool square;
+        double Hz;
+        uint32_t Rate;
+        uint16_t Bits, Channels;
+        bool Square;
     } cases[] = {
         {440.0, 44100, 16, 1, false}, {1000.0, 22050, 8, 2, true}, {150.0, 11025, 16, 2, false},
         {3000.0, 48000, 8, 1, false}, {95.0, 8000, 16, 1, true},
@@ -91,15 +91,15 @@ TEST(PcSoundFromWav, SynthesizedTonesGiveTheNearestDivisors) {
     for (const auto& c : cases) {
         TWavSound wav;
         wav.FormatCode = 1;
-        wav.Channels = c.channels;
-        wav.Rate = c.rate;
-        wav.Bits = c.bits;
-        const size_t frames = c.rate / 2;  // half a second: 70 steps heard
+        wav.Channels = c.Channels;
+        wav.Rate = c.Rate;
+        wav.Bits = c.Bits;
+        const size_t frames = c.Rate / 2;  // half a second: 70 steps heard
         for (size_t i = 0; i < frames; ++i) {
-            const double x = std::sin(2 * M_PI * c.hz * static_cast<double>(i) / c.rate + 1.0);
-            const double y = c.square ? (x < 0 ? -0.5 : 0.5) : 0.5 * x;
-            for (uint16_t ch = 0; ch < c.channels; ++ch) {
-                if (c.bits == 8) {
+            const double x = std::sin(2 * M_PI * c.Hz * static_cast<double>(i) / c.Rate + 1.0);
+            const double y = c.Square ? (x < 0 ? -0.5 : 0.5) : 0.5 * x;
+            for (uint16_t ch = 0; ch < c.Channels; ++ch) {
+                if (c.Bits == 8) {
                     wav.Data.push_back(static_cast<uint8_t>(128 + std::lround(y * 127)));
                 } else {
                     const auto v = static_cast<uint16_t>(static_cast<int16_t>(std::lround(y * 32767)));
@@ -109,11 +109,11 @@ TEST(PcSoundFromWav, SynthesizedTonesGiveTheNearestDivisors) {
             }
         }
         auto steps = PcSoundStepsFromWav(wav);
-        ASSERT_TRUE(steps) << c.hz << " Hz: " << steps.error();
-        ASSERT_EQ(steps->size(), 71u) << c.hz << " Hz";
-        const double divisor = double(kTimerChipHz) / 60.0 / c.hz;
+        ASSERT_TRUE(steps) << c.Hz << " Hz: " << steps.error();
+        ASSERT_EQ(steps->size(), 71u) << c.Hz << " Hz";
+        const double divisor = double(kTimerChipHz) / 60.0 / c.Hz;
         for (size_t k = 0; k < steps->size(); ++k)
-            EXPECT_LE(std::abs((*steps)[k] - divisor), 1.0) << c.hz << " Hz, step " << k << ": " << int((*steps)[k]);
+            EXPECT_LE(std::abs((*steps)[k] - divisor), 1.0) << c.Hz << " Hz, step " << k << ": " << int((*steps)[k]);
     }
 }
 
@@ -132,9 +132,9 @@ TEST(PcSoundFromWav, QuietStepsAreSilence) {
 
 TEST(PcSoundFromWav, RefusesWhatIsNoPcmOfOneOrTwoChannels) {
     const struct {
-        uint16_t format, channels, bits;
-        uint32_t rate;
-        const char* says;
+        uint16_t format, Channels, Bits;
+        uint32_t Rate;
+        const char* Says;
     } cases[] = {
         {3, 1, 32, 44100, "32-bit mono"},
         {1, 6, 16, 44100, "6 channels"},
@@ -144,18 +144,18 @@ TEST(PcSoundFromWav, RefusesWhatIsNoPcmOfOneOrTwoChannels) {
     for (const auto& c : cases) {
         TWavSound wav;
         wav.FormatCode = c.format;
-        wav.Channels = c.channels;
-        wav.Bits = c.bits;
-        wav.Rate = c.rate;
+        wav.Channels = c.Channels;
+        wav.Bits = c.Bits;
+        wav.Rate = c.Rate;
         wav.Data.assign(64, 0);
         auto steps = PcSoundStepsFromWav(wav);
-        ASSERT_FALSE(steps) << c.says;
-        EXPECT_NE(steps.error().find(c.says), std::string::npos) << steps.error();
+        ASSERT_FALSE(steps) << c.Says;
+        EXPECT_NE(steps.error().find(c.Says), std::string::npos) << steps.error();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, RealPcSounds,
-                         testing::Values(GameCase{"keen4-files", ".CK4"}, GameCase{"wolf3d", ".WL1"},
-                                         GameCase{"kdreams", ".KDR", {{"AUDIO", "KDREAMS.AUD"}}}));
+                         testing::Values(TGameCase{"keen4-files", ".CK4"}, TGameCase{"wolf3d", ".WL1"},
+                                         TGameCase{"kdreams", ".KDR", {{"AUDIO", "KDREAMS.AUD"}}}));
 
 }  // namespace

@@ -16,7 +16,7 @@
 namespace {
 
 std::vector<uint8_t> PcChunk(const std::vector<uint8_t>& steps, size_t extra = 1) {
-    ByteWriter w;
+    TByteWriter w;
     w.u32le(static_cast<uint32_t>(steps.size())).u16le(5).bytes(steps).zeros(extra);
     return w.take();
 }
@@ -151,18 +151,18 @@ TEST(AdLibAndMusic, AnAdLibSoundsCarrierPlaysInItsOwnWaveform) {
     // 47 dB down, still adds stays below a tenth); a half sine (waveform 1)
     // has about 0.42 of its fundamental there. The silent modulator's
     // waveform differs, so a carrier given the modulator's shows.
-    struct Case {
-        uint8_t modulatorWave, carrierWave;
-        bool sine;
+    struct TCase {
+        uint8_t ModulatorWave, CarrierWave;
+        bool Sine;
     };
-    for (const Case c : {Case{1, 0, true}, Case{0, 1, false}}) {
-        const auto wave = RenderAdLibSound(HeldNote(250, 4, c.modulatorWave, c.carrierWave));
+    for (const TCase c : {TCase{1, 0, true}, TCase{0, 1, false}}) {
+        const auto wave = RenderAdLibSound(HeldNote(250, 4, c.ModulatorWave, c.CarrierWave));
         const size_t from = size_t(SoundTickSample(10)), to = size_t(SoundTickSample(130));
         ASSERT_GT(wave.size(), to);
         const double hz = 250 * 49716.0 / 65536.0;
         const double second = Magnitude(wave, from, to, 2 * hz) / Magnitude(wave, from, to, hz);
-        if (c.sine) EXPECT_LT(second, 0.15) << "carrier waveform " << int(c.carrierWave);
-        else EXPECT_GT(second, 0.3) << "carrier waveform " << int(c.carrierWave);
+        if (c.Sine) EXPECT_LT(second, 0.15) << "carrier waveform " << int(c.CarrierWave);
+        else EXPECT_GT(second, 0.3) << "carrier waveform " << int(c.CarrierWave);
     }
 }
 
@@ -213,24 +213,24 @@ TEST(OutputStage, ASongTooLoudForTheGainIsRenderedAgainLowered) {
         song.Events.push_back({uint8_t(0xB0 + ch), 0x2A, 0});
     }
     song.Events.back().Delay = 700;  // a second at 700 Hz
-    struct Counting final : TSampleSink {
-        void Append(std::span<const int16_t> s) override { samples.insert(samples.end(), s.begin(), s.end()); }
+    struct TCounting final : TSampleSink {
+        void Append(std::span<const int16_t> s) override { Samples.insert(Samples.end(), s.begin(), s.end()); }
         void Restart() override {
-            ++restarts;
-            samples.clear();
+            ++Restarts;
+            Samples.clear();
         }
-        int restarts = 0;
-        std::vector<int16_t> samples;
+        int Restarts = 0;
+        std::vector<int16_t> Samples;
     } sink;
     RenderMusic(song, 700, sink);
-    EXPECT_EQ(sink.restarts, 1);
+    EXPECT_EQ(sink.Restarts, 1);
     // The notes never release: the longest release, faded at its end.
-    EXPECT_EQ(sink.samples.size(), size_t(44100 + kMaxReleaseSamples));
+    EXPECT_EQ(sink.Samples.size(), size_t(44100 + kMaxReleaseSamples));
     int peak = 0;
-    for (int16_t v : sink.samples) peak = std::max(peak, std::abs(int(v)));
+    for (int16_t v : sink.Samples) peak = std::max(peak, std::abs(int(v)));
     EXPECT_GE(peak, 32700);
     EXPECT_LE(peak, 32767);
-    EXPECT_EQ(RenderMusic(song, 700), sink.samples);
+    EXPECT_EQ(RenderMusic(song, 700), sink.Samples);
 }
 
 TEST(AdLibAndMusic, DamagedChunksAreRefused) {
@@ -238,16 +238,16 @@ TEST(AdLibAndMusic, DamagedChunksAreRefused) {
     // ten minutes.
     EXPECT_FALSE(ParsePcSound(std::vector<uint8_t>{1, 0, 0}));
     EXPECT_FALSE(ParsePcSound(std::vector<uint8_t>{9, 0, 0, 0, 0, 0, 1, 2}));
-    ByteWriter longSound;
+    TByteWriter longSound;
     longSound.u32le(0x7FFFFFFF).u16le(0);
     EXPECT_NE(ParsePcSound(longSound.bytes()).error().find("ten minutes"), std::string::npos);
     EXPECT_FALSE(ParseAdLibSound(std::vector<uint8_t>(22, 0)));  // no block byte
-    ByteWriter adlib;
+    TByteWriter adlib;
     adlib.u32le(3).u16le(0).zeros(17).u8(1);  // 3 steps, 1 given
     EXPECT_FALSE(ParseAdLibSound(adlib.bytes()));
     // Music: the count beyond the bytes; an hour of delays at 560 Hz.
     EXPECT_FALSE(ParseMusic(std::vector<uint8_t>{8, 0, 1, 2, 3, 4}, 560));
-    ByteWriter hour;
+    TByteWriter hour;
     hour.u16le(4 * 40);
     for (int i = 0; i < 40; ++i) hour.u8(0xB0).u8(0).u16le(0xFFFF);
     EXPECT_FALSE(ParseMusic(hour.bytes(), 560));

@@ -14,31 +14,31 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using TBytes = std::vector<uint8_t>;
 
-Bytes UnpackedKeen4() {
-    StreamPtr s = OpenExecutable(DataPath("keen4/KEEN4E.EXE"));
-    Bytes b(static_cast<size_t>(s->Size()));
+TBytes UnpackedKeen4() {
+    TStreamPtr s = OpenExecutable(DataPath("keen4/KEEN4E.EXE"));
+    TBytes b(static_cast<size_t>(s->Size()));
     s->Seek(0);
     s->Read(b.data(), static_cast<int64_t>(b.size()));
     return b;
 }
 
-struct Keen4 {
-    Bytes exe = UnpackedKeen4();
-    Bytes archive = ReadFileBytes(DataPath("keen4/EGAGRAPH.CK4"));
-    Bytes maps = ReadFileBytes(DataPath("keen4/GAMEMAPS.CK4"));
-    Bytes audio = ReadFileBytes(DataPath("keen4/AUDIO.CK4"));
+struct TKeen4 {
+    TBytes Exe = UnpackedKeen4();
+    TBytes Archive = ReadFileBytes(DataPath("keen4/EGAGRAPH.CK4"));
+    TBytes Maps = ReadFileBytes(DataPath("keen4/GAMEMAPS.CK4"));
+    TBytes Audio = ReadFileBytes(DataPath("keen4/AUDIO.CK4"));
 };
 
-const Keen4& Game() {
-    static Keen4 k;
+const TKeen4& Game() {
+    static TKeen4 k;
     return k;
 }
 
 // What the scan of the unpacked executable reports.
-ScanCandidates ScanReport() {
-    ScanCandidates c;
+TScanCandidates ScanReport() {
+    TScanCandidates c;
     c.GraphHeads = {{147072, 14256, 3}};
     c.Mapheads = {161328};
     c.Dictionaries = {230134, 231158};
@@ -46,25 +46,25 @@ ScanCandidates ScanReport() {
     return c;
 }
 
-ScanInputs Inputs(const ScanCandidates& c) {
-    ScanInputs in;
-    in.Exe = Game().exe;
-    in.Archive = Game().archive;
-    in.MapFile = Game().maps;
-    in.AudioArchive = Game().audio;
+TScanInputs Inputs(const TScanCandidates& c) {
+    TScanInputs in;
+    in.Exe = Game().Exe;
+    in.Archive = Game().Archive;
+    in.MapFile = Game().Maps;
+    in.AudioArchive = Game().Audio;
     in.Candidates = c;
-    in.Layout = VideoLayout::EGA;
+    in.Layout = TVideoLayout::EGA;
     return in;
 }
 
 TEST(Keen4Candidates, TheRealDictionaryDecodesAndTheFalseOneDoesNot) {
     QUILL_NEEDS_DATA("keen4-files", "keen4");
-    const Keen4& k = Game();
-    TEGAHEADPtr head = LoadGraphHeadCandidate(k.exe, {147072, 14256, 3});
+    const TKeen4& k = Game();
+    TEGAHEADPtr head = LoadGraphHeadCandidate(k.Exe, {147072, 14256, 3});
     ASSERT_NE(head, nullptr);
-    const THuffTree real = ReadHuffTree(k.exe, 231158).value(), fake = ReadHuffTree(k.exe, 230134).value();
-    CandidateVerdict good = CheckDictionaryCandidate(real, head, k.archive);
-    CandidateVerdict bad = CheckDictionaryCandidate(fake, head, k.archive);
+    const THuffTree real = ReadHuffTree(k.Exe, 231158).value(), fake = ReadHuffTree(k.Exe, 230134).value();
+    TCandidateVerdict good = CheckDictionaryCandidate(real, head, k.Archive);
+    TCandidateVerdict bad = CheckDictionaryCandidate(fake, head, k.Archive);
     EXPECT_TRUE(good.Valid) << good.Reason;
     EXPECT_FALSE(bad.Valid) << bad.Reason;
     EXPECT_FALSE(bad.Reason.empty());
@@ -72,7 +72,7 @@ TEST(Keen4Candidates, TheRealDictionaryDecodesAndTheFalseOneDoesNot) {
 
 TEST(Keen4Candidates, MapheadDecodesEveryLevel) {
     QUILL_NEEDS_DATA("keen4", "exe");
-    CandidateVerdict v = CheckMapheadCandidate(Game().exe, 161328, Game().maps, true);
+    TCandidateVerdict v = CheckMapheadCandidate(Game().Exe, 161328, Game().Maps, true);
     EXPECT_TRUE(v.Valid) << v.Reason;
     EXPECT_EQ(v.Score, 20);
     EXPECT_EQ(v.Reason, "20 of 20 levels decode without a warning");
@@ -80,19 +80,19 @@ TEST(Keen4Candidates, MapheadDecodesEveryLevel) {
 
 TEST(Keen4Candidates, GraphicsHeaderEndsAtTheArchiveSize) {
     QUILL_NEEDS_DATA("keen4", "exe");
-    CandidateVerdict v = CheckGraphHeadCandidate(Game().exe, {147072, 14256, 3}, 520581);
+    TCandidateVerdict v = CheckGraphHeadCandidate(Game().Exe, {147072, 14256, 3}, 520581);
     EXPECT_TRUE(v.Valid) << v.Reason;
     EXPECT_EQ(v.Score, 4751);
-    EXPECT_FALSE(CheckGraphHeadCandidate(Game().exe, {147072, 14256, 3}, 520580).Valid);
-    EXPECT_FALSE(CheckGraphHeadCandidate(Game().exe, {147072, 14256, 4}, 520581).Valid);
+    EXPECT_FALSE(CheckGraphHeadCandidate(Game().Exe, {147072, 14256, 3}, 520580).Valid);
+    EXPECT_FALSE(CheckGraphHeadCandidate(Game().Exe, {147072, 14256, 4}, 520581).Valid);
 }
 
 TEST(Keen4Candidates, TheWorkingSetIsTheShippedSection) {
     QUILL_NEEDS_DATA("keen4", "exe");
-    WorkingSetResult r = FindWorkingSet(Inputs(ScanReport()));
+    TWorkingSetResult r = FindWorkingSet(Inputs(ScanReport()));
     ASSERT_TRUE(r.Game.has_value());
     TIniParser shipped;
-    shipped.LoadIniFile(Source(std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI"), true);
+    shipped.LoadIniFile(TSource(std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI"), true);
     TIniParser found;
     found.Init();
     for (const auto& [key, value] : FoundGameKeys(*r.Game, "KEEN4E.EXE")) found.SetString("S", key, value);
@@ -129,8 +129,8 @@ TEST(Keen4Candidates, TheWorkingSetIsTheShippedSection) {
         "Exactly one audio header and dictionary work."};
     EXPECT_EQ(r.Lines, expected);
     // The copies at those places are the game's external files.
-    auto range = [&](const ExeRange& at) {
-        return Bytes(Game().exe.begin() + at.Pos, Game().exe.begin() + at.Pos + at.Size);
+    auto range = [&](const TExeRange& at) {
+        return TBytes(Game().Exe.begin() + at.Pos, Game().Exe.begin() + at.Pos + at.Size);
     };
     EXPECT_TRUE(range(r.Game->AudioHead) == ReadFileBytes(DataPath("keen4-files/AUDIOHHD.CK4")));
     EXPECT_TRUE(range(r.Game->AudioDict) == ReadFileBytes(DataPath("keen4-files/AUDIODCT.CK4")));
@@ -140,19 +140,19 @@ TEST(Keen4Candidates, TheWorkingSetIsTheShippedSection) {
 // and no combination is chosen.
 TEST(Keen4Candidates, DamagedCandidatesAreRefused) {
     QUILL_NEEDS_DATA("keen4", "exe");
-    Bytes exe = Game().exe;
-    Bytes wrongTag = exe;
+    TBytes exe = Game().Exe;
+    TBytes wrongTag = exe;
     wrongTag[161328] = 0xCE;  // levels RLEW-coded with another tag no longer expand
-    Bytes levelOutside = exe;
+    TBytes levelOutside = exe;
     levelOutside[161328 + 2 + 3] = 0x7F;  // level 0 far past the map file
-    Bytes brokenLink = exe;
+    TBytes brokenLink = exe;
     brokenLink[231158 + 4 * 254 + 1] = 0x02;  // the root's first link past every node
-    Bytes headOrder = exe;
+    TBytes headOrder = exe;
     headOrder[147072 + 3 * 10 + 2] = 0x7F;  // entry 10 beyond all that follow
-    struct Case {
+    struct TCase {
         const char* name;
-        const Bytes* bytes;
-        std::string line;
+        const TBytes* Bytes;
+        std::string Line;
     } cases[] = {
         {"wrong tag", &wrongTag, "  MAPHEAD at 161328: refused, no level decodes without a warning."},
         {"level outside", &levelOutside,
@@ -163,12 +163,14 @@ TEST(Keen4Candidates, DamagedCandidatesAreRefused) {
         {"header order", &headOrder,
          "  3-byte xGAHEAD at 147072 (14256 bytes): refused, entry 11 lies before the one preceding it."},
     };
-    for (const Case& c : cases) {
-        ScanInputs in = Inputs(ScanReport());
-        in.Exe = *c.bytes;
-        WorkingSetResult r = FindWorkingSet(in);
+    for (const TCase& c : cases) {
+        TScanInputs in = Inputs(ScanReport());
+        in.Exe = *c.Bytes;
+        TWorkingSetResult r = FindWorkingSet(in);
         EXPECT_FALSE(r.Game.has_value()) << c.name;
-        EXPECT_NE(std::find(r.Lines.begin(), r.Lines.end(), c.line), r.Lines.end()) << c.name << "\n" << ::testing::PrintToString(r.Lines);
+        EXPECT_NE(std::find(r.Lines.begin(), r.Lines.end(), c.Line), r.Lines.end())
+            << c.name << "\n"
+            << ::testing::PrintToString(r.Lines);
         EXPECT_EQ(r.Lines.back(), "No combination works.") << c.name;
     }
 }
@@ -176,40 +178,43 @@ TEST(Keen4Candidates, DamagedCandidatesAreRefused) {
 // Audio candidates that are not the game's: each refused with its reason,
 // and the game is found all the same, without the audio keys.
 TEST(Keen4Candidates, DamagedAudioCandidatesLeaveTheGameWithoutSound) {
-    Bytes exe = Game().exe;
-    Bytes lastEntry = exe;
+    TBytes exe = Game().Exe;
+    TBytes lastEntry = exe;
     lastEntry[146416 + 648] ^= 1;  // the end is no longer the archive's size
-    Bytes code = exe;
+    TBytes code = exe;
     // The root's two links swapped: a tree of the same shape, another code
     // (which chunk 0 happens to fit: the later chunks tell).
     std::swap_ranges(code.begin() + 230134 + 4 * 254, code.begin() + 230134 + 4 * 254 + 2,
                      code.begin() + 230134 + 4 * 254 + 2);
-    Bytes wrongStart = exe;
+    TBytes wrongStart = exe;
     wrongStart[146416] = 1;
-    struct Case {
+    struct TCase {
         const char* name;
-        const Bytes* bytes;
-        std::string line;
+        const TBytes* Bytes;
+        std::string Line;
     } cases[] = {
         {"last entry", &lastEntry,
          "  audio header at 146416 (652 bytes): refused, its last entry is not the audio archive's size."},
-        {"first entry", &wrongStart, "  audio header at 146416 (652 bytes): refused, its first chunk does not start at 0."},
+        {"first entry", &wrongStart,
+         "  audio header at 146416 (652 bytes): refused, its first chunk does not start at 0."},
         {"dictionary", &code,
          "  DICT at 230134 with the audio header at 146416: refused, chunk 1 does not expand to the length it states "
          "in its stored bytes."},
     };
-    for (const Case& c : cases) {
-        ScanInputs in = Inputs(ScanReport());
-        in.Exe = *c.bytes;
-        WorkingSetResult r = FindWorkingSet(in);
+    for (const TCase& c : cases) {
+        TScanInputs in = Inputs(ScanReport());
+        in.Exe = *c.Bytes;
+        TWorkingSetResult r = FindWorkingSet(in);
         ASSERT_TRUE(r.Game.has_value()) << c.name;
         EXPECT_EQ(r.Game->AudioHead.Size, 0) << c.name;
         EXPECT_EQ(r.Game->AudioDict.Size, 0) << c.name;
-        EXPECT_NE(std::find(r.Lines.begin(), r.Lines.end(), c.line), r.Lines.end())
-            << c.name << "\n" << ::testing::PrintToString(r.Lines);
+        EXPECT_NE(std::find(r.Lines.begin(), r.Lines.end(), c.Line), r.Lines.end())
+            << c.name << "\n"
+            << ::testing::PrintToString(r.Lines);
         EXPECT_EQ(r.Lines.back(), "No audio header works; the game is found without its sound.") << c.name;
-        const IniKeys keys = FoundGameKeys(*r.Game, "KEEN4E.EXE");
-        EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](const auto& k) { return k.first.starts_with("audio"); }), 0)
+        const TIniKeys keys = FoundGameKeys(*r.Game, "KEEN4E.EXE");
+        EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](const auto& k) { return k.first.starts_with("audio"); }),
+                  0)
             << c.name;
     }
 }
@@ -217,14 +222,14 @@ TEST(Keen4Candidates, DamagedAudioCandidatesLeaveTheGameWithoutSound) {
 // Two map headers that decode equally well leave the choice open.
 TEST(Keen4Candidates, TwoEqualMapheadsChooseNothing) {
     QUILL_NEEDS_DATA("keen4", "exe");
-    Bytes exe = Game().exe;
+    TBytes exe = Game().Exe;
     const size_t copyAt = 120000;
     std::copy(exe.begin() + 161328, exe.begin() + 161328 + 402, exe.begin() + copyAt);
-    ScanCandidates c = ScanReport();
+    TScanCandidates c = ScanReport();
     c.Mapheads.push_back(copyAt);
-    ScanInputs in = Inputs(c);
+    TScanInputs in = Inputs(c);
     in.Exe = exe;
-    WorkingSetResult r = FindWorkingSet(in);
+    TWorkingSetResult r = FindWorkingSet(in);
     EXPECT_FALSE(r.Game.has_value());
     EXPECT_EQ(r.Lines.back(), "2 combinations work equally well; none is chosen.");
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-MapSetFiles TwoLevels(MapEncoding encoding) {
+TMapSetFiles TwoLevels(TMapEncoding encoding) {
     std::vector<std::optional<TLevel>> levels(kLevelSlots);
     for (int n : {0, 1}) {
         TLevel level;
@@ -23,21 +23,21 @@ MapSetFiles TwoLevels(MapEncoding encoding) {
 }
 
 TEST(MapheadCheck, APlaneRunningPastTheMapFilesEndIsRefused) {
-    for (MapEncoding encoding : {MapEncoding::Carmack, MapEncoding::RlewOnly}) {
-        const bool carmackized = encoding == MapEncoding::Carmack;
-        MapSetFiles files = TwoLevels(encoding);
-        const CandidateVerdict whole = CheckMapheadBytes(files.Maphead, files.Gamemaps, carmackized);
+    for (TMapEncoding encoding : {TMapEncoding::Carmack, TMapEncoding::RlewOnly}) {
+        const bool carmackized = encoding == TMapEncoding::Carmack;
+        TMapSetFiles files = TwoLevels(encoding);
+        const TCandidateVerdict whole = CheckMapheadBytes(files.Maphead, files.Gamemaps, carmackized);
         EXPECT_TRUE(whole.Valid) << whole.Reason;
         EXPECT_EQ(whole.Score, 2);
 
         // Level 1's header (offsets of planes 0..2, then their u16 sizes):
         // plane 2 made one byte longer than what is left of the file.
-        const int32_t header = ByteReader(files.Maphead, 2 + 4).s32le();
-        const int32_t plane2 = ByteReader(files.Gamemaps, static_cast<size_t>(header) + 8).s32le();
+        const int32_t header = TByteReader(files.Maphead, 2 + 4).s32le();
+        const int32_t plane2 = TByteReader(files.Gamemaps, static_cast<size_t>(header) + 8).s32le();
         const auto size = static_cast<uint16_t>(files.Gamemaps.size() - static_cast<size_t>(plane2) + 1);
         files.Gamemaps[static_cast<size_t>(header) + 16] = static_cast<uint8_t>(size);
         files.Gamemaps[static_cast<size_t>(header) + 17] = static_cast<uint8_t>(size >> 8);
-        const CandidateVerdict past = CheckMapheadBytes(files.Maphead, files.Gamemaps, carmackized);
+        const TCandidateVerdict past = CheckMapheadBytes(files.Maphead, files.Gamemaps, carmackized);
         EXPECT_FALSE(past.Valid);
         EXPECT_EQ(past.Reason, "level 1: plane 2 lies outside the map file");
     }

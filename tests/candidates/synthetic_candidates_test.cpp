@@ -9,27 +9,27 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using TBytes = std::vector<uint8_t>;
 
-const Bytes& FileOf(const SyntheticExeGame& g, const std::string& name) {
-    for (const DemoFile& f : g.Files)
+const TBytes& FileOf(const TSyntheticExeGame& g, const std::string& name) {
+    for (const TDemoFile& f : g.Files)
         if (f.Name == name) return f.Bytes;
-    static const Bytes none;
+    static const TBytes none;
     return none;
 }
 
 TEST(SyntheticExeGame, PackedExecutableUnpacksToTheKnownImage) {
-    const SyntheticExeGame g = BuildSyntheticExeGame();
-    const Bytes& packed = FileOf(g, "GAME.EXE");
+    const TSyntheticExeGame g = BuildSyntheticExeGame();
+    const TBytes& packed = FileOf(g, "GAME.EXE");
     auto src = CreateMemoryStream(static_cast<int32_t>(packed.size()));
     src->Write(packed.data(), static_cast<int64_t>(packed.size()));
     src->Seek(0);
     auto out = CreateMemoryStream(kUnpackCapacity);
-    ASSERT_TRUE(UnpackLZEXE(Source(src), Source(out)));
+    ASSERT_TRUE(UnpackLZEXE(TSource(src), TSource(out)));
     EXPECT_EQ(out->Size(), g.UnpackedSize);
     EXPECT_LT(packed.size(), static_cast<size_t>(g.UnpackedSize) * 9 / 8 + 2048);
     auto b = out->Bytes();
-    auto word = [&](int64_t at) { return ByteReader(b, static_cast<size_t>(at)).u16le(); };
+    auto word = [&](int64_t at) { return TByteReader(b, static_cast<size_t>(at)).u16le(); };
     EXPECT_EQ(word(g.MapheadPos), 0xABCD);
     EXPECT_EQ(word(g.DecoyMapheadPos), 0xABCD);
     EXPECT_EQ(word(g.DictPos + 1018), 0x01FD);
@@ -37,23 +37,23 @@ TEST(SyntheticExeGame, PackedExecutableUnpacksToTheKnownImage) {
 }
 
 TEST(SyntheticExeGame, DecoysAreRefusedAndTheHeadersFound) {
-    const SyntheticExeGame g = BuildSyntheticExeGame();
-    StreamPtr exe;
-    TempDir dir;
+    const TSyntheticExeGame g = BuildSyntheticExeGame();
+    TStreamPtr exe;
+    TTempDir dir;
     ASSERT_TRUE(WriteSyntheticExeGame(g, dir.path()));
     exe = OpenExecutable(dir / "GAME.EXE");
-    Bytes image(static_cast<size_t>(exe->Size()));
+    TBytes image(static_cast<size_t>(exe->Size()));
     exe->Seek(0);
     exe->Read(image.data(), exe->Size());
-    ScanInputs in;
+    TScanInputs in;
     in.Exe = image;
     in.Archive = FileOf(g, "EGAGRAPH.DMO");
     in.MapFile = FileOf(g, "GAMEMAPS.DMO");
     in.Candidates.GraphHeads = {{g.HeadPos, g.HeadSize, 3}};
     in.Candidates.Mapheads = {g.DecoyMapheadPos, g.MapheadPos};
     in.Candidates.Dictionaries = {g.DecoyDictPos, g.DictPos};
-    in.Layout = VideoLayout::EGA;
-    WorkingSetResult r = FindWorkingSet(in);
+    in.Layout = TVideoLayout::EGA;
+    TWorkingSetResult r = FindWorkingSet(in);
     ASSERT_TRUE(r.Game.has_value()) << ::testing::PrintToString(r.Lines);
     EXPECT_EQ(r.Game->Dict.Pos, g.DictPos);
     EXPECT_EQ(r.Game->Dict.Size, g.DictSize);

@@ -19,14 +19,14 @@ TEST(AllMemory, TheRealGamesTogetherStayWithin64MBAtEveryJobs) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     for (unsigned jobs : {1u, 2u, 4u, cores, 64u, 120u}) {
         SCOPED_TRACE(jobs);
-        TempDir out;
-        const ChildRun run = RunChild({QUILLMAP_EXPORT_PROGRAM, "all", DataPath("keen4/GAMEMAPS.CK4"),
-                                       DataPath("kdreams/KDREAMS.MAP"), DataPath("wolf3d/GAMEMAPS.WL1"),
-                                       DataPath("cat3d/GAMEMAPS.C3D"), out.path(), "--jobs", std::to_string(jobs)});
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_NE(run.out.find("Converted 4 games"), std::string::npos) << run.out;
-        EXPECT_GT(run.peakKb, 0);
-        EXPECT_LE(run.peakKb, 64 * 1024);
+        TTempDir out;
+        const TChildRun run = RunChild({QUILLMAP_EXPORT_PROGRAM, "all", DataPath("keen4/GAMEMAPS.CK4"),
+                                        DataPath("kdreams/KDREAMS.MAP"), DataPath("wolf3d/GAMEMAPS.WL1"),
+                                        DataPath("cat3d/GAMEMAPS.C3D"), out.path(), "--jobs", std::to_string(jobs)});
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_NE(run.Out.find("Converted 4 games"), std::string::npos) << run.Out;
+        EXPECT_GT(run.PeakKb, 0);
+        EXPECT_LE(run.PeakKb, 64 * 1024);
     }
 #endif
 }

@@ -23,28 +23,30 @@ std::string Chosen(const TLevelSelection& s) {
 TEST(CommandTable, HelpNamesEveryCommandAndTheOptionsItTakes) {
     const std::string overall = OverallHelp(ExportCommands());
     const struct {
-        const char* option;
-        const char* inUsage;
+        const char* Option;
+        const char* InUsage;
         const char* value;  // "" for a switch
-    } options[] = {{"--levels", "[--levels LIST]", "1"}, {"--layers", "[--layers]", ""},
-                   {"--json", "[--json]", ""},           {"--nearest", "[--nearest]", ""},
+    } options[] = {{"--levels", "[--levels LIST]", "1"},
+                   {"--layers", "[--layers]", ""},
+                   {"--json", "[--json]", ""},
+                   {"--nearest", "[--nearest]", ""},
                    {"--jobs", "[--jobs N]", "2"}};
     ASSERT_GE(ExportCommands().size(), 9u);
     for (const TCommand& c : ExportCommands()) {
         SCOPED_TRACE(c.name);
         const std::string usage = UsageLine(c);
-        EXPECT_NE(overall.find("\n  " + usage + "\n      " + c.summary + "\n"), std::string::npos) << overall;
+        EXPECT_NE(overall.find("\n  " + usage + "\n      " + c.Summary + "\n"), std::string::npos) << overall;
         EXPECT_EQ(CommandHelp(c).rfind("Usage: quillmap-export " + usage + "\n", 0), 0u);
         const TOperands operands = CommandOperands(c);
         for (const auto& o : options) {
             std::vector<std::string> args{"quillmap-export", c.name};
-            for (size_t i = 0; i < operands.names.size() + (operands.repeated ? 1 : 0); ++i) args.push_back("x");
-            args.push_back(o.option);
+            for (size_t i = 0; i < operands.Names.size() + (operands.Repeated ? 1 : 0); ++i) args.push_back("x");
+            args.push_back(o.Option);
             if (*o.value) args.push_back(o.value);
             const TCommand* known = nullptr;
-            const Outcome<TCommandLine> line = ParseCommandLine(args, ExportCommands(), known);
+            const TOutcome<TCommandLine> line = ParseCommandLine(args, ExportCommands(), known);
             EXPECT_EQ(known, &c);
-            EXPECT_EQ(line.ok(), usage.find(o.inUsage) != std::string::npos) << o.option << ": " << line.error();
+            EXPECT_EQ(line.ok(), usage.find(o.InUsage) != std::string::npos) << o.Option << ": " << line.error();
         }
     }
 }
@@ -53,8 +55,8 @@ TEST(CommandTable, HelpNamesEveryCommandAndTheOptionsItTakes) {
 TEST(CommandTable, OperandCountsAndTheirMessages) {
     const std::vector<std::string> none{"quillmap-export"};
     const struct {
-        std::vector<std::string> args;
-        const char* error;  // "" when the line is right
+        std::vector<std::string> Args;
+        const char* Error;  // "" when the line is right
     } cases[] = {
         {{"info"}, "needs MAPFILE"},
         {{"info", "m", "x"}, "needs MAPFILE"},
@@ -69,42 +71,30 @@ TEST(CommandTable, OperandCountsAndTheirMessages) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = none;
-        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
         const TCommand* known = nullptr;
-        const Outcome<TCommandLine> line = ParseCommandLine(args, ExportCommands(), known);
-        EXPECT_EQ(line.error(), c.error) << (c.args.empty() ? "" : c.args[0]);
+        const TOutcome<TCommandLine> line = ParseCommandLine(args, ExportCommands(), known);
+        EXPECT_EQ(line.error(), c.Error) << (c.Args.empty() ? "" : c.Args[0]);
     }
 }
 
 TEST(LevelList, ParsesNumbersAndRanges) {
-    struct Case {
-        const char* text;
-        const char* chosen;  // nullptr: refused
+    struct TCase {
+        const char* Text;
+        const char* Chosen;  // nullptr: refused
     } cases[] = {
-        {"0-3,7", "0 1 2 3 7"},
-        {"7", "7"},
-        {"99", "99"},
-        {"5-5", "5"},
-        {"3,3,1-2", "1 2 3"},
-        {"007", "7"},
-        {"0100", nullptr},
-        {"100", nullptr},
-        {"", nullptr},
-        {"1,", nullptr},
-        {",1", nullptr},
-        {"5-3", nullptr},
-        {"1-", nullptr},
-        {"-2", nullptr},
-        {"1 2", nullptr},
-        {"a", nullptr},
+        {"0-3,7", "0 1 2 3 7"}, {"7", "7"},      {"99", "99"},      {"5-5", "5"},
+        {"3,3,1-2", "1 2 3"},   {"007", "7"},    {"0100", nullptr}, {"100", nullptr},
+        {"", nullptr},          {"1,", nullptr}, {",1", nullptr},   {"5-3", nullptr},
+        {"1-", nullptr},        {"-2", nullptr}, {"1 2", nullptr},  {"a", nullptr},
     };
-    for (const Case& c : cases) {
-        auto s = ParseLevelList(c.text);
-        if (!c.chosen) {
-            EXPECT_FALSE(s) << c.text;
+    for (const TCase& c : cases) {
+        auto s = ParseLevelList(c.Text);
+        if (!c.Chosen) {
+            EXPECT_FALSE(s) << c.Text;
         } else {
-            ASSERT_TRUE(s) << c.text;
-            EXPECT_EQ(Chosen(*s), c.chosen) << c.text;
+            ASSERT_TRUE(s) << c.Text;
+            EXPECT_EQ(Chosen(*s), c.Chosen) << c.Text;
         }
     }
 }
@@ -216,7 +206,8 @@ TEST(TiledMap, SpriteTilesetNamesTheObjectsOfEachSprite) {
     const std::string tsx = SpriteTilesetTsx(
         {{0, "sprite 0.png", 8, 4, {}, ""}, {7, "sprite 7.png", 24, 32, {22, 43, 44}, "Door & \"key\""}});
     EXPECT_NE(tsx.find("tilewidth=\"24\" tileheight=\"32\" tilecount=\"2\" columns=\"0\""), std::string::npos) << tsx;
-    EXPECT_NE(tsx.find(" <tile id=\"0\">\n  <image width=\"8\" height=\"4\" source=\"sprite 0.png\"/>"), std::string::npos)
+    EXPECT_NE(tsx.find(" <tile id=\"0\">\n  <image width=\"8\" height=\"4\" source=\"sprite 0.png\"/>"),
+              std::string::npos)
         << tsx;
     EXPECT_NE(tsx.find(" <tile id=\"7\" type=\"Door &amp; &quot;key&quot;\">\n"
                        "  <image width=\"24\" height=\"32\" source=\"sprite 7.png\"/>"),
@@ -230,11 +221,13 @@ TEST(TiledMap, SpriteTilesetNamesTheObjectsOfEachSprite) {
 }
 
 TEST(TiledMap, TilesetImageHoldsRowsOf18) {
-    EXPECT_NE(TilesetTsx("masked", "masked.png", 20).find(
-                  "tilecount=\"20\" columns=\"18\">\n <image source=\"masked.png\" width=\"288\" height=\"32\"/>"),
-              std::string::npos);
-    EXPECT_NE(TilesetTsx("few", "few.png", 5).find("columns=\"5\">\n <image source=\"few.png\" width=\"80\" height=\"16\"/>"),
-              std::string::npos);
+    EXPECT_NE(
+        TilesetTsx("masked", "masked.png", 20)
+            .find("tilecount=\"20\" columns=\"18\">\n <image source=\"masked.png\" width=\"288\" height=\"32\"/>"),
+        std::string::npos);
+    EXPECT_NE(
+        TilesetTsx("few", "few.png", 5).find("columns=\"5\">\n <image source=\"few.png\" width=\"80\" height=\"16\"/>"),
+        std::string::npos);
 }
 // TileInfo beside the tiles: a masked tile with a non-zero side carries its
 // four side bytes; an all-zero tile and one beyond the planes carry none.

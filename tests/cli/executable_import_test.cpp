@@ -20,16 +20,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using TBytes = std::vector<uint8_t>;
 
 constexpr int64_t kMapheadPos = 161328, kMapheadSize = 402;
 constexpr int64_t kHeadPos = 147072, kHeadSize = 14256;
 constexpr int64_t kAudioHeadPos = 146416, kAudioHeadSize = 652;
 
-Bytes Slice(const Bytes& b, int64_t pos, int64_t size) { return Bytes(b.begin() + pos, b.begin() + pos + size); }
+TBytes Slice(const TBytes& b, int64_t pos, int64_t size) { return TBytes(b.begin() + pos, b.begin() + pos + size); }
 
 // A writable copy of the game as shipped.
-std::string CopyKeen4(const TempDir& dir) {
+std::string CopyKeen4(const TTempDir& dir) {
     const std::string game = dir / "game";
     fs::create_directories(game);
     for (const char* f : {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "KEEN4E.EXE", "AUDIO.CK4"})
@@ -55,38 +55,39 @@ void GrowLevel0(const std::string& jsonFile) {
             back[static_cast<size_t>(y * width + x)] = 1 + (seed >> 16) % 1000;
         }
     const std::string text = level.dump();
-    WriteFileBytes(jsonFile, Bytes(text.begin(), text.end()));
+    WriteFileBytes(jsonFile, TBytes(text.begin(), text.end()));
 }
 
 TEST(ExecutableImport, GrownLevelKeepsItsOffsetSoTheExecutableIsNotWritten) {
     QUILL_NEEDS_DATA("keen4-files", "keen4");
-    TempDir dir;
+    TTempDir dir;
     const std::string game = CopyKeen4(dir), maps = game + "/GAMEMAPS.CK4";
-    ASSERT_EQ(Export({"json", maps, dir / "json", "--levels", "0"}).status, 0);
+    ASSERT_EQ(Export({"json", maps, dir / "json", "--levels", "0"}).Status, 0);
     GrowLevel0(dir / "json/Level 0.json");
-    const ExportRun import = Export({"import", maps, dir / "json", dir / "out"});
-    ASSERT_EQ(import.status, 0) << import.err;
+    const TExportRun import = Export({"import", maps, dir / "json", dir / "out"});
+    ASSERT_EQ(import.Status, 0) << import.Err;
     // The level's header stays at its offset: the map header inside the
     // executable still fits the new map file, byte for byte.
     EXPECT_EQ(ReadFileBytes(dir / "out/MAPHEAD.CK4"), ReadFileBytes(DataPath("keen4-files/MAPHEAD.CK4")));
     EXPECT_FALSE(fs::exists(dir / "out/KEEN4E.EXE"));
-    EXPECT_EQ(import.out.find("KEEN4E.EXE"), std::string::npos) << import.out;
+    EXPECT_EQ(import.Out.find("KEEN4E.EXE"), std::string::npos) << import.Out;
     // The user is told where the level's data went.
-    EXPECT_NE(import.out.find("Level 0 keeps its header's place; planes that grew now stand after the end of the map file."),
-              std::string::npos)
-        << import.out;
+    EXPECT_NE(
+        import.Out.find("Level 0 keeps its header's place; planes that grew now stand after the end of the map file."),
+        std::string::npos)
+        << import.Out;
 }
 
 TEST(ExecutableImport, ChangedGraphicsHeaderReachesTheExecutableWhichTheGameAndTheScanStillKnow) {
     QUILL_NEEDS_DATA("keen4-files", "keen4");
-    TempDir dir;
+    TTempDir dir;
     const std::string game = CopyKeen4(dir), maps = game + "/GAMEMAPS.CK4";
-    ASSERT_EQ(Export({"graphics", maps, dir / "gfx"}).status, 0);
+    ASSERT_EQ(Export({"graphics", maps, dir / "gfx"}).Status, 0);
     // An untouched export changes nothing the game reads.
-    const ExportRun same = Export({"graphics-import", maps, dir / "gfx", dir / "same"});
-    ASSERT_EQ(same.status, 0) << same.err;
+    const TExportRun same = Export({"graphics-import", maps, dir / "gfx", dir / "same"});
+    ASSERT_EQ(same.Status, 0) << same.Err;
     EXPECT_FALSE(fs::exists(dir / "same/KEEN4E.EXE"));
-    EXPECT_EQ(same.out.find("KEEN4E.EXE"), std::string::npos) << same.out;
+    EXPECT_EQ(same.Out.find("KEEN4E.EXE"), std::string::npos) << same.Out;
 
     // Noise in the game's colours over the title codes far larger than the
     // picture, so the chunks after it move and the header changes.
@@ -101,19 +102,19 @@ TEST(ExecutableImport, ChangedGraphicsHeaderReachesTheExecutableWhichTheGameAndT
     }
     const std::string title = dir / "gfx/UNMASKED 103.PNG";
     ASSERT_TRUE(LibpngWriteFile(title, LibpngRgba(320, 200, noise)));
-    const ExportRun changed = Export({"graphics-import", maps, dir / "gfx", dir / "out"});
-    ASSERT_EQ(changed.status, 0) << changed.err;
-    EXPECT_NE(changed.out.find("KEEN4E.EXE is written with the new EGAHEAD.CK4 at 147072, EGADICT.CK4 at 231158, "
+    const TExportRun changed = Export({"graphics-import", maps, dir / "gfx", dir / "out"});
+    ASSERT_EQ(changed.Status, 0) << changed.Err;
+    EXPECT_NE(changed.Out.find("KEEN4E.EXE is written with the new EGAHEAD.CK4 at 147072, EGADICT.CK4 at 231158, "
                                "unpacked"),
               std::string::npos)
-        << changed.out;
-    const Bytes exe = ReadFileBytes(dir / "out/KEEN4E.EXE");
-    const Bytes head = ReadFileBytes(dir / "out/EGAHEAD.CK4");
+        << changed.Out;
+    const TBytes exe = ReadFileBytes(dir / "out/KEEN4E.EXE");
+    const TBytes head = ReadFileBytes(dir / "out/EGAHEAD.CK4");
     ASSERT_EQ(exe.size(), 263488u);
     EXPECT_EQ(Slice(exe, kHeadPos, kHeadSize), head);
     EXPECT_NE(head, ReadFileBytes(DataPath("keen4-files/EGAHEAD.CK4")));
     // Nothing else of the unpacked program changed.
-    Bytes expected = UnpackExecutableBytes(ReadFileBytes(DataPath("keen4/KEEN4E.EXE"))).value();
+    TBytes expected = UnpackExecutableBytes(ReadFileBytes(DataPath("keen4/KEEN4E.EXE"))).value();
     std::copy(head.begin(), head.end(), expected.begin() + kHeadPos);
     EXPECT_TRUE(exe == expected);
 
@@ -121,18 +122,18 @@ TEST(ExecutableImport, ChangedGraphicsHeaderReachesTheExecutableWhichTheGameAndT
     // shipped configuration knows the unpacked program by its size, and the
     // title comes out as edited.
     CopyOver(dir / "out", game, {"EGAGRAPH.CK4", "KEEN4E.EXE"});
-    const ExportRun info = Export({"info", maps, "--json"});
-    ASSERT_EQ(info.status, 0) << info.err;
-    const nlohmann::json doc = nlohmann::json::parse(info.out);
+    const TExportRun info = Export({"info", maps, "--json"});
+    ASSERT_EQ(info.Status, 0) << info.Err;
+    const nlohmann::json doc = nlohmann::json::parse(info.Out);
     EXPECT_EQ(doc["game"], "Commander Keen 4 v1.4 (shareware)");
     bool fromExe = false;
     for (const auto& f : doc["files"])
         if (f["name"] == "EGAHEAD.CK4")
             fromExe = f["from"] == "executable" && f["executable"] == "KEEN4E.EXE" && f["position"] == kHeadPos;
-    EXPECT_TRUE(fromExe) << info.out;
-    EXPECT_EQ(info.err, "");
-    ASSERT_EQ(Export({"graphics", maps, dir / "again"}).status, 0);
-    Outcome<TImportedPng> loaded = LoadImportedPng(dir / "again/UNMASKED 103.PNG");
+    EXPECT_TRUE(fromExe) << info.Out;
+    EXPECT_EQ(info.Err, "");
+    ASSERT_EQ(Export({"graphics", maps, dir / "again"}).Status, 0);
+    TOutcome<TImportedPng> loaded = LoadImportedPng(dir / "again/UNMASKED 103.PNG");
     ASSERT_TRUE(loaded) << loaded.error();
     const TImportedPng& again = *loaded;
     ASSERT_EQ(again.Width * again.Height, 320 * 200);
@@ -141,80 +142,80 @@ TEST(ExecutableImport, ChangedGraphicsHeaderReachesTheExecutableWhichTheGameAndT
     EXPECT_EQ(matching, noise.size());
 
     // The scan finds the same places in the written program.
-    const ExportRun scan = Export({"scan", maps});
+    const TExportRun scan = Export({"scan", maps});
     for (const char* key : {"263488 = ", "maphead_pos = 161328", "xgahead_pos = 147072", "xgadict_pos = 231158"})
-        EXPECT_NE(scan.out.find(key), std::string::npos) << key << "\n" << scan.out;
+        EXPECT_NE(scan.Out.find(key), std::string::npos) << key << "\n" << scan.Out;
 }
 
 TEST(ExecutableImport, GrownSoundMovesTheAudioHeaderInsideTheExecutable) {
     QUILL_NEEDS_DATA("keen4-files", "keen4");
-    TempDir dir;
+    TTempDir dir;
     const std::string game = CopyKeen4(dir), maps = game + "/GAMEMAPS.CK4";
-    ASSERT_EQ(Export({"audio", maps, dir / "audio"}).status, 0);
+    ASSERT_EQ(Export({"audio", maps, dir / "audio"}).Status, 0);
     // Untouched: the game's own files only, the executable's copies unchanged.
-    const ExportRun same = Export({"audio-import", maps, dir / "audio", dir / "same"});
-    ASSERT_EQ(same.status, 0) << same.err;
+    const TExportRun same = Export({"audio-import", maps, dir / "audio", dir / "same"});
+    ASSERT_EQ(same.Status, 0) << same.Err;
     EXPECT_FALSE(fs::exists(dir / "same/KEEN4E.EXE"));
-    EXPECT_EQ(same.out.find("KEEN4E.EXE"), std::string::npos) << same.out;
+    EXPECT_EQ(same.Out.find("KEEN4E.EXE"), std::string::npos) << same.Out;
 
     // PC speaker sound 1 played twice over: its chunk grows, so every
     // offset after it in the header moves.
-    Bytes pc = ReadFileBytes(dir / "audio/CHUNK 1 SND_WORLDWALK2.BIN");
-    ByteReader r(pc);
+    TBytes pc = ReadFileBytes(dir / "audio/CHUNK 1 SND_WORLDWALK2.BIN");
+    TByteReader r(pc);
     const uint32_t length = r.u32le();
     ASSERT_GE(pc.size(), 6 + length);
-    Bytes twice(pc.begin(), pc.begin() + 6);
+    TBytes twice(pc.begin(), pc.begin() + 6);
     const uint32_t doubled = 2 * length;
     for (int i = 0; i < 4; ++i) twice[static_cast<size_t>(i)] = static_cast<uint8_t>(doubled >> (8 * i));
     for (int i = 0; i < 2; ++i) twice.insert(twice.end(), pc.begin() + 6, pc.begin() + 6 + length);
     twice.insert(twice.end(), pc.begin() + 6 + length, pc.end());
     WriteFileBytes(dir / "audio/CHUNK 1 SND_WORLDWALK2.BIN", twice);
-    const ExportRun changed = Export({"audio-import", maps, dir / "audio", dir / "out"});
-    ASSERT_EQ(changed.status, 0) << changed.err;
-    EXPECT_NE(changed.out.find("KEEN4E.EXE is written with the new AUDIOHHD.CK4 at 146416, AUDIODCT.CK4 at 230134, "
+    const TExportRun changed = Export({"audio-import", maps, dir / "audio", dir / "out"});
+    ASSERT_EQ(changed.Status, 0) << changed.Err;
+    EXPECT_NE(changed.Out.find("KEEN4E.EXE is written with the new AUDIOHHD.CK4 at 146416, AUDIODCT.CK4 at 230134, "
                                "unpacked"),
               std::string::npos)
-        << changed.out;
-    const Bytes exe = ReadFileBytes(dir / "out/KEEN4E.EXE");
-    const Bytes head = ReadFileBytes(dir / "out/AUDIOHHD.CK4");
+        << changed.Out;
+    const TBytes exe = ReadFileBytes(dir / "out/KEEN4E.EXE");
+    const TBytes head = ReadFileBytes(dir / "out/AUDIOHHD.CK4");
     ASSERT_EQ(exe.size(), 263488u);
     ASSERT_EQ(head.size(), static_cast<size_t>(kAudioHeadSize));
     EXPECT_NE(head, ReadFileBytes(DataPath("keen4-files/AUDIOHHD.CK4")));
-    Bytes expected = UnpackExecutableBytes(ReadFileBytes(DataPath("keen4/KEEN4E.EXE"))).value();
+    TBytes expected = UnpackExecutableBytes(ReadFileBytes(DataPath("keen4/KEEN4E.EXE"))).value();
     std::copy(head.begin(), head.end(), expected.begin() + kAudioHeadPos);
     EXPECT_TRUE(exe == expected);
 
     // The game's copy is what is read without the files beside it: the
     // written program is still Keen 4, and the sound comes back as edited.
     CopyOver(dir / "out", game, {"AUDIO.CK4", "KEEN4E.EXE"});
-    const ExportRun info = Export({"info", maps});
-    ASSERT_EQ(info.status, 0) << info.err;
-    EXPECT_NE(info.out.find("AUDIOHHD.CK4: from KEEN4E.EXE at position $00023BF0 (652 bytes)"), std::string::npos)
-        << info.out;
-    EXPECT_EQ(info.err, "");
-    ASSERT_EQ(Export({"audio", maps, dir / "again"}).status, 0);
+    const TExportRun info = Export({"info", maps});
+    ASSERT_EQ(info.Status, 0) << info.Err;
+    EXPECT_NE(info.Out.find("AUDIOHHD.CK4: from KEEN4E.EXE at position $00023BF0 (652 bytes)"), std::string::npos)
+        << info.Out;
+    EXPECT_EQ(info.Err, "");
+    ASSERT_EQ(Export({"audio", maps, dir / "again"}).Status, 0);
     EXPECT_EQ(ReadFileBytes(dir / "again/CHUNK 1 SND_WORLDWALK2.BIN"), twice);
     EXPECT_EQ(ReadFileBytes(dir / "again/CHUNK 2 SND_JUMP.BIN"), ReadFileBytes(dir / "audio/CHUNK 2 SND_JUMP.BIN"));
 }
 
 TEST(ExecutableImport, InfoWarnsWhenAHeaderBesideTheMapFileIsNotTheExecutablesCopy) {
     QUILL_NEEDS_DATA("keen4-files", "keen4");
-    TempDir dir;
+    TTempDir dir;
     const std::string game = CopyKeen4(dir), maps = game + "/GAMEMAPS.CK4";
     // The executable's own copy beside it: no warning.
     fs::copy_file(DataPath("keen4-files/MAPHEAD.CK4"), game + "/MAPHEAD.CK4");
-    ExportRun info = Export({"info", maps});
-    ASSERT_EQ(info.status, 0) << info.err;
-    EXPECT_EQ(info.err, "");
+    TExportRun info = Export({"info", maps});
+    ASSERT_EQ(info.Status, 0) << info.Err;
+    EXPECT_EQ(info.Err, "");
     // A level moved in the file beside it only.
-    Bytes maphead = ReadFileBytes(game + "/MAPHEAD.CK4");
+    TBytes maphead = ReadFileBytes(game + "/MAPHEAD.CK4");
     maphead[2] ^= 0x10;
     WriteFileBytes(game + "/MAPHEAD.CK4", maphead);
     info = Export({"info", maps});
-    EXPECT_NE(info.err.find("warning: MAPHEAD.CK4 beside GAMEMAPS.CK4 differs from its copy in KEEN4E.EXE at 161328 "
+    EXPECT_NE(info.Err.find("warning: MAPHEAD.CK4 beside GAMEMAPS.CK4 differs from its copy in KEEN4E.EXE at 161328 "
                             "(402 bytes), which the game itself reads"),
               std::string::npos)
-        << info.err;
+        << info.Err;
 }
 
 }  // namespace

@@ -50,16 +50,16 @@ void CopyGame(const std::string& from, const fs::path& to, bool lowerCase) {
 // The shared games in a tree: the shipped Keen 4 and Keen Dreams, Keen 4's
 // loose files in lower-case names in a second folder called keen4, and a
 // copy of them whose graphics archive is missing.
-struct GameTree {
-    GameTree() {
-        CopyGame("keen4", root / "keen4", false);
-        CopyGame("kdreams", root / "kdreams", false);
-        CopyGame("keen4-files", root / "more" / "keen4", true);
-        CopyGame("keen4-files", root / "damaged" / "keen4dmg", false);
-        fs::remove(root / "damaged" / "keen4dmg" / "EGAGRAPH.CK4");
+struct TGameTree {
+    TGameTree() {
+        CopyGame("keen4", Root / "keen4", false);
+        CopyGame("kdreams", Root / "kdreams", false);
+        CopyGame("keen4-files", Root / "more" / "keen4", true);
+        CopyGame("keen4-files", Root / "damaged" / "keen4dmg", false);
+        fs::remove(Root / "damaged" / "keen4dmg" / "EGAGRAPH.CK4");
     }
-    TempDir tree;
-    fs::path root = fs::path(tree.path());
+    TTempDir Tree;
+    fs::path Root = fs::path(Tree.path());
 };
 
 // The summary line: `counts` (games, files, failures), then the time taken
@@ -73,28 +73,29 @@ void ExpectSummary(const std::string& out, const std::string& counts) {
     EXPECT_GT(point, 0u) << out;
     std::string digits = time.substr(0, point + 2);
     digits.erase(point, 1);
-    EXPECT_TRUE(std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
-        << out;
+    EXPECT_TRUE(std::all_of(digits.begin(), digits.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+    })) << out;
 }
 
 // The counts of the progress line, "done/total items, game" and the
 // terminal's code that clears the rest of the line, in order.
-struct ProgressCount {
-    size_t done, total;
-    std::string game;
+struct TProgressCount {
+    size_t Done, Total;
+    std::string Game;
 };
-std::vector<ProgressCount> ProgressCounts(const std::string& err) {
-    std::vector<ProgressCount> counts;
+std::vector<TProgressCount> ProgressCounts(const std::string& err) {
+    std::vector<TProgressCount> counts;
     for (size_t at = err.find('\r'); at != std::string::npos; at = err.find('\r', at + 1)) {
         const size_t end = err.find_first_of("\r\n", at + 1);
         std::string text = err.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
         EXPECT_TRUE(text.ends_with("\x1b[K")) << text;
         if (text.ends_with("\x1b[K")) text.resize(text.size() - 3);
         std::istringstream line(text);
-        ProgressCount c{};
+        TProgressCount c{};
         char slash = 0;
         std::string items;
-        line >> c.done >> slash >> c.total >> items >> c.game;
+        line >> c.Done >> slash >> c.Total >> items >> c.Game;
         EXPECT_TRUE(line && slash == '/' && items == "items,") << err.substr(at, 60);
         counts.push_back(c);
     }
@@ -104,53 +105,53 @@ std::vector<ProgressCount> ProgressCounts(const std::string& err) {
 
 TEST(ExportAll, ConvertsEveryGoodGameAsTheSingleCommandsDo) {
     QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams");
-    GameTree games;
-    TempDir out;
-    const ExportRun run = Export({"all", games.root.string(), out.path(), "--jobs", "1"});
-    EXPECT_EQ(run.status, 1) << run.err;
+    TGameTree games;
+    TTempDir out;
+    const TExportRun run = Export({"all", games.Root.string(), out.path(), "--jobs", "1"});
+    EXPECT_EQ(run.Status, 1) << run.Err;
     // The damaged copy is named with its reason and skipped; nothing of it is written.
-    EXPECT_NE(run.err.find("keen4dmg: ERROR: Couldn't find any xGAGRAPH files!"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("keen4dmg: skipped '"), std::string::npos) << run.err;
+    EXPECT_NE(run.Err.find("keen4dmg: ERROR: Couldn't find any xGAGRAPH files!"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("keen4dmg: skipped '"), std::string::npos) << run.Err;
     std::vector<std::string> folders;
     for (const auto& e : fs::directory_iterator(out.path())) folders.push_back(e.path().filename().string());
     std::sort(folders.begin(), folders.end());
     EXPECT_EQ(folders, (std::vector<std::string>{"kdreams", "keen4", "keen4-2"}));
     // The skipped game is the one failure of the summary.
-    ExpectSummary(run.out,
+    ExpectSummary(run.Out,
                   "Converted 3 of 4 games: " + std::to_string(Tree(out.path()).size()) + " files written, 1 failure");
 
     const struct {
-        const char* folder;
-        fs::path map;
+        const char* Folder;
+        fs::path Map;
     } cases[] = {
-        {"keen4", games.root / "keen4" / "GAMEMAPS.CK4"},
-        {"kdreams", games.root / "kdreams" / "KDREAMS.MAP"},
-        {"keen4-2", games.root / "more" / "keen4" / "gamemaps.ck4"},
+        {"keen4", games.Root / "keen4" / "GAMEMAPS.CK4"},
+        {"kdreams", games.Root / "kdreams" / "KDREAMS.MAP"},
+        {"keen4-2", games.Root / "more" / "keen4" / "gamemaps.ck4"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.folder);
-        const fs::path mine = fs::path(out.path()) / c.folder;
+        SCOPED_TRACE(c.Folder);
+        const fs::path mine = fs::path(out.path()) / c.Folder;
         for (const char* command : {"levels", "graphics", "json", "tmx"}) {
-            TempDir single;
-            ASSERT_EQ(Export({command, c.map.string(), single.path()}).status, 0) << command;
+            TTempDir single;
+            ASSERT_EQ(Export({command, c.Map.string(), single.path()}).Status, 0) << command;
             ExpectSameTree(single.path(), (mine / command).string());
         }
-        const ExportRun info = Export({"info", c.map.string(), "--json"});
-        EXPECT_EQ(info.status, 0);
-        EXPECT_EQ(ReadFileText((mine / "info.json").string()), info.out);
+        const TExportRun info = Export({"info", c.Map.string(), "--json"});
+        EXPECT_EQ(info.Status, 0);
+        EXPECT_EQ(ReadFileText((mine / "info.json").string()), info.Out);
     }
 }
 
 // The pool holds the work of many workers within its memory bound.
 TEST(ExportAll, TwoAndManyJobsWriteWhatOneWritesWithinTheMemoryBound) {
     QUILL_NEEDS_DATA("keen4", "kdreams");
-    TempDir tree, one, two, many;
+    TTempDir tree, one, two, many;
     CopyGame("keen4", fs::path(tree.path()) / "keen4", false);
     CopyGame("kdreams", fs::path(tree.path()) / "kdreams", false);
-    ASSERT_EQ(Export({"all", tree.path(), one.path(), "--jobs", "1"}).status, 0);
-    ASSERT_EQ(Export({"all", tree.path(), two.path(), "--jobs", "2"}).status, 0);
+    ASSERT_EQ(Export({"all", tree.path(), one.path(), "--jobs", "1"}).Status, 0);
+    ASSERT_EQ(Export({"all", tree.path(), two.path(), "--jobs", "2"}).Status, 0);
     TExportTally tally;
-    ASSERT_EQ(Export({"all", tree.path(), many.path(), "--jobs", "16"}, {.tally = &tally}).status, 0);
+    ASSERT_EQ(Export({"all", tree.path(), many.path(), "--jobs", "16"}, {.Tally = &tally}).Status, 0);
     ExpectSameTree(one.path(), two.path());
     ExpectSameTree(one.path(), many.path());
     EXPECT_GT(tally.BoundInFlight, 0u);
@@ -165,33 +166,33 @@ TEST(ExportAll, TwoAndManyJobsWriteWhatOneWritesWithinTheMemoryBound) {
 // A level the map header places beyond the map file is named, left out and
 // counted among the failures: the run ends with status 1.
 TEST(ExportAll, ALevelLeftOutIsAFailure) {
-    TempDir tree, out;
+    TTempDir tree, out;
     const fs::path game = fs::path(tree.path()) / "keen4";
     CopyGame("keen4-files", game, false);
     auto head = ReadFileBytes((game / "MAPHEAD.CK4").string());
     for (size_t i = 0; i < 4; ++i) head[2 + 4 * 2 + i] = i < 3 ? 0x7F : 0;  // level 2's offset
     WriteFileBytes((game / "MAPHEAD.CK4").string(), head);
-    const ExportRun run = Export({"all", tree.path(), out.path(), "--jobs", "2"});
-    EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find("Level 2: damaged, skipped"), std::string::npos) << run.err;
-    EXPECT_NE(run.out.find(" files written, 1 failure, "), std::string::npos) << run.out;
+    const TExportRun run = Export({"all", tree.path(), out.path(), "--jobs", "2"});
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_NE(run.Err.find("Level 2: damaged, skipped"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Out.find(" files written, 1 failure, "), std::string::npos) << run.Out;
     EXPECT_FALSE(fs::exists(fs::path(out.path()) / "keen4" / "levels" / "Level 2.png"));
 }
 
 // Messages under the progress line: each on a line of its own, the
 // progress line ended once before it, never a blank line.
 TEST(ExportAll, ProgressLeavesNoBlankLines) {
-    TempDir tree, out;
+    TTempDir tree, out;
     CopyGame("keen4-files", fs::path(tree.path()) / "a-damaged", false);
     fs::remove(fs::path(tree.path()) / "a-damaged" / "EGAGRAPH.CK4");
     CopyGame("kdreams", fs::path(tree.path()) / "b-kdreams", false);
-    const ExportRun run = Export({"all", tree.path(), out.path(), "--jobs", "1"}, {.progress = true});
-    EXPECT_EQ(run.status, 1) << run.err;
-    const size_t message = run.err.find("a-damaged");
-    ASSERT_NE(message, std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find("\n\n"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.substr(0, 1), "\n") << run.err;
-    EXPECT_FALSE(ProgressCounts(run.err).empty()) << run.err;
+    const TExportRun run = Export({"all", tree.path(), out.path(), "--jobs", "1"}, {.Progress = true});
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    const size_t message = run.Err.find("a-damaged");
+    ASSERT_NE(message, std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("\n\n"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.substr(0, 1), "\n") << run.Err;
+    EXPECT_FALSE(ProgressCounts(run.Err).empty()) << run.Err;
 }
 
 // The progress line counts items done of the items known so far, which grow
@@ -199,46 +200,46 @@ TEST(ExportAll, ProgressLeavesNoBlankLines) {
 // level is decoded once although four files are made of it.
 TEST(ExportAll, ProgressCountsExactlyAndTheRunEndsWithItsSummary) {
     QUILL_NEEDS_DATA("keen4", "kdreams");
-    TempDir tree, out;
+    TTempDir tree, out;
     CopyGame("kdreams", fs::path(tree.path()) / "a-kdreams", false);
     CopyGame("keen4", fs::path(tree.path()) / "b-keen4", false);
-    const ExportRun run = Export({"all", tree.path(), out.path(), "--jobs", "4"}, {.progress = true});
-    ASSERT_EQ(run.status, 0) << run.err;
+    const TExportRun run = Export({"all", tree.path(), out.path(), "--jobs", "4"}, {.Progress = true});
+    ASSERT_EQ(run.Status, 0) << run.Err;
     const size_t files = Tree(out.path()).size();
-    ExpectSummary(run.out, "Converted 2 games: " + std::to_string(files) + " files written, 0 failures");
+    ExpectSummary(run.Out, "Converted 2 games: " + std::to_string(files) + " files written, 0 failures");
 
-    const std::vector<ProgressCount> counts = ProgressCounts(run.err);
-    ASSERT_FALSE(counts.empty()) << run.err;
+    const std::vector<TProgressCount> counts = ProgressCounts(run.Err);
+    ASSERT_FALSE(counts.empty()) << run.Err;
     size_t lastTotal = 0, firstGameTotal = 0;
     bool secondOpened = false;
-    for (const ProgressCount& c : counts) {
-        EXPECT_TRUE(c.game == "a-kdreams" || c.game == "b-keen4") << c.game;
-        EXPECT_LE(c.done, c.total) << c.game;
-        EXPECT_GE(c.total, lastTotal) << c.game;
-        lastTotal = c.total;
+    for (const TProgressCount& c : counts) {
+        EXPECT_TRUE(c.Game == "a-kdreams" || c.Game == "b-keen4") << c.Game;
+        EXPECT_LE(c.Done, c.Total) << c.Game;
+        EXPECT_GE(c.Total, lastTotal) << c.Game;
+        lastTotal = c.Total;
         // Named by the items that end, the first game may come back after
         // the second was opened.
-        secondOpened = secondOpened || c.game == "b-keen4";
-        if (!secondOpened) firstGameTotal = c.total;
+        secondOpened = secondOpened || c.Game == "b-keen4";
+        if (!secondOpened) firstGameTotal = c.Total;
     }
     // The last count is the whole run: every item done, more than the first
     // game's.
-    EXPECT_EQ(counts.back().done, counts.back().total);
-    EXPECT_GT(counts.back().total, firstGameTotal);
-    EXPECT_EQ(run.err.back(), '\n');
+    EXPECT_EQ(counts.back().Done, counts.back().Total);
+    EXPECT_GT(counts.back().Total, firstGameTotal);
+    EXPECT_EQ(run.Err.back(), '\n');
     // The progress line ends once before each message and at the end: never
     // a blank line.
-    EXPECT_EQ(run.err.find("\n\n"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.substr(0, 1), "\n");
+    EXPECT_EQ(run.Err.find("\n\n"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.substr(0, 1), "\n");
 
     for (const char* game : {"a-kdreams", "b-keen4"}) {
         const fs::path levels = fs::path(out.path()) / game / "levels";
         for (const auto& e : fs::directory_iterator(levels)) {
             const std::string stem = e.path().stem().string();  // "Level n"
-            const std::string read = "Reading map entry " + stem.substr(6) + " from \"" +
-                                     (fs::path(tree.path()) / game).string() + "/";
+            const std::string read =
+                "Reading map entry " + stem.substr(6) + " from \"" + (fs::path(tree.path()) / game).string() + "/";
             size_t times = 0;
-            for (size_t at = run.log.find(read); at != std::string::npos; at = run.log.find(read, at + 1)) ++times;
+            for (size_t at = run.Log.find(read); at != std::string::npos; at = run.Log.find(read, at + 1)) ++times;
             EXPECT_EQ(times, 1u) << game << " " << stem;
         }
     }
@@ -247,30 +248,30 @@ TEST(ExportAll, ProgressCountsExactlyAndTheRunEndsWithItsSummary) {
 // Map files given one by one, and what cannot be read among them.
 TEST(ExportAll, MapFilesAndMissingOnes) {
     QUILL_NEEDS_DATA("kdreams");
-    TempDir out;
-    const ExportRun run = Export({"all", DataPath("kdreams/KDREAMS.MAP"), "/nonexistent/GAMEMAPS.CK4", out.path()});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("cannot read the map file '/nonexistent/GAMEMAPS.CK4'"), std::string::npos) << run.err;
-    EXPECT_EQ(run.out.rfind("Converted 1 of 2 games: ", 0), 0u) << run.out;
-    EXPECT_NE(run.out.find(" 1 failure, "), std::string::npos) << run.out;
+    TTempDir out;
+    const TExportRun run = Export({"all", DataPath("kdreams/KDREAMS.MAP"), "/nonexistent/GAMEMAPS.CK4", out.path()});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("cannot read the map file '/nonexistent/GAMEMAPS.CK4'"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Out.rfind("Converted 1 of 2 games: ", 0), 0u) << run.Out;
+    EXPECT_NE(run.Out.find(" 1 failure, "), std::string::npos) << run.Out;
     EXPECT_TRUE(fs::exists(fs::path(out.path()) / "kdreams" / "levels" / "Level 0.png"));
-    TempDir empty;
-    EXPECT_EQ(Export({"all", empty.path(), out.path()}).status, 1);
-    EXPECT_EQ(Export({"all", out.path()}).status, 2);  // OUTDIR missing
+    TTempDir empty;
+    EXPECT_EQ(Export({"all", empty.path(), out.path()}).Status, 1);
+    EXPECT_EQ(Export({"all", out.path()}).Status, 2);  // OUTDIR missing
 }
 
 TEST(GameSearch, MapFileNames) {
     const struct {
         const char* name;
-        bool map;
-    } cases[] = {{"GAMEMAPS.CK4", true}, {"gamemaps.wl1", true}, {"MapTemp.CK6", true}, {"KDREAMS.MAP", true},
-                 {"kdreams.map", true},  {"GAMEMAPS", false},    {"MAPHEAD.CK4", false}, {"KDREAMS.EGA", false},
-                 {"XGAMEMAPS.CK4", false}};
-    for (const auto& c : cases) EXPECT_EQ(IsMapFileName(c.name), c.map) << c.name;
+        bool Map;
+    } cases[] = {{"GAMEMAPS.CK4", true}, {"gamemaps.wl1", true}, {"MapTemp.CK6", true},
+                 {"KDREAMS.MAP", true},  {"kdreams.map", true},  {"GAMEMAPS", false},
+                 {"MAPHEAD.CK4", false}, {"KDREAMS.EGA", false}, {"XGAMEMAPS.CK4", false}};
+    for (const auto& c : cases) EXPECT_EQ(IsMapFileName(c.name), c.Map) << c.name;
 }
 
 TEST(GameSearch, FindsMapFilesInEveryFolderBelow) {
-    TempDir dir;
+    TTempDir dir;
     const fs::path root(dir.path());
     fs::create_directories(root / "a" / "b");
     WriteFileBytes((root / "a" / "b" / "maptemp.ck6").string(), {1});
@@ -287,34 +288,34 @@ TEST(GameSearch, FindsMapFilesInEveryFolderBelow) {
 // past the depth bound; a map file just within them is found, also beside a
 // folder nested too deep.
 TEST(GameSearch, DepthAndEntryBounds) {
-    TempDir dir;
+    TTempDir dir;
     fs::path deepest(dir.path());
     for (int i = 0; i < 6; ++i) deepest /= "d";
     fs::create_directories(deepest);
     WriteFileBytes((deepest / "GAMEMAPS.CK4").string(), {1});
-    struct Case {
-        TSearchLimits limits;
-        size_t found;
-        const char* passedOver;  // "" when no folder is
-        const char* failure;     // "" when the search ends
+    struct TCase {
+        TSearchLimits Limits;
+        size_t Found;
+        const char* PassedOver;  // "" when no folder is
+        const char* Failure;     // "" when the search ends
     } cases[] = {{{6, 100}, 1, "", ""},
                  {{5, 100}, 0, "/d/d/d/d/d/d (more than 5 folders deep, so it is not searched", ""},
                  {{6, 6}, 0, "", "more than 6 files and folders"}};
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         std::vector<std::string> passedOver;
-        auto found = FindMapFiles(dir.path(), c.limits, &passedOver);
-        if (*c.failure == 0) {
+        auto found = FindMapFiles(dir.path(), c.Limits, &passedOver);
+        if (*c.Failure == 0) {
             ASSERT_TRUE(found) << found.error();
-            EXPECT_EQ(found->size(), c.found);
-            if (*c.passedOver == 0) {
+            EXPECT_EQ(found->size(), c.Found);
+            if (*c.PassedOver == 0) {
                 EXPECT_EQ(passedOver, std::vector<std::string>{});
             } else {
                 ASSERT_EQ(passedOver.size(), 1u);
-                EXPECT_NE(passedOver[0].find(c.passedOver), std::string::npos) << passedOver[0];
+                EXPECT_NE(passedOver[0].find(c.PassedOver), std::string::npos) << passedOver[0];
             }
         } else {
-            ASSERT_FALSE(found) << c.failure;
-            EXPECT_NE(found.error().find(c.failure), std::string::npos) << found.error();
+            ASSERT_FALSE(found) << c.Failure;
+            EXPECT_NE(found.error().find(c.Failure), std::string::npos) << found.error();
         }
     }
     // With the default bounds a game 31 folders down is found beside a tree
@@ -328,7 +329,8 @@ TEST(GameSearch, DepthAndEntryBounds) {
     std::vector<std::string> passedOver;
     auto found = FindMapFiles(dir.path(), {}, &passedOver);
     ASSERT_TRUE(found) << found.error();
-    EXPECT_EQ(*found, (std::vector<std::string>{(deepest / "GAMEMAPS.CK4").string(), (game / "GAMEMAPS.CK4").string()}));
+    EXPECT_EQ(*found,
+              (std::vector<std::string>{(deepest / "GAMEMAPS.CK4").string(), (game / "GAMEMAPS.CK4").string()}));
     ASSERT_EQ(passedOver.size(), 1u);
     EXPECT_NE(passedOver[0].find("more than 32 folders deep"), std::string::npos) << passedOver[0];
 }
@@ -345,26 +347,26 @@ TEST(GameSearch, DistinctFolderNames) {
 // A map file's name on a pipe or a dangling link is a game that cannot be
 // read: named and counted as a failure, never passed over.
 TEST(ExportAll, MapFileNamesOnNoFileAreFailures) {
-    TempDir dir;
+    TTempDir dir;
     const fs::path root(dir.path());
     CopyGame("kdreams", root / "kdreams", false);
     fs::create_directories(root / "pipe");
     fs::create_directories(root / "dangling");
     ASSERT_EQ(::mkfifo((root / "pipe/GAMEMAPS.CK4").c_str(), 0600), 0);
     fs::create_symlink(root / "gone", root / "dangling/GAMEMAPS.WL1");
-    TempDir out;
-    const ExportRun run = Export({"all", root.string(), out.path()});
-    EXPECT_EQ(run.status, 1);
+    TTempDir out;
+    const TExportRun run = Export({"all", root.string(), out.path()});
+    EXPECT_EQ(run.Status, 1);
     for (const std::string& named :
          {"cannot read the map file " + (root / "pipe/GAMEMAPS.CK4").string() + " (is a named pipe (FIFO), not a file)",
           "cannot read the map file " + (root / "dangling/GAMEMAPS.WL1").string() + " (is a link to nothing"})
-        EXPECT_NE(run.err.find(named), std::string::npos) << run.err;
-    EXPECT_NE(run.out.find(" 2 failures, "), std::string::npos) << run.out;
+        EXPECT_NE(run.Err.find(named), std::string::npos) << run.Err;
+    EXPECT_NE(run.Out.find(" 2 failures, "), std::string::npos) << run.Out;
 }
 
 TEST(ExportAll, UnreadableFoldersAreNamed) {
     QUILL_NEEDS_DATA("keen4", "kdreams");
-    TempDir dir;
+    TTempDir dir;
     const fs::path root(dir.path());
     CopyGame("kdreams", root / "kdreams", false);
     fs::create_directories(root / "locked" / "keen4");
@@ -383,18 +385,18 @@ TEST(ExportAll, UnreadableFoldersAreNamed) {
     const std::string locked = (root / "locked").string();
     for (const bool skip : {false, true}) {
         SCOPED_TRACE(skip ? "--skip-unreadable" : "without --skip-unreadable");
-        TempDir out;
+        TTempDir out;
         std::vector<std::string> args = argv;
         args.push_back(out.path());
         if (skip) args.push_back("--skip-unreadable");
-        const ChildRun run = RunChild(args);
-        EXPECT_EQ(run.status, skip ? 0 : 1) << run.err;
-        EXPECT_NE(run.err.find("quillmap-export: cannot read the folder " + locked + " (Permission denied); " +
+        const TChildRun run = RunChild(args);
+        EXPECT_EQ(run.Status, skip ? 0 : 1) << run.Err;
+        EXPECT_NE(run.Err.find("quillmap-export: cannot read the folder " + locked + " (Permission denied); " +
                                (skip ? "skipped (--skip-unreadable)" : "the games in it are left out")),
                   std::string::npos)
-            << run.err;
-        EXPECT_EQ(run.out.rfind("Converted 1 game: ", 0), 0u) << run.out;
-        EXPECT_NE(run.out.find(skip ? " 0 failures, " : " 1 failure, "), std::string::npos) << run.out;
+            << run.Err;
+        EXPECT_EQ(run.Out.rfind("Converted 1 game: ", 0), 0u) << run.Out;
+        EXPECT_NE(run.Out.find(skip ? " 0 failures, " : " 1 failure, "), std::string::npos) << run.Out;
         EXPECT_TRUE(IsRegularFile(out / "kdreams/info.json"));
     }
     fs::permissions(root / "locked", fs::perms::owner_all);

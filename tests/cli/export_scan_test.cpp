@@ -17,15 +17,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using ScanRun = ExportRun;
-ExportRun Export(std::vector<std::string> args, const std::string& config) {
-    return ::Export(std::move(args), {.config = config});
+using TScanRun = TExportRun;
+TExportRun Export(std::vector<std::string> args, const std::string& config) {
+    return ::Export(std::move(args), {.Config = config});
 }
 
 std::string Shipped() { return ReadFileText(QUILLMAP_CONFIG_FILE); }
 
 // The shipped configuration without Keen 4's kind key and game section.
-std::string WithoutKeen4(const TempDir& dir) {
+std::string WithoutKeen4(const TTempDir& dir) {
     std::string text = Shipped();
     text.replace(text.find("263488 = KEEN4E_V14"), 19, "");
     text.replace(text.find("[KEEN4E_V14]"), 12, "[NOT_KEEN4]");
@@ -36,7 +36,7 @@ std::string WithoutKeen4(const TempDir& dir) {
 // The shipped configuration whose Keen 4 section places neither the audio
 // header nor the dictionary and states no audio layout but the game's name
 // and its songs' rate, which the chunks cannot tell.
-std::string WithoutKeen4Audio(const TempDir& dir) {
+std::string WithoutKeen4Audio(const TTempDir& dir) {
     std::istringstream in(Shipped());
     std::string text, line, section;
     while (std::getline(in, line)) {
@@ -51,7 +51,7 @@ std::string WithoutKeen4Audio(const TempDir& dir) {
     return dir / "Quillmap.INI";
 }
 
-void CopyKeen4(const TempDir& dir) {
+void CopyKeen4(const TTempDir& dir) {
     for (const char* name : {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "AUDIO.CK4", "KEEN4E.EXE"})
         fs::copy_file(DataPath(std::string("keen4/") + name), dir / name);
 }
@@ -68,41 +68,41 @@ std::vector<std::string> Names(const std::string& dir) {
 // beside the positions the scan found.
 TEST(ExportScan, ScanOfAKnownExecutableKeepsWhatTheGameIsKnownAs) {
     QUILL_NEEDS_DATA("keen4");
-    TempDir game;
+    TTempDir game;
     CopyKeen4(game);
-    const ScanRun run = Export({"scan", game / "GAMEMAPS.CK4"}, QUILLMAP_CONFIG_FILE);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("[SCANNED_KEEN4E_263488]\nname = Commander Keen 4 v1.4 (shareware)\nxgadict_pos = 231158\n"),
+    const TScanRun run = Export({"scan", game / "GAMEMAPS.CK4"}, QUILLMAP_CONFIG_FILE);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("[SCANNED_KEEN4E_263488]\nname = Commander Keen 4 v1.4 (shareware)\nxgadict_pos = 231158\n"),
               std::string::npos)
-        << run.out;
-    EXPECT_NE(run.out.find("\nsprite_section = KEEN4_OBJECTS\n"), std::string::npos) << run.out;
+        << run.Out;
+    EXPECT_NE(run.Out.find("\nsprite_section = KEEN4_OBJECTS\n"), std::string::npos) << run.Out;
 }
 
 TEST(ExportScan, ScanPrintsTheWorkingSection) {
     QUILL_NEEDS_DATA("keen4");
-    TempDir game, config;
+    TTempDir game, config;
     CopyKeen4(game);
-    const ScanRun run = Export({"scan", game / "GAMEMAPS.CK4"}, WithoutKeen4(config));
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-    EXPECT_NE(run.out.find("File \"KEEN4E.EXE\" (263488 bytes):\nTrying the candidates the scan found:\n"),
+    const TScanRun run = Export({"scan", game / "GAMEMAPS.CK4"}, WithoutKeen4(config));
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    EXPECT_NE(run.Out.find("File \"KEEN4E.EXE\" (263488 bytes):\nTrying the candidates the scan found:\n"),
               std::string::npos)
-        << run.out;
-    EXPECT_NE(run.out.find("  DICT at 230134 with the xGAHEAD at 147072: refused, chunk 0 does not expand to the "
+        << run.Out;
+    EXPECT_NE(run.Out.find("  DICT at 230134 with the xGAHEAD at 147072: refused, chunk 0 does not expand to the "
                            "length it states.\n"),
               std::string::npos);
-    EXPECT_NE(run.out.find("The game section that works (add it to Quillmap.INI):\n\n[E.CK4]\n263488 = "
+    EXPECT_NE(run.Out.find("The game section that works (add it to Quillmap.INI):\n\n[E.CK4]\n263488 = "
                            "SCANNED_KEEN4E_263488\n\n[SCANNED_KEEN4E_263488]\nname = KEEN4E.EXE (found by the scan)\n"
                            "xgadict_pos = 231158\nxgadict_siz = 1024\nxgahead_pos = 147072\nxgahead_siz = 14256\n"),
               std::string::npos)
-        << run.out;
+        << run.Out;
     // The printed section, pasted into a configuration, opens the game.
-    const std::string section = run.out.substr(run.out.find("[E.CK4]"));
+    const std::string section = run.Out.substr(run.Out.find("[E.CK4]"));
     WriteFileBytes(config / "pasted.ini", std::vector<uint8_t>(section.begin(), section.end()));
-    TempDir out;
-    const ScanRun levels = Export({"levels", game / "GAMEMAPS.CK4", out.path(), "--levels", "0", "--no-scan"},
-                              config / "pasted.ini");
-    EXPECT_EQ(levels.status, 0) << levels.err;
+    TTempDir out;
+    const TScanRun levels =
+        Export({"levels", game / "GAMEMAPS.CK4", out.path(), "--levels", "0", "--no-scan"}, config / "pasted.ini");
+    EXPECT_EQ(levels.Status, 0) << levels.Err;
     EXPECT_EQ(Names(out.path()), std::vector<std::string>{"Level 0.png"});
 }
 
@@ -111,40 +111,41 @@ TEST(ExportScan, ScanPrintsTheWorkingSection) {
 // the audio export is the one of the game's external files, the layout told
 // from the chunks.
 TEST(ExportScan, AudioHeadersFoundInTheExecutableExportAsTheExternalFiles) {
-    TempDir game, config, found, external;
+    TTempDir game, config, found, external;
     CopyKeen4(game);
     const std::string ini = WithoutKeen4Audio(config);
-    const ScanRun before = Export({"audio", game / "GAMEMAPS.CK4", found.path()}, ini);
-    EXPECT_EQ(before.status, 1);
-    EXPECT_NE(before.err.find("AUDIOHHD.CK4: not found beside " + game / "AUDIO.CK4" +
+    const TScanRun before = Export({"audio", game / "GAMEMAPS.CK4", found.path()}, ini);
+    EXPECT_EQ(before.Status, 1);
+    EXPECT_NE(before.Err.find("AUDIOHHD.CK4: not found beside " + game / "AUDIO.CK4" +
                               ", nor does the game section place it in an executable (the scan of the executables "
                               "looks for it there)\n"),
               std::string::npos)
-        << before.err;
+        << before.Err;
     EXPECT_TRUE(Names(found.path()).empty());
 
-    const ScanRun scan = Export({"scan", game / "GAMEMAPS.CK4"}, ini);
-    ASSERT_EQ(scan.status, 0) << scan.err;
-    EXPECT_NE(scan.out.find("\naudiohead_pos = 146416\naudiohead_siz = 652\naudiodict_pos = 230134\n"
+    const TScanRun scan = Export({"scan", game / "GAMEMAPS.CK4"}, ini);
+    ASSERT_EQ(scan.Status, 0) << scan.Err;
+    EXPECT_NE(scan.Out.find("\naudiohead_pos = 146416\naudiohead_siz = 652\naudiodict_pos = 230134\n"
                             "audiodict_siz = 1024\n"),
               std::string::npos)
-        << scan.out;
-    EXPECT_NE(scan.out.find("\naudio_game = Commander Keen 4\n"), std::string::npos) << scan.out;
+        << scan.Out;
+    EXPECT_NE(scan.Out.find("\naudio_game = Commander Keen 4\n"), std::string::npos) << scan.Out;
     // The printed section appended to the configuration, as a user pastes it.
-    std::string text = ReadFileText(ini) + "\n" + scan.out.substr(scan.out.find("[E.CK4]"));
+    std::string text = ReadFileText(ini) + "\n" + scan.Out.substr(scan.Out.find("[E.CK4]"));
     WriteFileBytes(config / "pasted.ini", std::vector<uint8_t>(text.begin(), text.end()));
-    const ScanRun after = Export({"audio", game / "GAMEMAPS.CK4", found.path()}, config / "pasted.ini");
-    ASSERT_EQ(after.status, 0) << after.err;
-    const ScanRun shipped =
+    const TScanRun after = Export({"audio", game / "GAMEMAPS.CK4", found.path()}, config / "pasted.ini");
+    ASSERT_EQ(after.Status, 0) << after.Err;
+    const TScanRun shipped =
         Export({"audio", DataPath("keen4-files") + "/GAMEMAPS.CK4", external.path()}, QUILLMAP_CONFIG_FILE);
-    ASSERT_EQ(shipped.status, 0) << shipped.err;
+    ASSERT_EQ(shipped.Status, 0) << shipped.Err;
     // The pasted section states the layout but not the sounds' names, which
     // the shipped one gives: the same files, named by number alone ("CHUNK 2
     // SND_JUMP.BIN" as "CHUNK 2.BIN"), the IMF titles and the list of chunks
     // naming the chunks by number.
     const auto unnamed = [](const std::string& n) {
         const size_t space = n.find(' ', 6), dot = n.rfind('.');
-        return n.starts_with("CHUNK ") && space != std::string::npos && space < dot ? n.substr(0, space) + n.substr(dot) : n;
+        return n.starts_with("CHUNK ") && space != std::string::npos && space < dot ? n.substr(0, space) + n.substr(dot)
+                                                                                    : n;
     };
     const std::vector<std::string> names = Names(external.path());
     std::vector<std::string> expected;
@@ -156,20 +157,20 @@ TEST(ExportScan, AudioHeadersFoundInTheExecutableExportAsTheExternalFiles) {
         if (!name.ends_with(".BIN") && !name.ends_with(".WAV")) continue;
         EXPECT_TRUE(ReadFileBytes(found / unnamed(name)) == ReadFileBytes(external / name)) << name;
     }
-    const ScanRun info = Export({"info", game / "GAMEMAPS.CK4"}, config / "pasted.ini");
-    EXPECT_NE(info.out.find("  AUDIOHHD.CK4: from KEEN4E.EXE at position $00023BF0 (652 bytes)\n"), std::string::npos)
-        << info.out;
+    const TScanRun info = Export({"info", game / "GAMEMAPS.CK4"}, config / "pasted.ini");
+    EXPECT_NE(info.Out.find("  AUDIOHHD.CK4: from KEEN4E.EXE at position $00023BF0 (652 bytes)\n"), std::string::npos)
+        << info.Out;
 }
 
 // Positions of another release: the copy is refused by what it lacks, and
 // nothing is decoded with it.
 TEST(ExportScan, AudioCopiesThatAreNoHeaderOrDictionaryAreRefused) {
-    TempDir game;
+    TTempDir game;
     CopyKeen4(game);
     const struct {
-        const char* from;
-        const char* to;
-        std::string why;
+        const char* From;
+        const char* To;
+        std::string Why;
     } cases[] = {
         {"audiohead_pos = 146416", "audiohead_pos = 146420",
          "AUDIOHHD.CK4 copied from KEEN4E.EXE at position 146420 (section KEEN4E_V14) is no audio header of "
@@ -179,42 +180,43 @@ TEST(ExportScan, AudioCopiesThatAreNoHeaderOrDictionaryAreRefused) {
          "AUDIO.CK4: chunk 0 does not expand to the length it states in its stored bytes"},
     };
     for (const auto& c : cases) {
-        TempDir config, out;
+        TTempDir config, out;
         std::string text = Shipped();
-        text.replace(text.find(c.from), std::string(c.from).size(), c.to);
+        text.replace(text.find(c.From), std::string(c.From).size(), c.To);
         WriteFileBytes(config / "Quillmap.INI", std::vector<uint8_t>(text.begin(), text.end()));
-        const ScanRun run = Export({"audio", game / "GAMEMAPS.CK4", out.path()}, config / "Quillmap.INI");
-        EXPECT_EQ(run.status, 1) << c.to;
-        EXPECT_NE(run.err.find(c.why + " (the scan of the executables looks for it there)\n"), std::string::npos)
-            << run.err;
-        EXPECT_TRUE(Names(out.path()).empty()) << c.to;
+        const TScanRun run = Export({"audio", game / "GAMEMAPS.CK4", out.path()}, config / "Quillmap.INI");
+        EXPECT_EQ(run.Status, 1) << c.To;
+        EXPECT_NE(run.Err.find(c.Why + " (the scan of the executables looks for it there)\n"), std::string::npos)
+            << run.Err;
+        EXPECT_TRUE(Names(out.path()).empty()) << c.To;
     }
 }
 
 TEST(ExportScan, OtherCommandsUseTheFoundGameWithoutAsking) {
     QUILL_NEEDS_DATA("keen4");
-    TempDir game, config, found, configured;
+    TTempDir game, config, found, configured;
     CopyKeen4(game);
-    const ScanRun run = Export({"levels", game / "GAMEMAPS.CK4", found.path(), "--levels", "0-2"}, WithoutKeen4(config));
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("No configured game fits: scanning the executables"), std::string::npos) << run.err;
+    const TScanRun run =
+        Export({"levels", game / "GAMEMAPS.CK4", found.path(), "--levels", "0-2"}, WithoutKeen4(config));
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Err.find("No configured game fits: scanning the executables"), std::string::npos) << run.Err;
     // The ranges the viewer's question lists are printed too, without its buttons.
-    EXPECT_NE(run.err.find("Using the one working set the scan found. The scan found this game's data in the "
+    EXPECT_NE(run.Err.find("Using the one working set the scan found. The scan found this game's data in the "
                            "executable \"KEEN4E.EXE\":\ngraphics dictionary at 231158 (1024 bytes)\n"
                            "graphics header at 147072 (14256 bytes)\nmap header at "),
               std::string::npos)
-        << run.err;
-    EXPECT_EQ(run.err.find("Click OK"), std::string::npos) << run.err;
+        << run.Err;
+    EXPECT_EQ(run.Err.find("Click OK"), std::string::npos) << run.Err;
     // The same level images as with the shipped section but for the objects,
     // which follow the object table only the shipped section names: compare
     // the layers that do not show them.
-    const ScanRun shipped =
-        Export({"levels", game / "GAMEMAPS.CK4", configured.path(), "--levels", "0-2", "--layers"}, QUILLMAP_CONFIG_FILE);
-    TempDir layers;
-    const ScanRun again = Export({"levels", game / "GAMEMAPS.CK4", layers.path(), "--levels", "0-2", "--layers"},
-                             config / "Quillmap.INI");
-    ASSERT_EQ(shipped.status, 0);
-    ASSERT_EQ(again.status, 0);
+    const TScanRun shipped = Export({"levels", game / "GAMEMAPS.CK4", configured.path(), "--levels", "0-2", "--layers"},
+                                    QUILLMAP_CONFIG_FILE);
+    TTempDir layers;
+    const TScanRun again = Export({"levels", game / "GAMEMAPS.CK4", layers.path(), "--levels", "0-2", "--layers"},
+                                  config / "Quillmap.INI");
+    ASSERT_EQ(shipped.Status, 0);
+    ASSERT_EQ(again.Status, 0);
     for (int level = 0; level <= 2; ++level)
         for (int plane : {0, 1}) {
             const std::string name = "Level " + std::to_string(level) + " Plane " + std::to_string(plane) + ".png";
@@ -229,35 +231,35 @@ TEST(ExportScan, OtherCommandsUseTheFoundGameWithoutAsking) {
 
 TEST(ExportScan, NoScanEndsAsBefore) {
     QUILL_NEEDS_DATA("keen4");
-    TempDir game, config, out;
+    TTempDir game, config, out;
     CopyKeen4(game);
-    const ScanRun run = Export({"info", game / "GAMEMAPS.CK4", "--no-scan"}, WithoutKeen4(config));
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("I couldn't load the MAPHEAD file."), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find("scanning"), std::string::npos);
+    const TScanRun run = Export({"info", game / "GAMEMAPS.CK4", "--no-scan"}, WithoutKeen4(config));
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("I couldn't load the MAPHEAD file."), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("scanning"), std::string::npos);
     // No button to click on a command line: it says what it does instead.
-    EXPECT_EQ(run.err.find("Click OK"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("see if there are any files included in there.\nWith --no-scan the executables are not "
+    EXPECT_EQ(run.Err.find("Click OK"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("see if there are any files included in there.\nWith --no-scan the executables are not "
                            "scanned.\n"),
               std::string::npos)
-        << run.err;
-    EXPECT_NE(Export({"scan", game / "GAMEMAPS.CK4", "--no-scan"}, config / "Quillmap.INI").status, 0);
+        << run.Err;
+    EXPECT_NE(Export({"scan", game / "GAMEMAPS.CK4", "--no-scan"}, config / "Quillmap.INI").Status, 0);
 }
 
 TEST(ExportScan, SyntheticPackedGameOpensAndAGameWithoutExecutablesDoesNot) {
-    const SyntheticExeGame g = BuildSyntheticExeGame();
-    TempDir game, config, out, bare;
+    const TSyntheticExeGame g = BuildSyntheticExeGame();
+    TTempDir game, config, out, bare;
     ASSERT_TRUE(WriteSyntheticExeGame(g, game.path()));
     WriteFileBytes(config / "Quillmap.INI", {'[', 'v', ']', '\n'});
-    const ScanRun info = Export({"info", game / "GAMEMAPS.DMO"}, config / "Quillmap.INI");
-    EXPECT_EQ(info.status, 0) << info.err;
-    EXPECT_NE(info.out.find("GAME.EXE (found by the scan)"), std::string::npos) << info.out;
+    const TScanRun info = Export({"info", game / "GAMEMAPS.DMO"}, config / "Quillmap.INI");
+    EXPECT_EQ(info.Status, 0) << info.Err;
+    EXPECT_NE(info.Out.find("GAME.EXE (found by the scan)"), std::string::npos) << info.Out;
 
     fs::copy_file(game / "GAMEMAPS.DMO", bare / "GAMEMAPS.DMO");
     fs::copy_file(game / "EGAGRAPH.DMO", bare / "EGAGRAPH.DMO");
-    const ScanRun none = Export({"scan", bare / "GAMEMAPS.DMO"}, config / "Quillmap.INI");
-    EXPECT_EQ(none.status, 1);
-    EXPECT_NE(none.err.find("no single working set was found"), std::string::npos) << none.err;
+    const TScanRun none = Export({"scan", bare / "GAMEMAPS.DMO"}, config / "Quillmap.INI");
+    EXPECT_EQ(none.Status, 1);
+    EXPECT_NE(none.Err.find("no single working set was found"), std::string::npos) << none.Err;
 }
 
 }  // namespace

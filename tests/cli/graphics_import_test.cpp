@@ -24,10 +24,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 std::map<std::string, std::vector<uint8_t>> Files(const std::string& dir) {
     std::map<std::string, std::vector<uint8_t>> files;
-    for (const auto& e : fs::directory_iterator(dir)) files[e.path().filename().string()] = ReadFileBytes(e.path().string());
+    for (const auto& e : fs::directory_iterator(dir))
+        files[e.path().filename().string()] = ReadFileBytes(e.path().string());
     return files;
 }
 
@@ -44,7 +44,7 @@ void CopyGame(const std::string& from, const std::string& to, const std::string&
 }
 
 TImportedPng Png(const std::string& path) {
-    Outcome<TImportedPng> image = LoadImportedPng(path);
+    TOutcome<TImportedPng> image = LoadImportedPng(path);
     EXPECT_TRUE(image) << path << ": " << image.error();
     return image ? *image : TImportedPng();
 }
@@ -64,45 +64,45 @@ void Paint(const std::string& path, const std::vector<std::pair<int, int>>& pixe
     ASSERT_TRUE(LibpngWriteFile(path, LibpngRgba(image.Width, image.Height, argb)));
 }
 
-struct RoundTrip {
+struct TRoundTrip {
     const char* name;
-    std::string dir;  // the game's directory in the data sets, or "" for the CGA demo
-    std::string map;
+    std::string Dir;  // the game's directory in the data sets, or "" for the CGA demo
+    std::string Map;
     // Where each file written should equal: dir/name, or this file.
-    std::map<std::string, std::string> expected;
+    std::map<std::string, std::string> Expected;
 };
 
-class ImportOnGame : public ::testing::TestWithParam<RoundTrip> {};
+class ImportOnGame : public ::testing::TestWithParam<TRoundTrip> {};
 
 TEST_P(ImportOnGame, UntouchedExportGivesTheGamesFiles) {
     QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
-    const RoundTrip& g = GetParam();
-    TempDir cga, exported, out;
-    std::string dir = g.dir.empty() ? cga.path() : DataPath(g.dir);
-    if (g.dir.empty()) {
+    const TRoundTrip& g = GetParam();
+    TTempDir cga, exported, out;
+    std::string Dir = g.Dir.empty() ? cga.path() : DataPath(g.Dir);
+    if (g.Dir.empty()) {
         ASSERT_TRUE(WriteCgaDemoGame(cga.path()));
     }
-    const std::string map = dir + "/" + g.map;
-    ExportRun run = Export({"graphics", map, exported.path()});
-    ASSERT_EQ(run.status, 0) << run.err;
-    run = Export({"graphics-import", map, exported.path(), out.path()});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("No graphic changed"), std::string::npos) << run.out;
+    const std::string Map = Dir + "/" + g.Map;
+    TExportRun run = Export({"graphics", Map, exported.path()});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    run = Export({"graphics-import", Map, exported.path(), out.path()});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("No graphic changed"), std::string::npos) << run.Out;
     const auto written = Files(out.path());
     std::vector<std::string> names;
     for (const auto& [name, bytes] : written) {
         names.push_back(name);
-        const auto e = g.expected.find(name);
-        const std::string original = e != g.expected.end() ? DataPath(e->second) : dir + "/" + name;
+        const auto e = g.Expected.find(name);
+        const std::string original = e != g.Expected.end() ? DataPath(e->second) : Dir + "/" + name;
         EXPECT_TRUE(bytes == ReadFileBytes(original)) << name;
     }
     std::vector<std::string> want;
-    for (const auto& [name, bytes] : Files(dir))
+    for (const auto& [name, bytes] : Files(Dir))
         if (name.find("GRAPH") != std::string::npos || name.find("HEAD") != std::string::npos ||
             name.find("DICT") != std::string::npos || name.find("GFXINFO") != std::string::npos ||
             name == "KDREAMS.EGA" || name.rfind("VSWAP", 0) == 0)
             if (name.rfind("MAP", 0) != 0) want.push_back(name);
-    for (const auto& [name, file] : g.expected) want.push_back(name);
+    for (const auto& [name, file] : g.Expected) want.push_back(name);
     std::sort(want.begin(), want.end());
     EXPECT_EQ(names, want);
 }
@@ -112,13 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // As shipped, the header and dictionary live in the executable: they
         // are written beside the archive, equal to the files of keen4-files.
-        RoundTrip{"Keen4Shipped", "keen4", "GAMEMAPS.CK4",
-                  {{"EGAHEAD.CK4", "keen4-files/EGAHEAD.CK4"}, {"EGADICT.CK4", "keen4-files/EGADICT.CK4"}}},
-        RoundTrip{"Keen4Files", "keen4-files", "GAMEMAPS.CK4", {}},
-        RoundTrip{"KeenDreams", "kdreams", "KDREAMS.MAP", {}},
-        RoundTrip{"Wolfenstein3D", "wolf3d", "GAMEMAPS.WL1", {}},
-        RoundTrip{"CgaDemo", "", "GAMEMAPS.DMO", {}}),
-    [](const ::testing::TestParamInfo<RoundTrip>& info) { return info.param.name; });
+        TRoundTrip{"Keen4Shipped",
+                   "keen4",
+                   "GAMEMAPS.CK4",
+                   {{"EGAHEAD.CK4", "keen4-files/EGAHEAD.CK4"}, {"EGADICT.CK4", "keen4-files/EGADICT.CK4"}}},
+        TRoundTrip{"Keen4Files", "keen4-files", "GAMEMAPS.CK4", {}},
+        TRoundTrip{"KeenDreams", "kdreams", "KDREAMS.MAP", {}},
+        TRoundTrip{"Wolfenstein3D", "wolf3d", "GAMEMAPS.WL1", {}}, TRoundTrip{"CgaDemo", "", "GAMEMAPS.DMO", {}}),
+    [](const ::testing::TestParamInfo<TRoundTrip>& info) { return info.param.name; });
 
 // The numbers of plane 0 of "Level 0.json" (the first array of "planes").
 std::vector<int> PlaneZero(const std::string& json) {
@@ -136,13 +137,13 @@ TEST(GraphicsImport, EditsComeBackAndShowInTheLevels) {
     QUILL_NEEDS_DATA("keen4-files");
     const std::string game = DataPath("keen4-files");
     const std::string map = game + "/GAMEMAPS.CK4";
-    TempDir exported, edited, out, rebuilt, again, levelsBefore, levelsAfter;
-    ASSERT_EQ(Export({"graphics", map, exported.path()}).status, 0);
+    TTempDir exported, edited, out, rebuilt, again, levelsBefore, levelsAfter;
+    ASSERT_EQ(Export({"graphics", map, exported.path()}).Status, 0);
     CopyGame(exported.path(), edited.path());
 
     // The background tile of level 0's top left cell, and where it sits in
     // the sheet of 18 tiles a row.
-    ASSERT_EQ(Export({"json", map, levelsBefore.path(), "--levels", "0"}).status, 0);
+    ASSERT_EQ(Export({"json", map, levelsBefore.path(), "--levels", "0"}).Status, 0);
     const std::vector<int> plane = PlaneZero(ReadFileText(levelsBefore / "Level 0.json"));
     ASSERT_FALSE(plane.empty());
     const int tile = plane[0];
@@ -152,14 +153,14 @@ TEST(GraphicsImport, EditsComeBackAndShowInTheLevels) {
     Paint(edited / "SPRITE 20.PNG", {{0, 0}, {1, 1}}, 0xFF55FF55);
     Paint(edited / "UNMASKED 7.PNG", {{10, 10}}, 0xFFFFFFFF);
 
-    ExportRun run = Export({"graphics-import", map, edited.path(), out.path()});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.substr(0, run.out.find("Wrote")),
+    TExportRun run = Export({"graphics-import", map, edited.path(), out.path()});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out.substr(0, run.Out.find("Wrote")),
               "Changed: UNMASKED 7.PNG\nChanged: SPRITE 20.PNG\nChanged: TILE16.PNG\n");
 
     // The rebuilt game exports exactly the edited files differently.
     CopyGame(game, rebuilt.path(), out.path());
-    ASSERT_EQ(Export({"graphics", rebuilt / "GAMEMAPS.CK4", again.path()}).status, 0);
+    ASSERT_EQ(Export({"graphics", rebuilt / "GAMEMAPS.CK4", again.path()}).Status, 0);
     const auto before = Files(exported.path()), after = Files(again.path());
     ASSERT_EQ(before.size(), after.size());
     for (const auto& [name, bytes] : after) {
@@ -171,8 +172,8 @@ TEST(GraphicsImport, EditsComeBackAndShowInTheLevels) {
     }
 
     // The background layer of level 0 shows the new tile wherever it is used.
-    ASSERT_EQ(Export({"levels", map, levelsBefore.path(), "--levels", "0", "--layers"}).status, 0);
-    ASSERT_EQ(Export({"levels", rebuilt / "GAMEMAPS.CK4", levelsAfter.path(), "--levels", "0", "--layers"}).status, 0);
+    ASSERT_EQ(Export({"levels", map, levelsBefore.path(), "--levels", "0", "--layers"}).Status, 0);
+    ASSERT_EQ(Export({"levels", rebuilt / "GAMEMAPS.CK4", levelsAfter.path(), "--levels", "0", "--layers"}).Status, 0);
     const TImportedPng a = Png(levelsBefore / "Level 0 Plane 0.png"), b = Png(levelsAfter / "Level 0 Plane 0.png");
     ASSERT_EQ(a.Width, b.Width);
     ASSERT_EQ(a.Height, b.Height);
@@ -192,46 +193,51 @@ TEST(GraphicsImport, EditsComeBackAndShowInTheLevels) {
 TEST(GraphicsImport, NearestMapsForeignColoursAndCountsThem) {
     QUILL_NEEDS_DATA("keen4-files");
     const std::string map = DataPath("keen4-files/GAMEMAPS.CK4");
-    TempDir exported, out;
-    ASSERT_EQ(Export({"graphics", map, exported.path()}).status, 0);
+    TTempDir exported, out;
+    ASSERT_EQ(Export({"graphics", map, exported.path()}).Status, 0);
     // Next to white, or next to black where the picture is white.
     const bool white = Argb(Png(exported / "UNMASKED 1.PNG"))[0] == 0xFFFFFFFF;
     Paint(exported / "UNMASKED 1.PNG", {{0, 0}, {3, 0}, {5, 2}}, white ? 0xFF050505 : 0xFFFAFAFA);
-    ExportRun run = Export({"graphics-import", map, exported.path(), out.path()});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, std::string("quillmap-export graphics-import: UNMASKED 1.PNG: pixel (0, 0) has the colour ") +
+    TExportRun run = Export({"graphics-import", map, exported.path(), out.path()});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, std::string("quillmap-export graphics-import: UNMASKED 1.PNG: pixel (0, 0) has the colour ") +
                            (white ? "#050505" : "#FAFAFA") + ", which is not in the game's palette\n");
     EXPECT_FALSE(fs::exists(out.path() + "/EGAGRAPH.CK4"));
     run = Export({"graphics-import", map, exported.path(), out.path(), "--nearest"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("Changed: UNMASKED 1.PNG\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("--nearest: 3 pixels moved to the nearest colour of the game's palette.\n"),
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("Changed: UNMASKED 1.PNG\n"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("--nearest: 3 pixels moved to the nearest colour of the game's palette.\n"),
               std::string::npos)
-        << run.out;
+        << run.Out;
 }
 
 TEST(GraphicsImport, RefusalsWriteNothing) {
     QUILL_NEEDS_DATA("keen4-files");
     const std::string game = DataPath("keen4-files");
     const std::string map = game + "/GAMEMAPS.CK4";
-    TempDir exported, copy;
-    ASSERT_EQ(Export({"graphics", map, exported.path()}).status, 0);
+    TTempDir exported, copy;
+    ASSERT_EQ(Export({"graphics", map, exported.path()}).Status, 0);
     CopyGame(game, copy.path());
-    struct Case {
-        const char* what;
-        std::function<void(const std::string& dir)> spoil;
-        std::string error;
-        std::string mapFile;
-        std::string outDir;  // "" for a fresh directory that must not appear
+    struct TCase {
+        const char* What;
+        std::function<void(const std::string& Dir)> Spoil;
+        std::string Error;
+        std::string MapFile;
+        std::string OutDir;  // "" for a fresh directory that must not appear
     };
     const std::string prefix = "quillmap-export graphics-import: ";
-    const Case cases[] = {
-        {"missing file", [](const std::string& d) { fs::remove(d + "/SPRITE 5.PNG"); },
-         "SPRITE 5.PNG: missing from ", map, ""},
+    const TCase cases[] = {
+        {"missing file", [](const std::string& d) { fs::remove(d + "/SPRITE 5.PNG"); }, "SPRITE 5.PNG: missing from ",
+         map, ""},
         {"sheet of another size",
-         [](const std::string& d) { LibpngWriteFile(d + "/TILE16.PNG", LibpngRgba(16, 16, std::vector<uint32_t>(256, 0xFF000000))); },
+         [](const std::string& d) {
+             LibpngWriteFile(d + "/TILE16.PNG", LibpngRgba(16, 16, std::vector<uint32_t>(256, 0xFF000000)));
+         },
          "TILE16.PNG: is 16 x 16 pixels; a tile sheet must keep its size (288 x 1152)", map, ""},
-        {"unreadable image", [](const std::string& d) { WriteFileBytes(d + "/UNMASKED 0.PNG", {1, 2, 3}); },
+        {"unreadable image",
+         [](const std::string& d) {
+             WriteFileBytes(d + "/UNMASKED 0.PNG", {1, 2, 3});
+         },
          "UNMASKED 0.PNG: not a PNG file", map, ""},
         {"damaged image",
          [](const std::string& d) {
@@ -253,9 +259,13 @@ TEST(GraphicsImport, RefusalsWriteNothing) {
          [](const std::string& d) { fs::copy_file(d + "/CHUNK 4740.TXT", d + "/CHUNK 4740.BIN"); },
          "CHUNK 4740.TXT and CHUNK 4740.BIN: both are in the export directory; keep only the one to import", map, ""},
         // A font file is decoded before it is taken.
-        {"garbage font", [](const std::string& d) { WriteFileBytes(d + "/FONT 0.BIN", std::vector<uint8_t>(1000, 0x41)); },
+        {"garbage font",
+         [](const std::string& d) { WriteFileBytes(d + "/FONT 0.BIN", std::vector<uint8_t>(1000, 0x41)); },
          "FONT 0.BIN: not a font: ", map, ""},
-        {"short font", [](const std::string& d) { WriteFileBytes(d + "/FONT 1.BIN", {1, 2, 3}); },
+        {"short font",
+         [](const std::string& d) {
+             WriteFileBytes(d + "/FONT 1.BIN", {1, 2, 3});
+         },
          "FONT 1.BIN: not a font: it is shorter than the 770 bytes of a font's header", map, ""},
         {"font glyph past the end",
          [](const std::string& d) {
@@ -271,33 +281,33 @@ TEST(GraphicsImport, RefusalsWriteNothing) {
          },
          "UNMASKED 0.PNG: a height of 65536 pixels cannot be stored; the archive holds at most 65535", map, ""},
     };
-    for (const Case& c : cases) {
-        TempDir dir, parent;
+    for (const TCase& c : cases) {
+        TTempDir dir, parent;
         CopyGame(exported.path(), dir.path());
-        c.spoil(dir.path());
-        const std::string out = c.outDir.empty() ? parent / "out" : c.outDir;
+        c.Spoil(dir.path());
+        const std::string out = c.OutDir.empty() ? parent / "out" : c.OutDir;
         const auto gameBefore = Files(copy.path());
-        const ExportRun run = Export({"graphics-import", c.mapFile, dir.path(), out});
-        EXPECT_EQ(run.status, 1) << c.what;
-        EXPECT_EQ(run.err.rfind(prefix, 0), 0u) << c.what << ": " << run.err;
-        EXPECT_NE(run.err.find(c.error), std::string::npos) << c.what << ": " << run.err;
-        EXPECT_EQ(run.out, "") << c.what;
-        if (c.outDir.empty()) {
-            EXPECT_FALSE(fs::exists(out)) << c.what;
+        const TExportRun run = Export({"graphics-import", c.MapFile, dir.path(), out});
+        EXPECT_EQ(run.Status, 1) << c.What;
+        EXPECT_EQ(run.Err.rfind(prefix, 0), 0u) << c.What << ": " << run.Err;
+        EXPECT_NE(run.Err.find(c.Error), std::string::npos) << c.What << ": " << run.Err;
+        EXPECT_EQ(run.Out, "") << c.What;
+        if (c.OutDir.empty()) {
+            EXPECT_FALSE(fs::exists(out)) << c.What;
         }
-        EXPECT_TRUE(Files(copy.path()) == gameBefore) << c.what;
+        EXPECT_TRUE(Files(copy.path()) == gameBefore) << c.What;
     }
-    const ExportRun missing = Export({"graphics-import", map, exported / "nothing", copy / "out"});
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.err.find("does not exist"), std::string::npos) << missing.err;
+    const TExportRun missing = Export({"graphics-import", map, exported / "nothing", copy / "out"});
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_NE(missing.Err.find("does not exist"), std::string::npos) << missing.Err;
     EXPECT_FALSE(fs::exists(copy / "out"));
-    const ExportRun file = Export({"graphics-import", map, map, copy / "out"});
-    EXPECT_EQ(file.status, 1);
-    EXPECT_NE(file.err.find("' is a file; it must be the directory `graphics` wrote"), std::string::npos) << file.err;
+    const TExportRun file = Export({"graphics-import", map, map, copy / "out"});
+    EXPECT_EQ(file.Status, 1);
+    EXPECT_NE(file.Err.find("' is a file; it must be the directory `graphics` wrote"), std::string::npos) << file.Err;
     EXPECT_FALSE(fs::exists(copy / "out"));
-    const ExportRun line = Export({"graphics-import", map, exported.path()});
-    EXPECT_EQ(line.status, 2);
-    EXPECT_NE(line.err.find("needs MAPFILE, EXPORTDIR and OUTDIR"), std::string::npos) << line.err;
+    const TExportRun line = Export({"graphics-import", map, exported.path()});
+    EXPECT_EQ(line.Status, 2);
+    EXPECT_NE(line.Err.find("needs MAPFILE, EXPORTDIR and OUTDIR"), std::string::npos) << line.Err;
 }
 
 }  // namespace
@@ -306,15 +316,15 @@ TEST(GraphicsImport, RefusalsWriteNothing) {
 TEST(GraphicsImport, AFontThatDecodesIsTaken) {
     QUILL_NEEDS_DATA("keen4-files");
     const std::string map = DataPath("keen4-files/GAMEMAPS.CK4");
-    TempDir exported, out;
-    ASSERT_EQ(Export({"graphics", map, exported.path()}).status, 0);
+    TTempDir exported, out;
+    ASSERT_EQ(Export({"graphics", map, exported.path()}).Status, 0);
     std::vector<uint8_t> font = ReadFileBytes(exported / "FONT 0.BIN");
     ASSERT_GT(font.size(), 800u);
     font.back() ^= 0xFF;  // a row of the last glyph
     WriteFileBytes(exported / "FONT 0.BIN", font);
-    const ExportRun run = Export({"graphics-import", map, exported.path(), out.path()});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.substr(0, run.out.find("Wrote")), "Changed: FONT 0.BIN\n");
+    const TExportRun run = Export({"graphics-import", map, exported.path(), out.path()});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out.substr(0, run.Out.find("Wrote")), "Changed: FONT 0.BIN\n");
 }
 
 namespace {
@@ -325,17 +335,17 @@ namespace {
 TEST(GraphicsImport, HeaderAndDictionaryFromTheExecutableAreWrittenAsFiles) {
     QUILL_NEEDS_DATA("keen4");
     const std::string shipped = DataPath("keen4");
-    TempDir exported, out, game, again;
-    ASSERT_EQ(Export({"graphics", shipped + "/GAMEMAPS.CK4", exported.path()}).status, 0);
+    TTempDir exported, out, game, again;
+    ASSERT_EQ(Export({"graphics", shipped + "/GAMEMAPS.CK4", exported.path()}).Status, 0);
     Paint(exported / "UNMASKED 4.PNG", {{1, 1}}, 0xFFFFFF55);
-    ExportRun run = Export({"graphics-import", shipped + "/GAMEMAPS.CK4", exported.path(), out.path()});
-    ASSERT_EQ(run.status, 0) << run.err;
+    TExportRun run = Export({"graphics-import", shipped + "/GAMEMAPS.CK4", exported.path(), out.path()});
+    ASSERT_EQ(run.Status, 0) << run.Err;
     CopyGame(shipped, game.path(), out.path());
     run = Export({"info", game / "GAMEMAPS.CK4"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("EGADICT.CK4: " + game / "EGADICT.CK4"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("EGAHEAD.CK4: " + game / "EGAHEAD.CK4"), std::string::npos) << run.out;
-    ASSERT_EQ(Export({"graphics", game / "GAMEMAPS.CK4", again.path()}).status, 0);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("EGADICT.CK4: " + game / "EGADICT.CK4"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("EGAHEAD.CK4: " + game / "EGAHEAD.CK4"), std::string::npos) << run.Out;
+    ASSERT_EQ(Export({"graphics", game / "GAMEMAPS.CK4", again.path()}).Status, 0);
     const auto before = Files(exported.path()), after = Files(again.path());
     ASSERT_EQ(before.size(), after.size());
     for (const auto& [name, bytes] : after) {
@@ -357,18 +367,18 @@ TEST(GraphicsImport, NearestWeighsEveryChannel) {
     QUILL_NEEDS_DATA("keen4-files");
     const std::string game = DataPath("keen4-files");
     const std::string map = game + "/GAMEMAPS.CK4";
-    TempDir exported, out, rebuilt, again;
-    ASSERT_EQ(Export({"graphics", map, exported.path()}).status, 0);
+    TTempDir exported, out, rebuilt, again;
+    ASSERT_EQ(Export({"graphics", map, exported.path()}).Status, 0);
     const std::pair<uint32_t, uint32_t> moves[] = {
         {0xFFA00000, 0xFFAA0000},  // to red
         {0xFF00A000, 0xFF00AA00},  // to green
         {0xFF0000A0, 0xFF0000AA},  // to blue
     };
     for (int i = 0; i < 3; ++i) Paint(exported / "UNMASKED 1.PNG", {{i, 0}}, moves[i].first);
-    ExportRun run = Export({"graphics-import", map, exported.path(), out.path(), "--nearest"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    TExportRun run = Export({"graphics-import", map, exported.path(), out.path(), "--nearest"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
     CopyGame(game, rebuilt.path(), out.path());
-    ASSERT_EQ(Export({"graphics", rebuilt / "GAMEMAPS.CK4", again.path()}).status, 0);
+    ASSERT_EQ(Export({"graphics", rebuilt / "GAMEMAPS.CK4", again.path()}).Status, 0);
     const std::vector<uint32_t> pixels = Argb(Png(again / "UNMASKED 1.PNG"));
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(pixels[i], moves[i].second) << i;
 }
@@ -378,13 +388,14 @@ TEST(GraphicsImport, NearestWeighsEveryChannel) {
 TEST(GraphicsImport, PartialAlphaIsRefusedWithoutNearest) {
     QUILL_NEEDS_DATA("keen4-files");
     const std::string map = DataPath("keen4-files/GAMEMAPS.CK4");
-    TempDir exported, parent;
-    ASSERT_EQ(Export({"graphics", map, exported.path()}).status, 0);
+    TTempDir exported, parent;
+    ASSERT_EQ(Export({"graphics", map, exported.path()}).Status, 0);
     Paint(exported / "SPRITE 20.PNG", {{0, 0}}, 0x40FFFFFF);
-    const ExportRun run = Export({"graphics-import", map, exported.path(), parent / "out"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "quillmap-export graphics-import: SPRITE 20.PNG: pixel (0, 0) is partly transparent "
-                       "(#FFFFFF, alpha 64); the game's pixels are opaque or fully transparent\n");
+    const TExportRun run = Export({"graphics-import", map, exported.path(), parent / "out"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err,
+              "quillmap-export graphics-import: SPRITE 20.PNG: pixel (0, 0) is partly transparent "
+              "(#FFFFFF, alpha 64); the game's pixels are opaque or fully transparent\n");
     EXPECT_FALSE(fs::exists(parent / "out"));
 }
 
@@ -396,8 +407,8 @@ TEST(GraphicsImport, PartialAlphaIsRefusedWithoutNearest) {
 TEST(GraphicsImport, PageFileWallsAndSpritesComeBack) {
     QUILL_NEEDS_DATA("wolf3d");
     const std::string map = DataPath("wolf3d/GAMEMAPS.WL1");
-    TempDir exported, out, parent;
-    ASSERT_EQ(Export({"graphics", map, exported.path()}).status, 0);
+    TTempDir exported, out, parent;
+    ASSERT_EQ(Export({"graphics", map, exported.path()}).Status, 0);
     const TImportedPng original = Png(exported / "wall0.png");
     ASSERT_TRUE(original.Indexed);
     std::vector<uint32_t> wall = Argb(original);
@@ -413,28 +424,28 @@ TEST(GraphicsImport, PageFileWallsAndSpritesComeBack) {
     }
     ASSERT_TRUE(LibpngWriteFile(exported / "sprite10.png", LibpngRgba(64, 64, sprite)));
 
-    ExportRun run = Export({"graphics-import", map, exported.path(), out.path()});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("Changed: wall0.png\nChanged: sprite10.png\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("VSWAP.WL1 into"), std::string::npos) << run.out;
+    TExportRun run = Export({"graphics-import", map, exported.path(), out.path()});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("Changed: wall0.png\nChanged: sprite10.png\n"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("VSWAP.WL1 into"), std::string::npos) << run.Out;
     EXPECT_TRUE(ReadFileBytes(out / "VGAGRAPH.WL1") == ReadFileBytes(DataPath("wolf3d/VGAGRAPH.WL1")));
-    Outcome<TVSwapPtr> rebuilt = LoadVSwap(out / "VSWAP.WL1");
+    TOutcome<TVSwapPtr> rebuilt = LoadVSwap(out / "VSWAP.WL1");
     ASSERT_TRUE(rebuilt) << rebuilt.error();
     TVSwapPtr v = *rebuilt;
     auto colors = std::make_shared<TColorTable>(original.Palette);
     colors->resize(256, 0);
-    const std::vector<uint8_t> wallPixels = v->GetWallBitmap(0, colors)->fPixels;
+    const std::vector<uint8_t> wallPixels = v->GetWallBitmap(0, colors)->FPixels;
     for (size_t i = 0; i < wall.size(); ++i) ASSERT_EQ((*colors)[wallPixels[i]], wall[i]) << i;
-    const std::vector<uint8_t> spritePixels = v->GetSpriteBitmap(v->SpriteStart + 10, colors)->fPixels;
+    const std::vector<uint8_t> spritePixels = v->GetSpriteBitmap(v->SpriteStart + 10, colors)->FPixels;
     for (size_t i = 0; i < sprite.size(); ++i) {
         if (sprite[i] >> 24 == 0) ASSERT_EQ(spritePixels[i], 255) << i;
         else ASSERT_EQ((*colors)[spritePixels[i]], sprite[i]) << i;
     }
 
-    AudioSample stereo(100, kPageFileSoundRate, SF_MONO16LE);
+    TAudioSample stereo(100, kPageFileSoundRate, SF_MONO16LE);
     ASSERT_TRUE(SaveAudioSampleWAVFile(stereo, exported / "sound0.wav"));
     run = Export({"graphics-import", map, exported.path(), parent / "out"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("sound0.wav: is 16-bit mono PCM at 7000 Hz"), std::string::npos) << run.err;
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("sound0.wav: is 16-bit mono PCM at 7000 Hz"), std::string::npos) << run.Err;
     EXPECT_FALSE(fs::exists(parent / "out"));
 }

@@ -31,17 +31,16 @@ namespace {
 std::vector<uint8_t> OneShotFile(const std::vector<uint8_t>& streamed, const TBitmap& picture) {
     size_t at = 8;
     while (at + 12 <= streamed.size()) {
-        ByteReader r(streamed, at);
+        TByteReader r(streamed, at);
         const uint32_t length = r.u32be();
         if (length > streamed.size() - at - 12) return {};
         if (std::string(streamed.begin() + at + 4, streamed.begin() + at + 8) == "IDAT") break;
         at += 12 + length;
     }
     if (at + 12 > streamed.size()) return {};
-    const size_t w = static_cast<size_t>(picture.fWidth), h = static_cast<size_t>(picture.fHeight);
+    const size_t w = static_cast<size_t>(picture.FWidth), h = static_cast<size_t>(picture.FHeight);
     std::vector<uint8_t> raw((w + 1) * h);
-    for (size_t y = 0; y < h; ++y)
-        std::copy_n(picture.fPixels.begin() + y * w, w, raw.begin() + y * (w + 1) + 1);
+    for (size_t y = 0; y < h; ++y) std::copy_n(picture.FPixels.begin() + y * w, w, raw.begin() + y * (w + 1) + 1);
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<uint8_t> idat(8 + packedSize);
     EXPECT_EQ(compress(idat.data() + 8, &packedSize, raw.data(), static_cast<uLong>(raw.size())), Z_OK);
@@ -57,36 +56,36 @@ std::vector<uint8_t> OneShotFile(const std::vector<uint8_t>& streamed, const TBi
     return file;
 }
 
-struct RealGame {
-    const char* map;
-    int levels;
+struct TRealGame {
+    const char* Map;
+    int Levels;
 };
 
-class LevelImages : public ::testing::TestWithParam<RealGame> {};
+class LevelImages : public ::testing::TestWithParam<TRealGame> {};
 
 TEST_P(LevelImages, BandsWriteTheFilesOfTheWholeImage) {
     QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d", "cat3d");
-    const std::string map = DataPath(GetParam().map);
-    TempDir composed, marked, layered;
-    ASSERT_EQ(Export({"levels", map, composed.path()}).status, 0);
-    ASSERT_EQ(Export({"levels", map, marked.path(), "--markers"}).status, 0);
-    ASSERT_EQ(Export({"levels", map, layered.path(), "--layers"}).status, 0);
+    const std::string Map = DataPath(GetParam().Map);
+    TTempDir composed, marked, layered;
+    ASSERT_EQ(Export({"levels", Map, composed.path()}).Status, 0);
+    ASSERT_EQ(Export({"levels", Map, marked.path(), "--markers"}).Status, 0);
+    ASSERT_EQ(Export({"levels", Map, layered.path(), "--layers"}).Status, 0);
 
     // The game as the command opened it, for the whole-image reference.
-    LogCapture log;
+    TLogCapture log;
     TCommandLine line;
     std::ostringstream out, err;
     TExportOptions options;
     options.ConfigPath = ShippedConfigFile();
     options.EnterProgramDirectory = false;
-    BatchDialogs dialogs(err);
+    TBatchDialogs dialogs(err);
     TBatchRun run{line, out, err, options, dialogs, {}, {}, ""};
-    ASSERT_TRUE(OpenGame(map, run));
+    ASSERT_TRUE(OpenGame(Map, run));
     ASSERT_TRUE(LoadSceneGraphics(run.Game, run.Graphics));
-    const std::vector<TDecodedLevel> levels = DecodeLevels(run).Levels;
-    ASSERT_EQ(static_cast<int>(levels.size()), GetParam().levels);
+    const std::vector<TDecodedLevel> Levels = DecodeLevels(run).Levels;
+    ASSERT_EQ(static_cast<int>(Levels.size()), GetParam().Levels);
     int layerFiles = 0;
-    for (const TDecodedLevel& level : levels) {
+    for (const TDecodedLevel& level : Levels) {
         SCOPED_TRACE(level.Number);
         TLevelLayers whole = BuildLevelLayers(run.Game, run.Graphics, level.Map.get());
         ASSERT_TRUE(whole.Layers[0]);
@@ -100,31 +99,32 @@ TEST_P(LevelImages, BandsWriteTheFilesOfTheWholeImage) {
         }
         TBitmapPtr markers = whole.Layers[2]->Clone();
         for (const TSceneObject& o : LevelObjects(*level.Map, run.Graphics))
-            if (CellShows(run.Game, run.Graphics, CellLayer::Objects, o.Value).What == CellPicture::Number)
+            if (CellShows(run.Game, run.Graphics, TCellLayer::Objects, o.Value).What == TCellPicture::Number)
                 for (int y = 0; y < 16; ++y)
-                    std::fill_n(markers->fPixels.begin() + (16 * o.Y + y) * markers->fWidth + 16 * o.X, 16,
+                    std::fill_n(markers->FPixels.begin() + (16 * o.Y + y) * markers->FWidth + 16 * o.X, 16,
                                 whole.Transparent);
         const struct {
-            const TempDir& dir;
-            std::vector<const TBitmap*> over;
+            const TTempDir& Dir;
+            std::vector<const TBitmap*> Over;
         } pictures[] = {{composed, {whole.Layers[1].get(), whole.Layers[4].get()}},
                         {marked, {whole.Layers[1].get(), markers.get(), whole.Layers[4].get()}}};
         for (const auto& p : pictures) {
             TBitmapPtr picture = whole.Layers[0]->Clone();
-            for (const TBitmap* l : p.over) LayOver(*picture, *l, whole.Transparent);
-            const std::vector<uint8_t> streamed = ReadFileBytes(p.dir / LevelFileName(level.Number));
-            EXPECT_TRUE(streamed == OneShotFile(streamed, *picture)) << p.dir.path();
+            for (const TBitmap* l : p.Over) LayOver(*picture, *l, whole.Transparent);
+            const std::vector<uint8_t> streamed = ReadFileBytes(p.Dir / LevelFileName(level.Number));
+            EXPECT_TRUE(streamed == OneShotFile(streamed, *picture)) << p.Dir.path();
         }
     }
-    EXPECT_GT(layerFiles, GetParam().levels);
+    EXPECT_GT(layerFiles, GetParam().Levels);
 }
 
 // Keen 4 with its headers inside the executable and as files, Keen Dreams
 // (Huffman-coded map file), Wolfenstein 3-D (256 colours, page-file
 // sprites), Catacomb 3-D.
 INSTANTIATE_TEST_SUITE_P(RealGames, LevelImages,
-                         ::testing::Values(RealGame{"keen4/GAMEMAPS.CK4", 20}, RealGame{"keen4-files/GAMEMAPS.CK4", 20},
-                                           RealGame{"kdreams/KDREAMS.MAP", 18}, RealGame{"wolf3d/GAMEMAPS.WL1", 10},
-                                           RealGame{"cat3d/GAMEMAPS.C3D", 20}));
+                         ::testing::Values(TRealGame{"keen4/GAMEMAPS.CK4", 20},
+                                           TRealGame{"keen4-files/GAMEMAPS.CK4", 20},
+                                           TRealGame{"kdreams/KDREAMS.MAP", 18}, TRealGame{"wolf3d/GAMEMAPS.WL1", 10},
+                                           TRealGame{"cat3d/GAMEMAPS.C3D", 20}));
 
 }  // namespace

@@ -16,13 +16,13 @@ namespace fs = std::filesystem;
 namespace {
 
 // XDG_CACHE_HOME (and PATH when given) for the length of a case.
-class Environment {
+class TEnvironment {
 public:
-    Environment(const std::string& cache, const char* path = nullptr) {
+    TEnvironment(const std::string& cache, const char* path = nullptr) {
         Keep("XDG_CACHE_HOME", cache.c_str());
         if (path) Keep("PATH", path);
     }
-    ~Environment() {
+    ~TEnvironment() {
         for (const auto& [name, value] : kept_)
             if (value) setenv(name.c_str(), value->c_str(), 1);
             else unsetenv(name.c_str());
@@ -40,10 +40,10 @@ private:
 }  // namespace
 
 TEST(PlayCommand, BuildsTheCopyWithTheEditsAndStartsTheLevel) {
-    TempDir dir;
-    Environment env(dir / "cache");
+    TTempDir dir;
+    TEnvironment env(dir / "cache");
     const std::string map = DataPath("keen4/GAMEMAPS.CK4");
-    ASSERT_EQ(Export({"tmx", map, dir / "edit", "--levels", "1"}).status, 0);
+    ASSERT_EQ(Export({"tmx", map, dir / "edit", "--levels", "1"}).Status, 0);
     // An edit of level 1: its first background cell changed.
     const std::string tmx = dir / "edit/Level 1.tmx";
     std::string text = ReadFileText(tmx);
@@ -52,15 +52,16 @@ TEST(PlayCommand, BuildsTheCopyWithTheEditsAndStartsTheLevel) {
     const size_t first = data + 22, comma = text.find(',', first);
     text.replace(first, comma - first, text.substr(first, comma - first) == "2" ? "3" : "2");
     WriteFileBytes(tmx, {text.begin(), text.end()});
-    ASSERT_EQ(Export({"import", map, dir / "edit", dir / "imported"}).status, 0);
+    ASSERT_EQ(Export({"import", map, dir / "edit", dir / "imported"}).Status, 0);
 
-    ExportRun run = Export({"play", map, "--map", tmx, "--level", "map", "--dosbox", "/bin/true"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    TExportRun run = Export({"play", map, "--map", tmx, "--level", "map", "--dosbox", "/bin/true"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
     const std::string folder = dir / "cache/quillmap/play/keen4e_v14";
-    EXPECT_NE(run.out.find("Changed: Level 1\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Built a playable copy in " + folder + " (5 files; from EDITDIR: GAMEMAPS.CK4 MAPHEAD.CK4)"),
-              std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Starting DOSBox: KEEN4E.EXE /TEDLEVEL 1\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.Out.find("Changed: Level 1\n"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("Built a playable copy in " + folder + " (5 files; from EDITDIR: GAMEMAPS.CK4 MAPHEAD.CK4)"),
+              std::string::npos)
+        << run.Out;
+    EXPECT_NE(run.Out.find("Starting DOSBox: KEEN4E.EXE /TEDLEVEL 1\n"), std::string::npos) << run.Out;
     // The copy holds what import writes, and the game's other files as they are.
     EXPECT_EQ(ReadFileBytes(folder + "/GAMEMAPS.CK4"), ReadFileBytes(dir / "imported/GAMEMAPS.CK4"));
     EXPECT_EQ(ReadFileBytes(folder + "/AUDIO.CK4"), ReadFileBytes(DataPath("keen4/AUDIO.CK4")));
@@ -70,42 +71,52 @@ TEST(PlayCommand, BuildsTheCopyWithTheEditsAndStartsTheLevel) {
     EXPECT_NE(conf.find("mount c \"" + folder + "\"\n"), std::string::npos) << conf;
 
     // With the map but without --level the game starts as shipped, with the edit.
-    ASSERT_EQ(Export({"play", map, "--map", tmx, "--dosbox", "/bin/true"}).status, 0);
+    ASSERT_EQ(Export({"play", map, "--map", tmx, "--dosbox", "/bin/true"}).Status, 0);
     EXPECT_NE(ReadFileText(folder + ".conf").find("\nKEEN4E.EXE\n"), std::string::npos);
     EXPECT_EQ(ReadFileBytes(folder + "/GAMEMAPS.CK4"), ReadFileBytes(dir / "imported/GAMEMAPS.CK4"));
 
     // Without an edit folder the copy is the game as it is.
-    ExportRun shipped = Export({"play", map, "--dosbox", "/bin/true"});
-    ASSERT_EQ(shipped.status, 0) << shipped.err;
+    TExportRun shipped = Export({"play", map, "--dosbox", "/bin/true"});
+    ASSERT_EQ(shipped.Status, 0) << shipped.Err;
     EXPECT_NE(ReadFileText(folder + ".conf").find("\nKEEN4E.EXE\n"), std::string::npos);
     EXPECT_EQ(ReadFileBytes(folder + "/GAMEMAPS.CK4"), ReadFileBytes(map));
 }
 
 TEST(PlayCommand, Refusals) {
-    TempDir dir;
+    TTempDir dir;
     const struct {
         const char* name;
-        std::vector<std::string> args;
-        const char* path;  // PATH for the run; null: as it is
-        const char* says;
+        std::vector<std::string> Args;
+        const char* Path;  // PATH for the run; null: as it is
+        const char* Says;
     } cases[] = {
-        {"no DOSBox", {"play", DataPath("keen4/GAMEMAPS.CK4")}, "/nonexistent",
+        {"no DOSBox",
+         {"play", DataPath("keen4/GAMEMAPS.CK4")},
+         "/nonexistent",
          "DOSBox is not installed: install it (apt-get install dosbox) or pass --dosbox PATH"},
-        {"a DOSBox given that is none", {"play", DataPath("keen4/GAMEMAPS.CK4"), "--dosbox", dir / "nothing"}, nullptr,
+        {"a DOSBox given that is none",
+         {"play", DataPath("keen4/GAMEMAPS.CK4"), "--dosbox", dir / "nothing"},
+         nullptr,
          ": no such program"},
-        {"the program missing", {"play", DataPath("cat3d/GAMEMAPS.C3D"), "--dosbox", "/bin/true"}, nullptr,
+        {"the program missing",
+         {"play", DataPath("cat3d/GAMEMAPS.C3D"), "--dosbox", "/bin/true"},
+         nullptr,
          "holds no CAT3D.EXE, the program that starts Catacomb 3-D"},
-        {"a level the map lacks", {"play", DataPath("keen4/GAMEMAPS.CK4"), "--level", "30", "--dosbox", "/bin/true"},
-         nullptr, "the map file has no level 30"},
-        {"a map that is no level's", {"play", DataPath("keen4/GAMEMAPS.CK4"), "--map", dir / "notes.tmx", "--level", "map"}, nullptr,
+        {"a level the map lacks",
+         {"play", DataPath("keen4/GAMEMAPS.CK4"), "--level", "30", "--dosbox", "/bin/true"},
+         nullptr,
+         "the map file has no level 30"},
+        {"a map that is no level's",
+         {"play", DataPath("keen4/GAMEMAPS.CK4"), "--map", dir / "notes.tmx", "--level", "map"},
+         nullptr,
          "not a level's map (named 'Level n.tmx')"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Environment env(dir / "cache", c.path);
-        ExportRun run = Export(c.args);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
-        EXPECT_EQ(run.out.find("Starting DOSBox"), std::string::npos) << run.out;
+        TEnvironment env(dir / "cache", c.Path);
+        TExportRun run = Export(c.Args);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Out.find("Starting DOSBox"), std::string::npos) << run.Out;
     }
 }

@@ -10,29 +10,43 @@ TIniParser Load(const std::string& text) {
     TDynamicMemoryStream s;
     s.Write(text.data(), static_cast<int64_t>(text.size()));
     s.Seek(0);
-    ini.LoadIniFile(Source(s), true);
+    ini.LoadIniFile(TSource(s), true);
     return ini;
 }
 }  // namespace
 
 TEST(IniIntegerRule, Conversions) {
-    struct Case {
-        const char* text;
-        int32_t want;
+    struct TCase {
+        const char* Text;
+        int32_t Want;
     } cases[] = {
-        {"640", 640}, {"$1F", 31},  {"%101", 5},       {"-$10", -16}, {"12abc", 12}, {"abc", 0},   {"  +7", 7},
-        {"-", 0},     {"  ", 0},    {"$ff", 255},      {"%", 0},      {"%12", 1},    {"-2147483648", INT32_MIN},
-        {"4294967297", 1},          {"640 ; wide", 640}, {"\t\r\n5", 5},
+        {"640", 640},
+        {"$1F", 31},
+        {"%101", 5},
+        {"-$10", -16},
+        {"12abc", 12},
+        {"abc", 0},
+        {"  +7", 7},
+        {"-", 0},
+        {"  ", 0},
+        {"$ff", 255},
+        {"%", 0},
+        {"%12", 1},
+        {"-2147483648", INT32_MIN},
+        {"4294967297", 1},
+        {"640 ; wide", 640},
+        {"\t\r\n5", 5},
     };
-    for (const auto& c : cases) EXPECT_EQ(IniTextToInt(c.text), c.want) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(IniTextToInt(c.Text), c.Want) << c.Text;
 }
 
 TEST(IniDecimalRule, Conversions) {
-    struct Case {
-        const char* text;
-        double want;
-    } cases[] = {{"1.5", 1.5}, {" -2.25e2x", -225}, {".5", 0.5}, {"abc", 0}, {"1e", 1}, {"inf", 0}, {"0x10", 0}, {"3,5", 3}};
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(IniTextToDouble(c.text), c.want) << c.text;
+    struct TCase {
+        const char* Text;
+        double Want;
+    } cases[] = {{"1.5", 1.5}, {" -2.25e2x", -225}, {".5", 0.5}, {"abc", 0},
+                 {"1e", 1},    {"inf", 0},          {"0x10", 0}, {"3,5", 3}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(IniTextToDouble(c.Text), c.Want) << c.Text;
 }
 
 TEST(IniLoad, SectionsKeysAndOddLines) {
@@ -86,15 +100,15 @@ TEST(IniLoad, ZeroByteEndsALineAndLineEndingsDoNotMatter) {
 
 TEST(IniLoad, MergeAndMissingFile) {
     TIniParser ini;
-    ini.LoadIniFile(Source("/nonexistent/file.ini"), true);
+    ini.LoadIniFile(TSource("/nonexistent/file.ini"), true);
     ASSERT_TRUE(ini.SectionMap.has_value());
     EXPECT_TRUE(ini.SectionMap->empty());
     TDynamicMemoryStream a, b;
     a.WriteString("[s]\nx = 1\ny = 2\n");
     b.WriteString("[s]\ny = 3\n");
     a.Seek(0), b.Seek(0);
-    ini.LoadIniFile(Source(a), false);
-    ini.LoadIniFile(Source(b), false);
+    ini.LoadIniFile(TSource(a), false);
+    ini.LoadIniFile(TSource(b), false);
     EXPECT_EQ(ini.GetInt("s", "x", 0), 1);
     EXPECT_EQ(ini.GetInt("s", "y", 0), 3);
 }
@@ -106,7 +120,7 @@ TEST(IniSave, LayoutAndRoundTrip) {
     ini.SetInt("viewer", "hz", 60);
     EXPECT_TRUE(ini.Modified);
     TDynamicMemoryStream out;
-    ini.SaveIniFile(Source(out));
+    ini.SaveIniFile(TSource(out));
     auto bytes = out.ToVector();
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "[VIEWER]\r\nhz    = 60\r\nwidth = 640\r\n\r\n");
 
@@ -116,10 +130,10 @@ TEST(IniSave, LayoutAndRoundTrip) {
     ini.SetString("n", "Mixed", "  Value Case ");
     EXPECT_EQ(ini.GetString("n", "f", ""), "1.50000000");
     TDynamicMemoryStream out2;
-    ini.SaveIniFile(Source(out2));
+    ini.SaveIniFile(TSource(out2));
     out2.Seek(0);
     TIniParser back;
-    back.LoadIniFile(Source(out2), true);
+    back.LoadIniFile(TSource(out2), true);
     EXPECT_FALSE(back.Modified);
     EXPECT_FLOAT_EQ(back.GetFloat("n", "f", 0), 1.5f);
     EXPECT_DOUBLE_EQ(back.GetDouble("n", "d", 0), 0.1);
@@ -165,10 +179,10 @@ TEST(IniBounds, SizeAndKeyCount) {
 
     // The same through a file (ten megabytes of blank lines used to cost
     // half a minute of system calls).
-    TempDir dir;
+    TTempDir dir;
     const std::string text = std::string(10 << 20, '\n') + "[s]\nkey=2\n";
     WriteFileBytes(dir / "big.ini", {text.begin(), text.end()});
     TIniParser file;
-    file.LoadIniFile(Source(dir / "big.ini"), true);
+    file.LoadIniFile(TSource(dir / "big.ini"), true);
     EXPECT_EQ(file.GetInt("s", "key", 0), 2);
 }

@@ -6,7 +6,7 @@
 #include "test_support.h"
 
 TEST(Log, HeaderLinesAndClosing) {
-    LogCapture cap("Title");
+    TLogCapture cap("Title");
     LogWriteLine("one");
     LogWrite("Trying to read tile graphics... ");
     LogWriteLine("done.");
@@ -22,10 +22,10 @@ TEST(Log, HeaderLinesAndClosing) {
 }
 
 TEST(Log, BlankLineRules) {
-    struct Case {
+    struct TCase {
         const char* name;
-        void (*run)();
-        const char* body;
+        void (*Run)();
+        const char* Body;
     } cases[] = {
         {"partial line then blank", [] { LogWrite("text"), LogBlankLine(), LogBlankLine(); }, "text\n\n"},
         {"two empty lines after text", [] { LogWriteLine("a"), LogWriteLine(""), LogWriteLine(""), LogBlankLine(); },
@@ -33,20 +33,20 @@ TEST(Log, BlankLineRules) {
         {"empty line right after the header counts as blank", [] { LogWriteLine(""), LogBlankLine(); }, "\n"},
     };
     for (const auto& c : cases) {
-        LogCapture cap("T");
-        c.run();
+        TLogCapture cap("T");
+        c.Run();
         std::string t = cap.Text();
         std::string header = "T - Log File\n============\nCreated: 01 Jan 2000 - 00:00:00\n\n";
-        EXPECT_EQ(t, header + c.body + "Closed: 01 Jan 2000 - 00:00:00\n") << c.name;
+        EXPECT_EQ(t, header + c.Body + "Closed: 01 Jan 2000 - 00:00:00\n") << c.name;
     }
 }
 
 TEST(Log, BlankLineAloneCreatesNoFile) {
-    TempDir dir;
+    TTempDir dir;
     LogRestartForTests(dir / "log.txt");
     LogBlankLine();
     LogCloseForTests();
-    EXPECT_EQ(GetPathType(dir / "log.txt"), PathType::None);
+    EXPECT_EQ(GetPathType(dir / "log.txt"), TPathType::None);
     LogRestartForTests("log.txt");
 }
 
@@ -54,20 +54,20 @@ TEST(Log, BlankLineAloneCreatesNoFile) {
 // asks nobody; the next write tries again, so a directory that appears later
 // gets a log holding only what came after it.
 TEST(Log, UnwritableLocationIsSilent) {
-    TempDir dir;
+    TTempDir dir;
     const std::string path = dir / "later/log.txt";
-    auto dialogs = std::make_shared<RecordingDialogs>();
+    auto dialogs = std::make_shared<TRecordingDialogs>();
     SetDialogService(dialogs);
     LogRestartForTests(path);
     EXPECT_NO_THROW(LogWriteLine("dropped"));
     EXPECT_NO_THROW(LogWrite("dropped too"));
     LogBlankLine();
-    EXPECT_EQ(GetPathType(dir / "later"), PathType::None);
+    EXPECT_EQ(GetPathType(dir / "later"), TPathType::None);
     ASSERT_TRUE(CreateDirectories(dir / "later"));
     LogWriteLine("kept");
     LogCloseForTests();
     SetDialogService(nullptr);
-    EXPECT_TRUE(dialogs->shown.empty());
+    EXPECT_TRUE(dialogs->Shown.empty());
     const std::string text = ReadFileText(path);
     EXPECT_EQ(text.find("dropped"), std::string::npos) << text;
     EXPECT_NE(text.find(" - Log File\r\n"), std::string::npos) << text;
@@ -78,7 +78,7 @@ TEST(Log, UnwritableLocationIsSilent) {
 
 // log.txt is a DOS text file: every line, blank ones included, ends in CR LF.
 TEST(Log, LinesEndInCarriageReturnLineFeed) {
-    LogCapture cap("Title");
+    TLogCapture cap("Title");
     LogWriteLine("one");
     LogBlankLine();
     LogWrite("two ");

@@ -19,10 +19,10 @@ void WriteFileText(const std::string& path, const std::string& text) {
 const char* const kSection = "[E.CK4]\r\n263488 = FOUND\r\n\r\n[FOUND]\r\nmaphead_pos = 161328\r\n";
 
 TEST(UserConfig, PathFollowsXdgConfigHomeOrHome) {
-    struct Case {
-        const char* xdg;
-        const char* home;
-        std::string path;
+    struct TCase {
+        const char* Xdg;
+        const char* Home;
+        std::string Path;
     } cases[] = {
         {"/x/conf", "/home/u", "/x/conf/quillmap/Quillmap.INI"},
         {nullptr, "/home/u", "/home/u/.config/quillmap/Quillmap.INI"},
@@ -30,23 +30,23 @@ TEST(UserConfig, PathFollowsXdgConfigHomeOrHome) {
         {"relative/conf", "/home/u", "/home/u/.config/quillmap/Quillmap.INI"},  // not absolute: ignored
         {nullptr, nullptr, ""},
     };
-    for (const Case& c : cases) {
-        ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
-        ScopedEnv home("HOME", c.home);
-        EXPECT_EQ(UserConfigPath(), c.path) << (c.xdg ? c.xdg : "(unset)");
+    for (const TCase& c : cases) {
+        TScopedEnv xdg("XDG_CONFIG_HOME", c.Xdg);
+        TScopedEnv home("HOME", c.Home);
+        EXPECT_EQ(UserConfigPath(), c.Path) << (c.Xdg ? c.Xdg : "(unset)");
     }
 }
 
 TEST(UserConfig, CreatedWithItsDirectoryWhenMissing) {
-    TempDir dir;
-    ScopedEnv xdg("XDG_CONFIG_HOME", dir.path().c_str());
+    TTempDir dir;
+    TScopedEnv xdg("XDG_CONFIG_HOME", dir.path().c_str());
     const std::string path = UserConfigPath();
     EXPECT_TRUE(AppendToUserConfig(path, kSection));
     EXPECT_EQ(ReadFileText(path), kSection);
 }
 
 TEST(UserConfig, AppendingKeepsEveryByteAlreadyThere) {
-    TempDir dir;
+    TTempDir dir;
     const std::string path = dir / "quillmap/Quillmap.INI";
     std::filesystem::create_directories(dir / "quillmap");
     // The user's own text, without a final line end, comments and odd spacing kept.
@@ -56,18 +56,18 @@ TEST(UserConfig, AppendingKeepsEveryByteAlreadyThere) {
     EXPECT_EQ(ReadFileText(path), mine + "\r\n\r\n" + kSection);
     // Both kind keys of E.CK4 survive: the later header adds to the section.
     TIniParser ini;
-    ini.LoadIniFile(Source(path), true);
+    ini.LoadIniFile(TSource(path), true);
     EXPECT_EQ(ini.GetString("E.CK4", "999", ""), "MINE");
     EXPECT_EQ(ini.GetString("E.CK4", "263488", ""), "FOUND");
     EXPECT_EQ(ini.GetInt("viewer", "width", 0), 800);
 }
 
 TEST(UserConfig, ReadAfterTheShippedOneAndOverridingIt) {
-    TempDir dir;
+    TTempDir dir;
     WriteFileText(dir / "shipped.ini", "[viewer]\nwidth = 640\nheight = 480\n[E.CK4]\n263488 = KEEN4E_V14\n");
     WriteFileText(dir / "user.ini", "[viewer]\nwidth = 1024\n[E.CK4]\n111 = OTHER\n");
     TIniParser ini;
-    ini.LoadIniFile(Source(dir / "shipped.ini"), true);
+    ini.LoadIniFile(TSource(dir / "shipped.ini"), true);
     EXPECT_TRUE(LoadUserConfig(ini, dir / "user.ini"));
     EXPECT_EQ(ini.GetInt("viewer", "width", 0), 1024);
     EXPECT_EQ(ini.GetInt("viewer", "height", 0), 480);
@@ -79,7 +79,7 @@ TEST(UserConfig, ReadAfterTheShippedOneAndOverridingIt) {
 }
 
 TEST(UserConfig, UnreadableOrReadOnlyFilesAreReportedAndKept) {
-    TempDir dir;
+    TTempDir dir;
     const std::string path = dir / "Quillmap.INI";
     const std::string before = "[viewer]\nwidth = 800\n";
     WriteFileText(path, before);
@@ -111,34 +111,35 @@ TEST(UserConfig, UnreadableOrReadOnlyFilesAreReportedAndKept) {
 // yet; a relative link is taken from the link's folder.
 TEST(UserConfig, ALinkedConfigurationStaysALink) {
     namespace fs = std::filesystem;
-    TempDir dir;
+    TTempDir dir;
     const fs::path link = fs::path(dir.path()) / "Quillmap.INI";
-    struct Case {
-        const char* what;
-        fs::path target;  // as the link gives it
-        fs::path file;    // the file that must receive the section
+    struct TCase {
+        const char* What;
+        fs::path Target;  // as the link gives it
+        fs::path File;    // the file that must receive the section
     };
-    const Case cases[] = {
-        {"dangling, absolute", fs::path(dir.path()) / "dotfiles/quillmap.ini", fs::path(dir.path()) / "dotfiles/quillmap.ini"},
+    const TCase cases[] = {
+        {"dangling, absolute", fs::path(dir.path()) / "dotfiles/quillmap.ini",
+         fs::path(dir.path()) / "dotfiles/quillmap.ini"},
         {"dangling, relative", "kept/quillmap.ini", fs::path(dir.path()) / "kept/quillmap.ini"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
         fs::remove(link);
-        fs::create_symlink(c.target, link);
+        fs::create_symlink(c.Target, link);
         ASSERT_TRUE(AppendToUserConfig(link.string(), kSection));
         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
-        EXPECT_EQ(ReadFileText(c.file.string()), kSection);
+        EXPECT_EQ(ReadFileText(c.File.string()), kSection);
         // Extended through the link the next time.
         ASSERT_TRUE(AppendToUserConfig(link.string(), kSection));
         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
-        EXPECT_EQ(ReadFileText(c.file.string()), std::string(kSection) + "\r\n" + kSection);
+        EXPECT_EQ(ReadFileText(c.File.string()), std::string(kSection) + "\r\n" + kSection);
     }
     // Links in a loop are refused, and left as they are.
     fs::remove(link);
     fs::create_symlink("other.ini", link);
     fs::create_symlink("Quillmap.INI", fs::path(dir.path()) / "other.ini");
-    const Status loop = AppendToUserConfig(link.string(), kSection);
+    const TStatus loop = AppendToUserConfig(link.string(), kSection);
     ASSERT_FALSE(loop);
     EXPECT_NE(loop.error().find("its links run in a loop"), std::string::npos) << loop.error();
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));

@@ -10,18 +10,18 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using TBytes = std::vector<uint8_t>;
 
 constexpr int64_t kMapheadPos = 161328, kMapheadSize = 402;
 constexpr int64_t kHeadPos = 147072, kHeadSize = 14256;
 constexpr int64_t kDictPos = 231158, kDictSize = 1024;
 
-Bytes Slice(const Bytes& b, int64_t pos, int64_t size) { return Bytes(b.begin() + pos, b.begin() + pos + size); }
+TBytes Slice(const TBytes& b, int64_t pos, int64_t size) { return TBytes(b.begin() + pos, b.begin() + pos + size); }
 
 TEST(WriteExecutable, Keen4IsWrittenUnpackedWithTheNewHeadersInPlace) {
     QUILL_NEEDS_DATA("keen4-files", "keen4");
-    const Bytes packed = ReadFileBytes(DataPath("keen4/KEEN4E.EXE"));
-    const Bytes unpacked = UnpackExecutableBytes(packed).value();
+    const TBytes packed = ReadFileBytes(DataPath("keen4/KEEN4E.EXE"));
+    const TBytes unpacked = UnpackExecutableBytes(packed).value();
     ASSERT_EQ(unpacked.size(), 263488u);  // the size the shipped configuration knows the game by
     // The header files kept beside the game are the executable's own copies.
     EXPECT_EQ(Slice(unpacked, kMapheadPos, kMapheadSize), ReadFileBytes(DataPath("keen4-files/MAPHEAD.CK4")));
@@ -32,10 +32,10 @@ TEST(WriteExecutable, Keen4IsWrittenUnpackedWithTheNewHeadersInPlace) {
     // not give the shipped file; the executable is written unpacked.
     EXPECT_NE(PackLzexeLiterals(Slice(unpacked, 512, static_cast<int64_t>(unpacked.size()) - 512)), packed);
 
-    Bytes maphead = ReadFileBytes(DataPath("keen4-files/MAPHEAD.CK4"));
+    TBytes maphead = ReadFileBytes(DataPath("keen4-files/MAPHEAD.CK4"));
     maphead[2] ^= 0x5A;  // level 0 moved
-    Bytes head(kHeadSize, 0x33);
-    Bytes dict(kDictSize - 4, 0x44);  // the 1020 bytes of the tree: the 4 after it stay
+    TBytes head(kHeadSize, 0x33);
+    TBytes dict(kDictSize - 4, 0x44);  // the 1020 bytes of the tree: the 4 after it stay
     const TExeReplacement repl[] = {{"MAPHEAD.CK4", kMapheadPos, kMapheadSize, maphead},
                                     {"EGAHEAD.CK4", kHeadPos, kHeadSize, head},
                                     {"EGADICT.CK4", kDictPos, kDictSize, dict}};
@@ -47,7 +47,7 @@ TEST(WriteExecutable, Keen4IsWrittenUnpackedWithTheNewHeadersInPlace) {
     EXPECT_EQ(Slice(written->Bytes, kHeadPos, kHeadSize), head);
     EXPECT_EQ(Slice(written->Bytes, kDictPos, kDictSize - 4), dict);
     // Everything else is the unpacked program as it was.
-    Bytes expected = unpacked;
+    TBytes expected = unpacked;
     for (const TExeReplacement& r : repl) std::copy(r.Bytes.begin(), r.Bytes.end(), expected.begin() + r.Position);
     EXPECT_TRUE(written->Bytes == expected);
     // Written again, the unpacked program stays as it is.
@@ -59,13 +59,13 @@ TEST(WriteExecutable, Keen4IsWrittenUnpackedWithTheNewHeadersInPlace) {
 
 TEST(WriteExecutable, PlainAndPackedProgramsOfTheTestPacker) {
     QUILL_NEEDS_DATA("exe");
-    const Bytes plain = ReadFileBytes(DataPath("exe/clear.bin"));
-    const Bytes patch = {1, 2, 3};
+    const TBytes plain = ReadFileBytes(DataPath("exe/clear.bin"));
+    const TBytes patch = {1, 2, 3};
     const TExeReplacement at[] = {{"X", 600, 3, patch}};
     auto w = WriteExecutable(plain, at);
     ASSERT_TRUE(w) << w.error();
     EXPECT_FALSE(w->Unpacked);
-    Bytes expected = plain;
+    TBytes expected = plain;
     std::copy(patch.begin(), patch.end(), expected.begin() + 600);
     EXPECT_TRUE(w->Bytes == expected);
 
@@ -76,7 +76,7 @@ TEST(WriteExecutable, PlainAndPackedProgramsOfTheTestPacker) {
     EXPECT_EQ(v090->Bytes.size(), 3124u);
     EXPECT_TRUE(std::equal(patch.begin(), patch.end(), v090->Bytes.begin() + 600));
 
-    Bytes image(2000);
+    TBytes image(2000);
     for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7);
     const TExeReplacement inImage[] = {{"X", kPackedImageStart + 100, 3, patch}};
     auto p = WriteExecutable(PackLzexeLiterals(image), inImage);
@@ -89,20 +89,20 @@ TEST(WriteExecutable, PlainAndPackedProgramsOfTheTestPacker) {
 
 TEST(WriteExecutable, Refusals) {
     QUILL_NEEDS_DATA("exe");
-    const Bytes plain = ReadFileBytes(DataPath("exe/clear.bin"));
+    const TBytes plain = ReadFileBytes(DataPath("exe/clear.bin"));
     const auto size = static_cast<int64_t>(plain.size());
-    const Bytes pklite = ReadFileBytes(DataPath("exe/pklite105.exe"));  // a program packed with PKLITE 1.05
-    Bytes lz = plain;  // an LZEXE mark over a stub that no known version has
+    const TBytes pklite = ReadFileBytes(DataPath("exe/pklite105.exe"));  // a program packed with PKLITE 1.05
+    TBytes lz = plain;  // an LZEXE mark over a stub that no known version has
     const std::string lz91 = "LZ91";
     std::copy(lz91.begin(), lz91.end(), lz.begin() + 0x1C);
-    Bytes notDos = plain;
+    TBytes notDos = plain;
     notDos[0] = 'X';
-    const Bytes three(3, 9), five(5, 9);
-    struct Case {
-        const char* what;
-        const Bytes& file;
-        std::vector<TExeReplacement> repl;
-        const char* says;
+    const TBytes three(3, 9), five(5, 9);
+    struct TCase {
+        const char* What;
+        const TBytes& File;
+        std::vector<TExeReplacement> Repl;
+        const char* Says;
     } cases[] = {
         {"no MZ header", notDos, {}, "not a DOS program"},
         {"PKLITE", pklite, {{"A", 600, 3, three}}, "packed with PKLITE"},
@@ -112,11 +112,11 @@ TEST(WriteExecutable, Refusals) {
         {"negative place", plain, {{"A", -1, 3, three}}, "outside the program"},
         {"overlap", plain, {{"A", 600, 3, three}, {"B", 602, 3, three}}, "A and B overlap"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto w = WriteExecutable(c.file, c.repl);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        auto w = WriteExecutable(c.File, c.Repl);
         ASSERT_FALSE(w);
-        EXPECT_NE(w.error().find(c.says), std::string::npos) << w.error();
+        EXPECT_NE(w.error().find(c.Says), std::string::npos) << w.error();
     }
     // Places side by side do not overlap.
     const TExeReplacement adjacent[] = {{"A", 600, 3, three}, {"B", 603, 3, three}};

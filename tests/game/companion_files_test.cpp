@@ -10,46 +10,46 @@ namespace {
 const TFileNaming* KeenDreams() { return NamingOfSuffix(ShippedFileNamings(), ".KDR"); }
 
 TEST(CompanionFiles, NamesByKindAndSuffix) {
-    struct Case {
-        TCompanion file;
-        GraphKind kind;
-        const char* suffix;
+    struct TCase {
+        TCompanion File;
+        TGraphKind kind;
+        const char* Suffix;
         const char* name;
-        const char* keenDreams;
+        const char* KeenDreams;
     } cases[] = {
-        {TCompanion::Graph, GraphKind::EGA, ".CK4", "EGAGRAPH.CK4", "KDREAMS.EGA"},
-        {TCompanion::Graph, GraphKind::VGA, ".WL1", "VGAGRAPH.WL1", ""},
-        {TCompanion::Graph, GraphKind::CGA, "", "CGAGRAPH", ""},
-        {TCompanion::Dict, GraphKind::CGA, ".KDR", "CGADICT.KDR", ""},
-        {TCompanion::Head, GraphKind::VGA, ".WL6", "VGAHEAD.WL6", ""},
-        {TCompanion::GfxInfo, GraphKind::EGA, ".CK6", "GFXINFOE.CK6", ""},
-        {TCompanion::MapHead, GraphKind::VGA, ".WL1", "MAPHEAD.WL1", ""},
-        {TCompanion::MapDict, GraphKind::EGA, ".KDR", "MAPDICT.KDR", ""},
-        {TCompanion::Audio, GraphKind::EGA, ".CK4", "AUDIO.CK4", "KDREAMS.AUD"},
+        {TCompanion::Graph, TGraphKind::EGA, ".CK4", "EGAGRAPH.CK4", "KDREAMS.EGA"},
+        {TCompanion::Graph, TGraphKind::VGA, ".WL1", "VGAGRAPH.WL1", ""},
+        {TCompanion::Graph, TGraphKind::CGA, "", "CGAGRAPH", ""},
+        {TCompanion::Dict, TGraphKind::CGA, ".KDR", "CGADICT.KDR", ""},
+        {TCompanion::Head, TGraphKind::VGA, ".WL6", "VGAHEAD.WL6", ""},
+        {TCompanion::GfxInfo, TGraphKind::EGA, ".CK6", "GFXINFOE.CK6", ""},
+        {TCompanion::MapHead, TGraphKind::VGA, ".WL1", "MAPHEAD.WL1", ""},
+        {TCompanion::MapDict, TGraphKind::EGA, ".KDR", "MAPDICT.KDR", ""},
+        {TCompanion::Audio, TGraphKind::EGA, ".CK4", "AUDIO.CK4", "KDREAMS.AUD"},
     };
     ASSERT_TRUE(KeenDreams());
-    for (const Case& c : cases) {
-        EXPECT_EQ(CompanionName(c.file, c.kind, c.suffix), c.name);
-        EXPECT_EQ(OwnCompanionName(c.file, c.kind, KeenDreams()), c.keenDreams) << c.name;
+    for (const TCase& c : cases) {
+        EXPECT_EQ(CompanionName(c.File, c.kind, c.Suffix), c.name);
+        EXPECT_EQ(OwnCompanionName(c.File, c.kind, KeenDreams()), c.KeenDreams) << c.name;
     }
 }
 
 TEST(CompanionFiles, FoundInAnyCaseAndUnderKeenDreamsName) {
-    TempDir dir;
+    TTempDir dir;
     WriteFileBytes(dir / "egadict.kdr", {1});
     WriteFileBytes(dir / "KDreams.Ega", {1});
     const std::string d = dir.path() + "/";
-    EXPECT_EQ(FileNameOf(FindCompanion(d, TCompanion::Dict, GraphKind::EGA, ".KDR", KeenDreams())), "egadict.kdr");
-    EXPECT_EQ(FileNameOf(FindCompanion(d, TCompanion::Graph, GraphKind::EGA, ".KDR", KeenDreams())), "KDreams.Ega");
-    EXPECT_EQ(FindCompanion(d, TCompanion::Graph, GraphKind::CGA, ".KDR", KeenDreams()), "");
-    EXPECT_EQ(FindCompanion(d, TCompanion::Head, GraphKind::EGA, ".KDR", KeenDreams()), "");
+    EXPECT_EQ(FileNameOf(FindCompanion(d, TCompanion::Dict, TGraphKind::EGA, ".KDR", KeenDreams())), "egadict.kdr");
+    EXPECT_EQ(FileNameOf(FindCompanion(d, TCompanion::Graph, TGraphKind::EGA, ".KDR", KeenDreams())), "KDreams.Ega");
+    EXPECT_EQ(FindCompanion(d, TCompanion::Graph, TGraphKind::CGA, ".KDR", KeenDreams()), "");
+    EXPECT_EQ(FindCompanion(d, TCompanion::Head, TGraphKind::EGA, ".KDR", KeenDreams()), "");
     // The usual name comes first.
     WriteFileBytes(dir / "EGAGRAPH.KDR", {1});
-    EXPECT_EQ(FileNameOf(FindCompanion(d, TCompanion::Graph, GraphKind::EGA, ".KDR", KeenDreams())), "EGAGRAPH.KDR");
+    EXPECT_EQ(FileNameOf(FindCompanion(d, TCompanion::Graph, TGraphKind::EGA, ".KDR", KeenDreams())), "EGAGRAPH.KDR");
 }
 
 TEST(CompanionFiles, PageFileIsVswapElseGfxtiles) {
-    TempDir dir;
+    TTempDir dir;
     const std::string d = dir.path() + "/";
     WriteFileBytes(dir / "gfxtiles.wl6", {1});
     EXPECT_EQ(FileNameOf(FindPageFile(d, ".WL6")), "gfxtiles.wl6");

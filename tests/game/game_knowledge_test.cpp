@@ -16,7 +16,7 @@ TIniParserPtr IniOf(const std::string& text) {
     TDynamicMemoryStream in;
     in.Write(text.data(), static_cast<int64_t>(text.size()));
     in.Seek(0);
-    ini->LoadIniFile(Source(in), true);
+    ini->LoadIniFile(TSource(in), true);
     return ini;
 }
 
@@ -36,9 +36,9 @@ TEST(GameKnowledge, ANewGameSectionGivesItsFileNamesAndItsAudioLayout) {
     const TFileNaming* naming = NamingOfMapFile(namings, "levels.ng");
     ASSERT_TRUE(naming);
     EXPECT_EQ(naming->Suffix, ".NGD");
-    EXPECT_EQ(OwnCompanionName(TCompanion::Graph, GraphKind::EGA, naming), "PICTURES.NG");
-    EXPECT_EQ(OwnCompanionName(TCompanion::Graph, GraphKind::VGA, naming), "");
-    EXPECT_EQ(OwnCompanionName(TCompanion::Audio, GraphKind::VGA, naming), "SOUNDS.NG");
+    EXPECT_EQ(OwnCompanionName(TCompanion::Graph, TGraphKind::EGA, naming), "PICTURES.NG");
+    EXPECT_EQ(OwnCompanionName(TCompanion::Graph, TGraphKind::VGA, naming), "");
+    EXPECT_EQ(OwnCompanionName(TCompanion::Audio, TGraphKind::VGA, naming), "SOUNDS.NG");
     game.Suffix = ".NGD";
     EXPECT_EQ(NamingOf(game).OwnName("audio"), "SOUNDS.NG");
     // Keen Dreams' naming still comes from the shipped configuration.
@@ -62,8 +62,9 @@ TEST(GameKnowledge, ANewGameSectionGivesItsFileNamesAndItsAudioLayout) {
 // whole: its file names and layout are the only ones of that game.
 TEST(GameKnowledge, AConfigurationSectionReplacesTheShippedOneWhole) {
     TLoadedGame game;
-    game.Config = IniOf("[KDREAMS]\nname = Keen Dreams\nmap_file = KDREAMS.MAP\nfile_suffix = .KDR\n"
-                        "audio_chunks = 84\naudio_game = Keen Dreams\n");
+    game.Config = IniOf(
+        "[KDREAMS]\nname = Keen Dreams\nmap_file = KDREAMS.MAP\nfile_suffix = .KDR\n"
+        "audio_chunks = 84\naudio_game = Keen Dreams\n");
     game.Suffix = ".KDR";
     EXPECT_EQ(NamingOf(game).OwnName("EGAGRAPH"), "");
     // A layout stated wrongly is passed over: no other game has 84 chunks.

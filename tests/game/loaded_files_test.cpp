@@ -25,7 +25,7 @@ public:
 const std::string kShippedIni = std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI";
 
 TLoadedGame Load(const std::string& mapFile) {
-    LogCapture log;
+    TLogCapture log;
     TAcceptAll answers;
     TLoadedGame game;
     EXPECT_TRUE(LoadGame(LoadConfiguration(kShippedIni), mapFile, answers, game)) << mapFile;
@@ -35,8 +35,9 @@ TLoadedGame Load(const std::string& mapFile) {
 TEST(LoadedFiles, EachOriginKeepsItsBytes) {
     QUILL_NEEDS_DATA("keen4-files", "keen4");
     for (const char* set : {"keen4", "keen4-files"}) {
-        TempDir dir;
-        for (const auto& e : fs::directory_iterator(DataPath(set))) fs::copy_file(e.path(), dir / e.path().filename().string());
+        TTempDir dir;
+        for (const auto& e : fs::directory_iterator(DataPath(set)))
+            fs::copy_file(e.path(), dir / e.path().filename().string());
         TLoadedGame game = Load(dir / "GAMEMAPS.CK4");
         const std::vector<uint8_t> exe = ReadFileBytes(DataPath("keen4/KEEN4E.EXE"));
         int kept = 0;

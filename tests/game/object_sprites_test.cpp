@@ -7,7 +7,7 @@
 namespace {
 // A table that loads.
 TObjectSpriteInfoPtr Loaded(TIniParser* ini, const std::string& section) {
-    Outcome<TObjectSpriteInfoPtr> table = LoadObjectSprites(ini, section);
+    TOutcome<TObjectSpriteInfoPtr> table = LoadObjectSprites(ini, section);
     EXPECT_TRUE(table) << table.error();
     return table ? *table : std::make_shared<TObjectSpriteInfo>();
 }
@@ -17,43 +17,65 @@ TIniParserPtr IniFromText(const std::string& text) {
     auto s = std::make_shared<TDynamicMemoryStream>();
     s->WriteString(text);
     s->Seek(0);
-    ini->LoadIniFile(Source(*s), true);
+    ini->LoadIniFile(TSource(*s), true);
     return ini;
 }
 
-struct SpriteCase {
-    const char* what;
-    const char* ini;
-    const char* section;
-    int32_t maxObject;
-    std::vector<int32_t> sprites, xoffs, yoffs;
+struct TSpriteCase {
+    const char* What;
+    const char* Ini;
+    const char* Section;
+    int32_t MaxObject;
+    std::vector<int32_t> Sprites, Xoffs, Yoffs;
 };
 
-const SpriteCase kCases[] = {
+const TSpriteCase kCases[] = {
     {"no max_object: empty even with object keys", "[sprites]\nobject1.sprite = 4\n", "sprites", -1, {}, {}, {}},
-    {"negative max_object: kept, no entries", "[sprites]\nmax_object = -3\nobject0.sprite = 1\n", "sprites", -3, {}, {}, {}},
+    {"negative max_object: kept, no entries",
+     "[sprites]\nmax_object = -3\nobject0.sprite = 1\n",
+     "sprites",
+     -3,
+     {},
+     {},
+     {}},
     {"missing section", "[other]\nmax_object = 2\n", "sprites", -1, {}, {}, {}},
-    {"only object2 given", "[sprites]\nmax_object = 5\nobject2.sprite = 7\n", "sprites", 5,
-     {-1, -1, 7, -1, -1, -1}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
+    {"only object2 given",
+     "[sprites]\nmax_object = 5\nobject2.sprite = 7\n",
+     "sprites",
+     5,
+     {-1, -1, 7, -1, -1, -1},
+     {0, 0, 0, 0, 0, 0},
+     {0, 0, 0, 0, 0, 0}},
     {"negative offsets, hexadecimal, lower-case section name",
-     "[KEEN4SPRITES]\nMAX_OBJECT = 3\nobject1.sprite = 0\nobject1.yoff = -8\nobject3.sprite = $C\nobject3.xoff = -$10\n",
-     "keen4sprites", 3, {-1, 0, -1, 12}, {0, 0, 0, -16}, {0, -8, 0, 0}},
+     "[KEEN4SPRITES]\nMAX_OBJECT = 3\nobject1.sprite = 0\nobject1.yoff = -8\nobject3.sprite = $C\nobject3.xoff = "
+     "-$10\n",
+     "keen4sprites",
+     3,
+     {-1, 0, -1, 12},
+     {0, 0, 0, -16},
+     {0, -8, 0, 0}},
     {"object 0 is stored like any other", "[s]\nmax_object = 0\nobject0.sprite = 9\n", "s", 0, {9}, {0}, {0}},
     // Offsets beyond any level (2^20 pixels) are held there, so that no sum
     // with a cell position can leave 32 bits.
-    {"offsets at the ends of 32 bits", "[s]\nmax_object = 1\nobject1.xoff = -2147483648\nobject1.yoff = 2147483647\n"
-     "object0.xoff = 1048577\nobject0.yoff = -1048576\n", "s", 1, {-1, -1}, {1048576, -1048576}, {-1048576, 1048576}},
+    {"offsets at the ends of 32 bits",
+     "[s]\nmax_object = 1\nobject1.xoff = -2147483648\nobject1.yoff = 2147483647\n"
+     "object0.xoff = 1048577\nobject0.yoff = -1048576\n",
+     "s",
+     1,
+     {-1, -1},
+     {1048576, -1048576},
+     {-1048576, 1048576}},
 };
 
 TEST(ObjectSprites, TableCases) {
-    for (const SpriteCase& c : kCases) {
-        SCOPED_TRACE(c.what);
-        auto info = Loaded(IniFromText(c.ini).get(), c.section);
+    for (const TSpriteCase& c : kCases) {
+        SCOPED_TRACE(c.What);
+        auto info = Loaded(IniFromText(c.Ini).get(), c.Section);
         ASSERT_TRUE(info);
-        EXPECT_EQ(info->MaxObject, c.maxObject);
-        EXPECT_EQ(info->SpriteNumbers, c.sprites);
-        EXPECT_EQ(info->SpriteXOffs, c.xoffs);
-        EXPECT_EQ(info->SpriteYOffs, c.yoffs);
+        EXPECT_EQ(info->MaxObject, c.MaxObject);
+        EXPECT_EQ(info->SpriteNumbers, c.Sprites);
+        EXPECT_EQ(info->SpriteXOffs, c.Xoffs);
+        EXPECT_EQ(info->SpriteYOffs, c.Yoffs);
     }
 }
 
@@ -61,10 +83,10 @@ TEST(ObjectSprites, TableCases) {
 // -1 when not given); a name's commas and brackets are kept as written.
 TEST(ObjectSprites, NamesAndPictures) {
     auto info = Loaded(IniFromText("[t]\nmax_object = 3\npicture_background = 5\n"
-                                              "object1.name = Keen start, facing right\nobject1.sprite = 6\n"
-                                              "object3.name = Orc (hard)\nobject3.picture = 54\n")
-                                      .get(),
-                                  "t");
+                                   "object1.name = Keen start, facing right\nobject1.sprite = 6\n"
+                                   "object3.name = Orc (hard)\nobject3.picture = 54\n")
+                           .get(),
+                       "t");
     EXPECT_EQ(info->Names, (std::vector<std::string>{"", "Keen start, facing right", "", "Orc (hard)"}));
     EXPECT_EQ(info->PictureNumbers, (std::vector<int32_t>{-1, -1, -1, 54}));
     EXPECT_EQ(info->PictureBackground, 5);
@@ -77,10 +99,10 @@ TEST(ObjectSprites, NamesAndPictures) {
 // empty value and a missing key are no mark.
 TEST(ObjectSprites, Marks) {
     auto info = Loaded(IniFromText("[t]\nmax_object = 6\nobject1.mark = north\nobject2.mark = EAST\n"
-                                              "object3.mark = South\nobject4.mark = west\nobject5.mark = up\n"
-                                              "object6.mark =\nobject0.mark = northwest\n")
-                                      .get(),
-                                  "t");
+                                   "object3.mark = South\nobject4.mark = west\nobject5.mark = up\n"
+                                   "object6.mark =\nobject0.mark = northwest\n")
+                           .get(),
+                       "t");
     EXPECT_EQ(info->Marks, (std::vector<int32_t>{-1, kFacingNorth, kFacingEast, kFacingSouth, kFacingWest, -1, -1}));
 }
 
@@ -104,26 +126,26 @@ TEST(ObjectSprites, HugeMaxObjectStopsAtTheLargestPlaneValue) {
 // is unknown. Rows win over ranges.
 TEST(ObjectSprites, MarkersAndRanges) {
     auto info = Loaded(IniFromText("[t]\nmax_object = 4\n"
-                                              "object1.name = Scroll block\nobject1.label = SB|H\n"
-                                              "object2.name = 9 lives\nobject3.name = Door\n"
-                                              "range1.first = $0100\nrange1.last = $BFFF\nrange1.type = Door target\n"
-                                              "range1.label = DO|OR\n"
-                                              "range1.field1.name = x\nrange1.field1.shift = 8\nrange1.field1.mask = $FF\n"
-                                              "range1.field2.name = y\nrange1.field2.mask = $FF\n"
-                                              "range2.first = 3\nrange2.last = 18\nrange2.type = Level entrance\n"
-                                              "range2.label = LV|{level}\n"
-                                              "range2.field1.name = level\nrange2.field1.base = -2\n")
-                                      .get(),
-                                  "t");
+                                   "object1.name = Scroll block\nobject1.label = SB|H\n"
+                                   "object2.name = 9 lives\nobject3.name = Door\n"
+                                   "range1.first = $0100\nrange1.last = $BFFF\nrange1.type = Door target\n"
+                                   "range1.label = DO|OR\n"
+                                   "range1.field1.name = x\nrange1.field1.shift = 8\nrange1.field1.mask = $FF\n"
+                                   "range1.field2.name = y\nrange1.field2.mask = $FF\n"
+                                   "range2.first = 3\nrange2.last = 18\nrange2.type = Level entrance\n"
+                                   "range2.label = LV|{level}\n"
+                                   "range2.field1.name = level\nrange2.field1.base = -2\n")
+                           .get(),
+                       "t");
     ASSERT_EQ(info->Ranges.size(), 2u);
-    struct Case {
+    struct TCase {
         uint16_t value;
         const char* name;
         const char* type;
-        const char* label;
-        TObjectFields fields;
+        const char* Label;
+        TObjectFields Fields;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {1, "Scroll block", "Scroll block", "SB|H", {}},
         {2, "9 lives", "9 lives", "9l", {}},
         {3, "Door", "Door", "Do", {}},  // the row, not the range
@@ -133,12 +155,12 @@ TEST(ObjectSprites, MarkersAndRanges) {
         {0xC000, "", "", "", {}},
         {19, "", "", "", {}},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(info->NameOf(c.value), c.name);
         EXPECT_EQ(info->TypeOf(c.value), c.type);
-        EXPECT_EQ(info->LabelOf(c.value), c.label);
-        EXPECT_EQ(info->FieldsOf(c.value), c.fields);
+        EXPECT_EQ(info->LabelOf(c.value), c.Label);
+        EXPECT_EQ(info->FieldsOf(c.value), c.Fields);
     }
 }
 
@@ -148,19 +170,19 @@ TEST(ObjectSprites, MarkersAndRanges) {
 // no value of the range fail; an unknown type gives none.
 TEST(ObjectSprites, ValueOfType) {
     auto info = Loaded(IniFromText("[t]\nmax_object = 4\nobject2.name = Gem\nobject4.name = Gem\n"
-                                              "range1.first = $0100\nrange1.last = $BFFF\nrange1.type = Door target\n"
-                                              "range1.field1.name = x\nrange1.field1.shift = 8\nrange1.field1.mask = $FF\n"
-                                              "range1.field2.name = y\nrange1.field2.mask = $FF\n")
-                                      .get(),
-                                  "t");
-    struct Case {
-        const char* what;
+                                   "range1.first = $0100\nrange1.last = $BFFF\nrange1.type = Door target\n"
+                                   "range1.field1.name = x\nrange1.field1.shift = 8\nrange1.field1.mask = $FF\n"
+                                   "range1.field2.name = y\nrange1.field2.mask = $FF\n")
+                           .get(),
+                       "t");
+    struct TCase {
+        const char* What;
         const char* type;
-        std::vector<std::pair<std::string, int64_t>> fields;
-        std::optional<uint16_t> fallback;
+        std::vector<std::pair<std::string, int64_t>> Fields;
+        std::optional<uint16_t> Fallback;
         int32_t value;  // -1: fails, -2: no such type
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"row", "Gem", {}, 7, 2},
         {"rows of one name: the given one", "Gem", {}, 4, 4},
         {"both fields", "Door target", {{"x", 12}, {"y", 5}}, std::nullopt, 0x0C05},
@@ -172,14 +194,14 @@ TEST(ObjectSprites, ValueOfType) {
         {"negative field", "Door target", {{"y", -1}}, std::nullopt, -1},
         {"unknown type", "Dragon", {}, std::nullopt, -2},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
         auto field = [&](const std::string& name) -> std::optional<int64_t> {
-            for (const auto& [n, v] : c.fields)
+            for (const auto& [n, v] : c.Fields)
                 if (n == name) return v;
             return std::nullopt;
         };
-        const auto v = info->ValueOfType(c.type, field, c.fallback);
+        const auto v = info->ValueOfType(c.type, field, c.Fallback);
         if (c.value == -2) {
             EXPECT_FALSE(v);
             continue;
@@ -197,17 +219,18 @@ TEST(ObjectSprites, ValueOfType) {
 // A table that would not read back what it shows is refused when read,
 // naming the key: each case is one slip added to a table that loads.
 TEST(ObjectSprites, TablesThatCannotReadBackAreRefused) {
-    const std::string base = "[t]\nmax_object = 2\nobject1.name = Door\n"
-                             "range1.first = $0100\nrange1.last = $BFFF\nrange1.type = Door target\n"
-                             "range1.field1.name = x\nrange1.field1.shift = 8\nrange1.field1.mask = $FF\n"
-                             "range1.field2.name = y\nrange1.field2.mask = $FF\n";
+    const std::string base =
+        "[t]\nmax_object = 2\nobject1.name = Door\n"
+        "range1.first = $0100\nrange1.last = $BFFF\nrange1.type = Door target\n"
+        "range1.field1.name = x\nrange1.field1.shift = 8\nrange1.field1.mask = $FF\n"
+        "range1.field2.name = y\nrange1.field2.mask = $FF\n";
     ASSERT_TRUE(LoadObjectSprites(IniFromText(base).get(), "t"));
-    struct Case {
-        const char* added;
-        const char* named;  // the key the message names
-        const char* why;    // part of the message
+    struct TCase {
+        const char* Added;
+        const char* Named;  // the key the message names
+        const char* Why;    // part of the message
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"range90.first = 5\n", "[t] range90.first", "range2.first"},
         {"range2.type = Lone\n", "[t] range2.type", "would not be read"},
         {"range1.lable = DO\n", "[t] range1.lable", "no key of the object table"},
@@ -225,23 +248,25 @@ TEST(ObjectSprites, TablesThatCannotReadBackAreRefused) {
         {"range2.first = 9\nrange2.type = T\nrange2.field1.name = f\nrange2.field1.mask = $1FFFF\n",
          "[t] range2.field1.mask", "lies outside 1 to 65535"},
         {"range2.first = 9\nrange2.type = T\nrange2.field1.name = f\nrange2.field1.mask = $FF\n"
-         "range2.field1.shift = 12\n", "[t] range2.field1.mask", "passes bit 15"},
+         "range2.field1.shift = 12\n",
+         "[t] range2.field1.mask", "passes bit 15"},
         {"range2.first = 9\nrange2.type = T\nrange2.field1.name = f\nrange2.field1.mask = ten\n",
          "[t] range2.field1.mask", "is not a number"},
         {"range2.first = 9\nrange2.type = T\nrange2.field1.name = x\nrange2.field1.mask = $FFFF\n"
-         "range2.field2.name = y\nrange2.field2.shift = 8\nrange2.field2.mask = $FF\n", "[t] range2.field2.mask", "shares bits"},
+         "range2.field2.name = y\nrange2.field2.shift = 8\nrange2.field2.mask = $FF\n",
+         "[t] range2.field2.mask", "shares bits"},
         {"range2.first = 9\nrange2.type = T\nrange2.field1.name = object\n", "[t] range2.field1.name",
          "property every object has"},
         {"range2.first = 9\nrange2.type = T\x1b[31m\x07x\n", "[t] range2.type", "control character"},
         {"object2.name = Be\x07ll\n", "[t] object2.name", "control character"},
         {"object2.name = Door target\n", "[t] object2.name", "also the type of a range"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.added);
-        const Outcome<TObjectSpriteInfoPtr> table = LoadObjectSprites(IniFromText(base + c.added).get(), "t");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Added);
+        const TOutcome<TObjectSpriteInfoPtr> table = LoadObjectSprites(IniFromText(base + c.Added).get(), "t");
         ASSERT_FALSE(table);
-        EXPECT_NE(table.error().find(c.named), std::string::npos) << table.error();
-        EXPECT_NE(table.error().find(c.why), std::string::npos) << table.error();
+        EXPECT_NE(table.error().find(c.Named), std::string::npos) << table.error();
+        EXPECT_NE(table.error().find(c.Why), std::string::npos) << table.error();
     }
 }
 
@@ -274,7 +299,8 @@ TEST(ObjectSprites, EveryEncodedValueReadsBack) {
         ASSERT_EQ(**back, o) << v;
     }
     const auto edited = info->ValueOfType(
-        "Door target", [](const std::string& name) -> std::optional<int64_t> {
+        "Door target",
+        [](const std::string& name) -> std::optional<int64_t> {
             return name == "y" ? std::optional<int64_t>(9) : std::nullopt;
         },
         0xC005);

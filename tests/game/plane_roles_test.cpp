@@ -9,9 +9,9 @@ const std::string kShippedIni = std::string(QUILLMAP_TEST_DIR) + "/../../data/Qu
 
 TIniParser Ini(const std::string& text) {
     TIniParser ini;
-    TempDir dir;
+    TTempDir dir;
     WriteFileBytes(dir / "t.ini", std::vector<uint8_t>(text.begin(), text.end()));
-    ini.LoadIniFile(Source(dir / "t.ini"), true);
+    ini.LoadIniFile(TSource(dir / "t.ini"), true);
     return ini;
 }
 
@@ -27,7 +27,8 @@ TEST(PlaneRoles, DefaultsAreTheKeenLayers) {
 }
 
 TEST(PlaneRoles, ValuesOutsideThePlanesMeanNone) {
-    TIniParser ini = Ini("[g]\nbackground_plane = 2\nforeground_plane = 3\nobject_plane = -7\nobject_sprites = PageFile\n");
+    TIniParser ini =
+        Ini("[g]\nbackground_plane = 2\nforeground_plane = 3\nobject_plane = -7\nobject_sprites = PageFile\n");
     const TPlaneRoles r = LoadPlaneRoles(ini, "g");
     EXPECT_EQ(r.Plane, (std::array<int32_t, 3>{2, -1, -1}));
     EXPECT_TRUE(r.PageFileSprites);
@@ -35,11 +36,11 @@ TEST(PlaneRoles, ValuesOutsideThePlanesMeanNone) {
 
 TEST(PlaneRoles, ShippedWolfenstein3dSection) {
     TIniParser ini;
-    ini.LoadIniFile(Source(kShippedIni), true);
+    ini.LoadIniFile(TSource(kShippedIni), true);
     const TPlaneRoles r = LoadPlaneRoles(ini, "WOLF3D_V14");
     EXPECT_EQ(r.Plane, (std::array<int32_t, 3>{0, -1, 1}));
-    EXPECT_EQ(r.NameOf(PlaneRole::Background), "Walls");
-    EXPECT_EQ(r.NameOf(PlaneRole::Objects), "Things");
+    EXPECT_EQ(r.NameOf(TPlaneRole::Background), "Walls");
+    EXPECT_EQ(r.NameOf(TPlaneRole::Objects), "Things");
     EXPECT_TRUE(r.PageFileSprites);
     ASSERT_TRUE(r.HasTileTable);
     const TPageTileTable& t = r.Tiles;

@@ -13,14 +13,14 @@
 namespace {
 // A table of the shipped configuration: each one loads.
 TObjectSpriteInfoPtr ShippedTable(TIniParser& ini, const std::string& section) {
-    Outcome<TObjectSpriteInfoPtr> table = LoadObjectSprites(&ini, section);
+    TOutcome<TObjectSpriteInfoPtr> table = LoadObjectSprites(&ini, section);
     EXPECT_TRUE(table) << table.error();
     return table ? *table : std::make_shared<TObjectSpriteInfo>();
 }
 
 const std::string kShippedIni = std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI";
 
-std::vector<uint8_t> Range(Stream& s, int32_t pos, int32_t size) {
+std::vector<uint8_t> Range(TStream& s, int32_t pos, int32_t size) {
     auto copy = CopyToMemoryStream(s, pos, size).value();
     if (!copy) return {};
     return copy->ToVector();
@@ -29,25 +29,27 @@ std::vector<uint8_t> Range(Stream& s, int32_t pos, int32_t size) {
 TEST(ShippedConfig, Keen4RangesMatchTheSeparateHeaderFiles) {
     QUILL_NEEDS_DATA("keen4-files", "keen4");
     TIniParser ini;
-    ini.LoadIniFile(Source(kShippedIni), true);
+    ini.LoadIniFile(TSource(kShippedIni), true);
     auto exe = OpenExecutable(DataPath("keen4/KEEN4E.EXE"));
     ASSERT_TRUE(exe);
     const std::string section = ini.GetString("E.CK4", std::to_string(exe->Size()), "");
     ASSERT_FALSE(section.empty());
-    struct Case {
+    struct TCase {
         const char* key;
-        const char* file;
+        const char* File;
     };
-    for (const Case& c : {Case{"xgadict", "EGADICT.CK4"}, Case{"xgahead", "EGAHEAD.CK4"}, Case{"maphead", "MAPHEAD.CK4"}}) {
+    for (const TCase& c :
+         {TCase{"xgadict", "EGADICT.CK4"}, TCase{"xgahead", "EGAHEAD.CK4"}, TCase{"maphead", "MAPHEAD.CK4"}}) {
         SCOPED_TRACE(c.key);
         const std::string key = c.key;
         EXPECT_EQ(Range(*exe, ini.GetInt(section, key + "_pos", -1), ini.GetInt(section, key + "_siz", -1)),
-                  ReadFileBytes(DataPath(std::string("keen4-files/") + c.file)));
+                  ReadFileBytes(DataPath(std::string("keen4-files/") + c.File)));
     }
     // The tile layout is GFXINFOE.CK4's: its first twelve 16-bit values.
     const std::vector<uint8_t> gfxinfo = ReadFileBytes(DataPath("keen4-files/GFXINFOE.CK4"));
     for (size_t i = 0; i < 12; ++i)
-        EXPECT_EQ(ini.GetInt(section, kTileValueNames[i], -1), gfxinfo[2 * i] | gfxinfo[2 * i + 1] << 8) << kTileValueNames[i];
+        EXPECT_EQ(ini.GetInt(section, kTileValueNames[i], -1), gfxinfo[2 * i] | gfxinfo[2 * i + 1] << 8)
+            << kTileValueNames[i];
     // TileInfo: 2 bytes per unmasked and 6 planes per masked 16x16 tile.
     EXPECT_EQ(ini.GetInt(section, "tileinfo_pos", -1), ini.GetInt(section, "maphead_pos", -1) + 402);
     EXPECT_EQ(ini.GetInt(section, "tileinfo_siz", -1), 2 * 1296 + 6 * 2916);
@@ -60,31 +62,31 @@ TEST(ShippedConfig, Keen4RangesMatchTheSeparateHeaderFiles) {
 // label, and the unseen Catacomb player.
 TEST(ShippedConfig, ObjectTablesNameEveryEntryAndStayInsideTheirArchives) {
     TIniParser ini;
-    ini.LoadIniFile(Source(kShippedIni), true);
-    struct Case {
-        const char* section;
+    ini.LoadIniFile(TSource(kShippedIni), true);
+    struct TCase {
+        const char* Section;
         const char* key;  // "sprite" or "picture"
         int32_t count;
-        int32_t maxObject;
-        int32_t unseenBelow;  // numbers below this may have a name only
+        int32_t MaxObject;
+        int32_t UnseenBelow;  // numbers below this may have a name only
     };
-    for (const Case& c : {Case{"KEEN4_OBJECTS", "sprite", 397, 88, 0}, Case{"KDREAMS_OBJECTS", "sprite", 297, 61, 0},
-                          Case{"CATACOMB3D_OBJECTS", "picture", 155, 45, 5},
-                          Case{"CATABYSS_OBJECTS", "picture", 309, 71, 5}}) {
-        SCOPED_TRACE(c.section);
-        ASSERT_EQ(ini.GetInt(c.section, "max_object", -1), c.maxObject);
+    for (const TCase& c :
+         {TCase{"KEEN4_OBJECTS", "sprite", 397, 88, 0}, TCase{"KDREAMS_OBJECTS", "sprite", 297, 61, 0},
+          TCase{"CATACOMB3D_OBJECTS", "picture", 155, 45, 5}, TCase{"CATABYSS_OBJECTS", "picture", 309, 71, 5}}) {
+        SCOPED_TRACE(c.Section);
+        ASSERT_EQ(ini.GetInt(c.Section, "max_object", -1), c.MaxObject);
         int named = 0;
-        for (int32_t i = 0; i <= c.maxObject; ++i) {
+        for (int32_t i = 0; i <= c.MaxObject; ++i) {
             SCOPED_TRACE(i);
             const std::string key = "object" + std::to_string(i);
-            const int32_t picture = ini.GetInt(c.section, key + "." + c.key, -1);
-            const std::string name = ini.GetString(c.section, key + ".name", "");
+            const int32_t picture = ini.GetInt(c.Section, key + "." + c.key, -1);
+            const std::string name = ini.GetString(c.Section, key + ".name", "");
             EXPECT_LT(picture, c.count);
             if (picture >= 0) {
                 EXPECT_FALSE(name.empty());
             }
-            const std::string label = ini.GetString(c.section, key + ".label", "");
-            if (!name.empty() && i >= c.unseenBelow && label.empty()) {
+            const std::string label = ini.GetString(c.Section, key + ".label", "");
+            if (!name.empty() && i >= c.UnseenBelow && label.empty()) {
                 EXPECT_GE(picture, 0);
             }
             named += !name.empty();
@@ -97,13 +99,13 @@ TEST(ShippedConfig, ObjectTablesNameEveryEntryAndStayInsideTheirArchives) {
 // loads through the object table's own reader.
 TEST(ShippedConfig, Keen4NamesItsObjectTable) {
     TIniParser ini;
-    ini.LoadIniFile(Source(kShippedIni), true);
+    ini.LoadIniFile(TSource(kShippedIni), true);
     const std::string section = ini.GetString("E.CK4", "263488", "");
     ASSERT_EQ(ini.GetString(section, "sprite_section", ""), "KEEN4_OBJECTS");
     TObjectSpriteInfoPtr table = ShippedTable(ini, "KEEN4_OBJECTS");
     ASSERT_EQ(table->MaxObject, 88);
-    EXPECT_EQ(table->SpriteNumbers[1], 6);  // Keen facing right: chunk 130
-    EXPECT_EQ(table->SpriteYOffs[1], -16);  // standing on the floor of his cell
+    EXPECT_EQ(table->SpriteNumbers[1], 6);    // Keen facing right: chunk 130
+    EXPECT_EQ(table->SpriteYOffs[1], -16);    // standing on the floor of his cell
     EXPECT_EQ(table->SpriteNumbers[25], -1);  // a scroll marker, not an object
     EXPECT_EQ(table->NameOf(22), "Poison slug");
 }
@@ -112,7 +114,7 @@ TEST(ShippedConfig, Keen4NamesItsObjectTable) {
 // named but unseen, the Orc (23) with the first picture of its walk.
 TEST(ShippedConfig, CatacombTableLoadsItsPictures) {
     TIniParser ini;
-    ini.LoadIniFile(Source(kShippedIni), true);
+    ini.LoadIniFile(TSource(kShippedIni), true);
     TObjectSpriteInfoPtr table = ShippedTable(ini, "CATACOMB3D_OBJECTS");
     ASSERT_EQ(table->MaxObject, 45);
     EXPECT_EQ(table->PictureBackground, 5);
@@ -129,17 +131,17 @@ TEST(ShippedConfig, CatacombTableLoadsItsPictures) {
 // is left unknown.
 TEST(ShippedConfig, CatacombTablesNameEveryValueTheGameReads) {
     TIniParser ini;
-    ini.LoadIniFile(Source(kShippedIni), true);
-    struct Case {
-        const char* section;
-        int32_t last;     // the highest value read
-        int32_t skipped;  // a value below it that is not read, 0 for none
+    ini.LoadIniFile(TSource(kShippedIni), true);
+    struct TCase {
+        const char* Section;
+        int32_t Last;     // the highest value read
+        int32_t Skipped;  // a value below it that is not read, 0 for none
     };
-    for (const Case& c : {Case{"CATACOMB3D_OBJECTS", 45, 35}, Case{"CATABYSS_OBJECTS", 71, 0}}) {
-        SCOPED_TRACE(c.section);
-        TObjectSpriteInfoPtr table = ShippedTable(ini, c.section);
-        for (int32_t v = 0; v <= c.last + 1; ++v) {
-            const bool read = v >= 1 && v <= c.last && v != c.skipped;
+    for (const TCase& c : {TCase{"CATACOMB3D_OBJECTS", 45, 35}, TCase{"CATABYSS_OBJECTS", 71, 0}}) {
+        SCOPED_TRACE(c.Section);
+        TObjectSpriteInfoPtr table = ShippedTable(ini, c.Section);
+        for (int32_t v = 0; v <= c.Last + 1; ++v) {
+            const bool read = v >= 1 && v <= c.Last && v != c.Skipped;
             EXPECT_EQ(!table->NameOf(static_cast<uint16_t>(v)).empty(), read) << v;
         }
     }
@@ -149,7 +151,7 @@ TEST(ShippedConfig, AnUnpackedCopyHasTheSameSize) {
     QUILL_NEEDS_DATA("keen4");
     auto exe = OpenExecutable(DataPath("keen4/KEEN4E.EXE"));
     ASSERT_TRUE(exe);
-    TempDir dir;
+    TTempDir dir;
     WriteFileBytes(dir / "KEEN4E.EXE", Range(*exe, 0, static_cast<int32_t>(exe->Size())));
     auto again = OpenExecutable(dir / "KEEN4E.EXE");
     ASSERT_TRUE(again);

@@ -9,18 +9,18 @@
 
 namespace {
 
-struct HeadCase {
+struct THeadCase {
     const char* name;
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> Bytes;
     uint8_t width;
-    bool loads;
-    std::vector<int32_t> offsets, sizes;
+    bool Loads;
+    std::vector<int32_t> Offsets, Sizes;
 };
 
 }  // namespace
 
 TEST(LoadEGAHead, WidthsEntriesAndSizes) {
-    const HeadCase cases[] = {
+    const THeadCase cases[] = {
         // 12 bytes fit both widths: a first 32-bit value of 0 means 4-byte entries.
         {"12 bytes, first value 0", {0, 0, 0, 0, 10, 0, 0, 0, 20, 0, 0, 0}, 0, true, {0, 10, 20}, {10, 10, 0}},
         {"12 bytes, first value not 0", {0, 0, 0, 5, 0, 0, 9, 0, 0, 12, 0, 0}, 0, true, {0, 5, 9, 12}, {5, 4, 3, 0}},
@@ -30,47 +30,58 @@ TEST(LoadEGAHead, WidthsEntriesAndSizes) {
         // 0, 100, sparse, 250, 400 in the 3-byte form.
         {"sparse 3-byte entry",
          {0, 0, 0, 100, 0, 0, 0xFF, 0xFF, 0xFF, 250, 0, 0, 0x90, 0x01, 0},
-         0, true, {0, 100, -1, 250, 400}, {100, 150, 0, 150, 0}},
-        {"sparse 4-byte entry", {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 8, 0, 0, 0, 9, 0, 0, 0}, 1, true,
-         {0, -1, 8, 9}, {8, 0, 1, 0}},
+         0,
+         true,
+         {0, 100, -1, 250, 400},
+         {100, 150, 0, 150, 0}},
+        {"sparse 4-byte entry",
+         {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 8, 0, 0, 0, 9, 0, 0, 0},
+         1,
+         true,
+         {0, -1, 8, 9},
+         {8, 0, 1, 0}},
         // 16 bytes divisible by 4 only.
-        {"16 bytes detected", {0, 0, 0, 0, 3, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 7, 0, 0, 0}, 0, true,
-         {0, 3, -1, 7}, {3, 4, 0, 0}},
+        {"16 bytes detected",
+         {0, 0, 0, 0, 3, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 7, 0, 0, 0},
+         0,
+         true,
+         {0, 3, -1, 7},
+         {3, 4, 0, 0}},
         {"empty header", {}, 0, true, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto recorder = std::make_shared<RecordingDialogs>();
-        RecordingDialogs& dialogs = *recorder;
+        auto recorder = std::make_shared<TRecordingDialogs>();
+        TRecordingDialogs& dialogs = *recorder;
         SetDialogService(recorder);
-        auto stream = MemoryStreamOf(c.bytes);
-        Outcome<TEGAHEADPtr> read = ReadEGAHead(Source(stream), c.width);
+        auto stream = MemoryStreamOf(c.Bytes);
+        TOutcome<TEGAHEADPtr> read = ReadEGAHead(TSource(stream), c.width);
         SetDialogService(nullptr);
         // The reader asks nobody: the reason goes back to the caller, which
         // shows it (the viewer as a message box, the batch tool on stderr).
-        EXPECT_TRUE(dialogs.shown.empty());
-        if (!c.loads) {
+        EXPECT_TRUE(dialogs.Shown.empty());
+        if (!c.Loads) {
             ASSERT_FALSE(read);
             EXPECT_EQ(read.error(), "ERROR: EGAHEAD has illegal file size!");
-            EXPECT_EQ(LoadEGAHead(Source(MemoryStreamOf(c.bytes)), c.width), nullptr);
+            EXPECT_EQ(LoadEGAHead(TSource(MemoryStreamOf(c.Bytes)), c.width), nullptr);
             continue;
         }
         ASSERT_TRUE(read);
         const TEGAHEADPtr& head = *read;
         ASSERT_NE(head, nullptr);
-        EXPECT_EQ(head->EntryCount, static_cast<int32_t>(c.offsets.size()));
-        EXPECT_EQ(head->Offsets, c.offsets);
-        EXPECT_EQ(head->Sizes, c.sizes);
+        EXPECT_EQ(head->EntryCount, static_cast<int32_t>(c.Offsets.size()));
+        EXPECT_EQ(head->Offsets, c.Offsets);
+        EXPECT_EQ(head->Sizes, c.Sizes);
     }
 }
 
 TEST(LoadEGAHead, MissingFileGivesNullWithoutMessage) {
-    auto recorder = std::make_shared<RecordingDialogs>();
-    RecordingDialogs& dialogs = *recorder;
+    auto recorder = std::make_shared<TRecordingDialogs>();
+    TRecordingDialogs& dialogs = *recorder;
     SetDialogService(recorder);
     EXPECT_EQ(LoadEGAHead("/nonexistent/EGAHEAD.CK4", 0), nullptr);
     SetDialogService(nullptr);
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.Shown.empty());
 }
 
 TEST(LoadEGAHead, RealHeadersDetectTheirWidth) {
@@ -88,7 +99,7 @@ TEST(LoadEGAHead, RealHeadersDetectTheirWidth) {
 TEST(LoadGraphicsInfo, ValuesInFileOrder) {
     std::vector<uint8_t> bytes;
     for (uint16_t v = 1; v <= 23; ++v) bytes.insert(bytes.end(), {static_cast<uint8_t>(v * 3), 1});
-    auto info = LoadGraphicsInfo(Source(MemoryStreamOf(bytes))).value();
+    auto info = LoadGraphicsInfo(TSource(MemoryStreamOf(bytes))).value();
     ASSERT_NE(info, nullptr);
     auto fields = GraphicsInfoFields();
     for (int i = 0; i < kGraphicsInfoValues; ++i) EXPECT_EQ((*info).*fields[i], 256 + (i + 1) * 3) << i;
@@ -99,7 +110,7 @@ TEST(LoadGraphicsInfo, ValuesInFileOrder) {
 TEST(LoadGraphicsInfo, ShortFileKeepsZerosAndMissingFileFails) {
     QUILL_NEEDS_DATA("keen4-files");
     // Five whole values and half of a sixth.
-    auto info = LoadGraphicsInfo(Source(MemoryStreamOf({1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6}))).value();
+    auto info = LoadGraphicsInfo(TSource(MemoryStreamOf({1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6}))).value();
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->Tile16MCount, 4);
     EXPECT_EQ(info->Tile32Count, 5);

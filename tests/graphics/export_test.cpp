@@ -25,31 +25,31 @@ namespace {
 // Graphics set up the way the shell does it: header, dictionary, layout
 // (when given), archive, then the layout detection with the default table
 // chunks.
-struct OpenedArchive {
+struct TOpenedArchive {
     TGraphicsPtr g;
-    bool ok = false;
-    OpenedArchive(const std::string& graph, const std::string& head, const std::string& dict,
-                  const std::string& gfxinfo, VideoLayout kind = VideoLayout::EGA) {
-        Outcome<std::shared_ptr<const std::vector<uint8_t>>> bytes = ReadArchiveBytes(Source(graph), graph);
-        TGraphArchive archive(LoadEGAHead(Source(head), 0), LoadHuffTree(Source(dict)).value(),
+    bool Ok = false;
+    TOpenedArchive(const std::string& graph, const std::string& head, const std::string& dict,
+                   const std::string& gfxinfo, TVideoLayout kind = TVideoLayout::EGA) {
+        TOutcome<std::shared_ptr<const std::vector<uint8_t>>> bytes = ReadArchiveBytes(TSource(graph), graph);
+        TGraphArchive archive(LoadEGAHead(TSource(head), 0), LoadHuffTree(TSource(dict)).value(),
                               bytes ? *bytes : nullptr);
-        TGraphicsInfoPtr info = gfxinfo.empty() ? nullptr : LoadGraphicsInfo(Source(gfxinfo)).value();
-        LogCapture log;  // the detection's report is not what these tests check
+        TGraphicsInfoPtr Info = gfxinfo.empty() ? nullptr : LoadGraphicsInfo(TSource(gfxinfo)).value();
+        TLogCapture log;  // the detection's report is not what these tests check
         const TVideoKind& video = VideoKindOf(kind);
-        TDetectedLayout d = DetectLayout(archive, video, info.get(), {});
-        ok = d.usable;
-        g = std::make_shared<const TGraphics>(archive, std::move(d.layout), video, video.defaultPalette());
+        TDetectedLayout d = DetectLayout(archive, video, Info.get(), {});
+        Ok = d.Usable;
+        g = std::make_shared<const TGraphics>(archive, std::move(d.Layout), video, video.DefaultPalette());
     }
 };
 
-OpenedArchive Keen4() {
-    return OpenedArchive(DataPath("keen4-files/EGAGRAPH.CK4"), DataPath("keen4-files/EGAHEAD.CK4"),
-                         DataPath("keen4-files/EGADICT.CK4"), DataPath("keen4-files/GFXINFOE.CK4"));
+TOpenedArchive Keen4() {
+    return TOpenedArchive(DataPath("keen4-files/EGAGRAPH.CK4"), DataPath("keen4-files/EGAHEAD.CK4"),
+                          DataPath("keen4-files/EGADICT.CK4"), DataPath("keen4-files/GFXINFOE.CK4"));
 }
 
-OpenedArchive Dreams() {
-    return OpenedArchive(DataPath("kdreams/KDREAMS.EGA"), DataPath("kdreams/EGAHEAD.KDR"),
-                         DataPath("kdreams/EGADICT.KDR"), "");
+TOpenedArchive Dreams() {
+    return TOpenedArchive(DataPath("kdreams/KDREAMS.EGA"), DataPath("kdreams/EGAHEAD.KDR"),
+                          DataPath("kdreams/EGADICT.KDR"), "");
 }
 
 }  // namespace
@@ -76,29 +76,29 @@ std::vector<std::string> ChunkFiles(const std::string& dir) {
 }
 
 std::pair<int, int> PngSize(const std::string& path) {
-    auto bmp = LoadBitmapURL(Source(path));
-    return bmp ? std::pair{bmp->fWidth, bmp->fHeight} : std::pair{-1, -1};
+    auto bmp = LoadBitmapURL(TSource(path));
+    return bmp ? std::pair{bmp->FWidth, bmp->FHeight} : std::pair{-1, -1};
 }
 
 // One pixel row as text: the colour index in hex, '.' for a transparent
 // (masked) index of 16 or more.
 std::string Row(const TBitmapPtr& bmp, int y, int x0 = 0, int width = -1) {
     std::string s;
-    if (width < 0) width = bmp->fWidth;
+    if (width < 0) width = bmp->FWidth;
     for (int x = x0; x < x0 + width; ++x) {
-        uint8_t v = bmp->fPixels[static_cast<size_t>(y) * bmp->fWidth + x];
+        uint8_t v = bmp->FPixels[static_cast<size_t>(y) * bmp->FWidth + x];
         s += v < 16 ? "0123456789abcdef"[v] : '.';
     }
     return s;
 }
 
-struct RecordedDialogs {
-    std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
-    RecordedDialogs() { SetDialogService(dialogs); }
-    ~RecordedDialogs() { SetDialogService(nullptr); }
+struct TRecordedDialogs {
+    std::shared_ptr<TRecordingDialogs> Dialogs = std::make_shared<TRecordingDialogs>();
+    TRecordedDialogs() { SetDialogService(Dialogs); }
+    ~TRecordedDialogs() { SetDialogService(nullptr); }
     std::vector<std::string> Texts() const {
         std::vector<std::string> t;
-        for (const auto& s : dialogs->shown) t.push_back(s.text);
+        for (const auto& s : Dialogs->Shown) t.push_back(s.Text);
         return t;
     }
 };
@@ -106,10 +106,10 @@ struct RecordedDialogs {
 TEST(ExportAll, Keen4WritesEveryFileSet) {
     QUILL_NEEDS_DATA("keen4-files", "keen4");
     auto k = Keen4();
-    ASSERT_TRUE(k.ok);
-    TempDir dir;
-    RecordedDialogs shown;
-    WriteReport report;
+    ASSERT_TRUE(k.Ok);
+    TTempDir dir;
+    TRecordedDialogs shown;
+    TWriteReport report;
     EXPECT_TRUE(ExportAllGraphics(*k.g, dir.path(), report));
     EXPECT_TRUE(report.Ok());
     EXPECT_EQ(report.Written(), 541u);
@@ -153,24 +153,25 @@ TEST(ExportAll, Keen4WritesEveryFileSet) {
 TEST(ExportAll, FilesEqualThoseWrittenOneAfterAnother) {
     QUILL_NEEDS_DATA("keen4-files", "keen4");
     auto k = Keen4();
-    TempDir dir, ref;
-    RecordedDialogs shown;
+    TTempDir dir, ref;
+    TRecordedDialogs shown;
     EXPECT_TRUE(ExportAllGraphics(*k.g, dir.path()));
     const TGraphics& r = *k.g;
     const TGraphicsLayout& layout = r.Layout();
-    auto save = [&](const TBitmapPtr& b, const std::string& name, uint8_t trns) { ASSERT_TRUE(SaveBitmapPNG(b, ref / name, trns)); };
+    auto save = [&](const TBitmapPtr& b, const std::string& name, uint8_t trns) {
+        ASSERT_TRUE(SaveBitmapPNG(b, ref / name, trns));
+    };
     for (int i = 0; i < layout.Unmasked.Count; ++i)
         save(UnmaskedBitmap(r, i), "UNMASKED " + std::to_string(i) + ".PNG", 0);
     for (int i = 0; i < layout.Masked.Count; ++i) save(MaskedBitmap(r, i), "MASKED " + std::to_string(i) + ".PNG", 1);
-    for (int i = 0; i < layout.Sprites.Count; ++i)
-        save(SpriteBitmap(r, i), "SPRITE " + std::to_string(i) + ".PNG", 1);
+    for (int i = 0; i < layout.Sprites.Count; ++i) save(SpriteBitmap(r, i), "SPRITE " + std::to_string(i) + ".PNG", 1);
     const TColorTable palette(r.Palette().begin(), r.Palette().end());
     for (int i = 0; i < layout.FontCount; ++i) {
         TMemoryStream chunk;
         chunk.FBuffer = r.Archive().ChunkPrefix(layout.FontStart + i);
         chunk.FSize = static_cast<int32_t>(chunk.FBuffer.size());
-        TxGAFont font;
-        (void)font.LoadHeader(Source(chunk));
+        TTxGAFont font;
+        (void)font.LoadHeader(TSource(chunk));
         save(PixmapToMaskedBitmap(*font.GetFont(), palette), "FONT " + std::to_string(i) + ".PNG", 0);
     }
     const char* names[4] = {"TILE8.PNG", "TILE8M.PNG", "TILE16.PNG", "TILE16M.PNG"};
@@ -187,9 +188,9 @@ TEST(ExportAll, FilesEqualThoseWrittenOneAfterAnother) {
 TEST(ExportAll, KeenDreamsTilesetsInRowsOf18) {
     QUILL_NEEDS_DATA("kdreams");
     auto d = Dreams();
-    TempDir dir;
-    RecordedDialogs shown;
-    WriteReport report;
+    TTempDir dir;
+    TRecordedDialogs shown;
+    TWriteReport report;
     EXPECT_TRUE(ExportAllGraphics(*d.g, dir.path(), report));
     EXPECT_TRUE(report.Ok()) << report.SkippedSummary("chunk", 50) << report.UnwrittenSummary();
     EXPECT_EQ(report.Written(), 1u + 1 + 2 + 297 + 4 + 65);
@@ -220,19 +221,19 @@ TEST(ExportAll, DamageAndUnwritableDirectoriesAreReported) {
     auto offset = [&](size_t chunk) {
         return static_cast<size_t>(head[3 * chunk] | head[3 * chunk + 1] << 8 | head[3 * chunk + 2] << 16);
     };
-    struct Case {
-        const char* what;
-        std::function<void(std::vector<uint8_t>& graph, std::vector<uint8_t>& head)> damage;
-        int failAt;  // an injected failure at this step of every file write, -1 for none
-        size_t written;
-        std::vector<int64_t> skipped;  // all of them, or with layoutLost some of them
-        size_t unwritten;
+    struct TCase {
+        const char* What;
+        std::function<void(std::vector<uint8_t>& Graph, std::vector<uint8_t>& head)> Damage;
+        int FailAt;  // an injected failure at this step of every file write, -1 for none
+        size_t Written;
+        std::vector<int64_t> Skipped;  // all of them, or with layoutLost some of them
+        size_t Unwritten;
         // Damage that misleads the layout detection as well: fewer files, and
         // at least this many chunks listed as left out.
-        size_t layoutLost = 0;
+        size_t LayoutLost = 0;
     };
     auto stateLength = [&](std::vector<uint8_t>& g, size_t chunk) { g[offset(chunk) + 3] = 0x80; };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"sound", [](auto&, auto&) {}, -1, 541, {}, 0},
         // Three text and data chunks state 2^31 expanded bytes (the layout
         // detection then takes them for tiles and ends the extern chunks later).
@@ -240,58 +241,70 @@ TEST(ExportAll, DamageAndUnwritableDirectoriesAreReported) {
          [&](std::vector<uint8_t>& g, std::vector<uint8_t>&) {
              for (size_t c : {4740u, 4741u, 4746u}) stateLength(g, c);
          },
-         -1, 0, {4740, 4741, 4746}, 0, 3},
+         -1,
+         0,
+         {4740, 4741, 4746},
+         0,
+         3},
         // The same in sprites: the sprite table no longer matches them.
         {"lengths of 2^31 in sprites",
          [&](std::vector<uint8_t>& g, std::vector<uint8_t>&) {
              for (size_t c = 124; c < 134; ++c) stateLength(g, c);
          },
-         -1, 0, {124, 125, 126}, 0, 10},
+         -1,
+         0,
+         {124, 125, 126},
+         0,
+         10},
         // The picture chunks' offsets swapped pairwise.
         {"offsets that decrease",
          [&](std::vector<uint8_t>&, std::vector<uint8_t>& h) {
              for (size_t k = 10; k < 100; k += 2)
                  for (size_t b = 0; b < 3; ++b) std::swap(h[3 * k + b], h[3 * (k + 1) + b]);
          },
-         -1, 0, {}, 0, 100},
-        {"unwritable directory", [](auto&, auto&) {}, static_cast<int>(FileWriteStep::Open), 0, {}, 541},
-        {"disk full at close", [](auto&, auto&) {}, static_cast<int>(FileWriteStep::Close), 0, {}, 541},
+         -1,
+         0,
+         {},
+         0,
+         100},
+        {"unwritable directory", [](auto&, auto&) {}, static_cast<int>(TFileWriteStep::Open), 0, {}, 541},
+        {"disk full at close", [](auto&, auto&) {}, static_cast<int>(TFileWriteStep::Close), 0, {}, 541},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir game, out;
+        SCOPED_TRACE(c.What);
+        TTempDir game, out;
         auto g = graph;
         auto h = head;
-        c.damage(g, h);
+        c.Damage(g, h);
         WriteFileBytes(game / "EGAGRAPH.CK4", g);
         WriteFileBytes(game / "EGAHEAD.CK4", h);
-        OpenedArchive a(game / "EGAGRAPH.CK4", game / "EGAHEAD.CK4", DataPath("keen4-files/EGADICT.CK4"),
-                        DataPath("keen4-files/GFXINFOE.CK4"));
-        RecordedDialogs shown;
-        WriteReport report;
-        Status status;
+        TOpenedArchive a(game / "EGAGRAPH.CK4", game / "EGAHEAD.CK4", DataPath("keen4-files/EGADICT.CK4"),
+                         DataPath("keen4-files/GFXINFOE.CK4"));
+        TRecordedDialogs shown;
+        TWriteReport report;
+        TStatus status;
         {
-            WriteFaultScope fault([&](const std::string&, FileWriteStep step) {
-                return static_cast<int>(step) == c.failAt ? ENOSPC : 0;
+            TWriteFaultScope fault([&](const std::string&, TFileWriteStep step) {
+                return static_cast<int>(step) == c.FailAt ? ENOSPC : 0;
             });
             status = ExportAllGraphics(*a.g, out.path(), report);
         }
         EXPECT_EQ(static_cast<bool>(status), report.Ok());
         EXPECT_EQ(status.error().empty(), report.Ok());
-        EXPECT_EQ(report.Ok(), std::string(c.what) == "sound");
+        EXPECT_EQ(report.Ok(), std::string(c.What) == "sound");
         const auto skipped = report.SkippedItems();
-        if (c.layoutLost) {
-            EXPECT_GE(skipped.size(), c.layoutLost);
+        if (c.LayoutLost) {
+            EXPECT_GE(skipped.size(), c.LayoutLost);
             EXPECT_LT(report.Written(), 541u);
-            for (int64_t chunk : c.skipped)
+            for (int64_t chunk : c.Skipped)
                 EXPECT_TRUE(std::binary_search(skipped.begin(), skipped.end(), chunk)) << chunk;
         } else {
-            EXPECT_EQ(report.Written(), c.written);
-            EXPECT_EQ(skipped, c.skipped);
+            EXPECT_EQ(report.Written(), c.Written);
+            EXPECT_EQ(skipped, c.Skipped);
         }
-        EXPECT_EQ(report.Unwritten().size(), c.unwritten);
+        EXPECT_EQ(report.Unwritten().size(), c.Unwritten);
         const std::vector<std::string> files = ListDirectory(out.path()).value_or(std::vector<std::string>{});
-        if (c.unwritten) {
+        if (c.Unwritten) {
             EXPECT_EQ(report.UnwrittenSummary(), "541 files could not be written");
         }
         EXPECT_EQ(files.size(), report.Written());
@@ -302,14 +315,14 @@ TEST(ExportAll, DamageAndUnwritableDirectoriesAreReported) {
 // Every chunk of the real archives goes into a file or is a table.
 TEST(ExportAll, RealArchivesExportCleanly) {
     QUILL_NEEDS_DATA("keen4-files", "kdreams", "wolf3d");
-    OpenedArchive wolf(DataPath("wolf3d/VGAGRAPH.WL1"), DataPath("wolf3d/VGAHEAD.WL1"),
-                       DataPath("wolf3d/VGADICT.WL1"), "", VideoLayout::VGA);
+    TOpenedArchive wolf(DataPath("wolf3d/VGAGRAPH.WL1"), DataPath("wolf3d/VGAHEAD.WL1"), DataPath("wolf3d/VGADICT.WL1"),
+                        "", TVideoLayout::VGA);
     auto keen = Keen4();
     auto dreams = Dreams();
-    for (OpenedArchive* a : {&wolf, &keen, &dreams}) {
-        TempDir out;
-        RecordedDialogs shown;
-        WriteReport report;
+    for (TOpenedArchive* a : {&wolf, &keen, &dreams}) {
+        TTempDir out;
+        TRecordedDialogs shown;
+        TWriteReport report;
         EXPECT_TRUE(ExportAllGraphics(*a->g, out.path(), report));
         EXPECT_EQ(report.SkippedSummary("chunk"), "");
         EXPECT_EQ(report.Written(), ListDirectory(out.path()).value_or(std::vector<std::string>{}).size());
@@ -317,11 +330,11 @@ TEST(ExportAll, RealArchivesExportCleanly) {
 }
 
 TEST(WriteReport, Summaries) {
-    WriteReport r;
+    TWriteReport r;
     EXPECT_EQ(r.UnwrittenSummary(), "");
     EXPECT_EQ(r.SkippedSummary("chunk"), "");
     r.Add(FileWriteFailure("a.png", "No space left on device"));
-    r.Add(Status::Ok());
+    r.Add(TStatus::Ok());
     for (int64_t c : {40, 17, 40}) r.Skipped(c);
     EXPECT_EQ(r.UnwrittenSummary(), "1 file could not be written");
     EXPECT_EQ(r.SkippedSummary("chunk"), "2 chunks skipped (17, 40)");
@@ -336,7 +349,7 @@ TEST(RealDecoding, PinnedRowsOfKeen4TilesAndSprites) {
     auto k = Keen4();
     auto tiles = TilesetBitmap(*k.g, Tile16);
     ASSERT_NE(tiles, nullptr);
-    ASSERT_EQ(tiles->fHeight, 1296 * 16);
+    ASSERT_EQ(tiles->FHeight, 1296 * 16);
     // Tile 432: green ground whose bottom rows hold the start of an edge.
     const int t = 432 * 16;
     EXPECT_EQ(Row(tiles, t + 10), "2222222222222222");
@@ -345,28 +358,31 @@ TEST(RealDecoding, PinnedRowsOfKeen4TilesAndSprites) {
     EXPECT_EQ(Row(tiles, t + 13), "2226200828282222");
     EXPECT_EQ(Row(tiles, t + 14), "2262028282222222");
     EXPECT_EQ(Row(tiles, t + 15), "2220880000002222");
-    EXPECT_EQ(tiles->fColorTable->size(), 16u);
+    EXPECT_EQ(tiles->FColorTable->size(), 16u);
 
     auto masked = TilesetBitmap(*k.g, Tile16M);
     ASSERT_NE(masked, nullptr);
-    EXPECT_EQ(masked->fColorTable->size(), 32u);
-    EXPECT_EQ((*masked->fColorTable)[16 + 2] >> 24, 0u);
+    EXPECT_EQ(masked->FColorTable->size(), 32u);
+    EXPECT_EQ((*masked->FColorTable)[16 + 2] >> 24, 0u);
 
     // Sprite 282, the green fish: its top and a middle row, transparent around.
     auto fish = SpriteBitmap(*k.g, 282);
     ASSERT_NE(fish, nullptr);
-    EXPECT_EQ(fish->fWidth, 88);
+    EXPECT_EQ(fish->FWidth, 88);
     EXPECT_EQ(Row(fish, 0), "..........................................000000000000..................................");
-    EXPECT_EQ(Row(fish, 40), ".....02222222222222222222222222222222222200220222222220420..............................");
-    EXPECT_EQ(Row(fish, 60), "..002222220...........000222200000022222222222222022222204040402200.....................");
-    EXPECT_EQ(Row(fish, 76), "..........................................00000000......00000000000000..................");
+    EXPECT_EQ(Row(fish, 40),
+              ".....02222222222222222222222222222222222200220222222220420..............................");
+    EXPECT_EQ(Row(fish, 60),
+              "..002222220...........000222200000022222222222222022222204040402200.....................");
+    EXPECT_EQ(Row(fish, 76),
+              "..........................................00000000......00000000000000..................");
 }
 
 TEST(RealDecoding, FontKindsAreDetected) {
     QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams");
-    struct Case {
-        const char* set;
-        int32_t font;
+    struct TCase {
+        const char* Set;
+        int32_t Font;
         uint16_t height;
         uint8_t kind;
     };
@@ -374,26 +390,28 @@ TEST(RealDecoding, FontKindsAreDetected) {
     auto d = Dreams();
     EXPECT_EQ(k.g->Layout().FontCount, 3);
     EXPECT_EQ(d.g->Layout().FontCount, 1);
-    const Case cases[] = {{"keen4", 0, 10, GlyphEGA}, {"keen4", 1, 7, GlyphEGA}, {"keen4", 2, 20, GlyphEGA},
-                          {"kdreams", 0, 10, GlyphEGA}};
+    const TCase cases[] = {{"keen4", 0, 10, GlyphEGA},
+                           {"keen4", 1, 7, GlyphEGA},
+                           {"keen4", 2, 20, GlyphEGA},
+                           {"kdreams", 0, 10, GlyphEGA}};
     for (const auto& c : cases) {
-        const TGraphics& graphics = std::string(c.set) == "keen4" ? *k.g : *d.g;
+        const TGraphics& graphics = std::string(c.Set) == "keen4" ? *k.g : *d.g;
         TMemoryStream chunk;
-        chunk.FBuffer = graphics.Archive().ChunkPrefix(graphics.Layout().FontStart + c.font);
+        chunk.FBuffer = graphics.Archive().ChunkPrefix(graphics.Layout().FontStart + c.Font);
         chunk.FSize = static_cast<int32_t>(chunk.FBuffer.size());
-        TxGAFont font;
-        (void)font.LoadHeader(Source(chunk));
-        EXPECT_EQ(font.GraphType, c.kind) << c.set << " " << c.font;
-        EXPECT_EQ(font.Height, c.height) << c.set << " " << c.font;
+        TTxGAFont font;
+        (void)font.LoadHeader(TSource(chunk));
+        EXPECT_EQ(font.GraphType, c.kind) << c.Set << " " << c.Font;
+        EXPECT_EQ(font.Height, c.height) << c.Set << " " << c.Font;
     }
 }
 
 TEST(IsTextChunk, TextBytesOnly) {
-    struct Case {
-        std::vector<uint8_t> bytes;
-        bool text;
+    struct TCase {
+        std::vector<uint8_t> Bytes;
+        bool Text;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {{}, true},
         {{'H', 'i', 13, 10, 9, 26, 0xE9}, true},
         {{'H', 0, 'i'}, false},
@@ -401,9 +419,9 @@ TEST(IsTextChunk, TextBytesOnly) {
     };
     for (const auto& c : cases) {
         TMemoryStream in;
-        in.FBuffer = c.bytes;
-        in.FSize = static_cast<int32_t>(c.bytes.size());
-        EXPECT_EQ(IsTextChunk(Source(in)), c.text);
+        in.FBuffer = c.Bytes;
+        in.FSize = static_cast<int32_t>(c.Bytes.size());
+        EXPECT_EQ(IsTextChunk(TSource(in)), c.Text);
     }
-    EXPECT_FALSE(IsTextChunk(Source("/nonexistent/CHUNK")));
+    EXPECT_FALSE(IsTextChunk(TSource("/nonexistent/CHUNK")));
 }

@@ -10,20 +10,20 @@ constexpr uint32_t kClear = 0x00FF55FF, kWhite = 0xFFFFFFFF, kBlack = 0xFF000000
 
 // A font chunk: height, 256 offsets, 256 widths, then each glyph's bytes.
 // Glyphs not listed have width 0 and no data.
-struct GlyphSpec {
-    int glyph;
+struct TGlyphSpec {
+    int Glyph;
     int width;
     std::vector<uint8_t> data;
 };
 
-std::vector<uint8_t> MakeFont(int height, const std::vector<GlyphSpec>& glyphs) {
+std::vector<uint8_t> MakeFont(int height, const std::vector<TGlyphSpec>& glyphs) {
     std::vector<uint8_t> chunk(770, 0);
-    ByteWriter::StoreLE(std::span(chunk).first(2), static_cast<uint32_t>(height));
-    std::vector<const GlyphSpec*> byGlyph(256, nullptr);
-    for (const auto& g : glyphs) byGlyph[g.glyph] = &g;
+    TByteWriter::StoreLE(std::span(chunk).first(2), static_cast<uint32_t>(height));
+    std::vector<const TGlyphSpec*> byGlyph(256, nullptr);
+    for (const auto& g : glyphs) byGlyph[g.Glyph] = &g;
     for (int g = 0; g < 256; ++g) {
         size_t at = chunk.size();
-        ByteWriter::StoreLE(std::span(chunk).subspan(2 + 2 * static_cast<size_t>(g), 2), static_cast<uint32_t>(at));
+        TByteWriter::StoreLE(std::span(chunk).subspan(2 + 2 * static_cast<size_t>(g), 2), static_cast<uint32_t>(at));
         if (byGlyph[g]) {
             chunk[514 + g] = static_cast<uint8_t>(byGlyph[g]->width);
             chunk.insert(chunk.end(), byGlyph[g]->data.begin(), byGlyph[g]->data.end());
@@ -32,27 +32,27 @@ std::vector<uint8_t> MakeFont(int height, const std::vector<GlyphSpec>& glyphs) 
     return chunk;
 }
 
-TxGAFont Load(const std::vector<uint8_t>& chunk) {
+TTxGAFont Load(const std::vector<uint8_t>& chunk) {
     TMemoryStream in;
     in.FBuffer = chunk;
     in.FSize = static_cast<int32_t>(chunk.size());
-    TxGAFont font;
-    (void)font.LoadHeader(Source(in));
+    TTxGAFont font;
+    (void)font.LoadHeader(TSource(in));
     return font;
 }
 
 std::vector<uint8_t> Bytes(size_t n, uint8_t v = 0xFF) { return std::vector<uint8_t>(n, v); }
 
 TEST(FontDetection, VotesDecideTheEncoding) {
-    struct Case {
-        const char* what;
+    struct TCase {
+        const char* What;
         int height;
-        std::vector<GlyphSpec> glyphs;
-        uint8_t expected;
+        std::vector<TGlyphSpec> Glyphs;
+        uint8_t Expected;
     };
-    std::vector<GlyphSpec> allVga;
+    std::vector<TGlyphSpec> allVga;
     for (int g = 0; g < 256; ++g) allVga.push_back({g, 7, Bytes(7 * 4)});
-    const Case cases[] = {
+    const TCase cases[] = {
         // Height 10: width 6 stores 10 bytes as EGA (CGA would need 20).
         {"a 6-pixel glyph of 10 bytes votes EGA", 10, {{65, 6, Bytes(10)}}, GlyphEGA},
         // Width 3: CGA and EGA both store one byte a row; CGA is tried first.
@@ -65,18 +65,18 @@ TEST(FontDetection, VotesDecideTheEncoding) {
         {"glyph 255 is measured to the end", 3, {{255, 16, Bytes(6)}}, GlyphEGA},
     };
     for (const auto& c : cases) {
-        TxGAFont font = Load(MakeFont(c.height, c.glyphs));
-        EXPECT_EQ(font.GraphType, c.expected) << c.what;
+        TTxGAFont font = Load(MakeFont(c.height, c.Glyphs));
+        EXPECT_EQ(font.GraphType, c.Expected) << c.What;
     }
 }
 
 TEST(FontDetection, ShortOrMissingSourceLeavesTheFontEmpty) {
-    TxGAFont font = Load(Bytes(769, 0));
+    TTxGAFont font = Load(Bytes(769, 0));
     EXPECT_EQ(font.GraphType, GlyphUndecided);
     EXPECT_EQ(font.GetFont(), nullptr);
     EXPECT_EQ(font.GetGlyph(0), nullptr);
-    TxGAFont missing;
-    EXPECT_EQ(missing.LoadHeader(Source("/nonexistent/FONT.BIN")).error(), "the font cannot be opened");
+    TTxGAFont missing;
+    EXPECT_EQ(missing.LoadHeader(TSource("/nonexistent/FONT.BIN")).error(), "the font cannot be opened");
     EXPECT_EQ(missing.GetFont(), nullptr);
     EXPECT_EQ(font.Check().error(), "it is shorter than the 770 bytes of a font's header");
 }
@@ -84,7 +84,7 @@ TEST(FontDetection, ShortOrMissingSourceLeavesTheFontEmpty) {
 TEST(FontGlyphs, EgaGlyphDrawsOnlyItsWidth) {
     // Width 12, height 1: bytes 0xAA 0xAF = 1010 1010 1010 | 1111; the low
     // four bits of the second byte lie beyond the width and are not drawn.
-    TxGAFont font = Load(MakeFont(1, {{65, 12, {0xAA, 0xAF}}, {66, 14, {0, 0}}}));
+    TTxGAFont font = Load(MakeFont(1, {{65, 12, {0xAA, 0xAF}}, {66, 14, {0, 0}}}));
     ASSERT_EQ(font.GraphType, GlyphEGA);
     auto g = font.GetGlyph(65);
     ASSERT_NE(g, nullptr);
@@ -99,7 +99,7 @@ TEST(FontGlyphs, CgaAndVgaColours) {
     // Width 4, height 1, four bytes: only the VGA size (4) matches.
     // CGA reading of byte 0x1B = 00 01 10 11: black, light cyan, light
     // magenta, white. VGA: any non-zero byte is white.
-    TxGAFont font = Load(MakeFont(1, {{7, 4, {0x1B, 0x00, 0x05, 0x00}}}));
+    TTxGAFont font = Load(MakeFont(1, {{7, 4, {0x1B, 0x00, 0x05, 0x00}}}));
     ASSERT_EQ(font.GraphType, GlyphVGA);
     auto c = font.GetGlyphCGA(7);
     ASSERT_NE(c, nullptr);
@@ -116,7 +116,7 @@ TEST(FontGlyphs, CgaAndVgaColours) {
 // 0x40 are 00 01 10 11 | 11 10 and 11 10 01 00 | 01 00. Only the CGA size
 // (2 x 2 bytes) matches the 4 bytes of data.
 TEST(FontGlyphs, CgaRowsWiderThanOneByte) {
-    TxGAFont font = Load(MakeFont(2, {{65, 6, {0x1B, 0xE0, 0xE4, 0x40}}}));
+    TTxGAFont font = Load(MakeFont(2, {{65, 6, {0x1B, 0xE0, 0xE4, 0x40}}}));
     ASSERT_EQ(font.GraphType, GlyphCGA);
     auto g = font.GetGlyph(65);
     ASSERT_NE(g, nullptr);
@@ -132,7 +132,7 @@ TEST(FontSheet, SixteenBySixteenCells) {
     // Width 9 (the widest glyph), height 10; glyph 65 = all ones.
     std::vector<uint8_t> rows;
     for (int y = 0; y < 10; ++y) rows.insert(rows.end(), {0xFF, 0x80});
-    TxGAFont font = Load(MakeFont(10, {{65, 9, rows}}));
+    TTxGAFont font = Load(MakeFont(10, {{65, 9, rows}}));
     ASSERT_EQ(font.GraphType, GlyphEGA);
     auto sheet = font.GetFont();
     ASSERT_NE(sheet, nullptr);
@@ -149,11 +149,11 @@ TEST(FontGlyphs, DamagedOffsetsDrawNothingOutsideTheChunk) {
     auto chunk = MakeFont(10, {{65, 8, Bytes(10)}});
     chunk[2 + 2 * 65] = 0xFF;  // offset 0xFFFF: far past the chunk
     chunk[3 + 2 * 65] = 0xFF;
-    TxGAFont font;
+    TTxGAFont font;
     TMemoryStream in;
     in.FBuffer = chunk;
     in.FSize = static_cast<int32_t>(chunk.size());
-    (void)font.LoadHeader(Source(in));
+    (void)font.LoadHeader(TSource(in));
     auto g = font.GetGlyphEGA(65);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->GetPixel(0, 0), kClear);
@@ -162,7 +162,7 @@ TEST(FontGlyphs, DamagedOffsetsDrawNothingOutsideTheChunk) {
     TMemoryStream in2;
     in2.FBuffer = narrow;
     in2.FSize = static_cast<int32_t>(narrow.size());
-    (void)font.LoadHeader(Source(in2));
+    (void)font.LoadHeader(TSource(in2));
     EXPECT_EQ(font.Width, 8);
     EXPECT_EQ(font.GraphType, GlyphCGA);
 }

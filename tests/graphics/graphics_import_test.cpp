@@ -20,64 +20,67 @@
 
 namespace {
 
-enum class Kind { EGA, CGA, VGA };
+enum class TKind { EGA, CGA, VGA };
 
-struct Game {
-    std::vector<uint8_t> graph, head, dict, gfxinfo;
-    Kind kind = Kind::EGA;
+struct TGame {
+    std::vector<uint8_t> Graph, Head, Dict, Gfxinfo;
+    TKind kind = TKind::EGA;
 };
 
-Game Keen4() {
+TGame Keen4() {
     const std::string d = "keen4-files/";
     return {ReadFileBytes(DataPath(d + "EGAGRAPH.CK4")), ReadFileBytes(DataPath(d + "EGAHEAD.CK4")),
             ReadFileBytes(DataPath(d + "EGADICT.CK4")), ReadFileBytes(DataPath(d + "GFXINFOE.CK4"))};
 }
 
-StreamPtr Memory(const std::vector<uint8_t>& bytes) {
+TStreamPtr Memory(const std::vector<uint8_t>& bytes) {
     auto s = std::make_shared<TMemoryStream>();
     s->FBuffer = bytes;
     s->FSize = static_cast<int32_t>(bytes.size());
     return s;
 }
 
-Game Real(const std::string& dir, const char* graph, const char* head, const char* dict, Kind kind = Kind::EGA) {
-    return {ReadFileBytes(DataPath(dir + "/" + graph)), ReadFileBytes(DataPath(dir + "/" + head)),
-            ReadFileBytes(DataPath(dir + "/" + dict)), {}, kind};
+TGame Real(const std::string& dir, const char* graph, const char* head, const char* dict, TKind kind = TKind::EGA) {
+    return {ReadFileBytes(DataPath(dir + "/" + graph)),
+            ReadFileBytes(DataPath(dir + "/" + head)),
+            ReadFileBytes(DataPath(dir + "/" + dict)),
+            {},
+            kind};
 }
 
-Game Cga() {
-    Game g;
-    g.kind = Kind::CGA;
-    for (const DemoFile& f : BuildCgaDemoGame()) {
-        if (f.Name == "CGAGRAPH.DMO") g.graph = f.Bytes;
-        if (f.Name == "CGAHEAD.DMO") g.head = f.Bytes;
-        if (f.Name == "CGADICT.DMO") g.dict = f.Bytes;
-        if (f.Name == "GFXINFOC.DMO") g.gfxinfo = f.Bytes;
+TGame Cga() {
+    TGame g;
+    g.kind = TKind::CGA;
+    for (const TDemoFile& f : BuildCgaDemoGame()) {
+        if (f.Name == "CGAGRAPH.DMO") g.Graph = f.Bytes;
+        if (f.Name == "CGAHEAD.DMO") g.Head = f.Bytes;
+        if (f.Name == "CGADICT.DMO") g.Dict = f.Bytes;
+        if (f.Name == "GFXINFOC.DMO") g.Gfxinfo = f.Bytes;
     }
     return g;
 }
 
-TGraphicsPtr Open(const Game& g) {
-    const TVideoKind& video = VideoKindOf(g.kind == Kind::VGA   ? VideoLayout::VGA
-                                          : g.kind == Kind::CGA ? VideoLayout::CGA
-                                                                : VideoLayout::EGA);
-    const TGraphArchive archive(LoadEGAHead(Source(Memory(g.head)), kEgaHeadDetect),
-                                LoadHuffTree(Source(Memory(g.dict))).value(),
-                                std::make_shared<const std::vector<uint8_t>>(g.graph));
-    const TGraphicsInfoPtr info = g.gfxinfo.empty() ? nullptr : LoadGraphicsInfo(Source(Memory(g.gfxinfo))).value();
-    LogCapture quiet;
+TGraphicsPtr Open(const TGame& g) {
+    const TVideoKind& video = VideoKindOf(g.kind == TKind::VGA   ? TVideoLayout::VGA
+                                          : g.kind == TKind::CGA ? TVideoLayout::CGA
+                                                                 : TVideoLayout::EGA);
+    const TGraphArchive archive(LoadEGAHead(TSource(Memory(g.Head)), kEgaHeadDetect),
+                                LoadHuffTree(TSource(Memory(g.Dict))).value(),
+                                std::make_shared<const std::vector<uint8_t>>(g.Graph));
+    const TGraphicsInfoPtr info = g.Gfxinfo.empty() ? nullptr : LoadGraphicsInfo(TSource(Memory(g.Gfxinfo))).value();
+    TLogCapture quiet;
     TDetectedLayout d = DetectLayout(archive, video, info.get(), {});
-    return std::make_shared<const TGraphics>(archive, std::move(d.layout), video, video.defaultPalette());
+    return std::make_shared<const TGraphics>(archive, std::move(d.Layout), video, video.DefaultPalette());
 }
 
-Game Rebuild(const Game& g, const TGraphics& r, const TChunkReplacements& chunks) {
+TGame Rebuild(const TGame& g, const TGraphics& r, const TChunkReplacements& chunks) {
     TArchiveSource s;
-    s.Graph = g.graph;
+    s.Graph = g.Graph;
     s.Head = r.Archive().Head();
-    s.EntryWidth = HeadEntryWidth(static_cast<int64_t>(g.head.size()), s.Head->EntryCount);
+    s.EntryWidth = HeadEntryWidth(static_cast<int64_t>(g.Head.size()), s.Head->EntryCount);
     s.Dict = r.Archive().Dict();
     TRebuiltArchive out = RebuildArchive(s, chunks).value();
-    return {out.Graph, out.Head, g.dict, g.gfxinfo, g.kind};
+    return {out.Graph, out.Head, g.Dict, g.Gfxinfo, g.kind};
 }
 
 // Every file of an export directory by name.
@@ -89,7 +92,7 @@ std::map<std::string, std::vector<uint8_t>> Files(const std::string& dir) {
 }
 
 TImportedPng Png(const std::string& path) {
-    Outcome<TImportedPng> image = LoadImportedPng(path);
+    TOutcome<TImportedPng> image = LoadImportedPng(path);
     EXPECT_TRUE(image) << path << ": " << image.error();
     return image ? *image : TImportedPng();
 }
@@ -103,55 +106,55 @@ std::vector<uint32_t> Argb(const TImportedPng& image) {
 
 TEST(GraphicsImport, UntouchedExportChangesNothing) {
     QUILL_NEEDS_DATA("keen4-files", "keen4", "kdreams", "wolf3d");
-    const Game games[] = {Keen4(), Real("kdreams", "KDREAMS.EGA", "EGAHEAD.KDR", "EGADICT.KDR"),
-                          Real("wolf3d", "VGAGRAPH.WL1", "VGAHEAD.WL1", "VGADICT.WL1", Kind::VGA), Cga()};
-    for (const Game& g : games) {
+    const TGame games[] = {Keen4(), Real("kdreams", "KDREAMS.EGA", "EGAHEAD.KDR", "EGADICT.KDR"),
+                           Real("wolf3d", "VGAGRAPH.WL1", "VGAHEAD.WL1", "VGADICT.WL1", TKind::VGA), Cga()};
+    for (const TGame& g : games) {
         auto r = Open(g);
         EXPECT_GT(r->Layout().Unmasked.Count, 0);
-        TempDir dir;
+        TTempDir dir;
         ASSERT_TRUE(ExportAllGraphics(*r, dir.path()));
-        const Outcome<TGraphicsImport> collected = CollectGraphicsImport(*r, dir.path(), {});
+        const TOutcome<TGraphicsImport> collected = CollectGraphicsImport(*r, dir.path(), {});
         ASSERT_TRUE(collected) << collected.error();
         const TGraphicsImport& import = *collected;
         EXPECT_TRUE(import.Chunks.empty());
         EXPECT_TRUE(import.ChangedFiles.empty());
-        const Game again = Rebuild(g, *r, import.Chunks);
-        EXPECT_TRUE(again.graph == g.graph);
-        EXPECT_TRUE(again.head == g.head);
+        const TGame again = Rebuild(g, *r, import.Chunks);
+        EXPECT_TRUE(again.Graph == g.Graph);
+        EXPECT_TRUE(again.Head == g.Head);
     }
 }
 
 TEST(GraphicsImport, EditedSpritePictureAndTileComeBack) {
     QUILL_NEEDS_DATA("keen4-files", "keen4");
-    const Game g = Keen4();
+    const TGame g = Keen4();
     auto r = Open(g);
-    TempDir before, after;
+    TTempDir before, after;
     ASSERT_TRUE(ExportAllGraphics(*r, before.path()));
 
     // Resave three images as an editor would, each with a few pixels painted
     // in other palette colours (and, in the sprite, a transparent pixel made
     // opaque).
-    struct Edit {
-        std::string file;
+    struct TEdit {
+        std::string File;
         std::vector<std::pair<int, int>> pixels;
-        uint32_t colour;
+        uint32_t Colour;
     };
-    const Edit edits[] = {
+    const TEdit edits[] = {
         {"SPRITE 10.PNG", {{0, 0}, {1, 0}, {2, 1}}, 0xFFFFFF55},
         {"UNMASKED 3.PNG", {{5, 5}, {6, 5}}, 0xFFAA0000},
         {"TILE16.PNG", {{16 * 5 + 3, 4}, {16 * 5 + 4, 4}}, 0xFF55FF55},  // tile 5
     };
     std::map<std::string, std::vector<uint32_t>> originals;
-    for (const Edit& e : edits) {
-        const TImportedPng image = Png(before / e.file);
-        originals[e.file] = Argb(image);
+    for (const TEdit& e : edits) {
+        const TImportedPng image = Png(before / e.File);
+        originals[e.File] = Argb(image);
         std::vector<uint32_t> argb = Argb(image);
-        for (auto [x, y] : e.pixels) argb[static_cast<size_t>(y) * image.Width + x] = e.colour;
-        ASSERT_TRUE(LibpngWriteFile(before / e.file, LibpngRgba(image.Width, image.Height, argb)));
+        for (auto [x, y] : e.pixels) argb[static_cast<size_t>(y) * image.Width + x] = e.Colour;
+        ASSERT_TRUE(LibpngWriteFile(before / e.File, LibpngRgba(image.Width, image.Height, argb)));
     }
     const std::map<std::string, std::vector<uint8_t>> edited = Files(before.path());
 
-    const Outcome<TGraphicsImport> collected = CollectGraphicsImport(*r, before.path(), {});
+    const TOutcome<TGraphicsImport> collected = CollectGraphicsImport(*r, before.path(), {});
     ASSERT_TRUE(collected) << collected.error();
     const TGraphicsImport& import = *collected;
     EXPECT_EQ(import.ChangedFiles, (std::vector<std::string>{"UNMASKED 3.PNG", "SPRITE 10.PNG", "TILE16.PNG"}));
@@ -160,7 +163,7 @@ TEST(GraphicsImport, EditedSpritePictureAndTileComeBack) {
     for (const auto& [c, replacement] : import.Chunks) chunks.push_back(c);
     EXPECT_EQ(chunks, (std::vector<int32_t>{9, 134, 528}));
 
-    const Game rebuilt = Rebuild(g, *r, import.Chunks);
+    const TGame rebuilt = Rebuild(g, *r, import.Chunks);
     auto again = Open(rebuilt);
     ASSERT_TRUE(ExportAllGraphics(*again, after.path()));
     const auto exported = Files(after.path());
@@ -179,13 +182,13 @@ TEST(GraphicsImport, EditedSpritePictureAndTileComeBack) {
 
 TEST(GraphicsImport, PictureOfANewSizeTakesItsTableEntry) {
     QUILL_NEEDS_DATA("keen4-files", "keen4");
-    const Game g = Keen4();
+    const TGame g = Keen4();
     auto r = Open(g);
-    TempDir dir;
+    TTempDir dir;
     ASSERT_TRUE(ExportAllGraphics(*r, dir.path()));
     // Picture 2 becomes 24 x 10 pixels of colour 4 (red).
     ASSERT_TRUE(LibpngWriteFile(dir / "UNMASKED 2.PNG", LibpngRgba(24, 10, std::vector<uint32_t>(240, 0xFFAA0000))));
-    const Outcome<TGraphicsImport> collected = CollectGraphicsImport(*r, dir.path(), {});
+    const TOutcome<TGraphicsImport> collected = CollectGraphicsImport(*r, dir.path(), {});
     ASSERT_TRUE(collected) << collected.error();
     const TGraphicsImport& import = *collected;
     // The picture's chunk and the picture table (chunk 0).
@@ -196,11 +199,11 @@ TEST(GraphicsImport, PictureOfANewSizeTakesItsTableEntry) {
     EXPECT_EQ(again->Layout().Unmasked.Entries[2].Height, 10);
     TBitmapPtr picture = UnmaskedBitmap(*again, 2);
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->fPixels, std::vector<uint8_t>(240, 4));
+    EXPECT_EQ(picture->FPixels, std::vector<uint8_t>(240, 4));
     for (int32_t i = 0; i < r->Layout().Unmasked.Count; ++i) {
         if (i == 2) continue;
         EXPECT_EQ(again->Layout().Unmasked.Entries[i].Width, r->Layout().Unmasked.Entries[i].Width) << i;
-        EXPECT_EQ(UnmaskedBitmap(*again, i)->fPixels, UnmaskedBitmap(*r, i)->fPixels) << i;
+        EXPECT_EQ(UnmaskedBitmap(*again, i)->FPixels, UnmaskedBitmap(*r, i)->FPixels) << i;
     }
     EXPECT_EQ(again->Layout().Masked.Count, r->Layout().Masked.Count);
     EXPECT_EQ(again->Layout().Sprites.Count, r->Layout().Sprites.Count);
@@ -214,43 +217,46 @@ namespace {
 // edited file with the edit's colours and every other file as before.
 TEST(GraphicsImport, EditsInEveryLayout) {
     QUILL_NEEDS_DATA("wolf3d");
-    struct Case {
-        const char* what;
-        Game game;
-        std::string file;
+    struct TCase {
+        const char* What;
+        TGame Game;
+        std::string File;
         std::vector<std::pair<int, int>> pixels;
-        uint32_t colour;
+        uint32_t Colour;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         // The default VGA palette is a grey ramp.
-        {"VGA picture", Real("wolf3d", "VGAGRAPH.WL1", "VGAHEAD.WL1", "VGADICT.WL1", Kind::VGA), "UNMASKED 5.PNG",
-         {{0, 0}, {7, 3}}, 0xFF404040},
+        {"VGA picture",
+         Real("wolf3d", "VGAGRAPH.WL1", "VGAHEAD.WL1", "VGADICT.WL1", TKind::VGA),
+         "UNMASKED 5.PNG",
+         {{0, 0}, {7, 3}},
+         0xFF404040},
         // A CGA sprite: one pixel made transparent, one painted white.
         {"CGA sprite transparent", Cga(), "SPRITE 1.PNG", {{8, 8}}, 0x00000000},
         {"CGA sprite colour", Cga(), "SPRITE 1.PNG", {{0, 0}}, 0xFFFFFFFF},
         // Masked tile 0 of the demo has no chunk: drawing on it gives it one.
         {"sparse tile drawn on", Cga(), "TILE16M.PNG", {{3, 3}, {4, 3}}, 0xFFFF55FF},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto r = Open(c.game);
-        TempDir before, after;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        auto r = Open(c.Game);
+        TTempDir before, after;
         ASSERT_TRUE(ExportAllGraphics(*r, before.path()));
         const auto original = Files(before.path());
-        const TImportedPng image = Png(before / c.file);
+        const TImportedPng image = Png(before / c.File);
         std::vector<uint32_t> argb = Argb(image);
-        for (auto [x, y] : c.pixels) argb[static_cast<size_t>(y) * image.Width + x] = c.colour;
-        ASSERT_TRUE(LibpngWriteFile(before / c.file, LibpngRgba(image.Width, image.Height, argb)));
+        for (auto [x, y] : c.pixels) argb[static_cast<size_t>(y) * image.Width + x] = c.Colour;
+        ASSERT_TRUE(LibpngWriteFile(before / c.File, LibpngRgba(image.Width, image.Height, argb)));
 
-        const Outcome<TGraphicsImport> collected = CollectGraphicsImport(*r, before.path(), {});
+        const TOutcome<TGraphicsImport> collected = CollectGraphicsImport(*r, before.path(), {});
         ASSERT_TRUE(collected) << collected.error();
         const TGraphicsImport& import = *collected;
-        EXPECT_EQ(import.ChangedFiles, std::vector<std::string>{c.file});
+        EXPECT_EQ(import.ChangedFiles, std::vector<std::string>{c.File});
         EXPECT_EQ(import.Chunks.size(), 1u);
-        auto again = Open(Rebuild(c.game, *r, import.Chunks));
+        auto again = Open(Rebuild(c.Game, *r, import.Chunks));
         ASSERT_TRUE(ExportAllGraphics(*again, after.path()));
         for (const auto& [name, bytes] : Files(after.path())) {
-            if (name != c.file) {
+            if (name != c.File) {
                 EXPECT_TRUE(bytes == original.at(name)) << name;
                 continue;
             }
@@ -269,15 +275,15 @@ TEST(GraphicsImport, EditsInEveryLayout) {
 
 TEST(GraphicsImport, SpriteOfANewSizeKeepsTheRestOfItsEntry) {
     QUILL_NEEDS_DATA("keen4-files", "keen4");
-    const Game g = Keen4();
+    const TGame g = Keen4();
     auto r = Open(g);
-    TempDir dir;
+    TTempDir dir;
     ASSERT_TRUE(ExportAllGraphics(*r, dir.path()));
     // Sprite 30 becomes 16 x 8 pixels, half transparent.
     std::vector<uint32_t> argb(128, 0xFFFFFF55);
     std::fill(argb.begin(), argb.begin() + 64, 0x00000000);
     ASSERT_TRUE(LibpngWriteFile(dir / "SPRITE 30.PNG", LibpngRgba(16, 8, argb)));
-    const Outcome<TGraphicsImport> collected = CollectGraphicsImport(*r, dir.path(), {});
+    const TOutcome<TGraphicsImport> collected = CollectGraphicsImport(*r, dir.path(), {});
     ASSERT_TRUE(collected) << collected.error();
     const TGraphicsImport& import = *collected;
     ASSERT_EQ(import.Chunks.size(), 2u);  // the sprite and the sprite table
@@ -296,15 +302,15 @@ TEST(GraphicsImport, SpriteOfANewSizeKeepsTheRestOfItsEntry) {
     EXPECT_EQ(now.Shifts, was.Shifts);
     TBitmapPtr sprite = SpriteBitmap(*again, 30);
     ASSERT_TRUE(sprite);
-    EXPECT_EQ(sprite->fPixels[0], 16);   // transparent over colour 0
-    EXPECT_EQ(sprite->fPixels[127], 14);  // yellow
+    EXPECT_EQ(sprite->FPixels[0], 16);    // transparent over colour 0
+    EXPECT_EQ(sprite->FPixels[127], 14);  // yellow
 }
 
 TEST(GraphicsImport, RefusesWhatTheArchiveCannotTake) {
     QUILL_NEEDS_DATA("keen4-files", "keen4");
-    const Game g = Keen4();
+    const TGame g = Keen4();
     auto r = Open(g);
-    TempDir dir;
+    TTempDir dir;
     ASSERT_TRUE(ExportAllGraphics(*r, dir.path()));
     // EGA widths are whole bytes of a plane row.
     ASSERT_TRUE(LibpngWriteFile(dir / "UNMASKED 0.PNG", LibpngRgba(12, 4, std::vector<uint32_t>(48, 0xFF000000))));
@@ -321,13 +327,13 @@ TEST(GraphicsImport, RefusesWhatTheArchiveCannotTake) {
 // the files here are bare headers that would not decode at all.
 TEST(GraphicsImport, DeclaredSizesAreCheckedBeforeAnyPictureIsDecoded) {
     QUILL_NEEDS_DATA("keen4-files", "keen4");
-    const Game g = Keen4();
+    const TGame g = Keen4();
     auto r = Open(g);
     ASSERT_GT(r->Layout().Unmasked.Count, 65);
-    TempDir dir;
+    TTempDir dir;
     ASSERT_TRUE(ExportAllGraphics(*r, dir.path()));
-    std::vector<uint8_t> header{137, 80, 78, 71, 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                0,   0,  16, 0,  0,  0,  16, 0};  // 4096 x 4096
+    std::vector<uint8_t> header{137, 80,  78,  71,  13, 10, 26, 10, 0, 0, 0,  13,
+                                'I', 'H', 'D', 'R', 0,  0,  16, 0,  0, 0, 16, 0};  // 4096 x 4096
     for (int i = 0; i < 70; ++i) WriteFileBytes(dir / ("UNMASKED " + std::to_string(i) + ".PNG"), header);
     const std::string error = CollectGraphicsImport(*r, dir.path(), {}).error();
     EXPECT_EQ(error.rfind("UNMASKED 64.PNG: the pictures up to this one declare 1090519040 pixels, more than an "

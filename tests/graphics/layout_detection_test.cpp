@@ -18,25 +18,25 @@ namespace {
 // 46 a text chunk.
 // The tile sizes and table size rules (picture, masked picture, sprite
 // bytes per W x H) of a video kind.
-struct ClassShape {
-    VideoLayout kind;
-    int picture, masked, sprite;
+struct TClassShape {
+    TVideoLayout kind;
+    int Picture, Masked, Sprite;
 };
-const ClassShape kEGAShape{VideoLayout::EGA, 4, 5, 5};
-const ClassShape kVGAShape{VideoLayout::VGA, 1, 2, 2};
+const TClassShape kEGAShape{TVideoLayout::EGA, 4, 5, 5};
+const TClassShape kVGAShape{TVideoLayout::VGA, 1, 2, 2};
 
-std::vector<FixtureChunk> LayoutChunks(bool with8x8 = true, bool fonts = true, int tile8 = 3, int tile8m = 2,
-                                       const ClassShape& shape = kEGAShape) {
-    std::vector<FixtureChunk> c;
+std::vector<TFixtureChunk> LayoutChunks(bool with8x8 = true, bool fonts = true, int tile8 = 3, int tile8m = 2,
+                                        const TClassShape& shape = kEGAShape) {
+    std::vector<TFixtureChunk> c;
     c.push_back(Normal(PictureTable({{1, 4}, {2, 3}})));
     c.push_back(Normal(PictureTable({{1, 2}})));
     c.push_back(Normal(SpriteTable({{1, 3}})));
     c.push_back(fonts ? Normal(FontBytes(1)) : Normal(Varied(30, 1)));
-    c.push_back(Normal(Varied(static_cast<size_t>(4 * shape.picture), 2)));
-    c.push_back(Normal(Varied(static_cast<size_t>(6 * shape.picture), 3)));
-    c.push_back(Normal(Varied(static_cast<size_t>(2 * shape.masked), 4)));
-    c.push_back(Normal(Varied(static_cast<size_t>(3 * shape.sprite), 5)));
-    const std::array<int32_t, 6>& t = VideoKindOf(shape.kind).tileBytes;
+    c.push_back(Normal(Varied(static_cast<size_t>(4 * shape.Picture), 2)));
+    c.push_back(Normal(Varied(static_cast<size_t>(6 * shape.Picture), 3)));
+    c.push_back(Normal(Varied(static_cast<size_t>(2 * shape.Masked), 4)));
+    c.push_back(Normal(Varied(static_cast<size_t>(3 * shape.Sprite), 5)));
+    const std::array<int32_t, 6>& t = VideoKindOf(shape.kind).TileBytes;
     if (with8x8) {
         c.push_back(TileChunk(Varied(static_cast<size_t>(tile8 * t[Tile8]), 6)));
         c.push_back(TileChunk(Varied(static_cast<size_t>(tile8m * t[Tile8M]), 7)));
@@ -55,55 +55,62 @@ std::vector<uint16_t> ExactInfo() {
 }
 
 TGraphicsInfoPtr InfoOf(const std::vector<uint16_t>& values) {
-    return LoadGraphicsInfo(Source(MemoryStreamOf(GraphicsInfoBytes(values)))).value();
+    return LoadGraphicsInfo(TSource(MemoryStreamOf(GraphicsInfoBytes(values)))).value();
 }
 
-struct InitResult {
-    bool result = false;
-    std::string log;
-    std::vector<uint16_t> info;  // the 23 values after Init
-    std::vector<int32_t> found;  // font, picture and sprite fields and table sizes
+struct TInitResult {
+    bool Result = false;
+    std::string Log;
+    std::vector<uint16_t> Info;  // the 23 values after Init
+    std::vector<int32_t> Found;  // font, picture and sprite fields and table sizes
 };
 
-InitResult RunOnce(const ArchiveFixture& a, const std::vector<uint16_t>* info, bool survey, VideoLayout kind) {
+TInitResult RunOnce(const TArchiveFixture& a, const std::vector<uint16_t>* info, bool survey, TVideoLayout kind) {
     const TGraphArchive archive = a.Archive();
     const TGraphicsInfoPtr given = info ? InfoOf(*info) : nullptr;
-    InitResult o;
+    TInitResult o;
     TDetectedLayout d;
     {
-        LogCapture log;
+        TLogCapture log;
         if (survey) {
             d = DetectLayout(archive, VideoKindOf(kind), given.get(), {});
         } else {
             TArchiveChunkQuestions direct(archive);
             d = DetectLayoutWith(archive, VideoKindOf(kind), given.get(), {}, direct);
         }
-        o.result = d.usable;
-        o.log = log.Body();
+        o.Result = d.Usable;
+        o.Log = log.Body();
     }
-    const TGraphicsLayout& r = d.layout;
+    const TGraphicsLayout& r = d.Layout;
     auto fields = GraphicsInfoFields();
-    for (int i = 0; i < kGraphicsInfoValues; ++i) o.info.push_back((*r.Info).*fields[i]);
-    o.found = {r.FontStart,      r.FontCount,      r.Unmasked.Start, r.Unmasked.Count,
-               r.Masked.Start,   r.Masked.Count,   r.Sprites.Start,  r.Sprites.Count,
-               static_cast<int32_t>(r.Unmasked.Entries.size()), static_cast<int32_t>(r.Masked.Entries.size()),
+    for (int i = 0; i < kGraphicsInfoValues; ++i) o.Info.push_back((*r.Info).*fields[i]);
+    o.Found = {r.FontStart,
+               r.FontCount,
+               r.Unmasked.Start,
+               r.Unmasked.Count,
+               r.Masked.Start,
+               r.Masked.Count,
+               r.Sprites.Start,
+               r.Sprites.Count,
+               static_cast<int32_t>(r.Unmasked.Entries.size()),
+               static_cast<int32_t>(r.Masked.Entries.size()),
                static_cast<int32_t>(r.Sprites.Entries.size())};
     return o;
 }
 
-InitResult RunInit(const ArchiveFixture& a, const std::vector<uint16_t>* info,
-                   VideoLayout kind = VideoLayout::EGA) {
-    InitResult fast = RunOnce(a, info, true, kind);
-    InitResult direct = RunOnce(a, info, false, kind);
-    EXPECT_EQ(fast.result, direct.result);
-    EXPECT_EQ(fast.log, direct.log);
-    EXPECT_EQ(fast.info, direct.info);
-    EXPECT_EQ(fast.found, direct.found);
+TInitResult RunInit(const TArchiveFixture& a, const std::vector<uint16_t>* info,
+                    TVideoLayout kind = TVideoLayout::EGA) {
+    TInitResult fast = RunOnce(a, info, true, kind);
+    TInitResult direct = RunOnce(a, info, false, kind);
+    EXPECT_EQ(fast.Result, direct.Result);
+    EXPECT_EQ(fast.Log, direct.Log);
+    EXPECT_EQ(fast.Info, direct.Info);
+    EXPECT_EQ(fast.Found, direct.Found);
     return fast;
 }
 
-void ExpectLog(const InitResult& o, const std::string& name) {
-    EXPECT_EQ(DiffWithExpectedFile(o.log, std::string(QUILLMAP_TEST_DIR) + "/expected/" + name), "");
+void ExpectLog(const TInitResult& o, const std::string& name) {
+    EXPECT_EQ(DiffWithExpectedFile(o.Log, std::string(QUILLMAP_TEST_DIR) + "/expected/" + name), "");
 }
 
 bool Has(const std::string& log, const std::string& line) { return log.find(line + "\n") != std::string::npos; }
@@ -111,54 +118,58 @@ bool Has(const std::string& log, const std::string& line) { return log.find(line
 }  // namespace
 
 TEST(LayoutDetection, ExactInfoIsConfirmed) {
-    ArchiveFixture a(LayoutChunks());
+    TArchiveFixture a(LayoutChunks());
     auto values = ExactInfo();
-    InitResult o = RunInit(a, &values);
-    EXPECT_TRUE(o.result);
-    EXPECT_EQ(o.info, values);
-    EXPECT_EQ(o.found, std::vector<int32_t>({3, 1, 4, 2, 6, 1, 7, 1, 2, 1, 1}));
-    EXPECT_FALSE(Has(o.log, "Now using the following Tile values:"));
+    TInitResult o = RunInit(a, &values);
+    EXPECT_TRUE(o.Result);
+    EXPECT_EQ(o.Info, values);
+    EXPECT_EQ(o.Found, std::vector<int32_t>({3, 1, 4, 2, 6, 1, 7, 1, 2, 1, 1}));
+    EXPECT_FALSE(Has(o.Log, "Now using the following Tile values:"));
     ExpectLog(o, "synthetic_exact_info.log");
 }
 
 TEST(LayoutDetection, WrongTile8CountIsCorrected) {
-    ArchiveFixture a(LayoutChunks());
+    TArchiveFixture a(LayoutChunks());
     auto values = ExactInfo();
     values[0] = 5;
-    InitResult o = RunInit(a, &values);
-    EXPECT_TRUE(o.result);
-    EXPECT_EQ(o.info, ExactInfo());
-    EXPECT_TRUE(Has(o.log, "Tile8 count was incorrect (correct value is 3)"));
-    EXPECT_TRUE(Has(o.log, "Tile values from GFXINFO appear to be correct:"));
+    TInitResult o = RunInit(a, &values);
+    EXPECT_TRUE(o.Result);
+    EXPECT_EQ(o.Info, ExactInfo());
+    EXPECT_TRUE(Has(o.Log, "Tile8 count was incorrect (correct value is 3)"));
+    EXPECT_TRUE(Has(o.Log, "Tile values from GFXINFO appear to be correct:"));
 }
 
 TEST(LayoutDetection, FailedInfoFallsBackToDetection) {
-    ArchiveFixture a(LayoutChunks());
-    struct Case {
+    TArchiveFixture a(LayoutChunks());
+    struct TCase {
         const char* name;
-        int field;
+        int Field;
         uint16_t value;
-        std::vector<std::string> lines;  // expected among the log lines
+        std::vector<std::string> Lines;  // expected among the log lines
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"Tile8Start not the first tile chunk", 6, 9, {"Now using the following Tile values:"}},
-        {"Tile16 range runs into the masked tiles", 2, 21,
+        {"Tile16 range runs into the masked tiles",
+         2,
+         21,
          {"Tile16 start and/or count appear to be incorrect.", "  (chunk 30 has the wrong size)",
           "  tile_16_count = 21", "  tile_16_start = 10", "Now using the following Tile values:"}},
-        {"Tile8M chunk that is no 8x8 chunk", 7, 12,
+        {"Tile8M chunk that is no 8x8 chunk",
+         7,
+         12,
          {"Tile8M start and/or count appear to be incorrect.", "  tile_8M_count = 2", "  tile_8M_start = 12"}},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto values = ExactInfo();
-        values[static_cast<size_t>(c.field)] = c.value;
-        InitResult o = RunInit(a, &values);
-        for (const auto& line : c.lines) EXPECT_TRUE(Has(o.log, line)) << line;
-        EXPECT_FALSE(Has(o.log, "Tile values from GFXINFO appear to be correct:"));
+        values[static_cast<size_t>(c.Field)] = c.value;
+        TInitResult o = RunInit(a, &values);
+        for (const auto& line : c.Lines) EXPECT_TRUE(Has(o.Log, line)) << line;
+        EXPECT_FALSE(Has(o.Log, "Tile values from GFXINFO appear to be correct:"));
         // Detection moves the two unmasked tiles beyond a row of 18 to the masked ones.
-        EXPECT_EQ(o.info[2], 18);
-        EXPECT_EQ(o.info[3], 18);
-        EXPECT_EQ(o.info[9], 28);
+        EXPECT_EQ(o.Info[2], 18);
+        EXPECT_EQ(o.Info[3], 18);
+        EXPECT_EQ(o.Info[9], 28);
     }
     auto values = ExactInfo();
     values[6] = 9;
@@ -166,26 +177,27 @@ TEST(LayoutDetection, FailedInfoFallsBackToDetection) {
 }
 
 TEST(LayoutDetection, WithoutInfoDetectsEverything) {
-    ArchiveFixture a(LayoutChunks());
-    InitResult o = RunInit(a, nullptr);
-    EXPECT_TRUE(o.result);
+    TArchiveFixture a(LayoutChunks());
+    TInitResult o = RunInit(a, nullptr);
+    EXPECT_TRUE(o.Result);
     // Tiles 8x8 at 8 and 9; 16x16 counts after the rows-of-18 rule; the
     // tables found by search, the picture and sprite fields as found, and
     // the table chunks the search found (0, 1 and 2) in the layout.
-    EXPECT_EQ(o.info, std::vector<uint16_t>({3, 2, 18, 18, 0, 0, 8, 9, 10, 28, 0, 0, 2, 1, 1, 4, 6, 7, 0, 1, 2, 1, 46}));
-    EXPECT_EQ(o.found, std::vector<int32_t>({3, 1, 4, 2, 6, 1, 7, 1, 2, 1, 1}));
+    EXPECT_EQ(o.Info,
+              std::vector<uint16_t>({3, 2, 18, 18, 0, 0, 8, 9, 10, 28, 0, 0, 2, 1, 1, 4, 6, 7, 0, 1, 2, 1, 46}));
+    EXPECT_EQ(o.Found, std::vector<int32_t>({3, 1, 4, 2, 6, 1, 7, 1, 2, 1, 1}));
     ExpectLog(o, "synthetic_no_info.log");
 }
 
 TEST(LayoutDetection, Tile8ChunkIsNotTakenForTile8MAgain) {
     // 5 unmasked 8x8 tiles (160 bytes) are as long as 4 masked ones; the
     // masked search goes on to the chunk of the 3 masked tiles.
-    ArchiveFixture a(LayoutChunks(true, true, 5, 3));
-    InitResult o = RunInit(a, nullptr);
-    EXPECT_EQ(o.info[0], 5);
-    EXPECT_EQ(o.info[6], 8);
-    EXPECT_EQ(o.info[1], 3);
-    EXPECT_EQ(o.info[7], 9);
+    TArchiveFixture a(LayoutChunks(true, true, 5, 3));
+    TInitResult o = RunInit(a, nullptr);
+    EXPECT_EQ(o.Info[0], 5);
+    EXPECT_EQ(o.Info[6], 8);
+    EXPECT_EQ(o.Info[1], 3);
+    EXPECT_EQ(o.Info[7], 9);
 }
 
 TEST(LayoutDetection, TileRunEndingWithTheLastChunk) {
@@ -193,33 +205,33 @@ TEST(LayoutDetection, TileRunEndingWithTheLastChunk) {
     // last chunk; it still counts, and no chunk is left after the tiles.
     auto chunks = LayoutChunks();
     chunks.pop_back();
-    ArchiveFixture a(chunks);
-    InitResult o = RunInit(a, nullptr);
-    EXPECT_TRUE(Has(o.log, "Tiles appear to start at chunk 8 (0x0008) and end at chunk 45 (0x002D)"));
-    EXPECT_EQ(o.info[3], 18);   // Tile16MCount: 16 found + 2 moved
-    EXPECT_EQ(o.info[22], 46);  // ExternStart
-    EXPECT_EQ(o.info[21], 0);   // ExternCount
+    TArchiveFixture a(chunks);
+    TInitResult o = RunInit(a, nullptr);
+    EXPECT_TRUE(Has(o.Log, "Tiles appear to start at chunk 8 (0x0008) and end at chunk 45 (0x002D)"));
+    EXPECT_EQ(o.Info[3], 18);   // Tile16MCount: 16 found + 2 moved
+    EXPECT_EQ(o.Info[22], 46);  // ExternStart
+    EXPECT_EQ(o.Info[21], 0);   // ExternCount
 }
 
 TEST(LayoutDetection, FirstTileChunkAlsoServesAsTile8) {
     // No 8x8 chunks: the first tile chunk, a 16x16 tile of 128 bytes, is
     // also read as the chunk of four 8x8 tiles.
-    ArchiveFixture a(LayoutChunks(false));
-    InitResult o = RunInit(a, nullptr);
-    EXPECT_TRUE(Has(o.log, "WARNING: Chunk 8 could be a Tile16 chunk or the Tile8 chunk with 4tiles."));
-    EXPECT_TRUE(Has(o.log, "  It will now be used as the Tile8 AND as the first Tile16"));
-    EXPECT_EQ(o.info[0], 4);   // Tile8Count
-    EXPECT_EQ(o.info[6], 8);   // Tile8Start
-    EXPECT_EQ(o.info[8], 8);   // Tile16Start
+    TArchiveFixture a(LayoutChunks(false));
+    TInitResult o = RunInit(a, nullptr);
+    EXPECT_TRUE(Has(o.Log, "WARNING: Chunk 8 could be a Tile16 chunk or the Tile8 chunk with 4tiles."));
+    EXPECT_TRUE(Has(o.Log, "  It will now be used as the Tile8 AND as the first Tile16"));
+    EXPECT_EQ(o.Info[0], 4);  // Tile8Count
+    EXPECT_EQ(o.Info[6], 8);  // Tile8Start
+    EXPECT_EQ(o.Info[8], 8);  // Tile16Start
 }
 
 TEST(LayoutDetection, AllRegularChunksHaveNoTiles) {
-    ArchiveFixture a({Normal(Varied(10, 1)), Normal(Varied(12, 2)), Normal(Varied(14, 3))});
-    InitResult o = RunInit(a, nullptr);
-    EXPECT_FALSE(o.result);
-    EXPECT_EQ(o.info[22], 1);  // ExternStart
-    EXPECT_EQ(o.info[21], 2);  // ExternCount
-    EXPECT_EQ(o.log,
+    TArchiveFixture a({Normal(Varied(10, 1)), Normal(Varied(12, 2)), Normal(Varied(14, 3))});
+    TInitResult o = RunInit(a, nullptr);
+    EXPECT_FALSE(o.Result);
+    EXPECT_EQ(o.Info[22], 1);  // ExternStart
+    EXPECT_EQ(o.Info[21], 2);  // ExternCount
+    EXPECT_EQ(o.Log,
               "Graphics Reader initialization:\n"
               "===============================\n\n"
               "Chunks total: 4\n\n"
@@ -230,11 +242,11 @@ TEST(LayoutDetection, AllRegularChunksHaveNoTiles) {
 }
 
 TEST(LayoutDetection, TablesNeedFontsBeforeTheTiles) {
-    ArchiveFixture a(LayoutChunks(true, false));
-    InitResult o = RunInit(a, nullptr);
-    EXPECT_TRUE(o.result);
-    EXPECT_EQ(o.found, std::vector<int32_t>({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_FALSE(Has(o.log, "These Pic values appear to be correct:"));
+    TArchiveFixture a(LayoutChunks(true, false));
+    TInitResult o = RunInit(a, nullptr);
+    EXPECT_TRUE(o.Result);
+    EXPECT_EQ(o.Found, std::vector<int32_t>({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_FALSE(Has(o.Log, "These Pic values appear to be correct:"));
 }
 
 TEST(LayoutDetection, ShortTableHoldsWithNoEntries) {
@@ -243,55 +255,56 @@ TEST(LayoutDetection, ShortTableHoldsWithNoEntries) {
     // so the sprite search tries chunk 0 itself).
     auto chunks = LayoutChunks();
     chunks[0] = Normal({1, 2});
-    ArchiveFixture a(chunks);
-    InitResult o = RunInit(a, nullptr);
-    EXPECT_EQ(o.found, std::vector<int32_t>({3, 1, 4, 0, 4, 0, 4, 0, 0, 0, 0}));
-    EXPECT_TRUE(Has(o.log, "  numpics   = 0"));
-    EXPECT_TRUE(Has(o.log, "  offsprstr  = 0"));
+    TArchiveFixture a(chunks);
+    TInitResult o = RunInit(a, nullptr);
+    EXPECT_EQ(o.Found, std::vector<int32_t>({3, 1, 4, 0, 4, 0, 4, 0, 0, 0, 0}));
+    EXPECT_TRUE(Has(o.Log, "  numpics   = 0"));
+    EXPECT_TRUE(Has(o.Log, "  offsprstr  = 0"));
 }
 
 TEST(LayoutDetection, DamagedTablesAndHeaders) {
     // Tables with fewer entries than their stated length, a sprite table that
     // names chunks past the header, an info naming chunks past the header.
     auto chunks = LayoutChunks();
-    ArchiveFixture a(chunks);
-    ArchiveFixture cut = a;
-    cut.graph[1] = 0x10;  // the picture table states 4096 + its length
+    TArchiveFixture a(chunks);
+    TArchiveFixture cut = a;
+    cut.Graph[1] = 0x10;  // the picture table states 4096 + its length
     auto values = ExactInfo();
     values[6] = 8, values[7] = 60000, values[8] = 65000, values[18] = 40000;
-    for (const ArchiveFixture* f : {&a, &cut}) {
-        InitResult o = RunInit(*f, &values);
-        EXPECT_TRUE(o.result);
+    for (const TArchiveFixture* f : {&a, &cut}) {
+        TInitResult o = RunInit(*f, &values);
+        EXPECT_TRUE(o.Result);
     }
 }
 
 TEST(LayoutDetection, VGAUsesItsSizes) {
     // The same layout with VGA tile sizes and the one-byte-a-pixel table
     // rules (3 masked 8x8 tiles: 2 would be as long as one 16x16 tile).
-    ArchiveFixture a(LayoutChunks(true, true, 3, 3, kVGAShape));
+    TArchiveFixture a(LayoutChunks(true, true, 3, 3, kVGAShape));
     auto values = ExactInfo();
     values[1] = 3;
-    InitResult confirmed = RunInit(a, &values, VideoLayout::VGA);
-    EXPECT_TRUE(confirmed.result);
-    EXPECT_EQ(confirmed.info, values);
-    InitResult detected = RunInit(a, nullptr, VideoLayout::VGA);
-    EXPECT_EQ(detected.info, std::vector<uint16_t>({3, 3, 18, 18, 0, 0, 8, 9, 10, 28, 0, 0, 2, 1, 1, 4, 6, 7, 0, 1, 2, 1, 46}));
-    EXPECT_EQ(detected.found, std::vector<int32_t>({3, 1, 4, 2, 6, 1, 7, 1, 2, 1, 1}));
+    TInitResult confirmed = RunInit(a, &values, TVideoLayout::VGA);
+    EXPECT_TRUE(confirmed.Result);
+    EXPECT_EQ(confirmed.Info, values);
+    TInitResult detected = RunInit(a, nullptr, TVideoLayout::VGA);
+    EXPECT_EQ(detected.Info,
+              std::vector<uint16_t>({3, 3, 18, 18, 0, 0, 8, 9, 10, 28, 0, 0, 2, 1, 1, 4, 6, 7, 0, 1, 2, 1, 46}));
+    EXPECT_EQ(detected.Found, std::vector<int32_t>({3, 1, 4, 2, 6, 1, 7, 1, 2, 1, 1}));
     // The EGA size rules do not fit these tables.
-    InitResult ega = RunInit(a, &values);
-    EXPECT_EQ(ega.found[3], 0);
+    TInitResult ega = RunInit(a, &values);
+    EXPECT_EQ(ega.Found[3], 0);
 }
 
 TEST(LayoutDetection, DamagedArchivesDetectAlikeBothWays) {
     // Bits flipped and ends cut across the archive: whatever detection makes
     // of it, the survey and the archive's own checks agree (RunInit compares).
-    ArchiveFixture base(LayoutChunks());
+    TArchiveFixture base(LayoutChunks());
     auto values = ExactInfo();
     for (size_t i = 0; i < 16; ++i) {
-        ArchiveFixture a = base;
-        size_t at = (i * 977 + 13) % a.graph.size();
-        if (i % 4 == 3) a.graph.resize(at);
-        else a.graph[at] ^= static_cast<uint8_t>(1u << (i % 8));
+        TArchiveFixture a = base;
+        size_t at = (i * 977 + 13) % a.Graph.size();
+        if (i % 4 == 3) a.Graph.resize(at);
+        else a.Graph[at] ^= static_cast<uint8_t>(1u << (i % 8));
         SCOPED_TRACE(at);
         RunInit(a, i % 2 ? &values : nullptr);
     }

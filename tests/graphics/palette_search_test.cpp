@@ -9,53 +9,52 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using TBytes = std::vector<uint8_t>;
 
 // The 16 EGA colours as 6-bit DAC levels (0x55 = 21, 0xAA = 42, 0xFF = 63).
-const Bytes kEgaDac = {0,  0,  0,  0,  0,  42, 0,  42, 0,  0,  42, 42, 42, 0,  0,  42,
-                       0,  42, 42, 21, 0,  42, 42, 42, 21, 21, 21, 21, 21, 63, 21, 63,
-                       21, 21, 63, 63, 63, 21, 21, 63, 21, 63, 63, 63, 21, 63, 63, 63};
+const TBytes kEgaDac = {0,  0,  0,  0,  0,  42, 0,  42, 0,  0,  42, 42, 42, 0,  0,  42, 0,  42, 42, 21, 0,  42, 42, 42,
+                        21, 21, 21, 21, 21, 63, 21, 63, 21, 21, 63, 63, 63, 21, 21, 63, 21, 63, 63, 63, 21, 63, 63, 63};
 
 // A palette run: the EGA colours, then 240 further colours of level `fill`.
-Bytes PaletteRun(uint8_t fill = 7) {
-    Bytes run = kEgaDac;
+TBytes PaletteRun(uint8_t fill = 7) {
+    TBytes run = kEgaDac;
     run.resize(kVgaPaletteBytes, fill);
     return run;
 }
 
-Bytes Concat(const Bytes& a, const Bytes& b) {
-    Bytes out = a;
+TBytes Concat(const TBytes& a, const TBytes& b) {
+    TBytes out = a;
     out.insert(out.end(), b.begin(), b.end());
     return out;
 }
 
 TEST(FindVgaPalette, Fixtures) {
-    Bytes tooHigh = PaletteRun();
+    TBytes tooHigh = PaletteRun();
     tooHigh[767] = 64;  // a level the DAC cannot take: not a palette
-    Bytes cut = PaletteRun();
+    TBytes cut = PaletteRun();
     cut.pop_back();  // one byte short of a whole palette
-    const Bytes junk(100, 0x90);
+    const TBytes junk(100, 0x90);
 
-    struct Case {
-        const char* what;
-        Bytes bytes;
-        std::optional<size_t> found;
+    struct TCase {
+        const char* What;
+        TBytes Bytes;
+        std::optional<size_t> Found;
     } cases[] = {
         {"empty", {}, std::nullopt},
-        {"no EGA colours", Bytes(2000, 5), std::nullopt},
+        {"no EGA colours", TBytes(2000, 5), std::nullopt},
         {"palette alone", PaletteRun(), 0},
         {"palette at the very end", Concat(junk, PaletteRun()), 100},
         {"run cut short by the end", Concat(junk, cut), std::nullopt},
         {"a value of 64 refuses the run", Concat(junk, tooHigh), std::nullopt},
         {"a refused run, then a good one", Concat(Concat(tooHigh, junk), PaletteRun()), 868},
         {"the EGA colours inside a refused run start no second match",
-         Concat(Concat(kEgaDac, Bytes(10, 99)), PaletteRun()), 58},
+         Concat(Concat(kEgaDac, TBytes(10, 99)), PaletteRun()), 58},
     };
-    for (const Case& c : cases) EXPECT_EQ(FindVgaPalette(c.bytes), c.found) << c.what;
+    for (const TCase& c : cases) EXPECT_EQ(FindVgaPalette(c.Bytes), c.Found) << c.What;
 }
 
 TEST(PaletteFromVgaDac, ScalesLevelsToEightBits) {
-    Bytes dac = PaletteRun();
+    TBytes dac = PaletteRun();
     dac[765] = 63, dac[766] = 0, dac[767] = 32;  // entry 255
     const TPalette p = PaletteFromVgaDac(dac);
     ASSERT_EQ(p.size(), 256u);
@@ -73,9 +72,9 @@ TEST(FindVgaPalette, Wolf3dExecutable) {
     QUILL_NEEDS_DATA("wolf3d");
     const std::string exe = DataPath("wolf3d/WOLF3D.EXE");
     EXPECT_FALSE(FindVgaPalette(ReadFileBytes(exe))) << "the packed file hides it";
-    StreamPtr unpacked = OpenExecutable(exe);
+    TStreamPtr unpacked = OpenExecutable(exe);
     ASSERT_TRUE(unpacked);
-    const Bytes image = ReadUpTo(*unpacked, unpacked->Size());
+    const TBytes image = ReadUpTo(*unpacked, unpacked->Size());
     const auto at = FindVgaPalette(image);
     ASSERT_TRUE(at);
     // In the data segment, 9216 header bytes + 239242 into the load image.

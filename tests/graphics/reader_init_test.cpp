@@ -8,36 +8,36 @@
 
 namespace {
 
-struct RealArchive {
-    const char* graph;
-    const char* head;
-    const char* dict;
-    const char* gfxinfo;  // nullptr: none
+struct TRealArchive {
+    const char* Graph;
+    const char* Head;
+    const char* Dict;
+    const char* Gfxinfo;  // nullptr: none
 };
 
-const RealArchive kKeen4{"keen4-files/EGAGRAPH.CK4", "keen4-files/EGAHEAD.CK4", "keen4-files/EGADICT.CK4",
-                         "keen4-files/GFXINFOE.CK4"};
-const RealArchive kKeen4NoInfo{"keen4-files/EGAGRAPH.CK4", "keen4-files/EGAHEAD.CK4", "keen4-files/EGADICT.CK4",
-                               nullptr};
-const RealArchive kDreams{"kdreams/KDREAMS.EGA", "kdreams/EGAHEAD.KDR", "kdreams/EGADICT.KDR", nullptr};
+const TRealArchive kKeen4{"keen4-files/EGAGRAPH.CK4", "keen4-files/EGAHEAD.CK4", "keen4-files/EGADICT.CK4",
+                          "keen4-files/GFXINFOE.CK4"};
+const TRealArchive kKeen4NoInfo{"keen4-files/EGAGRAPH.CK4", "keen4-files/EGAHEAD.CK4", "keen4-files/EGADICT.CK4",
+                                nullptr};
+const TRealArchive kDreams{"kdreams/KDREAMS.EGA", "kdreams/EGAHEAD.KDR", "kdreams/EGADICT.KDR", nullptr};
 
 // A real archive with its layout file's values, when it has one.
-struct OpenedArchive {
-    TGraphArchive archive;
-    TGraphicsInfoPtr info;
-    const TEGAHEAD* head() const { return archive.Head(); }
+struct TOpenedArchive {
+    TGraphArchive Archive;
+    TGraphicsInfoPtr Info;
+    const TEGAHEAD* head() const { return Archive.Head(); }
     TDetectedLayout Detect(TChunkQuestions* questions = nullptr) const {
-        const TVideoKind& ega = VideoKindOf(VideoLayout::EGA);
-        if (questions) return DetectLayoutWith(archive, ega, info.get(), {}, *questions);
-        return DetectLayout(archive, ega, info.get(), {});
+        const TVideoKind& ega = VideoKindOf(TVideoLayout::EGA);
+        if (questions) return DetectLayoutWith(Archive, ega, Info.get(), {}, *questions);
+        return DetectLayout(Archive, ega, Info.get(), {});
     }
 };
 
-std::unique_ptr<OpenedArchive> OpenReal(const RealArchive& a) {
-    auto r = std::make_unique<OpenedArchive>();
-    r->archive = TGraphArchive(LoadEGAHead(DataPath(a.head), kEgaHeadDetect), LoadHuffTree(DataPath(a.dict)).value(),
-                               ReadArchiveBytes(DataPath(a.graph), a.graph).value());
-    if (a.gfxinfo) r->info = LoadGraphicsInfo(DataPath(a.gfxinfo)).value();
+std::unique_ptr<TOpenedArchive> OpenReal(const TRealArchive& a) {
+    auto r = std::make_unique<TOpenedArchive>();
+    r->Archive = TGraphArchive(LoadEGAHead(DataPath(a.Head), kEgaHeadDetect), LoadHuffTree(DataPath(a.Dict)).value(),
+                               ReadArchiveBytes(DataPath(a.Graph), a.Graph).value());
+    if (a.Gfxinfo) r->Info = LoadGraphicsInfo(DataPath(a.Gfxinfo)).value();
     return r;
 }
 
@@ -58,11 +58,11 @@ std::string Layout(const TGraphicsLayout& r) {
 
 }  // namespace
 
-struct RealCase {
+struct TRealCase {
     const char* name;
-    RealArchive archive;
-    const char* expectedLog;
-    const char* layout;
+    TRealArchive Archive;
+    const char* ExpectedLog;
+    const char* Layout;
 };
 
 // Keen 4 with its own GFXINFOE is confirmed; without it detection finds the
@@ -70,7 +70,7 @@ struct RealCase {
 // layout stay 0). Keen Dreams has no layout file: 40 unmasked 8x8 tiles in
 // chunk 368, 30 masked ones in 369, and its tile run reaches the archive's
 // last chunk, a masked 16x16 tile, so the rows-of-18 rule gives 1440 + 1206.
-const RealCase kRealCases[] = {
+const TRealCase kRealCases[] = {
     {"Keen 4 with GFXINFOE", kKeen4, "keen4_gfxinfo.log",
      "t8=104 t8s=521 t8m=20 t8ms=522 t16=1296 t16s=523 t16m=2916 t16ms=1819 t32=0 t32s=4735 t32m=0 t32ms=4735 "
      "ext=16 exts=4735 fonts=3 font0=3 pics=115 pic0=6 picm=3 picm0=121 spr=397 spr0=124 tables=0 =1 =2 "},
@@ -84,22 +84,22 @@ const RealCase kRealCases[] = {
 
 TEST(RealArchives, InitLogsAndLayouts) {
     QUILL_NEEDS_DATA("keen4-files", "kdreams");
-    for (const RealCase& c : kRealCases) {
+    for (const TRealCase& c : kRealCases) {
         SCOPED_TRACE(c.name);
-        auto r = OpenReal(c.archive);
+        auto r = OpenReal(c.Archive);
         std::string body;
         TDetectedLayout d;
         {
-            LogCapture log;
+            TLogCapture log;
             d = r->Detect();
             body = log.Body();
         }
-        EXPECT_TRUE(d.usable);
-        EXPECT_EQ(DiffWithExpectedFile(body, std::string(QUILLMAP_TEST_DIR) + "/expected/" + c.expectedLog), "");
-        EXPECT_EQ(Layout(d.layout), c.layout);
-        EXPECT_EQ(d.layout.Unmasked.Entries.size(), static_cast<size_t>(d.layout.Unmasked.Count));
-        EXPECT_EQ(d.layout.Masked.Entries.size(), static_cast<size_t>(d.layout.Masked.Count));
-        EXPECT_EQ(d.layout.Sprites.Entries.size(), static_cast<size_t>(d.layout.Sprites.Count));
+        EXPECT_TRUE(d.Usable);
+        EXPECT_EQ(DiffWithExpectedFile(body, std::string(QUILLMAP_TEST_DIR) + "/expected/" + c.ExpectedLog), "");
+        EXPECT_EQ(Layout(d.Layout), c.Layout);
+        EXPECT_EQ(d.Layout.Unmasked.Entries.size(), static_cast<size_t>(d.Layout.Unmasked.Count));
+        EXPECT_EQ(d.Layout.Masked.Entries.size(), static_cast<size_t>(d.Layout.Masked.Count));
+        EXPECT_EQ(d.Layout.Sprites.Entries.size(), static_cast<size_t>(d.Layout.Sprites.Count));
     }
 }
 
@@ -111,8 +111,8 @@ TEST(RealArchives, InitLogsAndLayouts) {
 TEST(RealArchives, KeyLogLinesPinnedByHand) {
     QUILL_NEEDS_DATA("keen4-files", "kdreams");
     const struct {
-        RealArchive archive;
-        std::vector<std::string> lines;
+        TRealArchive Archive;
+        std::vector<std::string> Lines;
     } cases[] = {
         {kKeen4,
          {"Tiles appear to start at chunk 521 (0x0209) and end at chunk 4735 (0x127F)", "  tile_8_count = 104",
@@ -123,14 +123,14 @@ TEST(RealArchives, KeyLogLinesPinnedByHand) {
           "  tile_16M_count = 1206", "  tile_16M_start = 1810"}},
     };
     for (const auto& c : cases) {
-        auto r = OpenReal(c.archive);
+        auto r = OpenReal(c.Archive);
         std::string body;
         {
-            LogCapture log;
-            ASSERT_TRUE(r->Detect().usable);
+            TLogCapture log;
+            ASSERT_TRUE(r->Detect().Usable);
             body = "\n" + log.Body();
         }
-        for (const std::string& line : c.lines) EXPECT_NE(body.find("\n" + line + "\n"), std::string::npos) << line;
+        for (const std::string& line : c.Lines) EXPECT_NE(body.find("\n" + line + "\n"), std::string::npos) << line;
     }
 }
 
@@ -139,15 +139,15 @@ TEST(RealArchives, PictureAndSpriteEntries) {
     auto r = OpenReal(kKeen4);
     TDetectedLayout d;
     {
-        LogCapture log;
+        TLogCapture log;
         d = r->Detect();
-        ASSERT_TRUE(d.usable);
+        ASSERT_TRUE(d.Usable);
     }
     // Every entry's size is the length its chunk states (that is what made
     // the tables hold); spot-check the first picture's shape.
-    const TPictureInfo& first = d.layout.Unmasked.Entries[0];
+    const TPictureInfo& first = d.Layout.Unmasked.Entries[0];
     EXPECT_EQ(first.size, first.Width * first.Height * 4);
-    for (const auto& s : d.layout.Sprites.Entries) EXPECT_EQ(s.size, s.Width * s.Height * 5);
+    for (const auto& s : d.Layout.Sprites.Entries) EXPECT_EQ(s.size, s.Width * s.Height * 5);
 }
 
 // The survey answers every chunk question as the archive's own checks do.
@@ -155,8 +155,8 @@ TEST(RealArchives, SurveyAnswersLikeTheArchive) {
     QUILL_NEEDS_DATA("keen4-files", "kdreams");
     for (auto a : {kKeen4, kDreams}) {
         auto r = OpenReal(a);
-        TChunkSurvey survey(r->archive);
-        TArchiveChunkQuestions direct(r->archive);
+        TChunkSurvey survey(r->Archive);
+        TArchiveChunkQuestions direct(r->Archive);
         const int64_t sizes[] = {0, 32, 40, 64, 80, 128, 160, 512, 640, 3328, 800, 1280};
         for (int32_t c = -1; c <= r->head()->EntryCount; ++c) {
             ASSERT_EQ(survey.Regular(c), direct.Regular(c)) << c;
@@ -178,19 +178,19 @@ TEST(RealArchives, SurveyAnswersLikeTheArchive) {
 // The whole detection without the survey, one decode per question, logs the same.
 TEST(RealArchives, DetectionWithoutSurveyLogsTheSame) {
     QUILL_NEEDS_DATA("keen4-files", "kdreams");
-    for (const RealCase& c : kRealCases) {
+    for (const TRealCase& c : kRealCases) {
         SCOPED_TRACE(c.name);
-        auto r = OpenReal(c.archive);
+        auto r = OpenReal(c.Archive);
         std::string body;
         TDetectedLayout d;
         {
-            LogCapture log;
-            TArchiveChunkQuestions direct(r->archive);
+            TLogCapture log;
+            TArchiveChunkQuestions direct(r->Archive);
             d = r->Detect(&direct);
-            EXPECT_TRUE(d.usable);
+            EXPECT_TRUE(d.Usable);
             body = log.Body();
         }
-        EXPECT_EQ(DiffWithExpectedFile(body, std::string(QUILLMAP_TEST_DIR) + "/expected/" + c.expectedLog), "");
-        EXPECT_EQ(Layout(d.layout), c.layout);
+        EXPECT_EQ(DiffWithExpectedFile(body, std::string(QUILLMAP_TEST_DIR) + "/expected/" + c.ExpectedLog), "");
+        EXPECT_EQ(Layout(d.Layout), c.Layout);
     }
 }

@@ -10,24 +10,24 @@
 namespace {
 
 TImportedPng Decode(const std::vector<uint8_t>& bytes) {
-    Outcome<TImportedPng> image = DecodeImportedPng(bytes);
+    TOutcome<TImportedPng> image = DecodeImportedPng(bytes);
     EXPECT_TRUE(image) << image.error();
     return image ? *image : TImportedPng();
 }
 
 std::string Refusal(const std::vector<uint8_t>& bytes) {
-    const Outcome<TImportedPng> image = DecodeImportedPng(bytes);
+    const TOutcome<TImportedPng> image = DecodeImportedPng(bytes);
     EXPECT_FALSE(image);
     return image ? "" : image.error();
 }
 
 TEST(ImportedPng, EveryColourTypeBecomesArgb) {
-    struct Case {
-        const char* what;
-        LibpngImage image;
-        std::vector<uint32_t> argb;
+    struct TCase {
+        const char* What;
+        TLibpngImage Image;
+        std::vector<uint32_t> Argb;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"RGBA", {2, 1, 6, 8, false, {1, 2, 3, 255, 4, 5, 6, 0}, {}}, {0xFF010203, 0x00040506}},
         {"RGB", {2, 1, 2, 8, false, {1, 2, 3, 4, 5, 6}, {}}, {0xFF010203, 0xFF040506}},
         {"grey", {2, 1, 0, 8, false, {0x55, 0xAA}, {}}, {0xFF555555, 0xFFAAAAAA}},
@@ -37,21 +37,21 @@ TEST(ImportedPng, EveryColourTypeBecomesArgb) {
         // 16-bit samples keep their high byte.
         {"RGBA 16-bit", {1, 1, 6, 16, false, {0xAA01, 0x55FF, 0x0000, 0xFFFF}, {}}, {0xFFAA5500}},
         // Interlaced: the seven passes put back together.
-        {"RGB interlaced", {3, 3, 2, 8, true, {1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0, 5, 0, 0, 6, 0, 0, 7, 0, 0, 8, 0, 0, 9, 0, 0}, {}},
-         {0xFF010000, 0xFF020000, 0xFF030000, 0xFF040000, 0xFF050000, 0xFF060000, 0xFF070000, 0xFF080000,
-          0xFF090000}},
+        {"RGB interlaced",
+         {3, 3, 2, 8, true, {1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0, 5, 0, 0, 6, 0, 0, 7, 0, 0, 8, 0, 0, 9, 0, 0}, {}},
+         {0xFF010000, 0xFF020000, 0xFF030000, 0xFF040000, 0xFF050000, 0xFF060000, 0xFF070000, 0xFF080000, 0xFF090000}},
     };
-    for (const Case& c : cases) {
-        const TImportedPng image = Decode(LibpngEncode(c.image));
-        EXPECT_FALSE(image.Indexed) << c.what;
-        EXPECT_EQ(image.Width, c.image.Width) << c.what;
-        EXPECT_EQ(image.Argb, c.argb) << c.what;
+    for (const TCase& c : cases) {
+        const TImportedPng image = Decode(LibpngEncode(c.Image));
+        EXPECT_FALSE(image.Indexed) << c.What;
+        EXPECT_EQ(image.Width, c.Image.Width) << c.What;
+        EXPECT_EQ(image.Argb, c.Argb) << c.What;
     }
 }
 
 TEST(ImportedPng, PaletteImagesKeepIndicesAndPalette) {
     // 4-bit indices with a tRNS chunk giving entry 1 alpha 0.
-    const LibpngImage source{3, 1, 3, 4, false, {2, 0, 1}, {0xFF000000, 0x00FFFFFF, 0xFF0000AA}};
+    const TLibpngImage source{3, 1, 3, 4, false, {2, 0, 1}, {0xFF000000, 0x00FFFFFF, 0xFF0000AA}};
     const TImportedPng image = Decode(LibpngEncode(source));
     ASSERT_TRUE(image.Indexed);
     EXPECT_EQ(image.Indices, (std::vector<uint8_t>{2, 0, 1}));
@@ -76,19 +76,24 @@ TEST(ImportedPng, OversizedImagesAreRefusedBeforeAllocating) {
     // A valid 1 x 1 image whose IHDR is rewritten to claim 4096 x 8192
     // pixels (the checksum fixed by libpng's own writer is then wrong, so
     // the check is on a freshly encoded header of that size instead).
-    LibpngImage wide{4097, 4097, 0, 1, false, std::vector<uint32_t>(size_t{4097} * 4097, 0), {}};
+    TLibpngImage wide{4097, 4097, 0, 1, false, std::vector<uint32_t>(size_t{4097} * 4097, 0), {}};
     const std::string error = Refusal(LibpngEncode(wide));
     EXPECT_EQ(error, "the image is too large (4097 x 4097)");
 }
 
 TEST(ImportedPng, EveryDamageOfASmallFileFailsCleanly) {
-    const std::vector<uint8_t> good =
-        LibpngEncode({5, 3, 3, 8, true, {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2}, {0xFF000000, 0xFF00FF00, 0x80FF0000, 0xFFFFFFFF}});
+    const std::vector<uint8_t> good = LibpngEncode({5,
+                                                    3,
+                                                    3,
+                                                    8,
+                                                    true,
+                                                    {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2},
+                                                    {0xFF000000, 0xFF00FF00, 0x80FF0000, 0xFFFFFFFF}});
     for (size_t i = 0; i < good.size(); ++i)
         for (int bit = 0; bit < 8; bit += 3) {
             std::vector<uint8_t> bad = good;
             bad[i] ^= static_cast<uint8_t>(1 << bit);
-            const Outcome<TImportedPng> image = DecodeImportedPng(bad);
+            const TOutcome<TImportedPng> image = DecodeImportedPng(bad);
             if (!image) {
                 EXPECT_FALSE(image.error().empty());
             }
@@ -112,13 +117,13 @@ TImportedPng Argb(int width, std::vector<uint32_t> pixels) {
 }
 
 TEST(PaletteMatch, ExactColoursAndTransparency) {
-    struct Case {
-        const char* what;
-        TImportedPng image;
-        std::vector<uint8_t> reference;
-        TPaletteMatchOptions options;
+    struct TCase {
+        const char* What;
+        TImportedPng Image;
+        std::vector<uint8_t> Reference;
+        TPaletteMatchOptions Options;
         std::vector<uint8_t> pixels;
-        std::string error;
+        std::string Error;
     };
     TPaletteMatchOptions masked;
     masked.Masked = true;
@@ -128,7 +133,7 @@ TEST(PaletteMatch, ExactColoursAndTransparency) {
     nearest.Nearest = true;
     nearest.Masked = true;
     nearest.TransparentIndex = 2;
-    const Case cases[] = {
+    const TCase cases[] = {
         {"opaque colours", Argb(2, {0xFF0000AA, 0xFF000000}), {}, masked, {1, 0}, ""},
         // The lightened colour under alpha 0 names its entry; any other
         // colour under alpha 0 takes the transparent index.
@@ -137,18 +142,30 @@ TEST(PaletteMatch, ExactColoursAndTransparency) {
         // reference pixel keeps it, whatever colour the editor stored.
         {"reference kept", Argb(2, {0x00000000, 0xFF0000AA}), {3, 1}, masked, {3, 1}, ""},
         {"reference changed", Argb(2, {0xFF000000, 0xFF0000AA}), {3, 1}, masked, {0, 1}, ""},
-        {"colour not in the palette", Argb(2, {0xFF000000, 0xFF0000AB}), {}, masked, {},
+        {"colour not in the palette",
+         Argb(2, {0xFF000000, 0xFF0000AB}),
+         {},
+         masked,
+         {},
          "pixel (1, 0) has the colour #0000AB, which is not in the game's palette"},
-        {"partial alpha", Argb(1, {0x80000000}), {}, masked, {},
+        {"partial alpha",
+         Argb(1, {0x80000000}),
+         {},
+         masked,
+         {},
          "pixel (0, 0) is partly transparent (#000000, alpha 128); the game's pixels are opaque or fully transparent"},
-        {"transparent without a mask", Argb(1, {0x00000000}), {}, plain, {},
+        {"transparent without a mask",
+         Argb(1, {0x00000000}),
+         {},
+         plain,
+         {},
          "pixel (0, 0) is transparent, but this image has no mask"},
         {"nearest", Argb(3, {0xFF0000AB, 0x40FFFFFF, 0xFF000000}), {}, nearest, {1, 2, 0}, ""},
     };
-    for (const Case& c : cases) {
-        const Outcome<TPaletteMatch> m = MatchToPalette(c.image, kMasked, c.reference, c.options);
-        EXPECT_EQ(m.error(), c.error) << c.what;
-        EXPECT_EQ(m ? m->Pixels : std::vector<uint8_t>{}, c.pixels) << c.what;
+    for (const TCase& c : cases) {
+        const TOutcome<TPaletteMatch> m = MatchToPalette(c.Image, kMasked, c.Reference, c.Options);
+        EXPECT_EQ(m.error(), c.Error) << c.What;
+        EXPECT_EQ(m ? m->Pixels : std::vector<uint8_t>{}, c.pixels) << c.What;
     }
     EXPECT_EQ(MatchToPalette(Argb(3, {0xFF0000AB, 0x40FFFFFF, 0xFF000000}), kMasked, {}, nearest)->Changed, 2);
 }
@@ -168,7 +185,8 @@ TEST(PaletteMatch, PaletteImagesInTheGamesPaletteKeepTheirIndices) {
     masked.Masked = true;
     EXPECT_EQ(MatchToPalette(image, kMasked, {}, masked)->Pixels, (std::vector<uint8_t>{3, 0, 1}));
     image.Indices = {0, 3, 0};
-    EXPECT_EQ(MatchToPalette(image, kMasked, {}, masked).error(), "pixel (1, 0) has the index 3, past the image's palette");
+    EXPECT_EQ(MatchToPalette(image, kMasked, {}, masked).error(),
+              "pixel (1, 0) has the index 3, past the image's palette");
 }
 
 }  // namespace

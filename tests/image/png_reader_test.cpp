@@ -12,16 +12,16 @@ std::string Fixture(const std::string& name) { return std::string(QUILLMAP_TEST_
 // The fixtures were written by libpng (fixtures/make_fixtures.c) with pixel
 // (x, y) = (5x + 3y + xy) mod levels and palette entry i = (37i + 11, 91i + 3,
 // 255 - 13i), alpha 50i for the first `trns` entries.
-struct FixtureCase {
+struct TFixtureCase {
     const char* name;
-    int width, height, levels, palette, trns;
+    int width, height, Levels, Palette, Trns;
 };
 
 }  // namespace
 
 TEST(PngReader, ReadsImagesOfOtherEncoders) {
-    const FixtureCase cases[] = {
-        {"pal1_8x3.png", 8, 3, 2, 2, 0},  // one data byte a row, leftmost pixel in the top bit
+    const TFixtureCase cases[] = {
+        {"pal1_8x3.png", 8, 3, 2, 2, 0},         // one data byte a row, leftmost pixel in the top bit
         {"pal2_13x5_trns.png", 13, 5, 3, 3, 1},  // spare low bits at the end of each row
         {"pal4_7x6_adam7.png", 7, 6, 16, 16, 0},
         {"pal8_37x29_adam7_idats.png", 37, 29, 200, 200, 200},  // ten IDAT chunks, all filter types, text chunks
@@ -33,21 +33,21 @@ TEST(PngReader, ReadsImagesOfOtherEncoders) {
         SCOPED_TRACE(c.name);
         auto b = LoadBitmapURL(Fixture(c.name));
         ASSERT_TRUE(b);
-        ASSERT_EQ(b->fWidth, c.width);
-        ASSERT_EQ(b->fHeight, c.height);
+        ASSERT_EQ(b->FWidth, c.width);
+        ASSERT_EQ(b->FHeight, c.height);
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x)
-                ASSERT_EQ(b->fPixels[y * c.width + x], (5 * x + 3 * y + x * y) % c.levels) << x << "," << y;
-        if (c.palette == 0) {
-            EXPECT_EQ(*b->fColorTable, TColorTable(256, 0));  // greyscale: transparent black
+                ASSERT_EQ(b->FPixels[y * c.width + x], (5 * x + 3 * y + x * y) % c.Levels) << x << "," << y;
+        if (c.Palette == 0) {
+            EXPECT_EQ(*b->FColorTable, TColorTable(256, 0));  // greyscale: transparent black
             continue;
         }
-        ASSERT_EQ(b->fColorTable->size(), static_cast<size_t>(c.palette));
-        for (int i = 0; i < c.palette; ++i) {
-            uint32_t alpha = i < c.trns ? uint32_t(i * 50) : 255;
+        ASSERT_EQ(b->FColorTable->size(), static_cast<size_t>(c.Palette));
+        for (int i = 0; i < c.Palette; ++i) {
+            uint32_t alpha = i < c.Trns ? uint32_t(i * 50) : 255;
             uint32_t want = (alpha << 24) | (uint32_t(uint8_t(i * 37 + 11)) << 16) |
                             (uint32_t(uint8_t(i * 91 + 3)) << 8) | uint8_t(255 - i * 13);
-            ASSERT_EQ((*b->fColorTable)[i], want) << i;
+            ASSERT_EQ((*b->FColorTable)[i], want) << i;
         }
     }
 }
@@ -56,16 +56,16 @@ TEST(PngReader, GreyTransparencySetsTheFirstTwoEntries) {
     // The greyscale tRNS chunk holds one 16-bit grey value, 00 03.
     auto b = LoadBitmapURL(Fixture("grey2_5x5_trns.png"));
     ASSERT_TRUE(b);
-    EXPECT_EQ((*b->fColorTable)[0], 0u);
-    EXPECT_EQ((*b->fColorTable)[1], 0x03000000u);
-    EXPECT_EQ((*b->fColorTable)[2], 0u);
+    EXPECT_EQ((*b->FColorTable)[0], 0u);
+    EXPECT_EQ((*b->FColorTable)[1], 0x03000000u);
+    EXPECT_EQ((*b->FColorTable)[2], 0u);
 }
 
 TEST(PngReader, RefusesWhatABitmapCannotHold) {
     for (const char* name : {"grey16_4x4.png", "rgb8_4x4.png", "rgba8_4x4.png"}) {
-        auto s = FileStream::Open(Fixture(name), OpenMode::Read);
+        auto s = TFileStream::Open(Fixture(name), TOpenMode::Read);
         ASSERT_TRUE(s);
-        EXPECT_EQ(LoadBitmapURL(Source(*s)), nullptr) << name;
+        EXPECT_EQ(LoadBitmapURL(TSource(*s)), nullptr) << name;
         EXPECT_EQ(s->Pos(), -1) << "stream left open: " << name;
     }
 }
@@ -87,7 +87,7 @@ std::vector<uint8_t> Palette(int n) {
 }
 TBitmapPtr Decode(const std::vector<uint8_t>& bytes) {
     auto s = MemoryOf(bytes);
-    return LoadBitmapURL(Source(s));
+    return LoadBitmapURL(TSource(s));
 }
 }  // namespace
 
@@ -103,10 +103,10 @@ TEST(PngReader, DamagedAndUnusualFiles) {
     const std::vector<uint8_t> none;
     const std::vector<uint8_t> sixteen(16, 7);
 
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> bytes;
-        bool decodes;
+    struct TCase {
+        const char* What;
+        std::vector<uint8_t> Bytes;
+        bool Decodes;
         std::vector<uint8_t> pixels;  // checked when decodes
     } cases[] = {
         {"complete", file({{"IHDR", ihdr}, {"PLTE", Palette(16)}, {"IDAT", idat}, {"IEND", none}}), true, {}},
@@ -119,8 +119,10 @@ TEST(PngReader, DamagedAndUnusualFiles) {
         {"bit depth 0", file({{"IHDR", IhdrData(8, 2, 0, 0)}, {"IDAT", idat}}), false, {}},
         {"palette of 16 bits", file({{"IHDR", IhdrData(8, 2, 16, 3)}, {"IDAT", idat}}), false, {}},
         {"width 0", file({{"IHDR", IhdrData(0, 2, 8, 3)}, {"IDAT", idat}}), false, {}},
-        {"2^28 pixels and one more row", file({{"IHDR", IhdrData(1 << 14, (1 << 14) + 1, 8, 0)}, {"IDAT", idat}}),
-         false, {}},
+        {"2^28 pixels and one more row",
+         file({{"IHDR", IhdrData(1 << 14, (1 << 14) + 1, 8, 0)}, {"IDAT", idat}}),
+         false,
+         {}},
         {"4 G x 4 G", file({{"IHDR", IhdrData(0xFFFFFFFF, 0xFFFFFFFF, 1, 0)}, {"IDAT", idat}}), false, {}},
         {"short IHDR", file({{"IHDR", {0, 0, 0, 8}}, {"IDAT", idat}}), false, {}},
         {"corrupt image data decodes as zeros", file({{"IHDR", ihdr}, {"IDAT", sixteen}, {"IEND", none}}), true,
@@ -128,7 +130,13 @@ TEST(PngReader, DamagedAndUnusualFiles) {
         {"unknown interlace method leaves zeros",
          file({{"IHDR", IhdrData(8, 2, 8, 3, 2)}, {"IDAT", idat}, {"IEND", none}}), true, std::vector<uint8_t>(16, 0)},
         {"unknown chunks anywhere", file({{"abCd", {1, 2}}, {"IHDR", ihdr}, {"zzZZ", none}, {"IDAT", idat}}), true, {}},
-        {"wrong signature", [&] { auto b = file({{"IHDR", ihdr}, {"IDAT", idat}}); b[1] = 'Q'; return b; }(), false,
+        {"wrong signature",
+         [&] {
+             auto b = file({{"IHDR", ihdr}, {"IDAT", idat}});
+             b[1] = 'Q';
+             return b;
+         }(),
+         false,
          {}},
         {"only a signature", sig, false, {}},
         {"empty", {}, false, {}},
@@ -136,10 +144,10 @@ TEST(PngReader, DamagedAndUnusualFiles) {
     std::vector<uint8_t> ramp(16);
     for (int i = 0; i < 16; ++i) ramp[i] = static_cast<uint8_t>(i);
     for (const auto& c : cases) {
-        auto b = Decode(c.bytes);
-        EXPECT_EQ(b != nullptr, c.decodes) << c.what;
-        if (b && c.decodes) {
-            EXPECT_EQ(b->fPixels, c.pixels.empty() ? ramp : c.pixels) << c.what;
+        auto b = Decode(c.Bytes);
+        EXPECT_EQ(b != nullptr, c.Decodes) << c.What;
+        if (b && c.Decodes) {
+            EXPECT_EQ(b->FPixels, c.pixels.empty() ? ramp : c.pixels) << c.What;
         }
     }
 
@@ -166,7 +174,7 @@ TEST(PngReader, OnlyTheFirstRunOfImageDataCounts) {
     AppendChunk(out, "IEND", {});
     auto b = Decode(out);
     ASSERT_TRUE(b);
-    EXPECT_EQ(b->fPixels[15], 15);
+    EXPECT_EQ(b->FPixels[15], 15);
 }
 
 TEST(PngReader, FlippedBitsAndTruncationNeverCrash) {
@@ -179,7 +187,7 @@ TEST(PngReader, FlippedBitsAndTruncationNeverCrash) {
         for (size_t n = 0; n < bytes.size(); ++n) {
             auto b = Decode(std::vector<uint8_t>(bytes.begin(), bytes.begin() + n));
             if (b) {
-                ASSERT_EQ(b->fPixels.size(), static_cast<size_t>(b->fWidth) * b->fHeight);
+                ASSERT_EQ(b->FPixels.size(), static_cast<size_t>(b->FWidth) * b->FHeight);
             }
         }
         for (size_t bit = 0; bit < bytes.size() * 8; ++bit) {
@@ -188,7 +196,7 @@ TEST(PngReader, FlippedBitsAndTruncationNeverCrash) {
             copy[bit / 8] ^= static_cast<uint8_t>(1 << (bit % 8));
             auto b = Decode(copy);
             if (b) {
-                ASSERT_EQ(b->fPixels.size(), static_cast<size_t>(b->fWidth) * b->fHeight);
+                ASSERT_EQ(b->FPixels.size(), static_cast<size_t>(b->FWidth) * b->FHeight);
             }
         }
     }

@@ -12,7 +12,7 @@
 
 // One chunk: big-endian length, type, data and the CRC of type and data.
 inline void AppendChunk(std::vector<uint8_t>& out, const std::string& type, const std::vector<uint8_t>& data) {
-    ByteWriter chunk(std::move(out));
+    TByteWriter chunk(std::move(out));
     chunk.u32be(static_cast<uint32_t>(data.size()));
     std::vector<uint8_t> body(type.begin(), type.end());
     body.insert(body.end(), data.begin(), data.end());
@@ -24,7 +24,7 @@ inline void AppendChunk(std::vector<uint8_t>& out, const std::string& type, cons
 inline std::vector<uint8_t> PngSignatureBytes() { return {137, 80, 78, 71, 13, 10, 26, 10}; }
 
 inline std::vector<uint8_t> IhdrData(uint32_t w, uint32_t h, uint8_t depth, uint8_t colorType, uint8_t interlace = 0) {
-    ByteWriter ihdr;
+    TByteWriter ihdr;
     ihdr.u32be(w).u32be(h).u8(depth).u8(colorType).u8(0).u8(0).u8(interlace);
     return ihdr.take();
 }

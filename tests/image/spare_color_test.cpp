@@ -20,20 +20,20 @@ TEST(SpareEntry, TheNearestPairGivesWayLaterEntryFirst) {
     TColorTable gray(256);
     for (uint32_t i = 0; i < 256; ++i) gray[i] = 0xFF000000u | i << 16 | i << 8 | i;
 
-    struct Case {
-        const char* what;
-        TColorTable table;
-        int index, twin;
+    struct TCase {
+        const char* What;
+        TColorTable Table;
+        int index, Twin;
     } cases[] = {
         {"duplicates: the last one", dup, 250, 3},
         {"no duplicate: the nearest pair", near, 100, 40},
         {"a grey ramp: every neighbour is as near; the last pair", gray, 255, 254},
         {"a short table pads with black: the last padding entry", TColorTable(4, 0xFFFFFFFFu), 255, 4},
     };
-    for (const Case& c : cases) {
-        const TSpareEntry e = FindSpareEntry(c.table);
-        EXPECT_EQ(e.Index, c.index) << c.what;
-        EXPECT_EQ(e.Twin, c.twin) << c.what;
+    for (const TCase& c : cases) {
+        const TSpareEntry e = FindSpareEntry(c.Table);
+        EXPECT_EQ(e.Index, c.index) << c.What;
+        EXPECT_EQ(e.Twin, c.Twin) << c.What;
     }
 }
 

@@ -162,6 +162,6 @@ TEST(JobPool, SetJobsStartWithinTheBound) {
     EXPECT_EQ(pool.Submitted(), 60u);
     EXPECT_TRUE(aloneOk);
     EXPECT_LE(peak.load(), static_cast<int64_t>(kBound));
-    EXPECT_GT(peak.load(), 10);  // more than one at a time
+    EXPECT_GT(peak.load(), 10);            // more than one at a time
     EXPECT_EQ(pool.PeakInFlight(), 150u);  // the job above the bound ran alone; the others within it
 }

@@ -35,7 +35,7 @@ TTileInfo Table() {
     return info;
 }
 
-Outcome<TLevelJson> Parse(const std::string& text) {
+TOutcome<TLevelJson> Parse(const std::string& text) {
     return ParseLevelJson(std::vector<uint8_t>(text.begin(), text.end()), "Level 0.json");
 }
 
@@ -48,8 +48,9 @@ TEST(LevelJsonTileInfo, WrittenForTheUsedTilesAndReadBack) {
     const auto json = nlohmann::json::parse(text);
     EXPECT_EQ(json["tileinfo"], nlohmann::json::parse(R"([{"tile":1,"top":1,"right":0,"bottom":0,"left":0},
         {"tile":3,"top":0,"right":0,"bottom":2,"left":0,"behaviour":129}])"));
-    EXPECT_EQ(json["tileinfo_unmasked"],
-              nlohmann::json::parse(R"([{"tile":1,"animation_time":8,"animation_next":2},{"tile":2,"animation_next":1}])"));
+    EXPECT_EQ(
+        json["tileinfo_unmasked"],
+        nlohmann::json::parse(R"([{"tile":1,"animation_time":8,"animation_next":2},{"tile":2,"animation_next":1}])"));
 
     auto doc = Parse(text);
     ASSERT_TRUE(doc) << doc.error();
@@ -63,7 +64,8 @@ TEST(LevelJsonTileInfo, WrittenForTheUsedTilesAndReadBack) {
 // A listed tile takes its entry's values (0 for a plane left out); a tile not
 // listed keeps its own.
 TEST(LevelJsonTileInfo, EntriesSetTheirTilesOnly) {
-    auto doc = Parse(kHead + R"("tileinfo":[{"tile":1,"left":7}],"tileinfo_unmasked":[{"tile":0,"animation_next":2}]})");
+    auto doc =
+        Parse(kHead + R"("tileinfo":[{"tile":1,"left":7}],"tileinfo_unmasked":[{"tile":0,"animation_next":2}]})");
     ASSERT_TRUE(doc) << doc.error();
     TTileInfo info = Table();
     ASSERT_TRUE(TileInfoFromJson(*doc, "Level 0.json", info).value());
@@ -80,14 +82,15 @@ TEST(LevelJsonTileInfo, EntriesSetTheirTilesOnly) {
 
 TEST(LevelJsonTileInfo, Refusals) {
     const struct {
-        std::string lists, error;
+        std::string Lists, Error;
     } cases[] = {
         {R"("tileinfo":{"top":[1]})", "Level 0.json: \"tileinfo\" is not a list"},
         {R"("tileinfo":[3])", "Level 0.json: tileinfo, entry 0: not an object"},
         {R"("tileinfo":[{"top":1}])", "Level 0.json: tileinfo, entry 0: \"tile\" is missing"},
         {R"("tileinfo":[{"tile":1,"top":"1"}])", "Level 0.json: tileinfo, entry 0: \"top\" is not a whole number"},
         {R"("tileinfo":[{"tile":70000}])", "Level 0.json: tileinfo, entry 0: \"tile\" is 70000, outside 0 to 65535"},
-        {R"("tileinfo":[{"tile":1,"top":256}])", "Level 0.json: tileinfo, entry 0, \"top\": 256 is not a byte (0 to 255)"},
+        {R"("tileinfo":[{"tile":1,"top":256}])",
+         "Level 0.json: tileinfo, entry 0, \"top\": 256 is not a byte (0 to 255)"},
         {R"("tileinfo":[{"tile":9}])",
          "Level 0.json: tileinfo, entry 0, \"top\": the game's TileInfo has no tile 9 (it holds 4)"},
         {R"("tileinfo_unmasked":[{"tile":0,"animation_next":3}])",
@@ -100,15 +103,16 @@ TEST(LevelJsonTileInfo, Refusals) {
          "Level 0.json: tileinfo, entry 1: tile 1 is listed twice; merge the entries"},
         {R"("tileinfo":[{"tile":1,"top":1,"top":2}])",
          "Level 0.json: the key \"top\" is given twice in one object; keep one"},
-        {R"("name":"A\u0000B")", "Level 0.json: the text \"A B\" holds the character U+0000, which no level text holds"},
+        {R"("name":"A\u0000B")",
+         "Level 0.json: the text \"A B\" holds the character U+0000, which no level text holds"},
     };
     for (const auto& c : cases) {
-        auto doc = Parse(kHead + c.lists + "}");
+        auto doc = Parse(kHead + c.Lists + "}");
         std::string error = doc ? "" : doc.error();
         if (doc) {
             TTileInfo info = Table();
             error = TileInfoFromJson(*doc, "Level 0.json", info).error();
         }
-        EXPECT_EQ(error, c.error) << c.lists;
+        EXPECT_EQ(error, c.Error) << c.Lists;
     }
 }

@@ -66,12 +66,14 @@ TEST(LevelJsonWriter, ReadsBackAsTheLevel) {
     EXPECT_EQ(json["raw_name"], "20 43 61 66 E9 20 22 41 22 20");
     EXPECT_EQ(json["layers"], nlohmann::json::parse(R"([{"name":"Background","plane":0},{"name":"Foreground","plane":1},
                                                         {"name":"Objects","plane":2}])"));
-    EXPECT_EQ(json["objects"], nlohmann::json::parse("[{\"x\":1,\"y\":0,\"object\":7,\"name\":\"\",\"sprite\":null,\"picture\":79},"
-                                                     "{\"x\":2,\"y\":1,\"object\":9,\"name\":\"Slug \\\"\xC3\xA9\\\"\\\\\","
-                                                     "\"sprite\":40}]"));
+    EXPECT_EQ(json["objects"],
+              nlohmann::json::parse("[{\"x\":1,\"y\":0,\"object\":7,\"name\":\"\",\"sprite\":null,\"picture\":79},"
+                                    "{\"x\":2,\"y\":1,\"object\":9,\"name\":\"Slug \\\"\xC3\xA9\\\"\\\\\","
+                                    "\"sprite\":40}]"));
     EXPECT_EQ(json["tileinfo"], nlohmann::json::parse(R"([{"tile":2,"top":3,"right":0,"bottom":0,"left":0}])"));
     // Keys in the order the document is described; "level" first.
-    EXPECT_EQ(text.rfind("{\"level\":12,\"name\":\"Caf\xC3\xA9 \\\"A\\\"\",\"raw_name\":", 0), 0u) << text.substr(0, 80);
+    EXPECT_EQ(text.rfind("{\"level\":12,\"name\":\"Caf\xC3\xA9 \\\"A\\\"\",\"raw_name\":", 0), 0u)
+        << text.substr(0, 80);
 }
 
 TEST(LevelJsonWriter, WithoutTableOrTileInfo) {
@@ -95,48 +97,65 @@ TEST(LevelJsonWriter, WithoutTableOrTileInfo) {
 TEST(LevelJsonWriter, ObjectsListEditsGiveTheObjectsPlane) {
     const TLevel level = Level();
     const std::string text = LevelJson(12, level);
-    const std::string list = "\"objects\":[{\"x\":1,\"y\":0,\"object\":7,\"name\":\"\",\"sprite\":null},"
-                             "{\"x\":2,\"y\":1,\"object\":9,\"name\":\"\",\"sprite\":null}]";
+    const std::string list =
+        "\"objects\":[{\"x\":1,\"y\":0,\"object\":7,\"name\":\"\",\"sprite\":null},"
+        "{\"x\":2,\"y\":1,\"object\":9,\"name\":\"\",\"sprite\":null}]";
     ASSERT_NE(text.find(list), std::string::npos) << text;
     const std::string plane2 = "[0,7,0,0,0,9]]";
     ASSERT_NE(text.find(plane2), std::string::npos);
-    struct Case {
-        const char* what;
-        std::string objects, plane;  // the list and the objects' plane as edited
-        std::vector<uint16_t> result;  // empty: refused
-        std::string error;
+    struct TCase {
+        const char* What;
+        std::string Objects, Plane;    // the list and the objects' plane as edited
+        std::vector<uint16_t> Result;  // empty: refused
+        std::string Error;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"unchanged", list, plane2, level.Planes[2], ""},
-        {"moved in the list", "\"objects\":[{\"x\":0,\"y\":1,\"object\":7},{\"x\":2,\"y\":1,\"object\":9}]", plane2,
-         {0, 0, 0, 7, 0, 9}, ""},
+        {"moved in the list",
+         "\"objects\":[{\"x\":0,\"y\":1,\"object\":7},{\"x\":2,\"y\":1,\"object\":9}]",
+         plane2,
+         {0, 0, 0, 7, 0, 9},
+         ""},
         {"removed from the list", "\"objects\":[{\"x\":2,\"y\":1,\"object\":9}]", plane2, {0, 0, 0, 0, 0, 9}, ""},
-        {"added, in any order", "\"objects\":[{\"x\":2,\"y\":1,\"object\":9},{\"x\":0,\"y\":0,\"object\":3},"
-                                "{\"x\":1,\"y\":0,\"object\":7}]",
-         plane2, {3, 7, 0, 0, 0, 9}, ""},
+        {"added, in any order",
+         "\"objects\":[{\"x\":2,\"y\":1,\"object\":9},{\"x\":0,\"y\":0,\"object\":3},"
+         "{\"x\":1,\"y\":0,\"object\":7}]",
+         plane2,
+         {3, 7, 0, 0, 0, 9},
+         ""},
         {"plane edited, list left", list, "[0,7,0,0,5,9]]", {0, 7, 0, 0, 5, 9}, ""},
         {"both edited alike", "\"objects\":[{\"x\":2,\"y\":1,\"object\":9}]", "[0,0,0,0,0,9]]", {0, 0, 0, 0, 0, 9}, ""},
-        {"both edited apart", "\"objects\":[{\"x\":2,\"y\":1,\"object\":9}]", "[0,7,0,0,5,9]]", {},
-         "Level 12.json: \"objects\" and plane 2 (the objects' plane) were both edited and disagree; edit only one of them"},
-        {"outside", "\"objects\":[{\"x\":3,\"y\":0,\"object\":7}]", plane2, {},
+        {"both edited apart",
+         "\"objects\":[{\"x\":2,\"y\":1,\"object\":9}]",
+         "[0,7,0,0,5,9]]",
+         {},
+         "Level 12.json: \"objects\" and plane 2 (the objects' plane) were both edited and disagree; edit only one of "
+         "them"},
+        {"outside",
+         "\"objects\":[{\"x\":3,\"y\":0,\"object\":7}]",
+         plane2,
+         {},
          "Level 12.json: objects, entry 0: cell (3, 0) lies outside the level's 3 x 2 cells"},
-        {"two on one cell", "\"objects\":[{\"x\":1,\"y\":0,\"object\":7},{\"x\":1,\"y\":0,\"object\":8}]", plane2, {},
+        {"two on one cell",
+         "\"objects\":[{\"x\":1,\"y\":0,\"object\":7},{\"x\":1,\"y\":0,\"object\":8}]",
+         plane2,
+         {},
          "Level 12.json: objects, entries 0 and 1 both stand on cell (1, 0)"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
         std::string edited = text;
-        edited.replace(edited.find(plane2), plane2.size(), c.plane);
-        edited.replace(edited.find(list), list.size(), c.objects);
+        edited.replace(edited.find(plane2), plane2.size(), c.Plane);
+        edited.replace(edited.find(list), list.size(), c.Objects);
         auto doc = ParseLevelJson(std::vector<uint8_t>(edited.begin(), edited.end()), "Level 12.json");
         ASSERT_TRUE(doc) << doc.error();
         auto back = LevelFromJson(*doc, "Level 12.json", level, 2);
-        if (c.result.empty()) {
+        if (c.Result.empty()) {
             ASSERT_FALSE(back);
-            EXPECT_EQ(back.error(), c.error);
+            EXPECT_EQ(back.error(), c.Error);
         } else {
             ASSERT_TRUE(back) << back.error();
-            EXPECT_EQ(back->Planes[2], c.result);
+            EXPECT_EQ(back->Planes[2], c.Result);
             EXPECT_EQ(back->Planes[0], level.Planes[0]);
         }
     }

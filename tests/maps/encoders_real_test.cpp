@@ -16,22 +16,26 @@
 
 namespace {
 
-struct StoredSet {
+struct TStoredSet {
     const char* name;
-    std::vector<uint8_t> gamemaps, maphead, mapdict;  // mapdict: Huffman-coded sets
+    std::vector<uint8_t> Gamemaps, Maphead, Mapdict;  // mapdict: Huffman-coded sets
 };
 
 std::vector<uint8_t> DemoFileBytes(const std::string& name) {
-    for (DemoFile& f : BuildDemoGame())
+    for (TDemoFile& f : BuildDemoGame())
         if (f.Name == name) return std::move(f.Bytes);
     return {};
 }
 
-std::vector<StoredSet> Sets() {
-    return {{"Keen 4", ReadFileBytes(DataPath("keen4-files/GAMEMAPS.CK4")),
-             ReadFileBytes(DataPath("keen4-files/MAPHEAD.CK4")), {}},
-            {"Wolfenstein 3-D", ReadFileBytes(DataPath("wolf3d/GAMEMAPS.WL1")),
-             ReadFileBytes(DataPath("wolf3d/MAPHEAD.WL1")), {}},
+std::vector<TStoredSet> Sets() {
+    return {{"Keen 4",
+             ReadFileBytes(DataPath("keen4-files/GAMEMAPS.CK4")),
+             ReadFileBytes(DataPath("keen4-files/MAPHEAD.CK4")),
+             {}},
+            {"Wolfenstein 3-D",
+             ReadFileBytes(DataPath("wolf3d/GAMEMAPS.WL1")),
+             ReadFileBytes(DataPath("wolf3d/MAPHEAD.WL1")),
+             {}},
             {"Keen Dreams", ReadFileBytes(DataPath("kdreams/KDREAMS.MAP")),
              ReadFileBytes(DataPath("kdreams/MAPHEAD.KDR")), ReadFileBytes(DataPath("kdreams/MAPDICT.KDR"))},
             {"demo", DemoFileBytes("GAMEMAPS.DMO"), DemoFileBytes("MAPHEAD.DMO"), {}}};
@@ -41,7 +45,7 @@ THuffTree TreeOf(const std::vector<uint8_t>& bytes) {
     auto s = std::make_shared<TMemoryStream>();
     s->FBuffer = bytes;
     s->FSize = static_cast<int32_t>(bytes.size());
-    return *LoadHuffTree(Source(*s)).value();
+    return *LoadHuffTree(TSource(*s)).value();
 }
 
 std::vector<uint16_t> ToWords(std::span<const uint8_t> bytes) {
@@ -62,19 +66,19 @@ std::vector<uint16_t> Unrlew(std::span<const uint16_t> rlew, uint16_t tag, size_
 
 TEST(EncodersOnRealLevels, NoPlaneLargerThanTheGameStoredIt) {
     QUILL_NEEDS_DATA("keen4-files", "kdreams", "wolf3d");
-    for (const StoredSet& set : Sets()) {
-        ASSERT_GE(set.gamemaps.size(), 8u) << set.name;
-        ASSERT_GE(set.maphead.size(), 402u) << set.name;
-        const bool huffman = !set.mapdict.empty();
-        THuffTree tree = huffman ? TreeOf(set.mapdict) : THuffTree{};
-        ByteReader head(set.maphead);
+    for (const TStoredSet& set : Sets()) {
+        ASSERT_GE(set.Gamemaps.size(), 8u) << set.name;
+        ASSERT_GE(set.Maphead.size(), 402u) << set.name;
+        const bool huffman = !set.Mapdict.empty();
+        THuffTree tree = huffman ? TreeOf(set.Mapdict) : THuffTree{};
+        TByteReader head(set.Maphead);
         const uint16_t tag = head.u16le();
         size_t planes = 0, ours = 0, stored = 0;
         for (int level = 0; level < 100; ++level) {
             const int32_t offset = head.s32le();
             if (offset <= 0) continue;
             std::array<uint8_t, kLevelHeaderSize> headerBytes{};
-            auto at = std::span(set.gamemaps).subspan(static_cast<size_t>(offset));
+            auto at = std::span(set.Gamemaps).subspan(static_cast<size_t>(offset));
             if (huffman) {
                 ASSERT_EQ(HuffExpand(at, headerBytes, tree), headerBytes.size());
             } else {
@@ -85,9 +89,9 @@ TEST(EncodersOnRealLevels, NoPlaneLargerThanTheGameStoredIt) {
             const size_t cells = size_t{h.Width} * h.Height;
             for (size_t p = 0; p < 3; ++p) {
                 if (h.PlaneOffsets[p] <= 0) continue;
-                const std::string where = std::string(set.name) + " level " + std::to_string(level) + " plane " +
-                                          std::to_string(p);
-                auto bytes = std::span(set.gamemaps).subspan(static_cast<size_t>(h.PlaneOffsets[p]), h.PlaneSizes[p]);
+                const std::string where =
+                    std::string(set.name) + " level " + std::to_string(level) + " plane " + std::to_string(p);
+                auto bytes = std::span(set.Gamemaps).subspan(static_cast<size_t>(h.PlaneOffsets[p]), h.PlaneSizes[p]);
                 const uint16_t expanded = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
                 std::vector<uint16_t> theirs;  // the game's RLEW data
                 if (huffman) {
@@ -96,7 +100,7 @@ TEST(EncodersOnRealLevels, NoPlaneLargerThanTheGameStoredIt) {
                     theirs = ToWords(rlewBytes);
                 } else {
                     theirs.assign(expanded / 2, 0);
-                    ASSERT_EQ(CarmackExpand(bytes.subspan(2), theirs).status, CarmackStatus::Complete) << where;
+                    ASSERT_EQ(CarmackExpand(bytes.subspan(2), theirs).Status, TCarmackStatus::Complete) << where;
                 }
                 const std::vector<uint16_t> plane = Unrlew(theirs, tag, cells);
                 const std::vector<uint16_t> rlew = RlewCompress(plane, tag).value();
@@ -115,15 +119,15 @@ TEST(EncodersOnRealLevels, NoPlaneLargerThanTheGameStoredIt) {
                 ours += code.size();
                 stored += bytes.size();
                 std::vector<uint16_t> back(rlew.size(), 0);
-                const CarmackResult r = CarmackExpand(std::span(code).subspan(2), back);
-                EXPECT_EQ(r.status, CarmackStatus::Complete) << where;
-                EXPECT_EQ(r.bytesRead, code.size() - 2) << where;
+                const TCarmackResult r = CarmackExpand(std::span(code).subspan(2), back);
+                EXPECT_EQ(r.Status, TCarmackStatus::Complete) << where;
+                EXPECT_EQ(r.BytesRead, code.size() - 2) << where;
                 EXPECT_EQ(back, rlew) << where;
             }
         }
         EXPECT_GT(planes, 0u) << set.name;
         EXPECT_LE(ours, stored) << set.name;
-        std::cout << set.name << ": " << planes << " planes, " << ours << " bytes encoded, " << stored
-                  << " stored" << (huffman ? " (RLEW data before Huffman coding)" : "") << "\n";
+        std::cout << set.name << ": " << planes << " planes, " << ours << " bytes encoded, " << stored << " stored"
+                  << (huffman ? " (RLEW data before Huffman coding)" : "") << "\n";
     }
 }

@@ -93,7 +93,7 @@ TEST(HuffEncoder, BuiltTreesCodeEveryByteAndTheirFileReadsBack) {
         auto stream = std::make_shared<TMemoryStream>();
         stream->FBuffer = bytes;
         stream->FSize = 1020;
-        auto back = LoadHuffTree(Source(*stream)).value();
+        auto back = LoadHuffTree(TSource(*stream)).value();
         ASSERT_TRUE(back);
         EXPECT_EQ(HuffTreeBytes(*back), bytes);
     }

@@ -40,20 +40,20 @@ THuffTree OddTree() {
 }  // namespace
 
 TEST(Huffman, DecodesLeastSignificantBitFirst) {
-    struct Case {
+    struct TCase {
         int32_t length;
-        std::vector<uint8_t> expected;
+        std::vector<uint8_t> Expected;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {8, {66, 65, 66, 65, 65, 65, 65, 65}},  // byte 5: bits 1,0,1,0,0,0,0,0
         {3, {66, 65, 66}},
         {0, {}},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         auto in = StreamOf({5, 0xFF});
         auto out = CreateMemoryStream(16);
-        HuffDecompress(Source(*in), Source(*out), TwoLeafTree(), c.length);
-        EXPECT_EQ(Drain(*out), c.expected) << c.length;
+        HuffDecompress(TSource(*in), TSource(*out), TwoLeafTree(), c.length);
+        EXPECT_EQ(Drain(*out), c.Expected) << c.length;
         EXPECT_EQ(in->Pos(), c.length == 0 ? 0 : 1) << "reads only the bytes it needs";
     }
 }
@@ -62,17 +62,17 @@ TEST(Huffman, LengthFromTheChunk) {
     THuffTree tree = TwoLeafTree();
     auto out = CreateMemoryStream(16);
     auto zero = StreamOf({0, 0, 0, 0, 5});
-    HuffDecompress(Source(*zero), Source(*out), tree, -1);
+    HuffDecompress(TSource(*zero), TSource(*out), tree, -1);
     EXPECT_EQ(out->Size(), 0);
 
     auto chunk = StreamOf(HuffCompressChunk(std::vector<uint8_t>{65, 66, 66, 65, 66}, tree).value());
-    HuffDecompress(Source(*chunk), Source(*out), tree, -1);
+    HuffDecompress(TSource(*chunk), TSource(*out), tree, -1);
     EXPECT_EQ(Drain(*out), (std::vector<uint8_t>{65, 66, 66, 65, 66}));
 
     // Too short to hold its length: nothing to expand, no exception.
     auto stub = StreamOf({1, 0});
     auto out2 = CreateMemoryStream(16);
-    HuffDecompress(Source(*stub), Source(*out2), tree, -1);
+    HuffDecompress(TSource(*stub), TSource(*out2), tree, -1);
     EXPECT_EQ(out2->Size(), 0);
 }
 
@@ -80,12 +80,12 @@ TEST(Huffman, EndsEarlyAndDropsWhatTheDestinationCannotTake) {
     THuffTree tree = TwoLeafTree();
     auto in = StreamOf({0xFF});
     auto out = CreateMemoryStream(32);
-    HuffDecompress(Source(*in), Source(*out), tree, 20);  // the source ends after 8 codes
+    HuffDecompress(TSource(*in), TSource(*out), tree, 20);  // the source ends after 8 codes
     EXPECT_EQ(out->Size(), 8);
 
     auto in2 = StreamOf({0xFF, 0xFF});
     auto small = CreateMemoryStream(5);
-    HuffDecompress(Source(*in2), Source(*small), tree, 16);
+    HuffDecompress(TSource(*in2), TSource(*small), tree, 16);
     EXPECT_EQ(Drain(*small), std::vector<uint8_t>(5, 66));
     EXPECT_EQ(in2->Pos(), 2);
 
@@ -94,31 +94,31 @@ TEST(Huffman, EndsEarlyAndDropsWhatTheDestinationCannotTake) {
     dyn.WriteU8(0xFF);
     dyn.Seek(0);
     auto out3 = CreateMemoryStream(32);
-    HuffDecompress(Source(dyn), Source(*out3), tree, 20);
+    HuffDecompress(TSource(dyn), TSource(*out3), tree, 20);
     EXPECT_EQ(out3->Size(), 8);
 }
 
 TEST(Huffman, CheckSize) {
     THuffTree tree = TwoLeafTree();
-    struct Case {
-        std::vector<uint8_t> chunk;
-        int32_t stored, expected, result;
-        int64_t posAfter;
+    struct TCase {
+        std::vector<uint8_t> Chunk;
+        int32_t Stored, Expected, Result;
+        int64_t PosAfter;
     };
-    const Case cases[] = {
-        {{0xAA, 0, 0, 0}, 3, 8, 2, 1},                 // 8 codes from the first byte, 2 spare
-        {{0xAA, 0, 0}, 3, 24, 0, 3},                   // exact fit
-        {{0xAA, 0, 0}, 2, 24, -1, 2},                  // the stored bytes run out first
-        {{0xAA}, 5, 16, -1, 1},                        // the source runs out first
-        {{8, 0, 0, 0, 0xAA, 0}, 6, -1, 1, 5},          // length from the chunk, counted as stored
-        {{0, 0, 0, 0}, 4, -1, 0, 4},                   // empty chunk
-        {{}, 4, 8, 0, 0},                              // at its end
-        {{1, 0}, 2, -1, -1, 0},                        // too short for its length
+    const TCase cases[] = {
+        {{0xAA, 0, 0, 0}, 3, 8, 2, 1},         // 8 codes from the first byte, 2 spare
+        {{0xAA, 0, 0}, 3, 24, 0, 3},           // exact fit
+        {{0xAA, 0, 0}, 2, 24, -1, 2},          // the stored bytes run out first
+        {{0xAA}, 5, 16, -1, 1},                // the source runs out first
+        {{8, 0, 0, 0, 0xAA, 0}, 6, -1, 1, 5},  // length from the chunk, counted as stored
+        {{0, 0, 0, 0}, 4, -1, 0, 4},           // empty chunk
+        {{}, 4, 8, 0, 0},                      // at its end
+        {{1, 0}, 2, -1, -1, 0},                // too short for its length
     };
-    for (const Case& c : cases) {
-        auto in = StreamOf(c.chunk);
-        EXPECT_EQ(HuffCheckSize(in.get(), c.stored, tree, c.expected), c.result) << c.stored << " " << c.expected;
-        EXPECT_EQ(in->Pos(), c.posAfter) << c.stored << " " << c.expected;
+    for (const TCase& c : cases) {
+        auto in = StreamOf(c.Chunk);
+        EXPECT_EQ(HuffCheckSize(in.get(), c.Stored, tree, c.Expected), c.Result) << c.Stored << " " << c.Expected;
+        EXPECT_EQ(in->Pos(), c.PosAfter) << c.Stored << " " << c.Expected;
     }
     EXPECT_EQ(HuffCheckSize(nullptr, 4, tree, 8), 0);
 }
@@ -140,9 +140,9 @@ TEST(Huffman, LoadsDictionaries) {
     EXPECT_EQ(LoadHuffTree(missing).error(), missing + ": cannot be opened");
 
     auto shortDict = StreamOf(std::vector<uint8_t>(1019, 0));
-    EXPECT_EQ(LoadHuffTree(Source(*shortDict)).error(), "the Huffman dictionary: ends after 1019 of its 1020 bytes");
+    EXPECT_EQ(LoadHuffTree(TSource(*shortDict)).error(), "the Huffman dictionary: ends after 1019 of its 1020 bytes");
     auto longDict = StreamOf(std::vector<uint8_t>(1024, 1));
-    ASSERT_TRUE(LoadHuffTree(Source(*longDict)));
+    ASSERT_TRUE(LoadHuffTree(TSource(*longDict)));
     EXPECT_EQ(longDict->Pos(), 1020);
 }
 
@@ -165,13 +165,13 @@ TEST(Huffman, RoundTrip) {
         // Through streams, across the decoder's input blocks.
         auto in = StreamOf(code);
         auto dest = CreateMemoryStream(static_cast<int32_t>(data->size()));
-        HuffDecompress(Source(*in), Source(*dest), tree, static_cast<int32_t>(data->size()));
+        HuffDecompress(TSource(*in), TSource(*dest), tree, static_cast<int32_t>(data->size()));
         EXPECT_EQ(Drain(*dest), *data);
         EXPECT_EQ(in->Pos(), static_cast<int64_t>(code.size()));
         auto check = StreamOf(code);
-        EXPECT_EQ(HuffCheckSize(check.get(), static_cast<int32_t>(code.size()) + 3, tree,
-                                static_cast<int32_t>(data->size())),
-                  3);
+        EXPECT_EQ(
+            HuffCheckSize(check.get(), static_cast<int32_t>(code.size()) + 3, tree, static_cast<int32_t>(data->size())),
+            3);
     }
 
     // The real dictionary codes every byte.
@@ -207,7 +207,7 @@ TEST(Huffman, MatchesThePlainWalk) {
 
             auto src = StreamOf(in);
             auto dest = CreateMemoryStream(static_cast<int32_t>(want) + 1);
-            HuffDecompress(Source(*src), Source(*dest), trees[t], static_cast<int32_t>(want));
+            HuffDecompress(TSource(*src), TSource(*dest), trees[t], static_cast<int32_t>(want));
             ASSERT_EQ(Drain(*dest), expected) << "tree " << t << " round " << round;
             ASSERT_EQ(src->Pos(), static_cast<int64_t>(consumed)) << "tree " << t << " round " << round;
 
@@ -232,7 +232,7 @@ TEST(Huffman, LinkToNode255StopsDecoding) {
     EXPECT_EQ(HuffExpand(std::vector<uint8_t>{0x04}, out, tree), 2u);  // 0, 0, then the bad link
     auto in = StreamOf({0x00, 0x01, 0x00});
     auto dest = CreateMemoryStream(32);
-    HuffDecompress(Source(*in), Source(*dest), tree, 24);
+    HuffDecompress(TSource(*in), TSource(*dest), tree, 24);
     EXPECT_EQ(dest->Size(), 8);
     EXPECT_EQ(in->Pos(), 2);
 }

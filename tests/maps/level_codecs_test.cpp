@@ -16,28 +16,28 @@ std::vector<uint16_t> Rlew(const std::vector<uint16_t>& code, size_t planeSize) 
 }
 
 // Carmack code from words and single bytes written in order.
-struct Code {
-    std::vector<uint8_t> bytes;
-    Code& w(uint16_t v) {
-        bytes.push_back(static_cast<uint8_t>(v));
-        bytes.push_back(static_cast<uint8_t>(v >> 8));
+struct TCode {
+    std::vector<uint8_t> Bytes;
+    TCode& w(uint16_t v) {
+        Bytes.push_back(static_cast<uint8_t>(v));
+        Bytes.push_back(static_cast<uint8_t>(v >> 8));
         return *this;
     }
-    Code& b(uint8_t v) {
-        bytes.push_back(v);
+    TCode& b(uint8_t v) {
+        Bytes.push_back(v);
         return *this;
     }
 };
 }  // namespace
 
 TEST(Rlew, Expands) {
-    struct Case {
-        const char* what;
-        std::vector<uint16_t> code;  // without the length word
-        size_t planeSize;
-        std::vector<uint16_t> plane;
+    struct TCase {
+        const char* What;
+        std::vector<uint16_t> Code;  // without the length word
+        size_t PlaneSize;
+        std::vector<uint16_t> Plane;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"a run between words", {7, T, 3, 9, 8}, 6, {7, 9, 9, 9, 8, 0}},
         {"ends right after the tag", {7, T}, 3, {7, 0, 0}},
         {"ends after tag and count", {7, T, 5}, 3, {7, 0, 0}},
@@ -45,38 +45,50 @@ TEST(Rlew, Expands) {
         {"a run of 0 writes nothing", {T, 0, 5, 6}, 2, {6, 0}},
         {"the tag as a value", {T, 2, T}, 2, {T, T}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Rlew(c.code, c.planeSize), c.plane) << c.what;
+    for (const TCase& c : cases) EXPECT_EQ(Rlew(c.Code, c.PlaneSize), c.Plane) << c.What;
 }
 
 TEST(Carmack, Expands) {
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> code;
-        size_t words;
-        std::vector<uint16_t> out;
-        CarmackStatus status;
+    struct TCase {
+        const char* What;
+        std::vector<uint8_t> Code;
+        size_t Words;
+        std::vector<uint16_t> Out;
+        TCarmackStatus Status;
     };
-    const Case cases[] = {
-        {"near escape", Code().w(0xA700).b(0x12).bytes, 1, {0xA712}, CarmackStatus::Complete},
-        {"far escape", Code().w(0xA800).b(0x34).bytes, 1, {0xA834}, CarmackStatus::Complete},
-        {"near copy repeats when distance < count", Code().w(5).w(6).w(0xA703).b(2).bytes, 5, {5, 6, 5, 6, 5},
-         CarmackStatus::Complete},
-        {"far copy of words 1 and 2", Code().w(8).w(5).w(6).w(0xA802).w(1).bytes, 5, {8, 5, 6, 5, 6},
-         CarmackStatus::Complete},
-        {"count overruns the buffer: nothing of the copy", Code().w(5).w(6).w(0xA703).b(2).bytes, 4, {5, 6, 0, 0},
-         CarmackStatus::Overrun},
-        {"near copy from before the start", Code().w(5).w(0xA702).b(3).w(9).bytes, 4, {5, 0, 0, 0},
-         CarmackStatus::BadCopy},
-        {"far copy from beyond the end", Code().w(5).w(0xA802).w(3).bytes, 4, {5, 0, 0, 0}, CarmackStatus::BadCopy},
-        {"code ends inside a copy", Code().w(5).w(0xA802).b(1).bytes, 4, {5, 0, 0, 0}, CarmackStatus::CodeEnded},
-        {"code ends inside a word", Code().w(5).b(1).bytes, 2, {5, 0}, CarmackStatus::CodeEnded},
-        {"reads no more than it needs", Code().w(1).w(2).w(3).bytes, 2, {1, 2}, CarmackStatus::Complete},
+    const TCase cases[] = {
+        {"near escape", TCode().w(0xA700).b(0x12).Bytes, 1, {0xA712}, TCarmackStatus::Complete},
+        {"far escape", TCode().w(0xA800).b(0x34).Bytes, 1, {0xA834}, TCarmackStatus::Complete},
+        {"near copy repeats when distance < count",
+         TCode().w(5).w(6).w(0xA703).b(2).Bytes,
+         5,
+         {5, 6, 5, 6, 5},
+         TCarmackStatus::Complete},
+        {"far copy of words 1 and 2",
+         TCode().w(8).w(5).w(6).w(0xA802).w(1).Bytes,
+         5,
+         {8, 5, 6, 5, 6},
+         TCarmackStatus::Complete},
+        {"count overruns the buffer: nothing of the copy",
+         TCode().w(5).w(6).w(0xA703).b(2).Bytes,
+         4,
+         {5, 6, 0, 0},
+         TCarmackStatus::Overrun},
+        {"near copy from before the start",
+         TCode().w(5).w(0xA702).b(3).w(9).Bytes,
+         4,
+         {5, 0, 0, 0},
+         TCarmackStatus::BadCopy},
+        {"far copy from beyond the end", TCode().w(5).w(0xA802).w(3).Bytes, 4, {5, 0, 0, 0}, TCarmackStatus::BadCopy},
+        {"code ends inside a copy", TCode().w(5).w(0xA802).b(1).Bytes, 4, {5, 0, 0, 0}, TCarmackStatus::CodeEnded},
+        {"code ends inside a word", TCode().w(5).b(1).Bytes, 2, {5, 0}, TCarmackStatus::CodeEnded},
+        {"reads no more than it needs", TCode().w(1).w(2).w(3).Bytes, 2, {1, 2}, TCarmackStatus::Complete},
     };
-    for (const Case& c : cases) {
-        std::vector<uint16_t> out(c.words, 0);
-        CarmackResult r = CarmackExpand(c.code, out);
-        EXPECT_EQ(out, c.out) << c.what;
-        EXPECT_EQ(r.status, c.status) << c.what;
+    for (const TCase& c : cases) {
+        std::vector<uint16_t> out(c.Words, 0);
+        TCarmackResult r = CarmackExpand(c.Code, out);
+        EXPECT_EQ(out, c.Out) << c.What;
+        EXPECT_EQ(r.Status, c.Status) << c.What;
     }
 }
 
@@ -98,14 +110,14 @@ TEST(LevelCodecs, RoundTrip) {
         }
         auto rlew = RlewCompress(plane, T).value();
         ASSERT_EQ(rlew[0], 2 * plane.size());
-        const CarmackOptions options[] = {{true, true}, {true, false}, {false, true}};
-        for (const CarmackOptions& opt : options) {
+        const TCarmackOptions options[] = {{true, true}, {true, false}, {false, true}};
+        for (const TCarmackOptions& opt : options) {
             auto code = CarmackCompress(rlew, opt).value();
             ASSERT_EQ(code[0] | (code[1] << 8), 2 * rlew.size());
             std::vector<uint16_t> buffer(rlew.size());
-            CarmackResult r = CarmackExpand(std::span(code).subspan(2), buffer);
-            ASSERT_EQ(r.status, CarmackStatus::Complete);
-            ASSERT_EQ(r.bytesRead, code.size() - 2);
+            TCarmackResult r = CarmackExpand(std::span(code).subspan(2), buffer);
+            ASSERT_EQ(r.Status, TCarmackStatus::Complete);
+            ASSERT_EQ(r.BytesRead, code.size() - 2);
             ASSERT_EQ(buffer, rlew);
         }
         std::vector<uint16_t> out(plane.size(), 0);
@@ -175,14 +187,14 @@ TEST(LevelCodecs, MatchThePlainExpansions) {
 }
 
 namespace {
-uint64_t CostOf(const std::vector<uint16_t>& rlew, const ByteCosts& costs) {
+uint64_t CostOf(const std::vector<uint16_t>& rlew, const TByteCosts& costs) {
     uint64_t sum = 0;
     for (uint8_t b : WordsToBytes(rlew)) sum += costs[b];
     return sum;
 }
 
-ByteCosts Uniform(uint32_t bits) {
-    ByteCosts c;
+TByteCosts Uniform(uint32_t bits) {
+    TByteCosts c;
     c.fill(bits);
     return c;
 }
@@ -194,40 +206,42 @@ ByteCosts Uniform(uint32_t bits) {
 // always a run whatever it costs.
 TEST(LevelCodecs, CheapestRlewFollowsTheByteCosts) {
     const uint16_t v = 0x0505;
-    ByteCosts cheapTag = Uniform(20);
+    TByteCosts cheapTag = Uniform(20);
     cheapTag[0xAB] = cheapTag[0xCD] = cheapTag[0x03] = cheapTag[0x00] = 1;
-    ByteCosts dearTag = Uniform(1);
+    TByteCosts dearTag = Uniform(1);
     dearTag[0xAB] = dearTag[0xCD] = 30;
-    ByteCosts dearSeven = Uniform(8);
+    TByteCosts dearSeven = Uniform(8);
     dearSeven[0x07] = 200;
-    struct Case {
-        const char* what;
-        std::vector<uint16_t> plane;
-        ByteCosts costs;
-        std::vector<uint16_t> expected;  // empty: only checked for its cost
+    struct TCase {
+        const char* What;
+        std::vector<uint16_t> Plane;
+        TByteCosts Costs;
+        std::vector<uint16_t> Expected;  // empty: only checked for its cost
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"run of 3 as a run", {1, v, v, v}, cheapTag, {8, 1, T, 3, v}},
         {"run of 4 as literals", {v, v, v, v}, dearTag, {8, v, v, v, v}},
         {"tag word", {T, 2}, dearTag, {4, T, 1, T, 2}},
         // 2000 = 0x07D0: its high byte costs 200, a split into two counts
         // without it costs far less.
         {"long run split", std::vector<uint16_t>(2000, 0x0101), dearSeven, {}},
-        {"uniform costs: the usual encoding", {1, 1, 1, 2, 2, 2, 2, T, 3}, Uniform(8),
+        {"uniform costs: the usual encoding",
+         {1, 1, 1, 2, 2, 2, 2, T, 3},
+         Uniform(8),
          {18, 1, 1, 1, T, 4, 2, T, 1, T, 3}},
     };
-    for (const Case& c : cases) {
-        auto rlew = RlewCompressCheapest(c.plane, T, c.costs).value();
-        ASSERT_EQ(rlew[0], 2 * c.plane.size()) << c.what;
-        EXPECT_EQ(Rlew(std::vector<uint16_t>(rlew.begin() + 1, rlew.end()), c.plane.size()), c.plane) << c.what;
-        if (!c.expected.empty()) {
-            EXPECT_EQ(rlew, c.expected) << c.what;
+    for (const TCase& c : cases) {
+        auto rlew = RlewCompressCheapest(c.Plane, T, c.Costs).value();
+        ASSERT_EQ(rlew[0], 2 * c.Plane.size()) << c.What;
+        EXPECT_EQ(Rlew(std::vector<uint16_t>(rlew.begin() + 1, rlew.end()), c.Plane.size()), c.Plane) << c.What;
+        if (!c.Expected.empty()) {
+            EXPECT_EQ(rlew, c.Expected) << c.What;
         }
-        EXPECT_LE(CostOf(rlew, c.costs), CostOf(RlewCompress(c.plane, T).value(), c.costs)) << c.what;
+        EXPECT_LE(CostOf(rlew, c.Costs), CostOf(RlewCompress(c.Plane, T).value(), c.Costs)) << c.What;
     }
-    auto split = RlewCompressCheapest(cases[3].plane, T, dearSeven).value();
+    auto split = RlewCompressCheapest(cases[3].Plane, T, dearSeven).value();
     EXPECT_EQ(split.size(), 7u);
-    EXPECT_LT(CostOf(split, dearSeven), CostOf(RlewCompress(cases[3].plane, T).value(), dearSeven) - 100);
+    EXPECT_LT(CostOf(split, dearSeven), CostOf(RlewCompress(cases[3].Plane, T).value(), dearSeven) - 100);
 }
 
 // Random planes and random byte costs: the cheapest data expands to the
@@ -243,7 +257,7 @@ TEST(LevelCodecs, CheapestRlewRoundTrips) {
                 default: plane[i] = i ? plane[i - 1] : 0; break;
             }
         }
-        ByteCosts costs;
+        TByteCosts costs;
         for (auto& c : costs) c = 1 + rng() % 16;
         auto rlew = RlewCompressCheapest(plane, T, costs).value();
         ASSERT_EQ(Rlew(std::vector<uint16_t>(rlew.begin() + 1, rlew.end()), plane.size()), plane) << round;

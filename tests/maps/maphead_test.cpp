@@ -18,31 +18,31 @@ std::vector<uint8_t> Maphead(size_t size) {
 }  // namespace
 
 TEST(Maphead, SizesAndWarnings) {
-    struct Case {
+    struct TCase {
         size_t size;
-        int offsetsRead;
-        bool warned;
+        int OffsetsRead;
+        bool Warned;
     };
-    const Case cases[] = {
-        {402, 100, false}, {502, 100, false}, {202, 50, true}, {600, 100, true},
-        {205, 50, true},  // 3 bytes of a partial offset left unread
+    const TCase cases[] = {
+        {402, 100, false}, {502, 100, false}, {202, 50, true},
+        {600, 100, true},  {205, 50, true},  // 3 bytes of a partial offset left unread
         {2, 0, true},
     };
-    for (const Case& c : cases) {
-        LogCapture log;
-        TempDir dir;
+    for (const TCase& c : cases) {
+        TLogCapture log;
+        TTempDir dir;
         WriteFileBytes(dir / "MAPHEAD.CK4", Maphead(c.size));
         auto head = LoadMaphead(dir / "MAPHEAD.CK4").value();
         ASSERT_TRUE(head) << c.size;
         EXPECT_EQ(head->RLEW_Flag, 0x1234);
         for (int i = 0; i < 100; ++i)
-            EXPECT_EQ(head->LevelOffsets[static_cast<size_t>(i)], i < c.offsetsRead ? 1000 + i : 0) << c.size;
+            EXPECT_EQ(head->LevelOffsets[static_cast<size_t>(i)], i < c.OffsetsRead ? 1000 + i : 0) << c.size;
         std::string warning =
-            c.warned ? "WARNING: Maphead is sized " + std::to_string(c.size) + " bytes, but I expected 402 bytes!\n"
+            c.Warned ? "WARNING: Maphead is sized " + std::to_string(c.size) + " bytes, but I expected 402 bytes!\n"
                      : "";
         EXPECT_EQ(log.Body(), warning) << c.size;
     }
-    TempDir dir;
+    TTempDir dir;
     WriteFileBytes(dir / "ONE", {1});
     EXPECT_EQ(LoadMaphead(dir / "ONE").error(), dir / "ONE" + ": too short to hold the RLEW tag");
     EXPECT_EQ(LoadMaphead(dir / "missing").error(), dir / "missing" + ": cannot be opened");
@@ -52,7 +52,7 @@ TEST(Maphead, FromAnOpenStreamKeepsItOpen) {
     TMemoryStream s;
     s.FBuffer = Maphead(402);
     s.FSize = 402;
-    auto head = LoadMaphead(Source(s)).value();
+    auto head = LoadMaphead(TSource(s)).value();
     ASSERT_TRUE(head);
     EXPECT_EQ(head->LevelOffsets[99], 1099);
     EXPECT_EQ(s.Pos(), 402);
@@ -66,7 +66,7 @@ TEST(TileInfo, PlanesFollowTheUnmaskedEntries) {
     TDynamicMemoryStream s;
     s.Write(data.data(), static_cast<int64_t>(data.size()));
     s.Seek(0);
-    auto info = LoadTileInfo(Source(s), 10, 20).value();
+    auto info = LoadTileInfo(TSource(s), 10, 20).value();
     ASSERT_TRUE(info);
     auto range = [](int from) {
         std::vector<uint8_t> v(20);
@@ -78,12 +78,12 @@ TEST(TileInfo, PlanesFollowTheUnmaskedEntries) {
     EXPECT_EQ(info->BottomPlane, range(60));
     EXPECT_EQ(info->LeftPlane, range(80));
     EXPECT_EQ(s.Pos(), 120) << "left open after the data, read whole";
-    EXPECT_EQ(LoadTileInfo(Source("no/such/file"), 1, 1).error(), "no/such/file: cannot be opened");
+    EXPECT_EQ(LoadTileInfo(TSource("no/such/file"), 1, 1).error(), "no/such/file: cannot be opened");
 }
 
 TEST(TileInfo, ShortDataLeavesZerosAndWarns) {
-    LogCapture log;
-    TempDir dir;
+    TLogCapture log;
+    TTempDir dir;
     std::vector<uint8_t> data(30, 7);  // 2 x 10 skipped, then 10 of the 80 plane bytes
     WriteFileBytes(dir / "TILEINFO", data);
     auto info = LoadTileInfo(dir / "TILEINFO", 10, 20).value();
@@ -100,27 +100,27 @@ TEST(TileInfo, ShortDataLeavesZerosAndWarns) {
 // values are read from where it stands.
 TEST(Maphead, StreamNotAtItsStartIsJudgedByItsWholeSize) {
     const struct {
-        size_t lead, total;
-        bool warned;
+        size_t Lead, Total;
+        bool Warned;
     } cases[] = {{2, 404, true}, {100, 502, false}, {0, 402, false}};
     for (const auto& c : cases) {
-        LogCapture log;
-        std::vector<uint8_t> bytes(c.lead, 0xAA);
-        const auto head = Maphead(c.total - c.lead);
+        TLogCapture log;
+        std::vector<uint8_t> bytes(c.Lead, 0xAA);
+        const auto head = Maphead(c.Total - c.Lead);
         bytes.insert(bytes.end(), head.begin(), head.end());
         TMemoryStream s;
         s.FBuffer = bytes;
         s.FSize = static_cast<int32_t>(bytes.size());
-        s.Seek(static_cast<int64_t>(c.lead));
-        auto loaded = LoadMaphead(Source(s)).value();
-        ASSERT_TRUE(loaded) << c.lead;
-        EXPECT_EQ(loaded->RLEW_Flag, 0x1234) << c.lead;
-        EXPECT_EQ(loaded->LevelOffsets[0], 1000) << c.lead;
-        EXPECT_EQ(loaded->LevelOffsets[99], 1099) << c.lead;
-        EXPECT_EQ(log.Body(), c.warned ? "WARNING: Maphead is sized " + std::to_string(c.total) +
+        s.Seek(static_cast<int64_t>(c.Lead));
+        auto loaded = LoadMaphead(TSource(s)).value();
+        ASSERT_TRUE(loaded) << c.Lead;
+        EXPECT_EQ(loaded->RLEW_Flag, 0x1234) << c.Lead;
+        EXPECT_EQ(loaded->LevelOffsets[0], 1000) << c.Lead;
+        EXPECT_EQ(loaded->LevelOffsets[99], 1099) << c.Lead;
+        EXPECT_EQ(log.Body(), c.Warned ? "WARNING: Maphead is sized " + std::to_string(c.Total) +
                                              " bytes, but I expected 402 bytes!\n"
                                        : "")
-            << c.lead;
+            << c.Lead;
     }
 }
 
@@ -133,7 +133,7 @@ TEST(TileInfo, ReadFromTheStreamsStartWhereverItStands) {
         s.FBuffer = data;
         s.FSize = static_cast<int32_t>(data.size());
         s.Seek(at);
-        auto info = LoadTileInfo(Source(s), 10, 20).value();
+        auto info = LoadTileInfo(TSource(s), 10, 20).value();
         ASSERT_TRUE(info) << at;
         EXPECT_EQ(info->TopPlane[0], 20) << at;
         EXPECT_EQ(info->RightPlane[0], 40) << at;

@@ -10,7 +10,7 @@ TTileInfoPtr FromBytes(const std::vector<uint8_t>& bytes, uint16_t u, uint16_t m
     TMemoryStream s;
     s.FBuffer = bytes;
     s.FSize = static_cast<int32_t>(bytes.size());
-    return LoadTileInfo(Source(s), u, m).value();
+    return LoadTileInfo(TSource(s), u, m).value();
 }
 
 std::vector<uint8_t> Counting(size_t n) {
@@ -31,34 +31,34 @@ std::vector<uint8_t> MapheadTail(const std::string& file) {
 // last plane (as Keen 4's executable range holds it).
 TEST(TileInfoLayout, ChosenByTheSizeOfTheData) {
     constexpr uint16_t u = 10, m = 20;
-    struct Case {
+    struct TCase {
         size_t size;
-        TileInfoLayout layout;
-        int64_t lead;
-        size_t behaviour, maskedSpeed, unmaskedSpeed;
+        TTileInfoLayout Layout;
+        int64_t Lead;
+        size_t Behaviour, MaskedSpeed, UnmaskedSpeed;
     };
-    const Case cases[] = {
-        {10, TileInfoLayout::AnimationOnly, 0, 0, 0, 0},
-        {2 * u + 7 * m, TileInfoLayout::Keen, 0, m, m, u},
-        {2 * u + 6 * m, TileInfoLayout::Keen, 0, m, 0, u},
-        {100 + 2 * u + 7 * m, TileInfoLayout::Keen, 100, m, m, u},
-        {100 + 2 * u + 6 * m, TileInfoLayout::Keen, 100, m, 0, u},
-        {2 * u + 4 * m, TileInfoLayout::Keen, 0, 0, 0, u},
-        {2 * u + 7 * m + 5, TileInfoLayout::Keen, 0, m, m, u},
+    const TCase cases[] = {
+        {10, TTileInfoLayout::AnimationOnly, 0, 0, 0, 0},
+        {2 * u + 7 * m, TTileInfoLayout::Keen, 0, m, m, u},
+        {2 * u + 6 * m, TTileInfoLayout::Keen, 0, m, 0, u},
+        {100 + 2 * u + 7 * m, TTileInfoLayout::Keen, 100, m, m, u},
+        {100 + 2 * u + 6 * m, TTileInfoLayout::Keen, 100, m, 0, u},
+        {2 * u + 4 * m, TTileInfoLayout::Keen, 0, 0, 0, u},
+        {2 * u + 7 * m + 5, TTileInfoLayout::Keen, 0, m, m, u},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.size);
         const std::vector<uint8_t> bytes = Counting(c.size);
         TTileInfoPtr info = FromBytes(bytes, u, m);
         ASSERT_TRUE(info);
-        EXPECT_EQ(info->Layout, c.layout);
-        EXPECT_EQ(info->Lead, c.lead);
-        EXPECT_EQ(info->Behaviour.size(), c.behaviour);
-        EXPECT_EQ(info->MaskedSpeed.size(), c.maskedSpeed);
-        EXPECT_EQ(info->UnmaskedSpeed.size(), c.unmaskedSpeed);
-        if (c.layout == TileInfoLayout::Keen) {
-            EXPECT_EQ(info->TopPlane[0], bytes[static_cast<size_t>(c.lead) + 2 * u]);
-            EXPECT_EQ(info->LeftPlane[m - 1], bytes[static_cast<size_t>(c.lead) + 2 * u + 4 * m - 1]);
+        EXPECT_EQ(info->Layout, c.Layout);
+        EXPECT_EQ(info->Lead, c.Lead);
+        EXPECT_EQ(info->Behaviour.size(), c.Behaviour);
+        EXPECT_EQ(info->MaskedSpeed.size(), c.MaskedSpeed);
+        EXPECT_EQ(info->UnmaskedSpeed.size(), c.UnmaskedSpeed);
+        if (c.Layout == TTileInfoLayout::Keen) {
+            EXPECT_EQ(info->TopPlane[0], bytes[static_cast<size_t>(c.Lead) + 2 * u]);
+            EXPECT_EQ(info->LeftPlane[m - 1], bytes[static_cast<size_t>(c.Lead) + 2 * u + 4 * m - 1]);
         } else {
             EXPECT_EQ(info->UnmaskedAnimation, bytes);
             EXPECT_TRUE(info->TopPlane.empty());
@@ -99,7 +99,7 @@ TEST(TileInfoRealData, CatacombKeepsTheAnimationOfItsWalls) {
     const std::vector<uint8_t> tail = MapheadTail("cat3d/MAPHEAD.C3D");
     TTileInfoPtr info = FromBytes(tail, 216, 72);
     ASSERT_TRUE(info);
-    EXPECT_EQ(info->Layout, TileInfoLayout::AnimationOnly);
+    EXPECT_EQ(info->Layout, TTileInfoLayout::AnimationOnly);
     ASSERT_EQ(info->UnmaskedAnimation.size(), 216u);
     EXPECT_EQ(NextAnimationTile(18, info->UnmaskedAnimation[18]), 19);
     EXPECT_EQ(NextAnimationTile(19, info->UnmaskedAnimation[19]), 18);
@@ -116,10 +116,10 @@ TEST(TileInfoRealData, WallsOnlyDataLongerThanItsSteps) {
     TMemoryStream s;
     s.FBuffer = data;
     s.FSize = static_cast<int32_t>(data.size());
-    TTileInfoPtr info = LoadTileInfo(Source(s), 216, 72, true).value();
+    TTileInfoPtr info = LoadTileInfo(TSource(s), 216, 72, true).value();
     ASSERT_TRUE(info);
-    EXPECT_EQ(info->Layout, TileInfoLayout::AnimationOnly);
-    EXPECT_FALSE(HasTileInfoPlanes(*info, TileInfoTiles::Masked));
+    EXPECT_EQ(info->Layout, TTileInfoLayout::AnimationOnly);
+    EXPECT_FALSE(HasTileInfoPlanes(*info, TTileInfoTiles::Masked));
     EXPECT_EQ(NextAnimationTile(18, info->UnmaskedAnimation[18]), 19);
     EXPECT_EQ(TileInfoBytes(*info).value(), data);
 }
@@ -127,27 +127,28 @@ TEST(TileInfoRealData, WallsOnlyDataLongerThanItsSteps) {
 TEST(TileInfoEdits, ValuesAsDocumentsStateThem) {
     TTileInfoPtr info = FromBytes(std::vector<uint8_t>(2 * 4 + 7 * 4, 0), 4, 4);
     ASSERT_TRUE(info);
-    const TTileInfoPlane* top = FindTileInfoPlane(*info, TileInfoTiles::Masked, "top");
-    const TTileInfoPlane* next = FindTileInfoPlane(*info, TileInfoTiles::Masked, "animation_next");
+    const TTileInfoPlane* top = FindTileInfoPlane(*info, TTileInfoTiles::Masked, "top");
+    const TTileInfoPlane* next = FindTileInfoPlane(*info, TTileInfoTiles::Masked, "animation_next");
     ASSERT_TRUE(top && next);
-    EXPECT_EQ(FindTileInfoPlane(*info, TileInfoTiles::Unmasked, "top"), nullptr);
-    struct Case {
-        const TTileInfoPlane* plane;
-        int64_t tile, value;
-        std::string error;  // "" when taken
+    EXPECT_EQ(FindTileInfoPlane(*info, TTileInfoTiles::Unmasked, "top"), nullptr);
+    struct TCase {
+        const TTileInfoPlane* Plane;
+        int64_t Tile, value;
+        std::string Error;  // "" when taken
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {top, 1, 255, ""},
         {top, 1, 256, "256 is not a byte (0 to 255)"},
         {top, 1, -1, "-1 is not a byte (0 to 255)"},
         {top, 4, 1, "the game's TileInfo has no tile 4 (it holds 4)"},
         {next, 3, 0, ""},
-        {next, 0, 4, "tile 4 cannot be the next frame (one of the tileset's tiles at most 128 before or 127 after "
-                     "this one)"},
+        {next, 0, 4,
+         "tile 4 cannot be the next frame (one of the tileset's tiles at most 128 before or 127 after "
+         "this one)"},
     };
-    for (const Case& c : cases) {
-        Status set = SetTileInfoValue(*info, *c.plane, c.tile, c.value);
-        EXPECT_EQ(set.error(), c.error) << c.tile << " " << c.value;
+    for (const TCase& c : cases) {
+        TStatus set = SetTileInfoValue(*info, *c.Plane, c.Tile, c.value);
+        EXPECT_EQ(set.error(), c.Error) << c.Tile << " " << c.value;
     }
     EXPECT_EQ(info->TopPlane[1], 255);
     EXPECT_EQ(NextAnimationTile(3, info->MaskedAnimation[3]), 0);
@@ -158,7 +159,7 @@ TEST(TileInfoEdits, ValuesAsDocumentsStateThem) {
 TEST(TileInfoEdits, AnimationStepsStopAtASignedByte) {
     TTileInfoPtr info = FromBytes(std::vector<uint8_t>(2 * 300 + 7 * 4, 0), 300, 4);
     ASSERT_TRUE(info);
-    const TTileInfoPlane* next = FindTileInfoPlane(*info, TileInfoTiles::Unmasked, "animation_next");
+    const TTileInfoPlane* next = FindTileInfoPlane(*info, TTileInfoTiles::Unmasked, "animation_next");
     ASSERT_TRUE(next);
     for (const auto& [to, taken] : {std::pair{277, true}, {278, false}, {22, true}, {21, false}}) {
         SCOPED_TRACE(to);
@@ -188,7 +189,7 @@ TEST(TileInfoEdits, TwoFilesThatDisagreeAreRefused) {
 // A table cut short keeps its zeros where it has no bytes; a value set
 // there cannot be written back.
 TEST(TileInfoEdits, ValueBeyondTheDataIsRefused) {
-    LogCapture log;
+    TLogCapture log;
     TTileInfoPtr info = FromBytes(std::vector<uint8_t>(30, 0), 10, 20);
     ASSERT_TRUE(info);
     EXPECT_TRUE(TileInfoBytes(*info));

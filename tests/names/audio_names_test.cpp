@@ -15,8 +15,8 @@ TEST(AudioNames, WrittenWithAndWithoutTheName) {
 
 TEST(AudioNames, ParsedBack) {
     const struct {
-        const char* file;
-        int64_t chunk;  // -1: not one of the export's names
+        const char* File;
+        int64_t Chunk;  // -1: not one of the export's names
         const char* name;
         TAudioFileKind kind;
     } cases[] = {
@@ -37,12 +37,12 @@ TEST(AudioNames, ParsedBack) {
         {"audio.json", -1, "", TAudioFileKind::Bin},
     };
     for (const auto& c : cases) {
-        const auto parsed = ParseAudioFileName(c.file);
-        ASSERT_EQ(parsed.has_value(), c.chunk >= 0) << c.file;
+        const auto parsed = ParseAudioFileName(c.File);
+        ASSERT_EQ(parsed.has_value(), c.Chunk >= 0) << c.File;
         if (!parsed) continue;
-        EXPECT_EQ(parsed->Chunk, c.chunk) << c.file;
-        EXPECT_EQ(parsed->Name, c.name) << c.file;
-        EXPECT_EQ(parsed->Kind, c.kind) << c.file;
+        EXPECT_EQ(parsed->Chunk, c.Chunk) << c.File;
+        EXPECT_EQ(parsed->Name, c.name) << c.File;
+        EXPECT_EQ(parsed->Kind, c.kind) << c.File;
     }
 }
 

@@ -10,79 +10,81 @@ namespace {
 constexpr bool kExact = true, kNear = false;
 
 TEST(EditFolderNames, EachNameIsClaimedByOneKindOrNone) {
-    using S = TEditScope;
-    using K = TEditKind;
-    struct Case {
-        TEditScope scope;
+    using TS = TEditScope;
+    using TK = TEditKind;
+    struct TCase {
+        TEditScope Scope;
         const char* name;
         TEditKind kind;
-        bool exact;
-        int64_t number;
+        bool Exact;
+        int64_t Number;
     } cases[] = {
-        {S::Levels, "Level 3.tmx", K::Level, kExact, 3},
-        {S::Levels, "Level 3.TMX", K::Level, kNear, -1},
-        {S::Levels, "level 3.tmx", K::Level, kNear, -1},
-        {S::Levels, "Level 03.json", K::Level, kNear, -1},
-        {S::Levels, "Level 1.tmj", K::Level, kNear, -1},
-        {S::Levels, "Level 1 .tmx", K::Level, kNear, -1},
-        {S::Levels, "Level 4294967297.tmx", K::Level, kNear, -1},
-        {S::Levels, "Level \xEF\xBC\x91.tmx", K::Level, kNear, -1},  // a full-width 1
-        {S::Levels, "Levels.json", K::None, kNear, -1},
-        {S::Levels, "unmasked.tsx", K::Tileset, kExact, -1},
-        {S::Levels, "masked.png", K::TiledFile, kExact, -1},
-        {S::Levels, "sprite 408 north.png", K::TiledFile, kExact, -1},
-        {S::Levels, "picture 79.png", K::TiledFile, kExact, -1},
-        {S::Levels, "marker 0.png", K::TiledFile, kExact, -1},
-        {S::Levels, "levels.tiled-project", K::TiledFile, kExact, -1},
-        {S::Levels, "graphics", K::GraphicsFolder, kExact, -1},
-        {S::Levels, "audio", K::AudioFolder, kExact, -1},
-        {S::Levels, "Level 3.png", K::None, kNear, -1},  // a level picture is not read back
-        {S::Levels, "sprite 07.png", K::None, kNear, -1},
-        {S::Levels, "notes.txt", K::None, kNear, -1},
-        {S::Graphics, "UNMASKED 12.PNG", K::Graphics, kExact, 12},
-        {S::Graphics, "masked 0.png", K::Graphics, kExact, 0},  // read in any case
-        {S::Graphics, "SPRITE 5.PNG", K::Graphics, kExact, 5},
-        {S::Graphics, "sprite5.png", K::PageFile, kExact, 5},
-        {S::Graphics, "TILE16M.PNG", K::Graphics, kExact, -1},
-        {S::Graphics, "FONT 2.PNG", K::Graphics, kExact, 2},
-        {S::Graphics, "CHUNK 4740.TXT", K::Graphics, kExact, 4740},
-        {S::Graphics, "CHUNK 05.BIN", K::Graphics, kNear, -1},
-        {S::Graphics, "CHUNK +5.BIN", K::Graphics, kNear, -1},
-        {S::Graphics, "CHUNK  5.BIN", K::Graphics, kNear, -1},
-        {S::Graphics, "CHUNK5.BIN", K::Graphics, kNear, -1},
-        {S::Graphics, "wall9999.png", K::PageFile, kExact, 9999},
-        {S::Graphics, "sound00.wav", K::PageFile, kNear, -1},
-        {S::Graphics, "wall_3.png", K::PageFile, kNear, -1},
-        {S::Graphics, "wallpaper.png", K::None, kNear, -1},
-        {S::Graphics, "CHUNK 5.WAV", K::None, kNear, -1},  // an audio name in the graphics export
-        {S::Graphics, "Level 1.tmx", K::None, kNear, -1},
-        {S::Audio, "CHUNK 5.BIN", K::Audio, kExact, 5},
-        {S::Audio, "chunk 156.imf", K::Audio, kExact, 156},
-        {S::Audio, "CHUNK 5.WLF", K::Audio, kExact, 5},
-        {S::Audio, "CHUNK 2 JUMPSND.WAV", K::Audio, kExact, 2},
-        {S::Audio, "CHUNK 2 jumpsnd.wav", K::Audio, kNear, -1},  // the name in upper case, as written
-        {S::Audio, "CHUNK 05.BIN", K::Audio, kNear, -1},
-        {S::Audio, "audio.json", K::Audio, kExact, -1},
-        {S::Audio, "CHUNK 1234567890.BIN", K::Audio, kNear, -1},
-        {S::Audio, "CHUNK \xEF\xBC\x95.BIN", K::Audio, kNear, -1},  // a full-width 5
-        {S::Audio, "CHUNK 5.TXT", K::None, kNear, -1},
-        {S::Audio, "CHUNK 5.BIN~", K::None, kNear, -1},
+        {TS::Levels, "Level 3.tmx", TK::Level, kExact, 3},
+        {TS::Levels, "Level 3.TMX", TK::Level, kNear, -1},
+        {TS::Levels, "level 3.tmx", TK::Level, kNear, -1},
+        {TS::Levels, "Level 03.json", TK::Level, kNear, -1},
+        {TS::Levels, "Level 1.tmj", TK::Level, kNear, -1},
+        {TS::Levels, "Level 1 .tmx", TK::Level, kNear, -1},
+        {TS::Levels, "Level 4294967297.tmx", TK::Level, kNear, -1},
+        {TS::Levels, "Level \xEF\xBC\x91.tmx", TK::Level, kNear, -1},  // a full-width 1
+        {TS::Levels, "Levels.json", TK::None, kNear, -1},
+        {TS::Levels, "unmasked.tsx", TK::Tileset, kExact, -1},
+        {TS::Levels, "masked.png", TK::TiledFile, kExact, -1},
+        {TS::Levels, "sprite 408 north.png", TK::TiledFile, kExact, -1},
+        {TS::Levels, "picture 79.png", TK::TiledFile, kExact, -1},
+        {TS::Levels, "marker 0.png", TK::TiledFile, kExact, -1},
+        {TS::Levels, "levels.tiled-project", TK::TiledFile, kExact, -1},
+        {TS::Levels, "graphics", TK::GraphicsFolder, kExact, -1},
+        {TS::Levels, "audio", TK::AudioFolder, kExact, -1},
+        {TS::Levels, "Level 3.png", TK::None, kNear, -1},  // a level picture is not read back
+        {TS::Levels, "sprite 07.png", TK::None, kNear, -1},
+        {TS::Levels, "notes.txt", TK::None, kNear, -1},
+        {TS::Graphics, "UNMASKED 12.PNG", TK::Graphics, kExact, 12},
+        {TS::Graphics, "masked 0.png", TK::Graphics, kExact, 0},  // read in any case
+        {TS::Graphics, "SPRITE 5.PNG", TK::Graphics, kExact, 5},
+        {TS::Graphics, "sprite5.png", TK::PageFile, kExact, 5},
+        {TS::Graphics, "TILE16M.PNG", TK::Graphics, kExact, -1},
+        {TS::Graphics, "FONT 2.PNG", TK::Graphics, kExact, 2},
+        {TS::Graphics, "CHUNK 4740.TXT", TK::Graphics, kExact, 4740},
+        {TS::Graphics, "CHUNK 05.BIN", TK::Graphics, kNear, -1},
+        {TS::Graphics, "CHUNK +5.BIN", TK::Graphics, kNear, -1},
+        {TS::Graphics, "CHUNK  5.BIN", TK::Graphics, kNear, -1},
+        {TS::Graphics, "CHUNK5.BIN", TK::Graphics, kNear, -1},
+        {TS::Graphics, "wall9999.png", TK::PageFile, kExact, 9999},
+        {TS::Graphics, "sound00.wav", TK::PageFile, kNear, -1},
+        {TS::Graphics, "wall_3.png", TK::PageFile, kNear, -1},
+        {TS::Graphics, "wallpaper.png", TK::None, kNear, -1},
+        {TS::Graphics, "CHUNK 5.WAV", TK::None, kNear, -1},  // an audio name in the graphics export
+        {TS::Graphics, "Level 1.tmx", TK::None, kNear, -1},
+        {TS::Audio, "CHUNK 5.BIN", TK::Audio, kExact, 5},
+        {TS::Audio, "chunk 156.imf", TK::Audio, kExact, 156},
+        {TS::Audio, "CHUNK 5.WLF", TK::Audio, kExact, 5},
+        {TS::Audio, "CHUNK 2 JUMPSND.WAV", TK::Audio, kExact, 2},
+        {TS::Audio, "CHUNK 2 jumpsnd.wav", TK::Audio, kNear, -1},  // the name in upper case, as written
+        {TS::Audio, "CHUNK 05.BIN", TK::Audio, kNear, -1},
+        {TS::Audio, "audio.json", TK::Audio, kExact, -1},
+        {TS::Audio, "CHUNK 1234567890.BIN", TK::Audio, kNear, -1},
+        {TS::Audio, "CHUNK \xEF\xBC\x95.BIN", TK::Audio, kNear, -1},  // a full-width 5
+        {TS::Audio, "CHUNK 5.TXT", TK::None, kNear, -1},
+        {TS::Audio, "CHUNK 5.BIN~", TK::None, kNear, -1},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const TEditName claim = ClaimEditName(c.scope, c.name);
+        const TEditName claim = ClaimEditName(c.Scope, c.name);
         EXPECT_EQ(claim.Kind, c.kind);
-        if (c.kind == K::None) continue;
-        EXPECT_EQ(claim.Exact, c.exact);
-        EXPECT_EQ(claim.Number, c.number);
-        EXPECT_EQ(claim.Rule.empty(), c.exact) << claim.Rule;
+        if (c.kind == TK::None) continue;
+        EXPECT_EQ(claim.Exact, c.Exact);
+        EXPECT_EQ(claim.Number, c.Number);
+        EXPECT_EQ(claim.Rule.empty(), c.Exact) << claim.Rule;
     }
 }
 
 TEST(EditFolderNames, SpellingsOfOneFileShareTheirKey) {
-    EXPECT_EQ(ClaimEditName(TEditScope::Audio, "chunk 156.imf").Key, ClaimEditName(TEditScope::Audio, "CHUNK 156.IMF").Key);
+    EXPECT_EQ(ClaimEditName(TEditScope::Audio, "chunk 156.imf").Key,
+              ClaimEditName(TEditScope::Audio, "CHUNK 156.IMF").Key);
     // A chunk's file with and without the chunk's name.
-    EXPECT_EQ(ClaimEditName(TEditScope::Audio, "CHUNK 2 JUMPSND.BIN").Key, ClaimEditName(TEditScope::Audio, "CHUNK 2.BIN").Key);
+    EXPECT_EQ(ClaimEditName(TEditScope::Audio, "CHUNK 2 JUMPSND.BIN").Key,
+              ClaimEditName(TEditScope::Audio, "CHUNK 2.BIN").Key);
     EXPECT_EQ(ClaimEditName(TEditScope::Graphics, "Unmasked 3.png").Key, "UNMASKED 3.PNG");
     // Level files are named exactly: another case is no second spelling but a refusal.
     EXPECT_FALSE(ClaimEditName(TEditScope::Levels, "Level 3.Tmx").Exact);

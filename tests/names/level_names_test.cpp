@@ -20,29 +20,24 @@ TEST(OutputNames, WrittenNames) {
 }
 
 TEST(OutputNames, LevelFileNamesReadBack) {
-    struct Case {
+    struct TCase {
         const char* name;
-        int level;  // -1: no level file
+        int Level;  // -1: no level file
         TLevelFileKind kind;
     } cases[] = {
-        {"Level 0.tmx", 0, TLevelFileKind::Tmx},
-        {"Level 99.JSON", 99, TLevelFileKind::Json},
+        {"Level 0.tmx", 0, TLevelFileKind::Tmx},     {"Level 99.JSON", 99, TLevelFileKind::Json},
         {"Level 123.tmx", 123, TLevelFileKind::Tmx},  // beyond the slots: the caller refuses it
-        {"Level 007.json", 7, TLevelFileKind::Json},
-        {"Level 1234.tmx", -1, TLevelFileKind::Tmx},
-        {"Level .tmx", -1, TLevelFileKind::Tmx},
-        {"Level 1a.tmx", -1, TLevelFileKind::Tmx},
-        {"Level -1.tmx", -1, TLevelFileKind::Tmx},
-        {"level 1.tmx", -1, TLevelFileKind::Tmx},
-        {"Level 1.png", -1, TLevelFileKind::Tmx},
-        {"Level 1 Plane 0.png", -1, TLevelFileKind::Tmx},
+        {"Level 007.json", 7, TLevelFileKind::Json}, {"Level 1234.tmx", -1, TLevelFileKind::Tmx},
+        {"Level .tmx", -1, TLevelFileKind::Tmx},     {"Level 1a.tmx", -1, TLevelFileKind::Tmx},
+        {"Level -1.tmx", -1, TLevelFileKind::Tmx},   {"level 1.tmx", -1, TLevelFileKind::Tmx},
+        {"Level 1.png", -1, TLevelFileKind::Tmx},    {"Level 1 Plane 0.png", -1, TLevelFileKind::Tmx},
         {"Level 1", -1, TLevelFileKind::Tmx},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         const auto parsed = ParseLevelFileName(c.name);
-        ASSERT_EQ(parsed.has_value(), c.level >= 0) << c.name;
+        ASSERT_EQ(parsed.has_value(), c.Level >= 0) << c.name;
         if (!parsed) continue;
-        EXPECT_EQ(parsed->Level, c.level) << c.name;
+        EXPECT_EQ(parsed->Level, c.Level) << c.name;
         EXPECT_EQ(parsed->Kind, c.kind) << c.name;
     }
     // Every name written for a level reads back as that level.

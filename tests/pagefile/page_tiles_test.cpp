@@ -11,19 +11,26 @@ std::vector<uint8_t> FlatPage(uint8_t value) { return std::vector<uint8_t>(4096,
 // Six wall pages (page 2 left empty, as a shareware file leaves the pages
 // of walls it lacks), a sprite, an empty sprite page, and the sound table.
 TVSwapPtr Fixture() {
-    std::vector<SpriteColumn> cols(64);
-    for (auto& c : cols) c.posts.push_back({0, std::vector<uint8_t>(64, 9)});
+    std::vector<TSpriteColumn> cols(64);
+    for (auto& c : cols) c.Posts.push_back({0, std::vector<uint8_t>(64, 9)});
     auto bytes = BuildVSwap(6, 8,
-                            {FlatPage(10), FlatPage(11), {}, FlatPage(13), FlatPage(14), FlatPage(15),
-                             EncodeSpritePage(0, cols), {}, EncodeSoundTable({})});
+                            {FlatPage(10),
+                             FlatPage(11),
+                             {},
+                             FlatPage(13),
+                             FlatPage(14),
+                             FlatPage(15),
+                             EncodeSpritePage(0, cols),
+                             {},
+                             EncodeSoundTable({})});
     TMemoryStream in;
     in.FBuffer = bytes;
     in.FSize = static_cast<int32_t>(bytes.size());
-    return LoadVSwap(Source(in)).value();
+    return LoadVSwap(TSource(in)).value();
 }
 
 uint8_t TilePixel(const TPageFileTilesets& t, int tile, int x, int y) {
-    return t.UnmaskedTiles->fPixels[static_cast<size_t>(256 * tile + 16 * y + x)];
+    return t.UnmaskedTiles->FPixels[static_cast<size_t>(256 * tile + 16 * y + x)];
 }
 
 TEST(PageTiles, WallsDoorsFloorsAndAMarkedFloor) {
@@ -35,18 +42,18 @@ TEST(PageTiles, WallsDoorsFloorsAndAMarkedFloor) {
 
     TPageTileTable table;
     table.WallFirst = 1, table.WallLast = 3;  // pages 0, 2 (empty), 4
-    table.Pages = {{5, 5}, {6, 3}};             // two doors
+    table.Pages = {{5, 5}, {6, 3}};           // two doors
     table.FloorFirst = 8, table.FloorLast = 9, table.FloorColor = 25;
     table.Marked = 7, table.MarkColor = 40;
     const TPageFileTilesets t = BuildPageFileTilesets(*v, std::vector<uint32_t>(16, 0xFF123456), table);
     ASSERT_EQ(t.UnmaskedCount, 10);
-    ASSERT_EQ(t.UnmaskedTiles->fHeight, 160);
-    EXPECT_EQ(t.UnmaskedTiles->fColorTable->size(), 256u);
+    ASSERT_EQ(t.UnmaskedTiles->FHeight, 160);
+    EXPECT_EQ(t.UnmaskedTiles->FColorTable->size(), 256u);
     const std::vector<bool> pictured = {false, true, false, true, false, true, true, true, true, true};
     EXPECT_EQ(t.Pictured, pictured);
-    struct Case {
-        int tile;
-        uint8_t centre, corner;
+    struct TCase {
+        int Tile;
+        uint8_t Centre, Corner;
     } cases[] = {
         {1, 10, 10},  // wall 1: page 0
         {3, 14, 14},  // wall 3: page 4
@@ -57,9 +64,9 @@ TEST(PageTiles, WallsDoorsFloorsAndAMarkedFloor) {
         {2, 0, 0},    // its page is empty: nothing
         {4, 0, 0},    // no picture at all
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(TilePixel(t, c.tile, 8, 8), c.centre) << c.tile;
-        EXPECT_EQ(TilePixel(t, c.tile, 0, 15), c.corner) << c.tile;
+    for (const TCase& c : cases) {
+        EXPECT_EQ(TilePixel(t, c.Tile, 8, 8), c.Centre) << c.Tile;
+        EXPECT_EQ(TilePixel(t, c.Tile, 0, 15), c.Corner) << c.Tile;
     }
 }
 
@@ -82,10 +89,10 @@ TEST(PageTiles, SpritesShrunkToACell) {
     auto colors = std::make_shared<TColorTable>(256, 0xFF000000u);
     const TBitmapPtr s = PageFileSpriteTile(*v, 0, colors);
     ASSERT_TRUE(s);
-    EXPECT_EQ(s->fWidth, 16);
-    EXPECT_EQ(s->fHeight, 16);
-    EXPECT_EQ(s->fPixels, std::vector<uint8_t>(256, 9));
-    EXPECT_EQ(s->fColorTable, colors);
+    EXPECT_EQ(s->FWidth, 16);
+    EXPECT_EQ(s->FHeight, 16);
+    EXPECT_EQ(s->FPixels, std::vector<uint8_t>(256, 9));
+    EXPECT_EQ(s->FColorTable, colors);
     EXPECT_FALSE(PageFileSpriteTile(*v, 1, colors)) << "an empty sprite page";
     EXPECT_FALSE(PageFileSpriteTile(*v, 2, colors)) << "the sound table is no sprite";
     EXPECT_FALSE(PageFileSpriteTile(*v, -1, colors));

@@ -23,7 +23,7 @@ TEST(SpriteShape, ShippedSpritesEncodeToTheirBytes) {
     for (int page = v->SpriteStart; page < v->SoundStart; ++page) {
         const std::span<const uint8_t> stored = v->PageBytes(page);
         if (stored.empty()) continue;
-        Outcome<std::vector<uint8_t>> shape = EncodeSpriteShape(Drawn(stored));
+        TOutcome<std::vector<uint8_t>> shape = EncodeSpriteShape(Drawn(stored));
         ASSERT_TRUE(shape) << page << ": " << shape.error();
         ASSERT_TRUE(std::equal(shape->begin(), shape->end(), stored.begin(), stored.end())) << "page " << page;
         ++compared;
@@ -39,11 +39,11 @@ TEST(SpriteShape, PicturesComeBackAndTheTooLargeAreRefused) {
                 if (opaque(x, y)) p[static_cast<size_t>(64 * y + x)] = static_cast<uint8_t>((x * 7 + y) % 255);
         return p;
     };
-    struct Case {
+    struct TCase {
         const char* name;
         std::vector<uint8_t> pixels;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"nothing drawn", picture([](int, int) { return false; })},
         {"one pixel in the corner", picture([](int x, int y) { return x == 63 && y == 63; })},
         {"a column of every other row", picture([](int x, int y) { return x == 5 && y % 2 == 0; })},
@@ -51,9 +51,9 @@ TEST(SpriteShape, PicturesComeBackAndTheTooLargeAreRefused) {
         {"a checker board of eight columns", picture([](int x, int y) { return x < 8 && (x + y) % 2 == 0; })},
         {"an odd number of pixels", picture([](int x, int y) { return x == 10 && y < 3; })},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Outcome<std::vector<uint8_t>> shape = EncodeSpriteShape(c.pixels);
+        TOutcome<std::vector<uint8_t>> shape = EncodeSpriteShape(c.pixels);
         ASSERT_TRUE(shape) << shape.error();
         EXPECT_LE(shape->size(), kPageBytes);
         EXPECT_EQ(shape->size() % 2, 0u);
@@ -64,7 +64,7 @@ TEST(SpriteShape, PicturesComeBackAndTheTooLargeAreRefused) {
     EXPECT_EQ(EncodeSpriteShape(cases[0].pixels)->size(), 8u);
 
     // Every pixel opaque needs 4096 pixel bytes and the posts on top.
-    Outcome<std::vector<uint8_t>> full = EncodeSpriteShape(picture([](int, int) { return true; }));
+    TOutcome<std::vector<uint8_t>> full = EncodeSpriteShape(picture([](int, int) { return true; }));
     ASSERT_FALSE(full);
     EXPECT_NE(full.error().find("4740 bytes"), std::string::npos) << full.error();
     EXPECT_FALSE(EncodeSpriteShape(std::vector<uint8_t>(100, 0)));

@@ -55,37 +55,35 @@ TContents With(TContents a, const TContents& b) {
     return a;
 }
 
-class FaultScope {
+class TFaultScope {
 public:
-    explicit FaultScope(FileSetFault f) { SetFileSetFault(std::move(f)); }
-    ~FaultScope() { SetFileSetFault(nullptr); }
+    explicit TFaultScope(TFileSetFault f) { SetFileSetFault(std::move(f)); }
+    ~TFaultScope() { SetFileSetFault(nullptr); }
 };
 
 struct TStart {
-    const char* what;
-    TContents old;  // the old set in OUTDIR ("" for an empty OUTDIR)
+    const char* What;
+    TContents Old;  // the old set in OUTDIR ("" for an empty OUTDIR)
 };
 
 // The new set: a map file large enough to be written in several pieces, its
 // header, and a dictionary that OUTDIR did not hold before.
-const TContents kNewSet{{"GAMEMAPS.CK4", std::vector<uint8_t>(150 * 1024, 7)},
-                        {"MAPHEAD.CK4", {1, 2, 3, 4}},
-                        {"MAPDICT.CK4", {9}}};
+const TContents kNewSet{
+    {"GAMEMAPS.CK4", std::vector<uint8_t>(150 * 1024, 7)}, {"MAPHEAD.CK4", {1, 2, 3, 4}}, {"MAPDICT.CK4", {9}}};
 
 std::vector<TStart> Starts() {
-    return {{"an empty OUTDIR", {}},
-            {"a previous set", {{"GAMEMAPS.CK4", {0xAA, 0xBB}}, {"MAPHEAD.CK4", {0xCC}}}}};
+    return {{"an empty OUTDIR", {}}, {"a previous set", {{"GAMEMAPS.CK4", {0xAA, 0xBB}}, {"MAPHEAD.CK4", {0xCC}}}}};
 }
 
 }  // namespace
 
 TEST(FileSet, WritesTheSetAndLeavesNothingElse) {
     for (const TStart& s : Starts()) {
-        TempDir dir;
+        TTempDir dir;
         const std::string out = dir / "out";
-        Fill(out, With(kUserFile, s.old));
+        Fill(out, With(kUserFile, s.Old));
         ASSERT_TRUE(WriteFileSet(out, AsSet(kNewSet), {}));
-        EXPECT_EQ(ContentsOf(out), With(kUserFile, kNewSet)) << s.what;
+        EXPECT_EQ(ContentsOf(out), With(kUserFile, kNewSet)) << s.What;
     }
 }
 
@@ -94,14 +92,14 @@ TEST(FileSet, WritesTheSetAndLeavesNothingElse) {
 TEST(FileSet, FailureAtEveryCallLeavesTheOldSet) {
     for (const TStart& s : Starts()) {
         for (int n = 0;; ++n) {
-            TempDir dir;
+            TTempDir dir;
             const std::string out = dir / "out";
-            const TContents before = With(kUserFile, s.old);
+            const TContents before = With(kUserFile, s.Old);
             Fill(out, before);
             bool injected = false;
-            Status written = Status::Ok();
+            TStatus written = TStatus::Ok();
             {
-                FaultScope fault([&](int step) {
+                TFaultScope fault([&](int step) {
                     if (step != n) return 0;
                     injected = true;
                     return ENOSPC;
@@ -110,18 +108,18 @@ TEST(FileSet, FailureAtEveryCallLeavesTheOldSet) {
             }
             if (!injected) {
                 ASSERT_TRUE(written) << written.error();
-                EXPECT_EQ(ContentsOf(out), With(kUserFile, kNewSet)) << s.what;
+                EXPECT_EQ(ContentsOf(out), With(kUserFile, kNewSet)) << s.What;
                 break;
             }
             // A failure after the new set counts (removing a set-aside copy)
             // is no failure of the run; the copy goes with the next one.
             if (written) {
                 ASSERT_TRUE(RecoverFileSet(out));
-                EXPECT_EQ(ContentsOf(out), With(kUserFile, kNewSet)) << s.what << ", call " << n;
+                EXPECT_EQ(ContentsOf(out), With(kUserFile, kNewSet)) << s.What << ", call " << n;
                 continue;
             }
             EXPECT_NE(written.error().find("No space left on device"), std::string::npos) << written.error();
-            EXPECT_EQ(ContentsOf(out), before) << s.what << ", call " << n << ": " << written.error();
+            EXPECT_EQ(ContentsOf(out), before) << s.What << ", call " << n << ": " << written.error();
         }
     }
 }
@@ -132,9 +130,9 @@ TEST(FileSet, KillAtEveryCallLeavesOneWholeSet) {
     for (const TStart& s : Starts()) {
         int kills = 0;
         for (int n = 0;; ++n) {
-            TempDir dir;
+            TTempDir dir;
             const std::string out = dir / "out";
-            const TContents before = With(kUserFile, s.old), after = With(kUserFile, kNewSet);
+            const TContents before = With(kUserFile, s.Old), after = With(kUserFile, kNewSet);
             Fill(out, before);
             const pid_t child = ::fork();
             ASSERT_GE(child, 0);
@@ -151,18 +149,18 @@ TEST(FileSet, KillAtEveryCallLeavesOneWholeSet) {
             const int code = WEXITSTATUS(status);
             ASSERT_TRUE(code == 0 || code == 9) << "call " << n;
             if (code == 0) {
-                EXPECT_EQ(ContentsOf(out), after) << s.what;
+                EXPECT_EQ(ContentsOf(out), after) << s.What;
                 break;
             }
             ++kills;
             ASSERT_TRUE(RecoverFileSet(out)) << "call " << n;
             const TContents found = ContentsOf(out);
-            EXPECT_TRUE(found == before || found == after) << s.what << ", killed at call " << n;
+            EXPECT_TRUE(found == before || found == after) << s.What << ", killed at call " << n;
             // The next run writes its own set over whichever it found.
             ASSERT_TRUE(WriteFileSet(out, AsSet(kNewSet), {}));
             EXPECT_EQ(ContentsOf(out), after);
         }
-        EXPECT_GT(kills, 10) << s.what;
+        EXPECT_GT(kills, 10) << s.What;
     }
 }
 
@@ -172,15 +170,20 @@ TEST(FileSet, KillAtEveryCallLeavesOneWholeSet) {
 // record, or one of the older form, or one whose file is another) never
 // removes it.
 TEST(FileSet, ForeignRecordIsRefusedAndLeftAlone) {
-    struct Case {
-        const char* what;
-        std::function<void(const std::string& out)> make;
-        const char* refusal;
+    struct TCase {
+        const char* What;
+        std::function<void(const std::string& Out)> Make;
+        const char* Refusal;
     } cases[] = {
-        {"damaged text", [](const std::string& out) { WriteFileBytes(out + "/" + kFileSetRecord, {'x', '\n'}); },
+        {"damaged text",
+         [](const std::string& out) {
+             WriteFileBytes(out + "/" + kFileSetRecord, {'x', '\n'});
+         },
          "damaged"},
         {"the older form naming the user's file",
-         [](const std::string& out) { WriteFileBytes(out + "/" + kFileSetRecord, Bytes("quillmap file set 1\nnew notes.txt\n")); },
+         [](const std::string& out) {
+             WriteFileBytes(out + "/" + kFileSetRecord, Bytes("quillmap file set 1\nnew notes.txt\n"));
+         },
          "damaged"},
         {"an entry whose file is not the one the run wrote",
          [](const std::string& out) {
@@ -191,7 +194,8 @@ TEST(FileSet, ForeignRecordIsRefusedAndLeftAlone) {
                                   std::to_string(other.st_ino) + " notes.txt\n"));
          },
          "names notes.txt, which is not a file that run wrote"},
-        {"a named pipe", [](const std::string& out) { ASSERT_EQ(::mkfifo((out + "/" + kFileSetRecord).c_str(), 0600), 0); },
+        {"a named pipe",
+         [](const std::string& out) { ASSERT_EQ(::mkfifo((out + "/" + kFileSetRecord).c_str(), 0600), 0); },
          "is no file, so it is not the record"},
         {"a link to a record elsewhere",
          [](const std::string& out) {
@@ -200,15 +204,15 @@ TEST(FileSet, ForeignRecordIsRefusedAndLeftAlone) {
          },
          "is a link, not the record"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir dir;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TTempDir dir;
         const std::string out = dir / "out";
         Fill(out, With(kUserFile, {{"GAMEMAPS.CK4", {1}}}));
-        c.make(out);
-        Status written = WriteFileSet(out, AsSet(kNewSet), {});
+        c.Make(out);
+        TStatus written = WriteFileSet(out, AsSet(kNewSet), {});
         ASSERT_FALSE(written);
-        EXPECT_NE(written.error().find(c.refusal), std::string::npos) << written.error();
+        EXPECT_NE(written.error().find(c.Refusal), std::string::npos) << written.error();
         EXPECT_EQ(ReadFileBytes(out + "/GAMEMAPS.CK4"), (std::vector<uint8_t>{1}));
         EXPECT_EQ(ReadFileBytes(out + "/notes.txt"), (std::vector<uint8_t>{'n'}));
         EXPECT_TRUE(fs::symlink_status(out + "/" + kFileSetRecord).type() != fs::file_type::not_found);
@@ -216,7 +220,7 @@ TEST(FileSet, ForeignRecordIsRefusedAndLeftAlone) {
 }
 
 TEST(FileSet, SecondRunIntoALockedDirectoryIsRefused) {
-    TempDir dir;
+    TTempDir dir;
     const std::string out = dir / "out";
     Fill(out, {{"GAMEMAPS.CK4", {1}}});
     // Another run holds the lock (as a separate open file, the way another
@@ -224,7 +228,7 @@ TEST(FileSet, SecondRunIntoALockedDirectoryIsRefused) {
     const int fd = ::open((out + "/" + kFileSetLock).c_str(), O_RDWR | O_CREAT, 0666);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    Status written = WriteFileSet(out, AsSet(kNewSet), {});
+    TStatus written = WriteFileSet(out, AsSet(kNewSet), {});
     ASSERT_FALSE(written);
     EXPECT_NE(written.error().find("another quillmap run is writing into"), std::string::npos) << written.error();
     EXPECT_EQ(ReadFileBytes(out + "/GAMEMAPS.CK4"), (std::vector<uint8_t>{1}));
@@ -238,7 +242,7 @@ TEST(FileSet, SecondRunIntoALockedDirectoryIsRefused) {
 // Runs at the same time into one OUTDIR: each either writes its whole set or
 // is refused, and OUTDIR ends with one whole set.
 TEST(FileSet, ConcurrentRunsNeverMix) {
-    TempDir dir;
+    TTempDir dir;
     const std::string out = dir / "out";
     fs::create_directories(out);
     const TContents a{{"GAMEMAPS.CK4", std::vector<uint8_t>(100000, 'a')}, {"MAPHEAD.CK4", {'a'}}};
@@ -265,41 +269,39 @@ TEST(FileSet, ConcurrentRunsNeverMix) {
 // refused as output names, by symbolic and by hard link, and the real
 // folder itself as OUTDIR.
 TEST(FileSet, NamesThatAreAnInputThroughALinkAreRefused) {
-    struct Case {
-        const char* what;
-        bool hardLinks;
+    struct TCase {
+        const char* What;
+        bool HardLinks;
     } cases[] = {{"symbolic links", false}, {"hard links", true}};
-    for (const Case& c : cases) {
-        TempDir dir;
+    for (const TCase& c : cases) {
+        TTempDir dir;
         const std::string real = dir / "real", links = dir / "links";
         Fill(real, {{"GAMEMAPS.CK4", {1}}, {"MAPHEAD.CK4", {2}}});
         fs::create_directories(links);
         std::vector<std::string> inputs;
         for (const char* name : {"GAMEMAPS.CK4", "MAPHEAD.CK4"}) {
             const std::string link = links + "/" + name;
-            if (c.hardLinks)
-                fs::create_hard_link(real + "/" + name, link);
-            else
-                fs::create_symlink(real + "/" + name, link);
+            if (c.HardLinks) fs::create_hard_link(real + "/" + name, link);
+            else fs::create_symlink(real + "/" + name, link);
             inputs.push_back(link);
         }
-        Status written = WriteFileSet(real, AsSet(kNewSet), inputs);
-        ASSERT_FALSE(written) << c.what;
+        TStatus written = WriteFileSet(real, AsSet(kNewSet), inputs);
+        ASSERT_FALSE(written) << c.What;
         EXPECT_NE(written.error().find("game's own files"), std::string::npos) << written.error();
-        EXPECT_EQ(ContentsOf(real), (TContents{{"GAMEMAPS.CK4", {1}}, {"MAPHEAD.CK4", {2}}})) << c.what;
+        EXPECT_EQ(ContentsOf(real), (TContents{{"GAMEMAPS.CK4", {1}}, {"MAPHEAD.CK4", {2}}})) << c.What;
         // The links' own folder is the game's directory.
         written = WriteFileSet(links, AsSet(kNewSet), inputs);
-        ASSERT_FALSE(written) << c.what;
+        ASSERT_FALSE(written) << c.What;
         EXPECT_NE(written.error().find("is the directory of the game's file"), std::string::npos) << written.error();
         // Another folder is fine.
-        EXPECT_TRUE(WriteFileSet(dir / "other", AsSet(kNewSet), inputs)) << c.what;
+        EXPECT_TRUE(WriteFileSet(dir / "other", AsSet(kNewSet), inputs)) << c.What;
     }
 }
 
 TEST(FileSet, NamesOutsideTheDirectoryAreRefused) {
-    TempDir dir;
+    TTempDir dir;
     for (const char* name : {"../GAMEMAPS.CK4", "", ".quillmap-set", "a/b"}) {
-        Status written = WriteFileSet(dir / "out", {{name, {1}}}, {});
+        TStatus written = WriteFileSet(dir / "out", {{name, {1}}}, {});
         EXPECT_FALSE(written) << name;
     }
     EXPECT_FALSE(fs::exists(dir / "out"));
@@ -316,10 +318,10 @@ TEST(FileSet, RealDiskFullLeavesOneWholeSet) {
                           {"MAPDICT.CK4", std::vector<uint8_t>(20 * 1024, 9)}};
     int failed = 0, succeeded = 0;
     for (size_t kb = 32; kb <= 320; kb += 24) {
-        ScratchDisk disk(ScratchDisk::Kind::Small, kb * 1024);
+        TScratchDisk disk(TScratchDisk::TKind::Small, kb * 1024);
         if (!disk.Usable()) GTEST_SKIP() << "mounting a small tmpfs is not permitted here";
         Fill(disk.path(), old);
-        const Status written = WriteFileSet(disk.path(), AsSet(fresh), {});
+        const TStatus written = WriteFileSet(disk.path(), AsSet(fresh), {});
         const TContents found = ContentsOf(disk.path());
         if (written) {
             ++succeeded;

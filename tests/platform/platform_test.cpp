@@ -13,11 +13,11 @@ TEST(Stream, TypedWritesBothOrders) {
     mem->WriteU32(0xA1B2C3D4);
     mem->WriteF32(1.5f);
     mem->WriteU64(0x0102030405060708ULL);
-    BigEndianStream be(mem);
+    TBigEndianStream be(mem);
     be.WriteU16(0x1234);
     be.WriteU32(0xA1B2C3D4);
-    const std::vector<uint8_t> want = {0x34, 0x12, 0xD4, 0xC3, 0xB2, 0xA1, 0x00, 0x00, 0xC0, 0x3F, 8,    7,    6,
-                                       5,    4,    3,    2,    1,    0x12, 0x34, 0xA1, 0xB2, 0xC3, 0xD4};
+    const std::vector<uint8_t> want = {0x34, 0x12, 0xD4, 0xC3, 0xB2, 0xA1, 0x00, 0x00, 0xC0, 0x3F, 8,    7,
+                                       6,    5,    4,    3,    2,    1,    0x12, 0x34, 0xA1, 0xB2, 0xC3, 0xD4};
     EXPECT_EQ(mem->ToVector(), want);
     mem->Seek(0);
     EXPECT_EQ(mem->ReadU8(), 0x34);
@@ -25,74 +25,76 @@ TEST(Stream, TypedWritesBothOrders) {
     auto fixed = CreateMemoryStream(1);
     fixed->WriteU8(1);
     fixed->Seek(0);
-    EXPECT_THROW(NextU16(*fixed), StreamReadError);
+    EXPECT_THROW(NextU16(*fixed), TStreamReadError);
 }
 
 TEST(FileStream, ModesAndSource) {
-    TempDir dir;
+    TTempDir dir;
     {
-        auto w = FileStream::Open(dir / "a.bin", OpenMode::Write);
+        auto w = TFileStream::Open(dir / "a.bin", TOpenMode::Write);
         ASSERT_TRUE(w);
         w->WriteU32(7);
     }
     EXPECT_EQ(FileSize(dir / "a.bin"), 4);
     {
-        OpenedSource src(Source(dir / "a.bin"), OpenMode::Read);
+        TOpenedSource src(TSource(dir / "a.bin"), TOpenMode::Read);
         ASSERT_TRUE(src);
         EXPECT_TRUE(src.Owned());
         EXPECT_EQ(NextU32(*src), 7u);
         EXPECT_TRUE(src->Eof());
     }
-    auto rw = FileStream::Open(dir / "a.bin", OpenMode::ReadWrite);
+    auto rw = TFileStream::Open(dir / "a.bin", TOpenMode::ReadWrite);
     rw->Seek(1);
     rw->WriteU8(1);
     rw->Seek(0);
     EXPECT_EQ(NextU32(*rw), 0x107u);
     {
-        OpenedSource borrowed{Source(*rw), OpenMode::Read};
+        TOpenedSource borrowed{TSource(*rw), TOpenMode::Read};
         EXPECT_FALSE(borrowed.Owned());
     }
     EXPECT_EQ(rw->Pos(), 4);  // left open
-    EXPECT_FALSE(FileStream::Open(dir / "missing", OpenMode::Read));
+    EXPECT_FALSE(TFileStream::Open(dir / "missing", TOpenMode::Read));
 }
 
 TEST(Embedded, IncbinFactory) {
     static const uint8_t bytes[] = {1, 2, 3};
     RegisterEmbeddedFile("x.bin", bytes);
-    auto s = OpenStream("incbin::x.bin", OpenMode::Read);
+    auto s = OpenStream("incbin::x.bin", TOpenMode::Read);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->Size(), 3);
     EXPECT_EQ(s->ReadU8(), 1);
-    EXPECT_FALSE(OpenStream("incbin::nothing", OpenMode::Read));
-    EXPECT_FALSE(OpenStream("incbin::x.bin", OpenMode::Write));
+    EXPECT_FALSE(OpenStream("incbin::nothing", TOpenMode::Read));
+    EXPECT_FALSE(OpenStream("incbin::x.bin", TOpenMode::Write));
 }
 
 TEST(FileSystem, SplitPath) {
-    struct Case {
-        const char* path;
-        const char* dir;
+    struct TCase {
+        const char* Path;
+        const char* Dir;
         const char* name;
-        const char* ext;
+        const char* Ext;
     } cases[] = {
-        {"/g/GAMEMAPS.CK4", "/g", "GAMEMAPS", "CK4"}, {"GAMEMAPS", "", "GAMEMAPS", ""},
-        {"a.b/c", "a.b", "c", ""},                    {"/x.tar.gz", "/", "x.tar", "gz"},
+        {"/g/GAMEMAPS.CK4", "/g", "GAMEMAPS", "CK4"},
+        {"GAMEMAPS", "", "GAMEMAPS", ""},
+        {"a.b/c", "a.b", "c", ""},
+        {"/x.tar.gz", "/", "x.tar", "gz"},
     };
     for (const auto& c : cases) {
-        PathParts p = SplitPath(c.path);
-        EXPECT_EQ(p.dir, c.dir) << c.path;
-        EXPECT_EQ(p.name, c.name) << c.path;
-        EXPECT_EQ(p.ext, c.ext) << c.path;
+        TPathParts p = SplitPath(c.Path);
+        EXPECT_EQ(p.Dir, c.Dir) << c.Path;
+        EXPECT_EQ(p.name, c.name) << c.Path;
+        EXPECT_EQ(p.Ext, c.Ext) << c.Path;
     }
 }
 
 TEST(FileSystem, TypesSizesListingAndDirectories) {
-    TempDir dir;
-    EXPECT_EQ(GetPathType(dir.path()), PathType::Directory);
-    EXPECT_EQ(GetPathType(dir / "none"), PathType::None);
+    TTempDir dir;
+    EXPECT_EQ(GetPathType(dir.path()), TPathType::Directory);
+    EXPECT_EQ(GetPathType(dir / "none"), TPathType::None);
     EXPECT_EQ(FileSize(dir / "none"), -1);
     EXPECT_EQ(FileSize(dir.path()), -1);
     EXPECT_TRUE(CreateDirectories(dir / "a/b/c"));
-    EXPECT_EQ(GetPathType(dir / "a/b/c"), PathType::Directory);
+    EXPECT_EQ(GetPathType(dir / "a/b/c"), TPathType::Directory);
     // A directory that cannot be made is told with the system's reason.
     WriteFileBytes(dir / "a/file", {1});
     EXPECT_EQ(CreateDirectories(dir / "a/file/d").error(),
@@ -105,7 +107,7 @@ TEST(FileSystem, TypesSizesListingAndDirectories) {
 }
 
 TEST(FileSystem, CaseInsensitiveCompanionLookup) {
-    TempDir dir;
+    TTempDir dir;
     WriteFileBytes(dir / "maphead.ck4", {1});
     WriteFileBytes(dir / "EgaDict.Ck4", {1});
     WriteFileBytes(dir / "GAMEMAPS", {1});
@@ -121,15 +123,15 @@ TEST(FileSystem, CaseInsensitiveCompanionLookup) {
 }
 
 TEST(Pixmap, PixelsFillPaste) {
-    EXPECT_FALSE(Pixmap::Create(0, 5, 4));
-    EXPECT_FALSE(Pixmap::Create(5, 5, 2));
-    EXPECT_FALSE(Pixmap::Create(1 << 16, 1 << 16, 4));
-    auto p = Pixmap::Create(3, 2, 3);
+    EXPECT_FALSE(TPixmap::Create(0, 5, 4));
+    EXPECT_FALSE(TPixmap::Create(5, 5, 2));
+    EXPECT_FALSE(TPixmap::Create(1 << 16, 1 << 16, 4));
+    auto p = TPixmap::Create(3, 2, 3);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->Pitch(), 12);  // rows aligned to 4 bytes
     p->Fill(0x80112233);
     EXPECT_EQ(p->GetPixel(2, 1), 0xFF112233u);  // 24-bit reads back opaque
-    auto q = Pixmap::Create(4, 4, 4);
+    auto q = TPixmap::Create(4, 4, 4);
     q->Fill(0);
     q->Paste(*p, 2, 3);  // clipped to 2 x 1
     EXPECT_EQ(q->GetPixel(3, 3), 0xFF112233u);

@@ -11,15 +11,15 @@
 #include "test_support.h"
 
 namespace {
-struct Installed {
-    std::vector<std::string> lines;
-    std::shared_ptr<ScriptPlatform> platform;
-    explicit Installed(const std::string& script) {
-        platform = std::make_shared<ScriptPlatform>(ParseScript(script).value(),
-                                                    [this](const std::string& l) { lines.push_back(l); });
-        ScriptPlatform::Install(platform);
+struct TInstalled {
+    std::vector<std::string> Lines;
+    std::shared_ptr<TScriptPlatform> Platform;
+    explicit TInstalled(const std::string& script) {
+        Platform = std::make_shared<TScriptPlatform>(ParseScript(script).value(),
+                                                     [this](const std::string& l) { Lines.push_back(l); });
+        TScriptPlatform::Install(Platform);
     }
-    ~Installed() { ScriptPlatform::Uninstall(); }
+    ~TInstalled() { TScriptPlatform::Uninstall(); }
 };
 
 // A loop shaped like the viewer's: draw and flip (60 Hz) when asked to,
@@ -54,41 +54,43 @@ std::vector<std::string> RunLoop(const std::vector<int>& keys, int maxIterations
 }  // namespace
 
 TEST(Script, ParsesCommandsAndRejectsBadLines) {
-    auto c = ParseScript("# start\n  answer ok  \nanswer-file /a b/c.map\nanswer-dir cancel\nkey pageup # next\n"
-                         "hold Left 450\nwait 100\nscreenshot /tmp/x.png\n\n")
+    auto c = ParseScript(
+                 "# start\n  answer ok  \nanswer-file /a b/c.map\nanswer-dir cancel\nkey pageup # next\n"
+                 "hold Left 450\nwait 100\nscreenshot /tmp/x.png\n\n")
                  .value();
     ASSERT_EQ(c.size(), 7u);
-    EXPECT_EQ(c[0].arg, "ok");
-    EXPECT_EQ(c[1].arg, "/a b/c.map");
-    EXPECT_EQ(c[2].kind, ScriptCommand::Kind::AnswerDir);
+    EXPECT_EQ(c[0].Arg, "ok");
+    EXPECT_EQ(c[1].Arg, "/a b/c.map");
+    EXPECT_EQ(c[2].kind, TScriptCommand::TKind::AnswerDir);
     EXPECT_EQ(c[3].key, KEY_PAGEUP);
-    EXPECT_EQ(c[3].line, 5);
+    EXPECT_EQ(c[3].Line, 5);
     EXPECT_EQ(c[4].key, KEY_LEFT);
-    EXPECT_EQ(c[4].ms, 450u);
-    EXPECT_EQ(c[5].ms, 100u);
-    EXPECT_EQ(c[6].arg, "/tmp/x.png");
+    EXPECT_EQ(c[4].Ms, 450u);
+    EXPECT_EQ(c[5].Ms, 100u);
+    EXPECT_EQ(c[6].Arg, "/tmp/x.png");
 
-    const char* bad[] = {"answer yes", "answer-file", "key F13", "key", "hold Up", "hold Up -5",
-                         "wait", "wait 1x", "screenshot", "jump 3", "wait 99999999999"};
+    const char* bad[] = {"answer yes", "answer-file", "key F13",    "key",    "hold Up",         "hold Up -5",
+                         "wait",       "wait 1x",     "screenshot", "jump 3", "wait 99999999999"};
     for (const char* line : bad) {
         const auto parsed = ParseScript(line);
         ASSERT_FALSE(parsed) << line;
         EXPECT_EQ(parsed.error().rfind("Script line ", 0), 0u) << parsed.error();
     }
 
-    struct Name {
+    struct TName {
         const char* name;
-        int code;
+        int Code;
     };
-    const Name names[] = {{"Left", 37}, {"RIGHT", 39}, {"up", 38}, {"Down", 40}, {"1", 49},  {"4", 52},
-                          {"PageUp", 33}, {"PageDown", 34}, {"F1", 112}, {"F8", 119}, {"f12", 123},
-                          {"Tab", 9}, {"Escape", 27}, {"q", 81}, {"F0", 0}, {"F", 70}, {"Esc", 0}};
-    for (const auto& n : names) EXPECT_EQ(KeyCodeByName(n.name), n.code) << n.name;
+    const TName names[] = {{"Left", 37},   {"RIGHT", 39},    {"up", 38},  {"Down", 40}, {"1", 49},    {"4", 52},
+                           {"PageUp", 33}, {"PageDown", 34}, {"F1", 112}, {"F8", 119},  {"f12", 123}, {"Tab", 9},
+                           {"Escape", 27}, {"q", 81},        {"F0", 0},   {"F", 70},    {"Esc", 0}};
+    for (const auto& n : names) EXPECT_EQ(KeyCodeByName(n.name), n.Code) << n.name;
 }
 
 TEST(Script, DialogsTakeTheAnswerAtTheFrontWhenOfTheirKind) {
-    Installed s("answer ok\nanswer cancel\nanswer-file /maps/GAMEMAPS.CK4\nanswer-dir cancel\n"
-                "answer-dir /out\nanswer ok\n");
+    TInstalled s(
+        "answer ok\nanswer cancel\nanswer-file /maps/GAMEMAPS.CK4\nanswer-dir cancel\n"
+        "answer-dir /out\nanswer ok\n");
     SetAppTitle("Viewer");
     Notify("Line 1\nLine 2\tTab \\ back");
     EXPECT_FALSE(Confirm("Sure?", true));
@@ -109,15 +111,15 @@ TEST(Script, DialogsTakeTheAnswerAtTheFrontWhenOfTheirKind) {
         "confirm info | Viewer | Last | ok",
         "file-save | Save |  |  | cancel",
     };
-    EXPECT_EQ(s.lines, expect);
+    EXPECT_EQ(s.Lines, expect);
 }
 
 TEST(Script, KeysHoldsAndWaitsFollowTheVirtualClock) {
-    struct Case {
-        const char* script;
-        std::vector<std::string> log;
+    struct TCase {
+        const char* Script;
+        std::vector<std::string> Log;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         // Nothing to play: the first iteration sees the close request.
         {"", {"16: close"}},
         // A key is hit and down in one iteration, released at the next sleep.
@@ -129,13 +131,13 @@ TEST(Script, KeysHoldsAndWaitsFollowTheVirtualClock) {
         {"wait 120\nkey Escape\n", {"166: 27 / 27 ", "182: close"}},
     };
     for (const auto& c : cases) {
-        Installed s(c.script);
-        EXPECT_EQ(RunLoop({KEY_LEFT, KEY_RIGHT, KEY_ESCAPE, KEY_1}), c.log) << c.script;
+        TInstalled s(c.Script);
+        EXPECT_EQ(RunLoop({KEY_LEFT, KEY_RIGHT, KEY_ESCAPE, KEY_1}), c.Log) << c.Script;
     }
 }
 
 TEST(Script, FlushForgetsKeysButAHoldComesBackDown) {
-    Installed s("hold Down 200\n");
+    TInstalled s("hold Down 200\n");
     SleepMs(10);
     EXPECT_TRUE(KeyDown(KEY_DOWN));
     FlushKeys();
@@ -152,8 +154,8 @@ TEST(Script, FlushForgetsKeysButAHoldComesBackDown) {
 }
 
 TEST(Script, ScreenshotWritesTheFrameLastShown) {
-    TempDir dir;
-    Installed s("screenshot " + (dir / "none.png") + "\nkey Tab\nscreenshot " + (dir / "a.png") + "\n");
+    TTempDir dir;
+    TInstalled s("screenshot " + (dir / "none.png") + "\nkey Tab\nscreenshot " + (dir / "a.png") + "\n");
     ASSERT_TRUE(Video().Open(4, 3, 0, 60));
     SleepMs(50);  // nothing shown yet: none.png is not written; Tab is hit
     EXPECT_TRUE(KeyHit(KEY_TAB));
@@ -170,11 +172,11 @@ TEST(Script, ScreenshotWritesTheFrameLastShown) {
     EXPECT_EQ(png[19], 4);
     EXPECT_EQ(png[23], 3);
     EXPECT_EQ(png[25], 2);
-    EXPECT_EQ(s.platform->video()->ShownFrame()->GetPixel(3, 2), 0xFFFF0000u);
+    EXPECT_EQ(s.Platform->video()->ShownFrame()->GetPixel(3, 2), 0xFFFF0000u);
 }
 
 TEST(Script, InitPlatformChoosesTheScriptFromTheEnvironment) {
-    TempDir dir;
+    TTempDir dir;
     WriteFileBytes(dir / "run.txt", {'a', 'n', 's', 'w', 'e', 'r', ' ', 'o', 'k', '\n'});
     setenv("QUILLMAP_SCRIPT", (dir / "run.txt").c_str(), 1);
     testing::internal::CaptureStdout();
@@ -182,7 +184,7 @@ TEST(Script, InitPlatformChoosesTheScriptFromTheEnvironment) {
     SetAppTitle("T");
     EXPECT_TRUE(Confirm("Go?"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "confirm info | T | Go? | ok\n");
-    ScriptPlatform::Uninstall();
+    TScriptPlatform::Uninstall();
     setenv("QUILLMAP_SCRIPT", (dir / "missing.txt").c_str(), 1);
     EXPECT_EQ(InitPlatform().error(), "Cannot read the script file " + dir / "missing.txt");
     unsetenv("QUILLMAP_SCRIPT");
@@ -191,7 +193,7 @@ TEST(Script, InitPlatformChoosesTheScriptFromTheEnvironment) {
 // A script path that names no readable regular file of at most 1 MiB is
 // refused with a message naming it, before anything is played.
 TEST(Script, OnlyRegularFilesOfAtMostAMegabyte) {
-    TempDir dir;
+    TTempDir dir;
     const std::string comment = "# " + std::string(1021, '-') + "\n";  // 1 KiB a line
     std::string mib;
     for (int k = 0; k < 1024; ++k) mib += comment;
@@ -199,9 +201,9 @@ TEST(Script, OnlyRegularFilesOfAtMostAMegabyte) {
     mib += "wait 1\n";
     WriteFileBytes(dir / "big.txt", std::vector<uint8_t>(mib.begin(), mib.end()));
     EXPECT_TRUE(InitScriptPlatform(dir / "mib.txt"));
-    ScriptPlatform::Uninstall();
-    struct Case {
-        std::string path;
+    TScriptPlatform::Uninstall();
+    struct TCase {
+        std::string Path;
         std::string message;
     } cases[] = {
         {"/dev/zero", "The script file /dev/zero is not a regular file"},
@@ -210,24 +212,25 @@ TEST(Script, OnlyRegularFilesOfAtMostAMegabyte) {
         {dir / "missing.txt", "Cannot read the script file " + dir / "missing.txt"},
     };
     for (const auto& c : cases) {
-        const auto installed = InitScriptPlatform(c.path);
-        EXPECT_FALSE(installed) << c.path << " was accepted";
-        if (installed) ScriptPlatform::Uninstall();
+        const auto installed = InitScriptPlatform(c.Path);
+        EXPECT_FALSE(installed) << c.Path << " was accepted";
+        if (installed) TScriptPlatform::Uninstall();
         EXPECT_EQ(installed.error(), c.message);
     }
 }
 
 TEST(Script, PointerAndWindowCommandsAreEventsAtThePointer) {
-    const auto c = ParseScript("mouse-move 10 -3\nmouse-down left\nmouse-up right\nwheel -2\nresize 800 600\ntexts\n").value();
+    const auto c =
+        ParseScript("mouse-move 10 -3\nmouse-down left\nmouse-up right\nwheel -2\nresize 800 600\ntexts\n").value();
     ASSERT_EQ(c.size(), 6u);
-    EXPECT_EQ(c[0].event.kind, InputEvent::Kind::MouseMove);
+    EXPECT_EQ(c[0].event.kind, TInputEvent::TKind::MouseMove);
     EXPECT_EQ(c[0].event.y, -3);
-    EXPECT_EQ(c[2].event.button, MouseButton::Right);
-    EXPECT_EQ(c[3].event.steps, -2);
+    EXPECT_EQ(c[2].event.button, TMouseButton::Right);
+    EXPECT_EQ(c[3].event.Steps, -2);
     EXPECT_EQ(c[4].event.width, 800);
-    EXPECT_EQ(c[5].kind, ScriptCommand::Kind::Texts);
-    const char* bad[] = {"mouse-move 10",  "mouse-move a b", "mouse-down", "mouse-up both", "wheel",
-                         "wheel 1.5",      "resize 0 480",   "resize -5 5", "resize 1234567 5", "texts now"};
+    EXPECT_EQ(c[5].kind, TScriptCommand::TKind::Texts);
+    const char* bad[] = {"mouse-move 10", "mouse-move a b", "mouse-down",  "mouse-up both",    "wheel",
+                         "wheel 1.5",     "resize 0 480",   "resize -5 5", "resize 1234567 5", "texts now"};
     for (const char* line : bad) {
         const auto parsed = ParseScript(line);
         ASSERT_FALSE(parsed) << line;
@@ -236,19 +239,19 @@ TEST(Script, PointerAndWindowCommandsAreEventsAtThePointer) {
 
     // One event per loop iteration; a button and the wheel take the pointer's
     // last position; texts prints the words of the frame last shown.
-    Installed s("mouse-move 5 7\nmouse-down left\nwait 10\ntexts\nwheel 3\nresize 40 20\n");
+    TInstalled s("mouse-move 5 7\nmouse-down left\nwait 10\ntexts\nwheel 3\nresize 40 20\n");
     Video().Open(32, 16, 0, 0);
     Video().DrawText("Level 1", 0, 0);
     Video().Flip();
     std::vector<std::string> seen;
     for (int i = 0; i < 20 && !AppCloseRequested(); ++i) {
         SleepMs(50);
-        InputEvent e;
+        TInputEvent e;
         int inThisIteration = 0;
         while (PollInputEvent(e)) {
             ++inThisIteration;
             seen.push_back(std::to_string(static_cast<int>(e.kind)) + " " + std::to_string(e.x) + "," +
-                           std::to_string(e.y) + " " + std::to_string(e.steps) + " " + std::to_string(e.width));
+                           std::to_string(e.y) + " " + std::to_string(e.Steps) + " " + std::to_string(e.width));
         }
         // The flip above ended an iteration too (nobody polled after it).
         if (i > 0) {
@@ -256,30 +259,30 @@ TEST(Script, PointerAndWindowCommandsAreEventsAtThePointer) {
         }
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"0 5,7 0 0", "1 5,7 0 0", "3 5,7 3 0", "4 0,0 0 40"}));
-    EXPECT_EQ(s.lines, (std::vector<std::string>{"text | Level 1"}));
+    EXPECT_EQ(s.Lines, (std::vector<std::string>{"text | Level 1"}));
 }
 
 TEST(Script, EventQueueMergesMovesAndKeepsTheLatestWhenNobodyPolls) {
-    KeyStateInput input;
-    InputEvent move;
-    move.kind = InputEvent::Kind::MouseMove;
+    TKeyStateInput input;
+    TInputEvent move;
+    move.kind = TInputEvent::TKind::MouseMove;
     for (int x = 0; x < 5; ++x) {
         move.x = x;
         input.PushEvent(move);
     }
-    InputEvent wheel;
-    wheel.kind = InputEvent::Kind::Wheel;
-    for (size_t i = 0; i < KeyStateInput::kMaxPendingEvents + 10; ++i) {
-        wheel.steps = static_cast<int>(i);
+    TInputEvent wheel;
+    wheel.kind = TInputEvent::TKind::Wheel;
+    for (size_t i = 0; i < TKeyStateInput::kMaxPendingEvents + 10; ++i) {
+        wheel.Steps = static_cast<int>(i);
         input.PushEvent(wheel);
     }
     size_t n = 0;
-    InputEvent e;
+    TInputEvent e;
     int first = -1;
     while (input.PollEvent(e)) {
-        if (n++ == 0) first = e.steps;
-        EXPECT_EQ(e.kind, InputEvent::Kind::Wheel);  // the merged move fell out as the oldest
+        if (n++ == 0) first = e.Steps;
+        EXPECT_EQ(e.kind, TInputEvent::TKind::Wheel);  // the merged move fell out as the oldest
     }
-    EXPECT_EQ(n, KeyStateInput::kMaxPendingEvents);
+    EXPECT_EQ(n, TKeyStateInput::kMaxPendingEvents);
     EXPECT_EQ(first, 10);
 }

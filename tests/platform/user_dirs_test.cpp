@@ -9,29 +9,29 @@
 
 namespace {
 TEST(UserDirs, PicturesFolderFromUserDirsDirs) {
-    struct Case {
-        const char* text;
-        const char* dir;
+    struct TCase {
+        const char* Text;
+        const char* Dir;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/u/Bilder"},
         {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"/srv/pics/\"\r\n",
          "/srv/pics"},
         {"  XDG_PICTURES_DIR=\"$HOME/Pictures\"", "/home/u/Pictures"},
-        {"#XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", ""},      // commented out
-        {"XDG_PICTURES_DIR=\"$HOME/\"\n", ""},              // the home folder: disabled
-        {"XDG_PICTURES_DIR=$HOME/Bilder\n", ""},           // not the file's quoted form
+        {"#XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", ""},  // commented out
+        {"XDG_PICTURES_DIR=\"$HOME/\"\n", ""},         // the home folder: disabled
+        {"XDG_PICTURES_DIR=$HOME/Bilder\n", ""},       // not the file's quoted form
         {"XDG_MUSIC_DIR=\"$HOME/Music\"\n", ""},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(PicturesDirFromUserDirs(c.text, "/home/u"), c.dir) << c.text;
+    for (const TCase& c : cases) EXPECT_EQ(PicturesDirFromUserDirs(c.Text, "/home/u"), c.Dir) << c.Text;
 }
 
 TEST(UserDirs, TheFirstFolderThatCanBeWritten) {
-    TempDir home;
-    ScopedEnv h("HOME", home.path().c_str());
-    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
-    ScopedEnv data("XDG_DATA_HOME", nullptr);
+    TTempDir home;
+    TScopedEnv h("HOME", home.path().c_str());
+    TScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    TScopedEnv data("XDG_DATA_HOME", nullptr);
     // No user-dirs.dirs: $HOME/Pictures, made when it is missing.
     EXPECT_EQ(WritableUserPicturesDir(), home / "Pictures");
     EXPECT_TRUE(std::filesystem::is_directory(home / "Pictures"));
@@ -48,7 +48,7 @@ TEST(UserDirs, TheFirstFolderThatCanBeWritten) {
     WriteFileBytes(home / "Bilder", std::vector<uint8_t>{1});
     WriteFileBytes(home / "Pictures", std::vector<uint8_t>{1});
     EXPECT_EQ(WritableUserPicturesDir(), home / ".local/share/quillmap");
-    ScopedEnv noHome("HOME", nullptr);
+    TScopedEnv noHome("HOME", nullptr);
     EXPECT_EQ(WritableUserPicturesDir(), "");
 }
 }  // namespace

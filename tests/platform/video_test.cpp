@@ -12,8 +12,8 @@ namespace {
 constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kClear = 0x00000000;
 
 // A 2 × 2 cell whose pixels differ: red, green / blue, transparent.
-PixmapPtr Quad() {
-    auto p = Pixmap::Create(2, 2, 4);
+TPixmapPtr Quad() {
+    auto p = TPixmap::Create(2, 2, 4);
     p->SetPixel(0, 0, kRed);
     p->SetPixel(1, 0, kGreen);
     p->SetPixel(0, 1, kBlue);
@@ -22,7 +22,7 @@ PixmapPtr Quad() {
 }
 
 // The frame as a picture of letters: R, G, B, . (black), ? (anything else).
-std::vector<std::string> Picture(const Pixmap& frame, int w, int h) {
+std::vector<std::string> Picture(const TPixmap& frame, int w, int h) {
     std::vector<std::string> rows;
     for (int y = 0; y < h; ++y) {
         std::string row;
@@ -41,8 +41,8 @@ std::vector<std::string> Picture(const Pixmap& frame, int w, int h) {
     return rows;
 }
 
-SoftwareVideo OpenVideo(int w, int h) {
-    SoftwareVideo v;
+TSoftwareVideo OpenVideo(int w, int h) {
+    TSoftwareVideo v;
     EXPECT_TRUE(v.Open(w, h, 0, 0));
     v.SetClearColor(0, 0, 0);
     v.Clear();
@@ -52,7 +52,7 @@ SoftwareVideo OpenVideo(int w, int h) {
 
 TEST(Image, CellsAreCutRowByRowOverTheGrid) {
     // 3 × 2 cells of 1 × 1: the cell number is the pixel's blue value.
-    auto p = Pixmap::Create(3, 2, 3);
+    auto p = TPixmap::Create(3, 2, 3);
     for (int i = 0; i < 6; ++i) p->SetPixel(i % 3, i / 3, 0xFF000000u | i);
     auto img = CreateImage(*p, 1, 1, 2, 4);
     ASSERT_TRUE(img);
@@ -66,11 +66,11 @@ TEST(Image, CellsAreCutRowByRowOverTheGrid) {
 }
 
 TEST(SoftwareVideo, ScaleEnlargesWithoutMovingThePosition) {
-    struct Case {
-        float sx, sy, x, y, hx, hy;
-        std::vector<std::string> picture;
+    struct TCase {
+        float Sx, Sy, x, y, Hx, Hy;
+        std::vector<std::string> Picture;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {1, 1, 1, 1, 0, 0, {"......", ".RG...", ".B....", "......"}},
         // Doubled: the cell's corner stays at (1, 1), each pixel becomes 2 × 2.
         {2, 2, 1, 1, 0, 0, {"......", ".RRGG.", ".RRGG.", ".BB...", ".BB..."}},
@@ -82,18 +82,18 @@ TEST(SoftwareVideo, ScaleEnlargesWithoutMovingThePosition) {
         {1.5f, 1.5f, 0, 0, 0, 0, {"RGG...", "B.....", "B.....", "......"}},
     };
     for (const auto& c : cases) {
-        SoftwareVideo v = OpenVideo(6, static_cast<int>(c.picture.size()));
+        TSoftwareVideo v = OpenVideo(6, static_cast<int>(c.Picture.size()));
         auto img = CreateImage(*Quad());
-        img->SetHandle(c.hx, c.hy);
-        v.SetScale(c.sx, c.sy);
+        img->SetHandle(c.Hx, c.Hy);
+        v.SetScale(c.Sx, c.Sy);
         v.DrawImage(*img, c.x, c.y);
-        EXPECT_EQ(Picture(*v.BackBuffer(), 6, static_cast<int>(c.picture.size())), c.picture)
-            << c.sx << " " << c.x << " " << c.hx;
+        EXPECT_EQ(Picture(*v.BackBuffer(), 6, static_cast<int>(c.Picture.size())), c.Picture)
+            << c.Sx << " " << c.x << " " << c.Hx;
     }
 }
 
 TEST(SoftwareVideo, ClipOriginFramesAndTransparency) {
-    SoftwareVideo v = OpenVideo(6, 3);
+    TSoftwareVideo v = OpenVideo(6, 3);
     auto img = CreateImage(*Quad());
     v.SetScale(2, 2);
     v.SetViewport(1, 0, 2, 2);  // only columns 1-2, rows 0-1
@@ -111,7 +111,7 @@ TEST(SoftwareVideo, ClipOriginFramesAndTransparency) {
     EXPECT_EQ(Picture(*v.BackBuffer(), 6, 3), (std::vector<std::string>{"......", "....RG", "....B."}));
 
     // A half-transparent pixel blends.
-    auto half = Pixmap::Create(1, 1, 4);
+    auto half = TPixmap::Create(1, 1, 4);
     half->SetPixel(0, 0, 0x80FFFFFF);
     v.SetOrigin(0, 0);
     v.DrawImage(*CreateImage(*half), 0, 0);
@@ -119,7 +119,7 @@ TEST(SoftwareVideo, ClipOriginFramesAndTransparency) {
 }
 
 TEST(SoftwareVideo, TextIsDrawnInTheColourAndScaled) {
-    SoftwareVideo v = OpenVideo(16, 24);
+    TSoftwareVideo v = OpenVideo(16, 24);
     v.SetColor(255, 255, 255);
     v.DrawText("I", 0, 0);
     // The glyph of I: top bar .###. one row below the top of the line.
@@ -130,13 +130,14 @@ TEST(SoftwareVideo, TextIsDrawnInTheColourAndScaled) {
     v.Clear();
     v.SetScale(2, 2);
     v.DrawText("I", 0, 0);
-    EXPECT_EQ(Picture(*v.BackBuffer(), 8, 4), (std::vector<std::string>{"........", "........", "..WWWWWW", "..WWWWWW"}));
+    EXPECT_EQ(Picture(*v.BackBuffer(), 8, 4),
+              (std::vector<std::string>{"........", "........", "..WWWWWW", "..WWWWWW"}));
     // Every printable character has a glyph, distinct from the box of the others.
     for (int c = 33; c < 127; ++c) EXPECT_NE(FontGlyph(static_cast<unsigned char>(c)), FontGlyph(1)) << c;
 }
 
 TEST(SoftwareVideo, FlipKeepsTheShownFrame) {
-    SoftwareVideo v = OpenVideo(2, 1);
+    TSoftwareVideo v = OpenVideo(2, 1);
     EXPECT_FALSE(v.ShownFrame());
     v.SetClearColor(255, 0, 0);
     v.Clear();
@@ -151,21 +152,21 @@ TEST(SoftwareVideo, FlipKeepsTheShownFrame) {
 
 namespace {
 // Loads a 1 × 2 pixmap from any stream that starts with "PX".
-class TwoPixelLoader : public PixmapLoader {
+class TTwoPixelLoader : public TPixmapLoader {
 public:
-    PixmapPtr LoadPixmap(Stream& s) override {
+    TPixmapPtr LoadPixmap(TStream& s) override {
         char sig[2] = {};
         if (s.Read(sig, 2) != 2 || sig[0] != 'P' || sig[1] != 'X') return nullptr;
-        auto p = Pixmap::Create(1, 2, 4);
+        auto p = TPixmap::Create(1, 2, 4);
         p->SetPixel(0, 0, kRed);
         p->SetPixel(0, 1, kGreen);
         return p;
     }
 };
 // Reads past the end of anything: a damaged file must not escape as an error.
-class ThrowingLoader : public PixmapLoader {
+class TThrowingLoader : public TPixmapLoader {
 public:
-    PixmapPtr LoadPixmap(Stream& s) override {
+    TPixmapPtr LoadPixmap(TStream& s) override {
         s.Seek(s.Size());
         NextU32(s);
         return nullptr;
@@ -176,8 +177,8 @@ public:
 TEST(PixmapLoaders, TriedInOrderFromTheStart) {
     static const uint8_t kFile[] = {'P', 'X'};
     RegisterEmbeddedFile("video_test_px", kFile);
-    auto thrower = std::make_shared<ThrowingLoader>();
-    auto loader = std::make_shared<TwoPixelLoader>();
+    auto thrower = std::make_shared<TThrowingLoader>();
+    auto loader = std::make_shared<TTwoPixelLoader>();
     RegisterPixmapLoader(thrower);
     RegisterPixmapLoader(loader);
     auto img = LoadImageURL("incbin::video_test_px", 1, 1, 0, 2);

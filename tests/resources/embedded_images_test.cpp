@@ -10,32 +10,32 @@
 
 namespace {
 
-using Pixels = std::set<std::pair<int, int>>;  // (column, row) inside a cell
+using TPixels = std::set<std::pair<int, int>>;  // (column, row) inside a cell
 
 // The lines of the collision cells, enumerated row by row.
-Pixels Row(int r) {
-    Pixels p;
+TPixels Row(int r) {
+    TPixels p;
     for (int c = 0; c < 16; ++c) p.insert({c, r});
     return p;
 }
-Pixels Column(int c) {
-    Pixels p;
+TPixels Column(int c) {
+    TPixels p;
     for (int r = 0; r < 16; ++r) p.insert({c, r});
     return p;
 }
-Pixels Falling(int firstRow) {  // two pixels a row, moving right
-    Pixels p;
+TPixels Falling(int firstRow) {  // two pixels a row, moving right
+    TPixels p;
     for (int r = firstRow; r < firstRow + 8; ++r) p.insert({{2 * (r - firstRow), r}, {2 * (r - firstRow) + 1, r}});
     return p;
 }
-Pixels Rising(int firstRow) {  // two pixels a row, moving left
-    Pixels p;
+TPixels Rising(int firstRow) {  // two pixels a row, moving left
+    TPixels p;
     for (int r = firstRow; r < firstRow + 8; ++r)
         p.insert({{14 - 2 * (r - firstRow), r}, {15 - 2 * (r - firstRow), r}});
     return p;
 }
-Pixels Diagonal(bool anti) {
-    Pixels p;
+TPixels Diagonal(bool anti) {
+    TPixels p;
     for (int r = 0; r < 16; ++r) p.insert({anti ? 15 - r : r, r});
     return p;
 }
@@ -46,22 +46,22 @@ TEST(EmbeddedImages, CollisionSheetCellByCell) {
     RegisterEmbeddedImages();
     auto sheet = LoadBitmapURL("incbin::collision.png");
     ASSERT_TRUE(sheet);
-    ASSERT_EQ(sheet->fWidth, 256);
-    ASSERT_EQ(sheet->fHeight, 16);
-    EXPECT_EQ(*sheet->fColorTable, TColorTable({0x00FFFFFF, 0xFFFF5555, 0xFFFFFF55}));
+    ASSERT_EQ(sheet->FWidth, 256);
+    ASSERT_EQ(sheet->FHeight, 16);
+    EXPECT_EQ(*sheet->FColorTable, TColorTable({0x00FFFFFF, 0xFFFF5555, 0xFFFFFF55}));
 
     const int yellow = 2, red = 1;
-    const std::pair<int, Pixels> cells[16] = {
-        {yellow, Row(0)},        {yellow, Falling(0)},    {yellow, Falling(8)}, {yellow, Diagonal(false)},
-        {yellow, Rising(0)},     {yellow, Rising(8)},     {yellow, Diagonal(true)}, {yellow, Column(15)},
-        {red, Row(15)},          {red, Rising(8)},        {red, Rising(0)},     {red, Diagonal(true)},
-        {red, Falling(8)},       {red, Falling(0)},       {red, Diagonal(false)}, {red, Column(0)},
+    const std::pair<int, TPixels> cells[16] = {
+        {yellow, Row(0)},    {yellow, Falling(0)}, {yellow, Falling(8)},     {yellow, Diagonal(false)},
+        {yellow, Rising(0)}, {yellow, Rising(8)},  {yellow, Diagonal(true)}, {yellow, Column(15)},
+        {red, Row(15)},      {red, Rising(8)},     {red, Rising(0)},         {red, Diagonal(true)},
+        {red, Falling(8)},   {red, Falling(0)},    {red, Diagonal(false)},   {red, Column(0)},
     };
     for (int k = 0; k < 16; ++k)
         for (int r = 0; r < 16; ++r)
             for (int c = 0; c < 16; ++c) {
                 int want = cells[k].second.count({c, r}) ? cells[k].first : 0;
-                ASSERT_EQ(sheet->fPixels[r * 256 + 16 * k + c], want) << "cell " << k << " (" << c << "," << r << ")";
+                ASSERT_EQ(sheet->FPixels[r * 256 + 16 * k + c], want) << "cell " << k << " (" << c << "," << r << ")";
             }
 }
 
@@ -69,9 +69,9 @@ TEST(EmbeddedImages, HexDigitSheetCellByCell) {
     RegisterEmbeddedImages();
     auto sheet = LoadBitmapURL("incbin::hexdigits.png");
     ASSERT_TRUE(sheet);
-    ASSERT_EQ(sheet->fWidth, 8);
-    ASSERT_EQ(sheet->fHeight, 128);
-    EXPECT_EQ(*sheet->fColorTable, TColorTable({0xFFFFFFFF, 0xFF000000}));
+    ASSERT_EQ(sheet->FWidth, 8);
+    ASSERT_EQ(sheet->FHeight, 128);
+    EXPECT_EQ(*sheet->FColorTable, TColorTable({0xFFFFFFFF, 0xFF000000}));
     const char* rows[16] = {
         "7C C6 C6 C6 C6 C6 7C 00", "38 78 18 18 18 18 7E 00", "3C 66 06 1C 30 66 7E 00", "7C C6 06 3C 06 C6 7C 00",
         "1C 3C 6C CC FE 0C 0C 00", "7E 60 7C 06 06 66 3C 00", "38 60 C0 F8 CC CC 78 00", "FE C6 0C 18 30 30 30 00",
@@ -84,7 +84,7 @@ TEST(EmbeddedImages, HexDigitSheetCellByCell) {
             unsigned bits;
             in >> std::hex >> bits;
             for (int c = 0; c < 8; ++c)
-                ASSERT_EQ(sheet->fPixels[(8 * d + r) * 8 + c], (bits >> (7 - c)) & 1) << "digit " << d << " row " << r;
+                ASSERT_EQ(sheet->FPixels[(8 * d + r) * 8 + c], (bits >> (7 - c)) & 1) << "digit " << d << " row " << r;
         }
     }
 }

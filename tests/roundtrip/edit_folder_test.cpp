@@ -24,22 +24,22 @@ TEST(EditFolder, EveryExportedNameIsClaimed) {
     for (const char* game : games) {
         SCOPED_TRACE(game);
         const std::string map = DataPath(game);
-        TempDir dir;
-        struct Export_ {
-            const char* command;
-            TEditScope scope;
+        TTempDir dir;
+        struct TExport_ {
+            const char* Command;
+            TEditScope Scope;
         } exports[] = {{"tmx", TEditScope::Levels},
                        {"json", TEditScope::Levels},
                        {"graphics", TEditScope::Graphics},
                        {"audio", TEditScope::Audio}};
-        for (const Export_& e : exports) {
-            SCOPED_TRACE(e.command);
-            const std::string out = dir / e.command;
-            const ExportRun run = Export({e.command, map, out});
+        for (const TExport_& e : exports) {
+            SCOPED_TRACE(e.Command);
+            const std::string out = dir / e.Command;
+            const TExportRun run = Export({e.Command, map, out});
             // Catacomb 3-D ships no audio files: nothing to claim.
-            if (std::string(e.command) == "audio" && run.status != 0 && !fs::exists(out + "/CHUNK 0.BIN")) continue;
-            ASSERT_EQ(run.status, 0) << run.err;
-            Outcome<TEditFolder> folder = ReadEditFolder(out, e.scope, "OUT");
+            if (std::string(e.Command) == "audio" && run.Status != 0 && !fs::exists(out + "/CHUNK 0.BIN")) continue;
+            ASSERT_EQ(run.Status, 0) << run.Err;
+            TOutcome<TEditFolder> folder = ReadEditFolder(out, e.Scope, "OUT");
             ASSERT_TRUE(folder) << folder.error();
             EXPECT_EQ(folder->NotRead, std::vector<std::string>{});
             EXPECT_EQ(folder->Entries.size(), static_cast<size_t>(std::distance(fs::directory_iterator(out), {})));
@@ -49,14 +49,15 @@ TEST(EditFolder, EveryExportedNameIsClaimed) {
 }
 
 TEST(EditFolder, WhatIsNotOursIsNamedAndWhatLooksLikeOursIsRefused) {
-    struct Case {
-        const char* what;
-        TEditScope scope;
-        std::function<void(const fs::path&)> make;
-        std::string refusal;  // "" when the folder is read
-        std::vector<std::string> notRead;
+    struct TCase {
+        const char* What;
+        TEditScope Scope;
+        std::function<void(const fs::path&)> Make;
+        std::string Refusal;  // "" when the folder is read
+        std::vector<std::string> NotRead;
     } cases[] = {
-        {"unrelated files", TEditScope::Levels,
+        {"unrelated files",
+         TEditScope::Levels,
          [](const fs::path& d) {
              Touch(d / "notes.txt");
              Touch(d / "Level 1.tmx");
@@ -67,39 +68,53 @@ TEST(EditFolder, WhatIsNotOursIsNamedAndWhatLooksLikeOursIsRefused) {
           "'audio'",
           "notes.txt: not read: not a level file, a Tiled tileset or one of its files, or the folder 'graphics' or "
           "'audio'"}},
-        {"a graphics name in the audio folder", TEditScope::Audio, [](const fs::path& d) { Touch(d / "CHUNK 3.TXT"); },
-         "", {"CHUNK 3.TXT: not read: not a chunk of the audio export"}},
-        {"leading zero", TEditScope::Audio, [](const fs::path& d) { Touch(d / "CHUNK 05.BIN"); },
+        {"a graphics name in the audio folder",
+         TEditScope::Audio,
+         [](const fs::path& d) { Touch(d / "CHUNK 3.TXT"); },
+         "",
+         {"CHUNK 3.TXT: not read: not a chunk of the audio export"}},
+        {"leading zero",
+         TEditScope::Audio,
+         [](const fs::path& d) { Touch(d / "CHUNK 05.BIN"); },
          "CHUNK 05.BIN: not read: these files are named 'CHUNK n NAME.BIN', '.WAV', '.IMF' or '.WLF' (NAME the "
          "chunk's, in upper case, or none: 'CHUNK n.BIN'), n without leading zeros, signs or blanks",
          {}},
-        {"two spellings of one chunk", TEditScope::Audio,
+        {"two spellings of one chunk",
+         TEditScope::Audio,
          [](const fs::path& d) {
              Touch(d / "CHUNK 156.IMF");
              Touch(d / "chunk 156.imf");
          },
-         "CHUNK 156.IMF and chunk 156.imf are one file of the export in two spellings; keep the one to import", {}},
-        {"a FIFO of a chunk's name", TEditScope::Audio,
+         "CHUNK 156.IMF and chunk 156.imf are one file of the export in two spellings; keep the one to import",
+         {}},
+        {"a FIFO of a chunk's name",
+         TEditScope::Audio,
          [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "CHUNK 0.BIN").c_str(), 0600), 0); },
-         "CHUNK 0.BIN: is a named pipe (FIFO), not a file; the audio archive needs the file", {}},
-        {"a directory of a wall's name", TEditScope::Graphics, [](const fs::path& d) { fs::create_directory(d / "wall3.png"); },
-         "wall3.png: is a directory, not a file; the page file needs the file", {}},
-        {"a tileset as a dangling link", TEditScope::Levels,
+         "CHUNK 0.BIN: is a named pipe (FIFO), not a file; the audio archive needs the file",
+         {}},
+        {"a directory of a wall's name",
+         TEditScope::Graphics,
+         [](const fs::path& d) { fs::create_directory(d / "wall3.png"); },
+         "wall3.png: is a directory, not a file; the page file needs the file",
+         {}},
+        {"a tileset as a dangling link",
+         TEditScope::Levels,
          [](const fs::path& d) { fs::create_symlink(d / "gone", d / "masked.tsx"); },
-         "masked.tsx: is a link to nothing (its target is missing); a file of that name belongs there", {}},
+         "masked.tsx: is a link to nothing (its target is missing); a file of that name belongs there",
+         {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir dir;
-        c.make(dir.path());
-        Outcome<TEditFolder> folder = ReadEditFolder(dir.path(), c.scope, "INDIR");
-        if (!c.refusal.empty()) {
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TTempDir dir;
+        c.Make(dir.path());
+        TOutcome<TEditFolder> folder = ReadEditFolder(dir.path(), c.Scope, "INDIR");
+        if (!c.Refusal.empty()) {
             ASSERT_FALSE(folder);
-            EXPECT_EQ(folder.error(), c.refusal);
+            EXPECT_EQ(folder.error(), c.Refusal);
             continue;
         }
         ASSERT_TRUE(folder) << folder.error();
-        EXPECT_EQ(folder->NotRead, c.notRead);
+        EXPECT_EQ(folder->NotRead, c.NotRead);
     }
 }
 

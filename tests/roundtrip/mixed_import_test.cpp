@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using TBytes = std::vector<uint8_t>;
 
 constexpr int64_t kHeadPos = 147072, kAudioHeadPos = 146416;
 
@@ -37,7 +37,7 @@ void EditLevel0(const std::string& jsonFile) {
     auto& cell = level["planes"][0][0];
     cell = cell.get<int>() == 1 ? 2 : 1;
     const std::string text = level.dump();
-    WriteFileBytes(jsonFile, Bytes(text.begin(), text.end()));
+    WriteFileBytes(jsonFile, TBytes(text.begin(), text.end()));
 }
 
 // The title as noise in the game's colours: it codes far larger than the
@@ -58,11 +58,11 @@ void EditTitle(const std::string& png) {
 // PC speaker sound 1 played twice over: its chunk grows, so the audio
 // header's offsets after it move.
 void EditSound1(const std::string& bin) {
-    const Bytes pc = ReadFileBytes(bin);
-    ByteReader r(pc);
+    const TBytes pc = ReadFileBytes(bin);
+    TByteReader r(pc);
     const uint32_t length = r.u32le();
     ASSERT_GE(pc.size(), 6 + length);
-    Bytes twice(pc.begin(), pc.begin() + 6);
+    TBytes twice(pc.begin(), pc.begin() + 6);
     for (int i = 0; i < 4; ++i) twice[static_cast<size_t>(i)] = static_cast<uint8_t>((2 * length) >> (8 * i));
     for (int i = 0; i < 2; ++i) twice.insert(twice.end(), pc.begin() + 6, pc.begin() + 6 + length);
     twice.insert(twice.end(), pc.begin() + 6 + length, pc.end());
@@ -71,7 +71,7 @@ void EditSound1(const std::string& bin) {
 
 TEST(MixedImport, LevelGraphicsAndAudioEditsAreOneSetWithOneExecutable) {
     QUILL_NEEDS_DATA("keen4");
-    TempDir dir;
+    TTempDir dir;
     const fs::path game = dir / "game";
     fs::create_directories(game);
     for (const char* f : {"GAMEMAPS.CK4", "EGAGRAPH.CK4", "KEEN4E.EXE", "AUDIO.CK4"})
@@ -79,15 +79,15 @@ TEST(MixedImport, LevelGraphicsAndAudioEditsAreOneSetWithOneExecutable) {
     const std::string maps = game / "GAMEMAPS.CK4";
 
     // The separate edits, each imported by its own command.
-    ASSERT_EQ(Export({"json", maps, dir / "json", "--levels", "0"}).status, 0);
-    ASSERT_EQ(Export({"graphics", maps, dir / "gfx"}).status, 0);
-    ASSERT_EQ(Export({"audio", maps, dir / "audio"}).status, 0);
+    ASSERT_EQ(Export({"json", maps, dir / "json", "--levels", "0"}).Status, 0);
+    ASSERT_EQ(Export({"graphics", maps, dir / "gfx"}).Status, 0);
+    ASSERT_EQ(Export({"audio", maps, dir / "audio"}).Status, 0);
     EditLevel0(dir / "json/Level 0.json");
     EditTitle(dir / "gfx/UNMASKED 103.PNG");
     EditSound1(dir / "audio/CHUNK 1 SND_WORLDWALK2.BIN");
-    ASSERT_EQ(Export({"import", maps, dir / "json", dir / "levels-out"}).status, 0);
-    ASSERT_EQ(Export({"graphics-import", maps, dir / "gfx", dir / "gfx-out"}).status, 0);
-    ASSERT_EQ(Export({"audio-import", maps, dir / "audio", dir / "audio-out"}).status, 0);
+    ASSERT_EQ(Export({"import", maps, dir / "json", dir / "levels-out"}).Status, 0);
+    ASSERT_EQ(Export({"graphics-import", maps, dir / "gfx", dir / "gfx-out"}).Status, 0);
+    ASSERT_EQ(Export({"audio-import", maps, dir / "audio", dir / "audio-out"}).Status, 0);
 
     // One folder with the three edited files and a note of the user's.
     const fs::path in = dir / "in";
@@ -98,13 +98,13 @@ TEST(MixedImport, LevelGraphicsAndAudioEditsAreOneSetWithOneExecutable) {
     // Under the name without the sound's, which stands for the same chunk.
     fs::copy_file(dir / "audio/CHUNK 1 SND_WORLDWALK2.BIN", in / "audio/CHUNK 1.BIN");
     WriteFileBytes(in / "notes.txt", {'h', 'i'});
-    const ExportRun run = Export({"import", maps, in, dir / "out"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    const TExportRun run = Export({"import", maps, in, dir / "out"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
     for (const char* line : {"notes.txt: not read: ", "Changed: Level 0\n", "Changed: graphics/UNMASKED 103.PNG\n",
                              "Changed: audio/CHUNK 1.BIN\n",
                              "KEEN4E.EXE is written with the new MAPHEAD.CK4 at 161328, EGAHEAD.CK4 at 147072, "
                              "EGADICT.CK4 at 231158, AUDIOHHD.CK4 at 146416, AUDIODCT.CK4 at 230134, unpacked"})
-        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+        EXPECT_NE(run.Out.find(line), std::string::npos) << line << "\n" << run.Out;
 
     EXPECT_EQ(Names(dir / "out"),
               (std::vector<std::string>{"AUDIO.CK4", "AUDIODCT.CK4", "AUDIOHHD.CK4", "EGADICT.CK4", "EGAGRAPH.CK4",
@@ -114,11 +114,12 @@ TEST(MixedImport, LevelGraphicsAndAudioEditsAreOneSetWithOneExecutable) {
              {"gfx-out", {"EGAGRAPH.CK4", "EGAHEAD.CK4", "EGADICT.CK4"}},
              {"audio-out", {"AUDIO.CK4", "AUDIOHHD.CK4", "AUDIODCT.CK4"}}})
         for (const std::string& name : names)
-            EXPECT_TRUE(ReadFileBytes(dir / "out" + "/" + name) == ReadFileBytes(dir / from + "/" + name)) << from << "/" << name;
+            EXPECT_TRUE(ReadFileBytes(dir / "out" + "/" + name) == ReadFileBytes(dir / from + "/" + name))
+                << from << "/" << name;
 
     // The one executable holds both new headers, and nothing else changed.
-    const Bytes head = ReadFileBytes(dir / "out/EGAHEAD.CK4"), audioHead = ReadFileBytes(dir / "out/AUDIOHHD.CK4");
-    Bytes expected = UnpackExecutableBytes(ReadFileBytes(DataPath("keen4/KEEN4E.EXE"))).value();
+    const TBytes head = ReadFileBytes(dir / "out/EGAHEAD.CK4"), audioHead = ReadFileBytes(dir / "out/AUDIOHHD.CK4");
+    TBytes expected = UnpackExecutableBytes(ReadFileBytes(DataPath("keen4/KEEN4E.EXE"))).value();
     std::copy(head.begin(), head.end(), expected.begin() + kHeadPos);
     std::copy(audioHead.begin(), audioHead.end(), expected.begin() + kAudioHeadPos);
     EXPECT_TRUE(ReadFileBytes(dir / "out/KEEN4E.EXE") == expected);
@@ -129,19 +130,19 @@ TEST(MixedImport, LevelGraphicsAndAudioEditsAreOneSetWithOneExecutable) {
 TEST(MixedImport, WhatTheFolderDoesNotHoldIsNotWritten) {
     QUILL_NEEDS_DATA("keen4-files");
     const std::string maps = DataPath("keen4-files/GAMEMAPS.CK4");
-    TempDir dir;
-    ASSERT_EQ(Export({"audio", maps, dir / "in/audio"}).status, 0);
-    const ExportRun audioOnly = Export({"import", maps, dir / "in", dir / "out"});
-    ASSERT_EQ(audioOnly.status, 0) << audioOnly.err;
+    TTempDir dir;
+    ASSERT_EQ(Export({"audio", maps, dir / "in/audio"}).Status, 0);
+    const TExportRun audioOnly = Export({"import", maps, dir / "in", dir / "out"});
+    ASSERT_EQ(audioOnly.Status, 0) << audioOnly.Err;
     EXPECT_EQ(Names(dir / "out"), (std::vector<std::string>{"AUDIO.CK4", "AUDIODCT.CK4", "AUDIOHHD.CK4"}));
-    EXPECT_NE(audioOnly.out.find("No sound or song changed"), std::string::npos) << audioOnly.out;
+    EXPECT_NE(audioOnly.Out.find("No sound or song changed"), std::string::npos) << audioOnly.Out;
     EXPECT_EQ(ReadFileBytes(dir / "out/AUDIO.CK4"), ReadFileBytes(DataPath("keen4-files/AUDIO.CK4")));
 
     fs::create_directories(dir / "empty");
     WriteFileBytes(dir / "empty/notes.txt", {'h', 'i'});
-    const ExportRun nothing = Export({"import", maps, dir / "empty", dir / "out2"});
-    EXPECT_EQ(nothing.status, 1);
-    EXPECT_NE(nothing.err.find("holds no level file of the map file's levels"), std::string::npos) << nothing.err;
+    const TExportRun nothing = Export({"import", maps, dir / "empty", dir / "out2"});
+    EXPECT_EQ(nothing.Status, 1);
+    EXPECT_NE(nothing.Err.find("holds no level file of the map file's levels"), std::string::npos) << nothing.Err;
     EXPECT_FALSE(fs::exists(dir / "out2"));
 }
 

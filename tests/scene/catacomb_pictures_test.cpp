@@ -18,7 +18,7 @@ namespace {
 
 std::string Shipped() { return ReadFileText(std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI"); }
 
-class NoAnswers : public TGameAnswers {
+class TNoAnswers : public TGameAnswers {
 public:
     void Tell(const std::string&, bool) override {}
     bool Ask(TGameQuestion, const std::string&) override { return false; }
@@ -32,12 +32,12 @@ constexpr int kBackground = 5;
 
 // Whether the scene's picture of an object is the archive's picture p
 // sampled at the map's scale and centred on its cell.
-::testing::AssertionResult ShowsPicture(const TObjectSprite& shown, const EgaReferenceArchive& archive, int p) {
+::testing::AssertionResult ShowsPicture(const TObjectSprite& shown, const TEgaReferenceArchive& archive, int p) {
     const std::vector<uint8_t> table = archive.Expand(kPictureTable);
     const size_t at = static_cast<size_t>(p) * 4;
     if (at + 4 > table.size()) return ::testing::AssertionFailure() << "no entry for picture " << p;
     const int widthBytes = table[at] | table[at + 1] << 8, height = table[at + 2] | table[at + 3] << 8;
-    const EgaReferencePicture want = EgaPlanesToPicture(archive.Expand(kFirstPicture + p), widthBytes, height, false);
+    const TEgaReferencePicture want = EgaPlanesToPicture(archive.Expand(kFirstPicture + p), widthBytes, height, false);
     auto color = [&](int x, int y) { return want.Colors[static_cast<size_t>(y) * want.Width + x]; };
     int first = want.Width, last = -1;
     for (int x = 0; x < want.Width; ++x)
@@ -49,19 +49,18 @@ constexpr int kBackground = 5;
     if (last < 0) return ::testing::AssertionFailure() << "picture " << p << " is all background";
     const TBitmap& got = *shown.Bitmap;
     const int width = std::max((last - first + 3) / 4, 1), rows = (want.Height + 2) / 4;
-    if (got.fWidth != width || got.fHeight != rows)
-        return ::testing::AssertionFailure() << "picture " << p << " is " << got.fWidth << " x " << got.fHeight
-                                             << ", not " << width << " x " << rows;
+    if (got.FWidth != width || got.FHeight != rows)
+        return ::testing::AssertionFailure()
+               << "picture " << p << " is " << got.FWidth << " x " << got.FHeight << ", not " << width << " x " << rows;
     if (shown.DX != 8 - width / 2 || shown.DY != 8 - rows / 2)
         return ::testing::AssertionFailure() << "picture " << p << " stands at " << shown.DX << ", " << shown.DY;
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < width; ++x) {
             const uint8_t c = color(std::min(first + 4 * x, last), 4 * y);
-            const uint8_t index = got.fPixels[static_cast<size_t>(y) * got.fWidth + x];
-            const uint32_t argb = index < got.fColorTable->size() ? (*got.fColorTable)[index] : 0;
+            const uint8_t index = got.FPixels[static_cast<size_t>(y) * got.FWidth + x];
+            const uint32_t argb = index < got.FColorTable->size() ? (*got.FColorTable)[index] : 0;
             const bool ok = c == kBackground ? argb >> 24 == 0 : argb == kEgaReferenceColors[c];
-            if (!ok)
-                return ::testing::AssertionFailure() << "picture " << p << " differs at " << x << ", " << y;
+            if (!ok) return ::testing::AssertionFailure() << "picture " << p << " differs at " << x << ", " << y;
         }
     return ::testing::AssertionSuccess();
 }
@@ -70,19 +69,19 @@ TEST(CatacombPictures, ActorsOfEveryLevelShowTheGamesPictures) {
     QUILL_NEEDS_DATA("cat3d");
     // The game as the data set holds it, recognised by its files and so
     // given the shipped Catacomb 3-D table.
-    TempDir dir;
+    TTempDir dir;
     const std::string config = Shipped();
     WriteFileBytes(dir / "Quillmap.INI", std::vector<uint8_t>(config.begin(), config.end()));
-    NoAnswers answers;
+    TNoAnswers answers;
     TLoadedGame game;
-    LogCapture log;
+    TLogCapture log;
     ASSERT_TRUE(LoadGame(LoadConfiguration(dir / "Quillmap.INI"), DataPath("cat3d/GAMEMAPS.C3D"), answers, game));
     ASSERT_EQ(game.SpriteSection, "CATACOMB3D_OBJECTS") << log.Text();
     TSceneGraphics graphics;
     ASSERT_TRUE(LoadSceneGraphics(game, graphics));
     ASSERT_TRUE(game.Sprites);
-    const EgaReferenceArchive archive = EgaReferenceArchive::Load(DataPath("cat3d/EGAGRAPH.C3D"),
-                                                                  DataPath("cat3d/EGAHEAD.C3D"), DataPath("cat3d/EGADICT.C3D"));
+    const TEgaReferenceArchive archive = TEgaReferenceArchive::Load(
+        DataPath("cat3d/EGAGRAPH.C3D"), DataPath("cat3d/EGAHEAD.C3D"), DataPath("cat3d/EGADICT.C3D"));
 
     // Every value the levels hold, with the cells holding it.
     std::map<uint16_t, int> values;

@@ -8,74 +8,74 @@
 namespace {
 TBitmapPtr Tiles(int cells) { return CreateBitmap(16, 16 * cells, std::make_shared<TColorTable>(17, 0xFF000000u), 1); }
 
-struct Game {
-    TLoadedGame game;
-    TSceneGraphics graphics;
-    Game() {
-        graphics.UnmaskedTiles = Tiles(4);
-        graphics.MaskedTiles = Tiles(3);
-        graphics.UnmaskedCount = 4;
-        graphics.MaskedCount = 3;
-        graphics.Objects.resize(3);
-        graphics.Objects[2] = {7, Tiles(1), 0, 0};
+struct TGame {
+    TLoadedGame Game;
+    TSceneGraphics Graphics;
+    TGame() {
+        Graphics.UnmaskedTiles = Tiles(4);
+        Graphics.MaskedTiles = Tiles(3);
+        Graphics.UnmaskedCount = 4;
+        Graphics.MaskedCount = 3;
+        Graphics.Objects.resize(3);
+        Graphics.Objects[2] = {7, Tiles(1), 0, 0};
         auto info = std::make_shared<TTileInfo>();
         info->TopPlane = {0, 1, 0};
         info->RightPlane = info->BottomPlane = info->LeftPlane = {0, 0, 0};
-        game.TileInfo = info;
+        Game.TileInfo = info;
         auto table = std::make_shared<TObjectSpriteInfo>();
         table->MaxObject = 9;
         table->Names.resize(10);
         table->Names[9] = "Turning point";
         table->Ranges.push_back({256, 511, "Door target", "DO|OR", {}});
-        game.Sprites = table;
+        Game.Sprites = table;
     }
 };
 
 TEST(CellShows, EachLayerByValue) {
-    struct Case {
-        const char* what;
-        CellLayer layer;
+    struct TCase {
+        const char* What;
+        TCellLayer Layer;
         uint16_t value;
-        ObjectDisplay display;
-        CellPicture shows;
+        TObjectDisplay Display;
+        TCellPicture Shows;
     };
-    using L = CellLayer;
-    using D = ObjectDisplay;
-    using P = CellPicture;
-    const Case cases[] = {
-        {"background tile", L::Background, 3, D::Sprites, P::UnmaskedTile},
-        {"background 0 is tile 0", L::Background, 0, D::Sprites, P::UnmaskedTile},
-        {"background past the tileset", L::Background, 4, D::Sprites, P::Number},
-        {"no foreground", L::Foreground, 0, D::Sprites, P::Nothing},
-        {"foreground tile", L::Foreground, 2, D::Sprites, P::MaskedTile},
-        {"foreground past the tileset", L::Foreground, 3, D::Sprites, P::Number},
-        {"foreground far past it", L::Foreground, 3000, D::Sprites, P::Number},
-        {"no object", L::Objects, 0, D::Numbers, P::Nothing},
-        {"object with a sprite", L::Objects, 2, D::Sprites, P::Sprite},
-        {"its icon", L::Objects, 2, D::Icons, P::MaskedTile},
-        {"its number", L::Objects, 2, D::Numbers, P::Number},
-        {"object without a sprite is its icon", L::Objects, 1, D::Sprites, P::MaskedTile},
-        {"object past the masked tiles", L::Objects, 5, D::Icons, P::Number},
-        {"object from 108 up", L::Objects, 108, D::Icons, P::Number},
-        {"named marker past the masked tiles: its label", L::Objects, 9, D::Sprites, P::Label},
-        {"its label among the icons", L::Objects, 9, D::Icons, P::Label},
-        {"its number", L::Objects, 9, D::Numbers, P::Number},
-        {"a value of a range: its label", L::Objects, 300, D::Sprites, P::Label},
-        {"past the range: nobody knows it", L::Objects, 512, D::Sprites, P::Number},
-        {"overlay of a foreground with a side", L::Overlay, 1, D::Sprites, P::Icons},
-        {"overlay of foreground 0 (no sides)", L::Overlay, 0, D::Sprites, P::Icons},
+    using TL = TCellLayer;
+    using TD = TObjectDisplay;
+    using TP = TCellPicture;
+    const TCase cases[] = {
+        {"background tile", TL::Background, 3, TD::Sprites, TP::UnmaskedTile},
+        {"background 0 is tile 0", TL::Background, 0, TD::Sprites, TP::UnmaskedTile},
+        {"background past the tileset", TL::Background, 4, TD::Sprites, TP::Number},
+        {"no foreground", TL::Foreground, 0, TD::Sprites, TP::Nothing},
+        {"foreground tile", TL::Foreground, 2, TD::Sprites, TP::MaskedTile},
+        {"foreground past the tileset", TL::Foreground, 3, TD::Sprites, TP::Number},
+        {"foreground far past it", TL::Foreground, 3000, TD::Sprites, TP::Number},
+        {"no object", TL::Objects, 0, TD::Numbers, TP::Nothing},
+        {"object with a sprite", TL::Objects, 2, TD::Sprites, TP::Sprite},
+        {"its icon", TL::Objects, 2, TD::Icons, TP::MaskedTile},
+        {"its number", TL::Objects, 2, TD::Numbers, TP::Number},
+        {"object without a sprite is its icon", TL::Objects, 1, TD::Sprites, TP::MaskedTile},
+        {"object past the masked tiles", TL::Objects, 5, TD::Icons, TP::Number},
+        {"object from 108 up", TL::Objects, 108, TD::Icons, TP::Number},
+        {"named marker past the masked tiles: its label", TL::Objects, 9, TD::Sprites, TP::Label},
+        {"its label among the icons", TL::Objects, 9, TD::Icons, TP::Label},
+        {"its number", TL::Objects, 9, TD::Numbers, TP::Number},
+        {"a value of a range: its label", TL::Objects, 300, TD::Sprites, TP::Label},
+        {"past the range: nobody knows it", TL::Objects, 512, TD::Sprites, TP::Number},
+        {"overlay of a foreground with a side", TL::Overlay, 1, TD::Sprites, TP::Icons},
+        {"overlay of foreground 0 (no sides)", TL::Overlay, 0, TD::Sprites, TP::Icons},
     };
-    Game g;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const TCellShows shows = CellShows(g.game, g.graphics, c.layer, c.value, c.display);
-        EXPECT_EQ(shows.What, c.shows);
-        if (c.shows != P::Nothing) {
+    TGame g;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const TCellShows shows = CellShows(g.Game, g.Graphics, c.Layer, c.value, c.Display);
+        EXPECT_EQ(shows.What, c.Shows);
+        if (c.Shows != TP::Nothing) {
             EXPECT_EQ(shows.Index, c.value);
         }
     }
-    EXPECT_EQ(CellShows(g.game, g.graphics, L::Overlay, 1).Icons.top, 0);
-    EXPECT_EQ(CellShows(g.game, g.graphics, L::Overlay, 0).Icons.top, -1);
+    EXPECT_EQ(CellShows(g.Game, g.Graphics, TL::Overlay, 1).Icons.Top, 0);
+    EXPECT_EQ(CellShows(g.Game, g.Graphics, TL::Overlay, 0).Icons.Top, -1);
 }
 
 // What the game lacks changes what a cell shows: a count beyond the
@@ -83,35 +83,37 @@ TEST(CellShows, EachLayerByValue) {
 // no foreground plane.
 TEST(CellShows, WhatTheGameLacks) {
     {
-        Game g;
-        g.graphics.UnmaskedCount = g.graphics.MaskedCount = 10;  // more than the bitmaps hold
-        EXPECT_EQ(CellShows(g.game, g.graphics, CellLayer::Background, 5).What, CellPicture::Number);
-        EXPECT_EQ(CellShows(g.game, g.graphics, CellLayer::Foreground, 5).What, CellPicture::Number);
-        EXPECT_EQ(CellShows(g.game, g.graphics, CellLayer::Objects, 5, ObjectDisplay::Icons).What, CellPicture::Number);
+        TGame g;
+        g.Graphics.UnmaskedCount = g.Graphics.MaskedCount = 10;  // more than the bitmaps hold
+        EXPECT_EQ(CellShows(g.Game, g.Graphics, TCellLayer::Background, 5).What, TCellPicture::Number);
+        EXPECT_EQ(CellShows(g.Game, g.Graphics, TCellLayer::Foreground, 5).What, TCellPicture::Number);
+        EXPECT_EQ(CellShows(g.Game, g.Graphics, TCellLayer::Objects, 5, TObjectDisplay::Icons).What,
+                  TCellPicture::Number);
     }
     {
-        Game g;
-        g.graphics.UnmaskedPictured = {false, true, false};  // a page file's walls
-        EXPECT_EQ(CellShows(g.game, g.graphics, CellLayer::Background, 0).What, CellPicture::Nothing);
-        EXPECT_EQ(CellShows(g.game, g.graphics, CellLayer::Background, 1).What, CellPicture::UnmaskedTile);
-        EXPECT_EQ(CellShows(g.game, g.graphics, CellLayer::Background, 2).What, CellPicture::Number);
-        EXPECT_EQ(CellShows(g.game, g.graphics, CellLayer::Background, 3).What, CellPicture::Number);  // beyond the table
+        TGame g;
+        g.Graphics.UnmaskedPictured = {false, true, false};  // a page file's walls
+        EXPECT_EQ(CellShows(g.Game, g.Graphics, TCellLayer::Background, 0).What, TCellPicture::Nothing);
+        EXPECT_EQ(CellShows(g.Game, g.Graphics, TCellLayer::Background, 1).What, TCellPicture::UnmaskedTile);
+        EXPECT_EQ(CellShows(g.Game, g.Graphics, TCellLayer::Background, 2).What, TCellPicture::Number);
+        EXPECT_EQ(CellShows(g.Game, g.Graphics, TCellLayer::Background, 3).What,
+                  TCellPicture::Number);  // beyond the table
     }
     {
-        Game g;
-        g.graphics.UnmaskedTiles = nullptr;
-        g.graphics.UnmaskedCount = 0;
-        EXPECT_EQ(CellShows(g.game, g.graphics, CellLayer::Background, 0).What, CellPicture::Number);
+        TGame g;
+        g.Graphics.UnmaskedTiles = nullptr;
+        g.Graphics.UnmaskedCount = 0;
+        EXPECT_EQ(CellShows(g.Game, g.Graphics, TCellLayer::Background, 0).What, TCellPicture::Number);
     }
     {
-        Game g;
-        g.game.TileInfo = nullptr;
-        EXPECT_EQ(CellShows(g.game, g.graphics, CellLayer::Overlay, 1).What, CellPicture::Nothing);
+        TGame g;
+        g.Game.TileInfo = nullptr;
+        EXPECT_EQ(CellShows(g.Game, g.Graphics, TCellLayer::Overlay, 1).What, TCellPicture::Nothing);
     }
     {
-        Game g;
-        g.graphics.Roles.Plane = {0, -1, 1};  // walls and things only
-        EXPECT_EQ(CellShows(g.game, g.graphics, CellLayer::Overlay, 1).What, CellPicture::Nothing);
+        TGame g;
+        g.Graphics.Roles.Plane = {0, -1, 1};  // walls and things only
+        EXPECT_EQ(CellShows(g.Game, g.Graphics, TCellLayer::Overlay, 1).What, TCellPicture::Nothing);
     }
 }
 }  // namespace

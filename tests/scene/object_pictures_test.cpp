@@ -18,16 +18,17 @@ TBitmapPtr FromRows(const std::vector<std::string>& rows, size_t colors = 16) {
     TBitmapPtr b = CreateBitmap(static_cast<int32_t>(rows[0].size()), static_cast<int32_t>(rows.size()), table, 0);
     for (size_t y = 0; y < rows.size(); ++y)
         for (size_t x = 0; x < rows[y].size(); ++x)
-            b->fPixels[y * rows[0].size() + x] = static_cast<uint8_t>(std::stoi(std::string(1, rows[y][x]), nullptr, 16));
+            b->FPixels[y * rows[0].size() + x] =
+                static_cast<uint8_t>(std::stoi(std::string(1, rows[y][x]), nullptr, 16));
     return b;
 }
 
 std::vector<std::string> RowsOf(const TBitmap& b, uint8_t clear, char clearAs = '.') {
     std::vector<std::string> rows;
-    for (int32_t y = 0; y < b.fHeight; ++y) {
+    for (int32_t y = 0; y < b.FHeight; ++y) {
         std::string row;
-        for (int32_t x = 0; x < b.fWidth; ++x) {
-            const uint8_t p = b.fPixels[static_cast<size_t>(y) * b.fWidth + x];
+        for (int32_t x = 0; x < b.FWidth; ++x) {
+            const uint8_t p = b.FPixels[static_cast<size_t>(y) * b.FWidth + x];
             row += p == clear ? clearAs : "0123456789ABCDEF"[p & 15];
         }
         rows.push_back(row);
@@ -46,11 +47,11 @@ TEST(ObjectPictures, ShrinkKeepsEveryFourthPixelOfTheColumnsWithPixels) {
     ASSERT_TRUE(shrunk);
     const TBitmap& b = *shrunk->Bitmap;
     // Columns 4 to 11 kept (8 wide: 2 pixels), rows 0 and 4 sampled.
-    ASSERT_EQ(b.fWidth, 2);
-    ASSERT_EQ(b.fHeight, 2);
+    ASSERT_EQ(b.FWidth, 2);
+    ASSERT_EQ(b.FHeight, 2);
     // The background became an entry past the 16 colours, transparent.
-    ASSERT_EQ(b.fColorTable->size(), 17u);
-    EXPECT_EQ((*b.fColorTable)[16] >> 24, 0u);
+    ASSERT_EQ(b.FColorTable->size(), 17u);
+    EXPECT_EQ((*b.FColorTable)[16] >> 24, 0u);
     EXPECT_EQ(RowsOf(b, 16), (std::vector<std::string>{"1.", "A."}));
     // The frame's centre (8, 8 from the cell's corner) is the picture's.
     EXPECT_EQ(shrunk->DX, 7);
@@ -58,29 +59,29 @@ TEST(ObjectPictures, ShrinkKeepsEveryFourthPixelOfTheColumnsWithPixels) {
 }
 
 TEST(ObjectPictures, ShrinkCases) {
-    struct Case {
-        const char* what;
-        std::vector<std::string> rows;
-        size_t colors;
-        int32_t background;
-        bool drawn;
+    struct TCase {
+        const char* What;
+        std::vector<std::string> Rows;
+        size_t Colors;
+        int32_t Background;
+        bool Drawn;
         int32_t width;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"nothing but background", {"5555", "5555"}, 16, 5, false, 0},
         {"no background: every column kept", {"1234", "5678"}, 16, -1, true, 1},
         {"one column of pixels still gives a pixel", {"5515", "5555"}, 16, 5, true, 1},
         {"a 256-colour table keeps the index, made transparent", {"5515", "5555"}, 256, 5, true, 1},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto shrunk = ShrinkPicture(*FromRows(c.rows, c.colors), c.background, 0, 0);
-        ASSERT_EQ(shrunk.has_value(), c.drawn);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const auto shrunk = ShrinkPicture(*FromRows(c.Rows, c.Colors), c.Background, 0, 0);
+        ASSERT_EQ(shrunk.has_value(), c.Drawn);
         if (!shrunk) continue;
-        EXPECT_EQ(shrunk->Bitmap->fWidth, c.width);
-        if (c.colors == 256) {
-            EXPECT_EQ(shrunk->Bitmap->fColorTable->size(), 256u);
-            EXPECT_EQ((*shrunk->Bitmap->fColorTable)[5] >> 24, 0u);
+        EXPECT_EQ(shrunk->Bitmap->FWidth, c.width);
+        if (c.Colors == 256) {
+            EXPECT_EQ(shrunk->Bitmap->FColorTable->size(), 256u);
+            EXPECT_EQ((*shrunk->Bitmap->FColorTable)[5] >> 24, 0u);
         }
     }
     TBitmap empty;
@@ -101,17 +102,17 @@ TEST(ObjectPictures, MarkPointsEachWay) {
     EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 7), north);
     EXPECT_EQ(rows[15], std::string(16, '3'));
     // The other facings are the north arrow turned: the apex pixels.
-    struct Apex {
-        int32_t facing;
-        int x1, y1, x2, y2;
+    struct TApex {
+        int32_t Facing;
+        int X1, Y1, X2, Y2;
     };
-    for (const Apex& a : {Apex{1, 14, 7, 14, 8}, Apex{2, 7, 14, 8, 14}, Apex{3, 1, 7, 1, 8}}) {
-        SCOPED_TRACE(a.facing);
-        const TBitmapPtr m = MarkFacing(*FromRows(plain), a.facing, 0, 0);
+    for (const TApex& a : {TApex{1, 14, 7, 14, 8}, TApex{2, 7, 14, 8, 14}, TApex{3, 1, 7, 1, 8}}) {
+        SCOPED_TRACE(a.Facing);
+        const TBitmapPtr m = MarkFacing(*FromRows(plain), a.Facing, 0, 0);
         ASSERT_TRUE(m);
         const std::vector<std::string> r = RowsOf(*m, 255);
-        EXPECT_EQ(r[a.y1][a.x1], 'E');
-        EXPECT_EQ(r[a.y2][a.x2], 'E');
+        EXPECT_EQ(r[a.Y1][a.X1], 'E');
+        EXPECT_EQ(r[a.Y2][a.X2], 'E');
         EXPECT_EQ(r[7][7], '3') << "the middle stays the picture's";
     }
     EXPECT_FALSE(MarkFacing(*FromRows(plain), 4, 0, 0));

@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Answers no question and cancels every requester (these games ask none).
-class NoAnswers : public TGameAnswers {
+class TNoAnswers : public TGameAnswers {
 public:
     void Tell(const std::string&, bool) override {}
     bool Ask(TGameQuestion, const std::string&) override { return false; }
@@ -26,24 +26,24 @@ public:
 
 TEST(ReadOnce, LevelsAndGraphicsComeFromTheLoadedBytes) {
     QUILL_NEEDS_DATA("keen4", "kdreams", "wolf3d");
-    struct Case {
-        const char* set;
-        const char* map;
-        bool pageFile;
+    struct TCase {
+        const char* Set;
+        const char* Map;
+        bool PageFile;
     } cases[] = {
-        {"keen4", "GAMEMAPS.CK4", false},  // headers inside the packed executable
+        {"keen4", "GAMEMAPS.CK4", false},   // headers inside the packed executable
         {"kdreams", "KDREAMS.MAP", false},  // a map dictionary
         {"wolf3d", "GAMEMAPS.WL1", true},   // a page file, the palette in the executable
     };
     const std::string config = std::string(QUILLMAP_TEST_DIR) + "/../../data/Quillmap.INI";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.set);
-        TempDir copy, out;
-        fs::copy(DataPath(c.set), copy.path(), fs::copy_options::recursive);
-        LogCapture log;
-        NoAnswers answers;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Set);
+        TTempDir copy, out;
+        fs::copy(DataPath(c.Set), copy.path(), fs::copy_options::recursive);
+        TLogCapture log;
+        TNoAnswers answers;
         TLoadedGame game;
-        ASSERT_TRUE(LoadGame(LoadConfiguration(config), copy / c.map, answers, game));
+        ASSERT_TRUE(LoadGame(LoadConfiguration(config), copy / c.Map, answers, game));
         for (const auto& entry : fs::directory_iterator(copy.path())) fs::remove(entry.path());
 
         int levels = 0;
@@ -57,8 +57,8 @@ TEST(ReadOnce, LevelsAndGraphicsComeFromTheLoadedBytes) {
         TSceneGraphics graphics;
         ASSERT_TRUE(LoadSceneGraphics(game, graphics));
         EXPECT_GT(graphics.UnmaskedCount, 0);
-        EXPECT_EQ(graphics.VSwap != nullptr, c.pageFile);
-        WriteReport report;
+        EXPECT_EQ(graphics.VSwap != nullptr, c.PageFile);
+        TWriteReport report;
         ExportGameGraphics(game, graphics, out.path(), report);
         EXPECT_TRUE(report.Ok());
         EXPECT_GT(report.Written(), 100u);

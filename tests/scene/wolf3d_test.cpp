@@ -20,28 +20,29 @@ std::string Shipped() { return ReadFileText(std::string(QUILLMAP_TEST_DIR) + "/.
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Answers no question and cancels every requester (Wolfenstein 3-D asks none).
-class NoAnswers : public TGameAnswers {
+class TNoAnswers : public TGameAnswers {
 public:
     void Tell(const std::string&, bool) override {}
     bool Ask(TGameQuestion, const std::string&) override { return false; }
     std::string ChooseTileInfoFile(const std::string&) override { return ""; }
 };
 
-struct LoadRun {
-    bool loaded = false;
-    std::string log;
+struct TLoadRun {
+    bool Loaded = false;
+    std::string Log;
     TLoadedGame Game;
 };
 
 // The game as the data set holds it, loaded with the configuration `config`.
-LoadRun Start(const std::string& config) {
-    TempDir dir;
+TLoadRun Start(const std::string& config) {
+    TTempDir dir;
     WriteFileBytes(dir / "Quillmap.INI", std::vector<uint8_t>(config.begin(), config.end()));
-    LoadRun run;
-    NoAnswers answers;
-    LogCapture capture;
-    run.loaded = LoadGame(LoadConfiguration(dir / "Quillmap.INI"), DataPath("wolf3d/GAMEMAPS.WL1"), answers, run.Game).ok();
-    run.log = capture.Text();
+    TLoadRun run;
+    TNoAnswers answers;
+    TLogCapture capture;
+    run.Loaded =
+        LoadGame(LoadConfiguration(dir / "Quillmap.INI"), DataPath("wolf3d/GAMEMAPS.WL1"), answers, run.Game).ok();
+    run.Log = capture.Text();
     return run;
 }
 
@@ -53,16 +54,16 @@ std::string WithPaletteSection() {
 }
 
 TColorTable TableOf(const std::string& png) {
-    TBitmapPtr image = LoadBitmapURL(Source(png));
-    return image && image->fColorTable ? *image->fColorTable : TColorTable{};
+    TBitmapPtr image = LoadBitmapURL(TSource(png));
+    return image && image->FColorTable ? *image->FColorTable : TColorTable{};
 }
 
 TEST(Wolf3d, ThePaletteOfThePackedExecutableColoursWallsAndSprites) {
     QUILL_NEEDS_DATA("wolf3d");
-    LoadRun run = Start(Shipped());
-    ASSERT_TRUE(run.loaded) << run.log;
-    EXPECT_TRUE(Contains(run.log, "Using the palette found in \"WOLF3D.EXE\" at position 248458.")) << run.log;
-    EXPECT_TRUE(Contains(run.log, "Game is: Wolfenstein 3-D v1.4 (shareware)"));
+    TLoadRun run = Start(Shipped());
+    ASSERT_TRUE(run.Loaded) << run.Log;
+    EXPECT_TRUE(Contains(run.Log, "Using the palette found in \"WOLF3D.EXE\" at position 248458.")) << run.Log;
+    EXPECT_TRUE(Contains(run.Log, "Game is: Wolfenstein 3-D v1.4 (shareware)"));
     const TLoadedGame& game = run.Game;
     ASSERT_TRUE(game.Graphics);
     ASSERT_EQ(game.Graphics->Palette().size(), 256u);
@@ -70,7 +71,7 @@ TEST(Wolf3d, ThePaletteOfThePackedExecutableColoursWallsAndSprites) {
 
     TSceneGraphics graphics;
     ASSERT_TRUE(LoadSceneGraphics(game, graphics));
-    TempDir out;
+    TTempDir out;
     ExportGameGraphics(game, graphics, out.path());
     const TColorTable wall = TableOf(out / "wall0.png"), sprite = TableOf(out / "sprite50.png");
     ASSERT_GE(wall.size(), 256u);
@@ -86,23 +87,23 @@ TEST(Wolf3d, ThePaletteOfThePackedExecutableColoursWallsAndSprites) {
 // the reader's reason to the caller, which tells it the user and ends.
 TEST(Wolf3d, APageFileCutShortIsTheSceneFailure) {
     QUILL_NEEDS_DATA("wolf3d");
-    LoadRun run = Start(Shipped());
-    ASSERT_TRUE(run.loaded) << run.log;
+    TLoadRun run = Start(Shipped());
+    ASSERT_TRUE(run.Loaded) << run.Log;
     ASSERT_TRUE(run.Game.PageFile.Bytes);
     const std::vector<uint8_t>& whole = *run.Game.PageFile.Bytes;
     const auto half = whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2);
     run.Game.PageFile.Bytes = std::make_shared<const std::vector<uint8_t>>(whole.begin(), half);
     TSceneGraphics graphics;
-    const Status loaded = LoadSceneGraphics(run.Game, graphics);
+    const TStatus loaded = LoadSceneGraphics(run.Game, graphics);
     ASSERT_FALSE(loaded);
     EXPECT_EQ(loaded.error(), "VSWAP Error: data size is larger than file!");
 }
 
 TEST(Wolf3d, APaletteSectionWinsAndKeepsEntry255) {
     QUILL_NEEDS_DATA("wolf3d");
-    LoadRun run = Start(WithPaletteSection());
-    ASSERT_TRUE(run.loaded) << run.log;
-    EXPECT_FALSE(Contains(run.log, "Using the palette found in"));
+    TLoadRun run = Start(WithPaletteSection());
+    ASSERT_TRUE(run.Loaded) << run.Log;
+    EXPECT_FALSE(Contains(run.Log, "Using the palette found in"));
     const TPalette& palette = run.Game.Graphics->Palette();
     ASSERT_EQ(palette.size(), 256u);
     EXPECT_EQ(static_cast<uint32_t>(palette[25]), 0xFF000019u);
@@ -110,7 +111,7 @@ TEST(Wolf3d, APaletteSectionWinsAndKeepsEntry255) {
 
     TSceneGraphics graphics;
     ASSERT_TRUE(LoadSceneGraphics(run.Game, graphics));
-    TempDir out;
+    TTempDir out;
     ExportGameGraphics(run.Game, graphics, out.path());
     EXPECT_EQ(TableOf(out / "wall0.png").at(255), 0xFF123456u);
     // The level images keep it too: their transparent index is the entry
@@ -120,23 +121,23 @@ TEST(Wolf3d, APaletteSectionWinsAndKeepsEntry255) {
     TLevelLayers layers = BuildLevelLayers(run.Game, graphics, level.get());
     ASSERT_TRUE(layers.Layers[0]);
     EXPECT_EQ(layers.Transparent, 254);
-    EXPECT_EQ(layers.Layers[0]->fColorTable->at(255), 0xFF123456u);
+    EXPECT_EQ(layers.Layers[0]->FColorTable->at(255), 0xFF123456u);
 }
 
 // Whether the 16 x 16 cell (x, y) of a layer holds any pixel.
 bool Drawn(const TBitmap& layer, int32_t x, int32_t y, uint8_t transparent) {
     for (int32_t v = 0; v < 16; ++v)
         for (int32_t u = 0; u < 16; ++u)
-            if (layer.fPixels[static_cast<size_t>(16 * y + v) * layer.fWidth + 16 * x + u] != transparent) return true;
+            if (layer.FPixels[static_cast<size_t>(16 * y + v) * layer.FWidth + 16 * x + u] != transparent) return true;
     return false;
 }
 
 TEST(Wolf3d, EveryPlaneValueOfEveryLevelIsDrawn) {
     QUILL_NEEDS_DATA("wolf3d");
-    LoadRun run = Start(Shipped());
-    ASSERT_TRUE(run.loaded) << run.log;
+    TLoadRun run = Start(Shipped());
+    ASSERT_TRUE(run.Loaded) << run.Log;
     const TLoadedGame& game = run.Game;
-    EXPECT_EQ(game.Roles.PlaneOf(PlaneRole::Objects), 1);
+    EXPECT_EQ(game.Roles.PlaneOf(TPlaneRole::Objects), 1);
     TSceneGraphics graphics;
     ASSERT_TRUE(LoadSceneGraphics(game, graphics));
     int levels = 0, walls = 0, things = 0, asSprites = 0;
@@ -180,8 +181,8 @@ namespace {
 // The rotation a player south of an actor sees, by the facing its name
 // gives: the front facing south, the back facing north, the profiles.
 int RotationSeenFromTheSouth(const std::string& name) {
-    const std::pair<const char*, int> facings[] = {{"facing south", 0}, {"facing west", 2}, {"facing north", 4},
-                                                   {"facing east", 6}};
+    const std::pair<const char*, int> facings[] = {
+        {"facing south", 0}, {"facing west", 2}, {"facing north", 4}, {"facing east", 6}};
     for (const auto& [words, rotation] : facings)
         if (Contains(name, words)) return rotation;
     return -1;
@@ -194,8 +195,8 @@ int RotationSeenFromTheSouth(const std::string& name) {
 // no frame of a facing, is BJ's sprite with four different marks.
 TEST(Wolf3d, ActorsShowTheirFacing) {
     QUILL_NEEDS_DATA("wolf3d");
-    LoadRun run = Start(Shipped());
-    ASSERT_TRUE(run.loaded) << run.log;
+    TLoadRun run = Start(Shipped());
+    ASSERT_TRUE(run.Loaded) << run.Log;
     const TLoadedGame& game = run.Game;
     TSceneGraphics graphics;
     ASSERT_TRUE(LoadSceneGraphics(game, graphics));

@@ -5,13 +5,18 @@
 #include "streams/memory_stream.h"
 
 TEST(HexString, Table) {
-    struct Case {
-        int64_t v;
-        uint8_t digits;
-        const char* want;
-    } cases[] = {{0x2A, 4, "002A"}, {0x1F3, 2, "F3"}, {5, 8, "00000005"}, {-1, 8, "FFFFFFFF"},
-                 {-1, 16, "FFFFFFFFFFFFFFFF"}, {0xABCD, 0, ""}, {0xABCD, 20, "0000000000000000ABCD"}};
-    for (const auto& c : cases) EXPECT_EQ(HexString(c.v, c.digits), c.want);
+    struct TCase {
+        int64_t V;
+        uint8_t Digits;
+        const char* Want;
+    } cases[] = {{0x2A, 4, "002A"},
+                 {0x1F3, 2, "F3"},
+                 {5, 8, "00000005"},
+                 {-1, 8, "FFFFFFFF"},
+                 {-1, 16, "FFFFFFFFFFFFFFFF"},
+                 {0xABCD, 0, ""},
+                 {0xABCD, 20, "0000000000000000ABCD"}};
+    for (const auto& c : cases) EXPECT_EQ(HexString(c.V, c.Digits), c.Want);
 }
 
 TEST(SignedShort, Table) {
@@ -35,7 +40,7 @@ TEST(ReadFixedString, FieldAndShortStream) {
 
 TEST(ByteReader, BoundsAndWidths) {
     const uint8_t b[] = {0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xFF};
-    ByteReader r(b);
+    TByteReader r(b);
     EXPECT_EQ(r.u16le(), 0x1234);
     EXPECT_EQ(r.u32le(), 0x12345678u);
     EXPECT_TRUE(r.ok());

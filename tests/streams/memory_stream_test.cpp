@@ -30,7 +30,7 @@ TEST(MemoryStream, CapacityBoundsReadsAndWrites) {
     EXPECT_EQ(t->Pos(), -1);
     EXPECT_EQ(t->Write(twelve, 1), 0);
     EXPECT_EQ(t->Read(got, 1), 0);
-    EXPECT_THROW(t->ReadU8(), StreamReadError);
+    EXPECT_THROW(t->ReadU8(), TStreamReadError);
 }
 
 TEST(DynamicMemoryStream, BlocksAndPositions) {
@@ -85,28 +85,28 @@ TEST(CopyToMemoryStream, CopiesRangeAndRestoresPosition) {
     TDynamicMemoryStream src;
     for (int i = 0; i < 10000; ++i) src.WriteU8(static_cast<uint8_t>(i));
     src.Seek(17);
-    auto copy = CopyToMemoryStream(Source(src), 5000, 4100).value();
+    auto copy = CopyToMemoryStream(TSource(src), 5000, 4100).value();
     ASSERT_TRUE(copy);
     EXPECT_EQ(src.Pos(), 17);
     EXPECT_EQ(copy->Pos(), 0);
     EXPECT_EQ(copy->Size(), 4100);
     EXPECT_EQ(copy->ReadU8(), static_cast<uint8_t>(5000));
-    EXPECT_EQ(CopyToMemoryStream(Source(src), 0, 0).error(), "the data: a copy of 0 bytes holds nothing");
-    EXPECT_EQ(CopyToMemoryStream(Source("/nonexistent"), 0, 5).error(), "/nonexistent: cannot be opened");
+    EXPECT_EQ(CopyToMemoryStream(TSource(src), 0, 0).error(), "the data: a copy of 0 bytes holds nothing");
+    EXPECT_EQ(CopyToMemoryStream(TSource("/nonexistent"), 0, 5).error(), "/nonexistent: cannot be opened");
     // A growable stream delivers its block bytes past its size, so the short
     // source is a fixed one.
     auto fixed = CreateMemoryStream(100);
     fixed->WriteExact(std::vector<uint8_t>(100, 1).data(), 100);
     fixed->Seek(3);
-    EXPECT_EQ(CopyToMemoryStream(Source(*fixed), 90, 20).error(),
+    EXPECT_EQ(CopyToMemoryStream(TSource(*fixed), 90, 20).error(),
               "the data: ends before the 20 bytes from 90 were read");
     EXPECT_EQ(fixed->Pos(), 3);
 }
 
 TEST(CopyToMemoryStream, FromPath) {
-    TempDir dir;
+    TTempDir dir;
     WriteFileBytes(dir / "f.bin", {10, 20, 30, 40});
-    auto copy = CopyToMemoryStream(Source(dir / "f.bin"), 1, 2).value();
+    auto copy = CopyToMemoryStream(TSource(dir / "f.bin"), 1, 2).value();
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->ToVector(), (std::vector<uint8_t>{20, 30}));
 }

@@ -4,20 +4,20 @@
 
 namespace {
 
-Outcome<int> Parse(int v) {
-    if (v < 0) return Outcome<int>::Fail("negative: " + std::to_string(v));
+TOutcome<int> Parse(int v) {
+    if (v < 0) return TOutcome<int>::Fail("negative: " + std::to_string(v));
     return v;
 }
 
-Status Check(bool good) { return good ? Status::Ok() : Status::Fail("not good"); }
+TStatus Check(bool good) { return good ? TStatus::Ok() : TStatus::Fail("not good"); }
 
 // Passes a value's failure up to a caller of another result type.
-Outcome<std::string> Twice(int v) {
+TOutcome<std::string> Twice(int v) {
     const int n = QUILL_TRY(Parse(v));
     return std::to_string(2 * n);
 }
 
-Status Both(int v, bool good) {
+TStatus Both(int v, bool good) {
     QUILL_TRY(Check(good));
     QUILL_TRY(Parse(v));
     return {};

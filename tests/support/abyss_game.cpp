@@ -16,7 +16,7 @@
 #include "test_support.h"
 
 namespace {
-using Bytes = std::vector<uint8_t>;
+using TBytes = std::vector<uint8_t>;
 
 // GFXE_ABS.H: 626 chunks; tables in 0-2, a font in 3, pictures from 4, the masked picture and the sprite after
 // them, then the tiles and the level texts from 605.
@@ -45,20 +45,20 @@ int32_t Need(TIniParser& ini, const std::string& section, const std::string& key
     return v;
 }
 
-Bytes Planar(int32_t width, int32_t height, bool masked, const Bytes& pixels) {
-    PlanarShape shape;
-    shape.rowWidth = width / 8;
+TBytes Planar(int32_t width, int32_t height, bool masked, const TBytes& pixels) {
+    TPlanarShape shape;
+    shape.RowWidth = width / 8;
     shape.height = height;
-    shape.masked = masked;
-    Bytes out = EncodePlanar(shape, pixels);
+    shape.Masked = masked;
+    TBytes out = EncodePlanar(shape, pixels);
     if (out.empty()) throw std::logic_error("a picture of the wrong size");
     return out;
 }
 
 // A picture of the table: the background colour around a diamond whose
 // colour and size tell the pictures apart.
-Bytes ActorPicture(int32_t picture) {
-    Bytes pixels(64 * 64, kBackground);
+TBytes ActorPicture(int32_t picture) {
+    TBytes pixels(64 * 64, kBackground);
     const int radius = 8 + picture % 24;
     const uint8_t colour = static_cast<uint8_t>(picture % 15 == kBackground ? 15 : picture % 15);
     for (int y = 0; y < 64; ++y)
@@ -69,30 +69,30 @@ Bytes ActorPicture(int32_t picture) {
 
 // Square tiles of one colour each, tile t of colour t mod 16 (masked ones
 // transparent on their left half).
-Bytes Tiles(int32_t first, int32_t count, int32_t size, bool masked) {
-    Bytes out;
+TBytes Tiles(int32_t first, int32_t count, int32_t size, bool masked) {
+    TBytes out;
     for (int32_t t = first; t < first + count; ++t) {
-        Bytes pixels(static_cast<size_t>(size * size), static_cast<uint8_t>(t % 16));
+        TBytes pixels(static_cast<size_t>(size * size), static_cast<uint8_t>(t % 16));
         if (masked)
             for (int32_t y = 0; y < size; ++y)
                 for (int32_t x = 0; x < size / 2; ++x) pixels[static_cast<size_t>(y * size + x)] |= 0x10;
-        Bytes one = Planar(size, size, masked, pixels);
+        TBytes one = Planar(size, size, masked, pixels);
         out.insert(out.end(), one.begin(), one.end());
     }
     return out;
 }
 
-void Put(Bytes& image, int64_t pos, const Bytes& bytes) {
-    if (pos < kPackedImageStart || pos - kPackedImageStart + static_cast<int64_t>(bytes.size()) >
-                                       static_cast<int64_t>(image.size()))
+void Put(TBytes& image, int64_t pos, const TBytes& bytes) {
+    if (pos < kPackedImageStart ||
+        pos - kPackedImageStart + static_cast<int64_t>(bytes.size()) > static_cast<int64_t>(image.size()))
         throw std::logic_error("a header outside the executable");
     std::copy(bytes.begin(), bytes.end(), image.begin() + static_cast<std::ptrdiff_t>(pos - kPackedImageStart));
 }
 }  // namespace
 
-AbyssGame BuildAbyssGame(const std::string& iniPath, const std::string& section, int64_t moved) {
+TAbyssGame BuildAbyssGame(const std::string& iniPath, const std::string& section, int64_t moved) {
     TIniParser ini;
-    ini.LoadIniFile(Source(iniPath), true);
+    ini.LoadIniFile(TSource(iniPath), true);
     const std::string table = ini.GetString(section, "sprite_section", "");
     const int32_t maxObject = Need(ini, table, "max_object");
 
@@ -104,27 +104,28 @@ AbyssGame BuildAbyssGame(const std::string& iniPath, const std::string& section,
         if (p >= kPicCount) throw std::logic_error("a picture beyond the archive");
         if (p >= 0) shown[static_cast<size_t>(p)] = true;
     }
-    std::vector<GraphChunk> chunks(kChunks);
+    std::vector<TGraphChunk> chunks(kChunks);
     std::vector<std::pair<uint16_t, uint16_t>> sizes;
     for (int32_t p = 0; p < kPicCount; ++p) {
         sizes.emplace_back(shown[p] ? 8 : 1, shown[p] ? 64 : 1);
-        chunks[static_cast<size_t>(kPicStart + p)].data = shown[p] ? ActorPicture(p) : Planar(8, 1, false, Bytes(8, 0));
+        chunks[static_cast<size_t>(kPicStart + p)].data =
+            shown[p] ? ActorPicture(p) : Planar(8, 1, false, TBytes(8, 0));
     }
     chunks[0].data = PictureTable(sizes);
     std::array<TFontGlyph, 256> glyphs;
-    for (TFontGlyph& glyph : glyphs) glyph = {8, Bytes(64, 1)};
+    for (TFontGlyph& glyph : glyphs) glyph = {8, TBytes(64, 1)};
     chunks[3].data = EncodeFontChunk(8, glyphs, GlyphEGA);
     chunks[1].data = PictureTable({{1, 1}});
-    Bytes spriteTable;
-    SpriteEntry sprite;
+    TBytes spriteTable;
+    TSpriteEntry sprite;
     sprite.Width = 1;
     sprite.Height = 1;
     sprite.ClipRight = 8 * 16;
     sprite.ClipBottom = 16;
     AppendSpriteEntry(spriteTable, sprite);
     chunks[2].data = spriteTable;
-    chunks[static_cast<size_t>(kPicStart + kPicCount)].data = Planar(8, 1, true, Bytes(8, 0));
-    chunks[static_cast<size_t>(kPicStart + kPicCount + 1)].data = Planar(8, 1, true, Bytes(8, 0));
+    chunks[static_cast<size_t>(kPicStart + kPicCount)].data = Planar(8, 1, true, TBytes(8, 0));
+    chunks[static_cast<size_t>(kPicStart + kPicCount + 1)].data = Planar(8, 1, true, TBytes(8, 0));
     const int32_t t8 = Need(ini, section, "tile_8_start"), t8m = Need(ini, section, "tile_8M_start");
     const int32_t t16 = Need(ini, section, "tile_16_start"), t16m = Need(ini, section, "tile_16M_start");
     chunks[static_cast<size_t>(t8)] = {Tiles(0, Need(ini, section, "tile_8_count"), 8, false), true};
@@ -133,7 +134,8 @@ AbyssGame BuildAbyssGame(const std::string& iniPath, const std::string& section,
         chunks[static_cast<size_t>(t16 + i)] = {Tiles(i, 1, 16, false), true};
     for (int32_t i = 0; i < Need(ini, section, "tile_16M_count"); ++i)
         chunks[static_cast<size_t>(t16m + i)] = {Tiles(i, 1, 16, true), true};
-    for (int32_t c = kLevelTexts; c < kChunks; ++c) chunks[static_cast<size_t>(c)].data = Bytes{'L', 'e', 'v', 'e', 'l', '\r', '\n'};
+    for (int32_t c = kLevelTexts; c < kChunks; ++c)
+        chunks[static_cast<size_t>(c)].data = TBytes{'L', 'e', 'v', 'e', 'l', '\r', '\n'};
     // The games' data holds every byte value, none of them most of it: their
     // dictionaries are whole trees of 256 leaves whose root has two inner
     // nodes, which is what the executable scan looks for. Three level texts
@@ -145,12 +147,12 @@ AbyssGame BuildAbyssGame(const std::string& iniPath, const std::string& section,
             mix = mix * 1103515245u + 12345u;
             chunks[static_cast<size_t>(c)].data->push_back(static_cast<uint8_t>(mix >> 16));
         }
-    const GraphArchiveFiles archive = BuildGraphArchive(chunks);
+    const TGraphArchiveFiles archive = BuildGraphArchive(chunks);
 
     // One level: a wall around the room, and inside it every value of the
     // table in order, then one value the game does not read (72) and one
     // with a high-byte code (an exploding wall, on the wall itself).
-    AbyssGame g;
+    TAbyssGame g;
     g.Width = 16;
     g.Height = 10;
     const size_t cells = size_t{g.Width} * g.Height;
@@ -168,14 +170,15 @@ AbyssGame BuildAbyssGame(const std::string& iniPath, const std::string& section,
     values.push_back(static_cast<uint16_t>(maxObject + 1));
     size_t next = 0;
     for (uint16_t y = 1; y + 1 < g.Height && next < values.size(); ++y)
-        for (uint16_t x = 1; x + 1 < g.Width && next < values.size(); ++x) g.Objects[size_t{y} * g.Width + x] = values[next++];
+        for (uint16_t x = 1; x + 1 < g.Width && next < values.size(); ++x)
+            g.Objects[size_t{y} * g.Width + x] = values[next++];
     if (next < values.size()) throw std::logic_error("the room is too small for the table");
     g.Objects[1] = 0xFC00;
     level.Planes[2] = g.Objects;
-    MapSetFiles maps = BuildMapSet({level}, 0xABCD, MapEncoding::Carmack).value();
+    TMapSetFiles maps = BuildMapSet({level}, 0xABCD, TMapEncoding::Carmack).value();
 
-    g.Head = archive.head;
-    g.Dict = archive.dict;
+    g.Head = archive.Head;
+    g.Dict = archive.Dict;
     g.Dict.resize(1024, 0);  // the nodes and the 4 bytes the games keep after them
     g.Maphead = maps.Maphead;
     // TileInfo: the walls' animation steps, one byte for each of the 216
@@ -185,8 +188,8 @@ AbyssGame BuildAbyssGame(const std::string& iniPath, const std::string& section,
     g.DictPos = Position(ini, section, "xgadict_pos") + moved;
     g.MapheadPos = Position(ini, section, "maphead_pos") + moved;
     g.TileInfoPos = Position(ini, section, "tileinfo_pos") + moved;
-    for (const auto& [key, size] : {std::pair{"xgahead_siz", g.Head.size()}, {"maphead_siz", g.Maphead.size()},
-                                    {"xgadict_siz", g.Dict.size()}})
+    for (const auto& [key, size] :
+         {std::pair{"xgahead_siz", g.Head.size()}, {"maphead_siz", g.Maphead.size()}, {"xgadict_siz", g.Dict.size()}})
         if (ini.GetInt(section, key, static_cast<int32_t>(size)) != static_cast<int32_t>(size))
             throw std::logic_error("the built headers do not have the sizes of " + section);
 
@@ -196,21 +199,21 @@ AbyssGame BuildAbyssGame(const std::string& iniPath, const std::string& section,
     for (const auto& [key, value] : ini.SectionMap->at("E.ABS"))
         if (UpperCase(value) == UpperCase(section)) size = key;
     g.UnpackedSize = std::stoll(size);
-    Bytes image(static_cast<size_t>(g.UnpackedSize - kPackedImageStart), 0x90);
+    TBytes image(static_cast<size_t>(g.UnpackedSize - kPackedImageStart), 0x90);
     Put(image, g.HeadPos, g.Head);
     Put(image, g.MapheadPos, g.Maphead);
     Put(image, g.TileInfoPos, g.TileInfo);
     Put(image, g.DictPos, g.Dict);
 
     g.Files.push_back({"GAMEMAPS.ABS", std::move(maps.Gamemaps)});
-    g.Files.push_back({"EGAGRAPH.ABS", archive.graph});
+    g.Files.push_back({"EGAGRAPH.ABS", archive.Graph});
     g.Files.push_back({"CATABYSS.EXE", PackLzexeLiterals(image)});
     return g;
 }
 
-bool WriteAbyssGame(const AbyssGame& game, const std::string& dir) {
+bool WriteAbyssGame(const TAbyssGame& game, const std::string& dir) {
     if (!CreateDirectories(dir)) return false;
-    for (const DemoFile& f : game.Files) {
+    for (const TDemoFile& f : game.Files) {
         WriteFileBytes(dir + "/" + f.Name, f.Bytes);
         if (FileSize(dir + "/" + f.Name) != static_cast<int64_t>(f.Bytes.size())) return false;
     }

@@ -14,8 +14,8 @@
 
 #include "demo_game.h"
 
-struct AbyssGame {
-    std::vector<DemoFile> Files;  // GAMEMAPS.ABS, EGAGRAPH.ABS, CATABYSS.EXE
+struct TAbyssGame {
+    std::vector<TDemoFile> Files;  // GAMEMAPS.ABS, EGAGRAPH.ABS, CATABYSS.EXE
     // The headers as the executable holds them, and where.
     std::vector<uint8_t> Head, Dict, Maphead, TileInfo;
     int64_t HeadPos = 0, DictPos = 0, MapheadPos = 0, TileInfoPos = 0;
@@ -29,6 +29,6 @@ struct AbyssGame {
 // `ini` (its positions, sizes and tile layout) and filled with the values of
 // its object table. With `moved`, every header lies that many bytes after
 // its configured position: a release the section does not describe.
-AbyssGame BuildAbyssGame(const std::string& ini, const std::string& section = "CATABYSS", int64_t moved = 0);
+TAbyssGame BuildAbyssGame(const std::string& ini, const std::string& section = "CATABYSS", int64_t moved = 0);
 // Writes the files into dir (created when missing); false when one cannot be written.
-bool WriteAbyssGame(const AbyssGame& game, const std::string& dir);
+bool WriteAbyssGame(const TAbyssGame& game, const std::string& dir);

@@ -10,6 +10,6 @@
 
 #include "demo_game.h"
 
-std::vector<DemoFile> BuildCgaDemoGame();
+std::vector<TDemoFile> BuildCgaDemoGame();
 // Writes the files into dir (created when missing); false when one cannot be written.
 bool WriteCgaDemoGame(const std::string& dir);

@@ -10,9 +10,9 @@ const uint32_t kEgaReferenceColors[16] = {
     0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
 };
 
-EgaReferenceArchive EgaReferenceArchive::Load(const std::string& graph, const std::string& head,
-                                              const std::string& dict) {
-    EgaReferenceArchive a;
+TEgaReferenceArchive TEgaReferenceArchive::Load(const std::string& graph, const std::string& head,
+                                                const std::string& dict) {
+    TEgaReferenceArchive a;
     a.Graph = ReadFileBytes(graph);
     const std::vector<uint8_t> h = ReadFileBytes(head);
     for (size_t i = 0; i + 3 <= h.size(); i += 3) {
@@ -28,7 +28,7 @@ EgaReferenceArchive EgaReferenceArchive::Load(const std::string& graph, const st
     return a;
 }
 
-std::vector<uint8_t> EgaReferenceArchive::Expand(int64_t chunk, std::optional<size_t> fixedLength) const {
+std::vector<uint8_t> TEgaReferenceArchive::Expand(int64_t chunk, std::optional<size_t> fixedLength) const {
     if (chunk < 0 || static_cast<size_t>(chunk) >= Offsets.size() || Offsets[static_cast<size_t>(chunk)] < 0) return {};
     size_t at = static_cast<size_t>(Offsets[static_cast<size_t>(chunk)]);
     size_t length = 0;
@@ -43,8 +43,8 @@ std::vector<uint8_t> EgaReferenceArchive::Expand(int64_t chunk, std::optional<si
     return HuffWalkReference(std::span<const uint8_t>(Graph).subspan(at), Dict, length);
 }
 
-EgaReferencePicture EgaPlanesToPicture(const std::vector<uint8_t>& bytes, int widthBytes, int height, bool masked) {
-    EgaReferencePicture p;
+TEgaReferencePicture EgaPlanesToPicture(const std::vector<uint8_t>& bytes, int widthBytes, int height, bool masked) {
+    TEgaReferencePicture p;
     p.Width = widthBytes * 8;
     p.Height = height;
     const size_t plane = static_cast<size_t>(widthBytes) * height;

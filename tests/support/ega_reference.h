@@ -25,13 +25,13 @@
 
 #include "maps/huffman.h"
 
-struct EgaReferenceArchive {
+struct TEgaReferenceArchive {
     std::vector<uint8_t> Graph;
     std::vector<int64_t> Offsets;  // -1 for a chunk left out
     THuffTree Dict;
 
     // The archive, its header and its dictionary as files.
-    static EgaReferenceArchive Load(const std::string& graph, const std::string& head, const std::string& dict);
+    static TEgaReferenceArchive Load(const std::string& graph, const std::string& head, const std::string& dict);
 
     // The chunk's expanded bytes: the length its first 4 bytes give, or
     // `fixedLength` bytes of code from the chunk's start for a tile chunk.
@@ -41,7 +41,7 @@ struct EgaReferenceArchive {
 
 // One picture in colour indices (0 to 15), row by row; `Transparent` marks
 // the pixels of a masked picture whose mask bit is set.
-struct EgaReferencePicture {
+struct TEgaReferencePicture {
     int Width = 0, Height = 0;
     std::vector<uint8_t> Colors;
     std::vector<bool> Transparent;
@@ -49,7 +49,7 @@ struct EgaReferencePicture {
 
 // The planes of a picture of widthBytes x height bytes each from the start
 // of bytes, with a mask plane first when `masked`.
-EgaReferencePicture EgaPlanesToPicture(const std::vector<uint8_t>& bytes, int widthBytes, int height, bool masked);
+TEgaReferencePicture EgaPlanesToPicture(const std::vector<uint8_t>& bytes, int widthBytes, int height, bool masked);
 
 // The 16 colours of the EGA as ARGB.
 extern const uint32_t kEgaReferenceColors[16];

@@ -7,19 +7,19 @@
 
 std::string ShippedConfigFile() { return QUILLMAP_SHIPPED_CONFIG; }
 
-ExportRun Export(std::vector<std::string> args, const ExportSettings& settings) {
-    LogCapture log;
+TExportRun Export(std::vector<std::string> args, const TExportSettings& settings) {
+    TLogCapture log;
     std::ostringstream out, err;
     TExportOptions options;
-    options.Progress = settings.progress;
-    options.ConfigPath = settings.config.empty() ? ShippedConfigFile() : settings.config;
+    options.Progress = settings.Progress;
+    options.ConfigPath = settings.Config.empty() ? ShippedConfigFile() : settings.Config;
     options.EnterProgramDirectory = false;
-    options.Tally = settings.tally;
+    options.Tally = settings.Tally;
     args.insert(args.begin(), "quillmap-export");
-    ExportRun run;
-    run.status = RunExport(args, out, err, options);
-    run.out = out.str();
-    run.err = err.str();
-    run.log = log.Text();
+    TExportRun run;
+    run.Status = RunExport(args, out, err, options);
+    run.Out = out.str();
+    run.Err = err.str();
+    run.Log = log.Text();
     return run;
 }

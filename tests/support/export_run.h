@@ -8,20 +8,20 @@
 
 #include "cli/export_options.h"
 
-struct ExportSettings {
-    std::string config{};   // the configuration read; "" for the shipped Quillmap.INI
-    bool progress = false;  // the progress line a terminal gets
-    TExportTally* tally = nullptr;
+struct TExportSettings {
+    std::string Config{};   // the configuration read; "" for the shipped Quillmap.INI
+    bool Progress = false;  // the progress line a terminal gets
+    TExportTally* Tally = nullptr;
 };
 
-struct ExportRun {
-    int status = -1;
-    std::string out, err;
-    std::string log;  // log.txt of the run
+struct TExportRun {
+    int Status = -1;
+    std::string Out, Err;
+    std::string Log;  // log.txt of the run
 };
 
 // args without the program's name: {"levels", map, dir, "--jobs", "2"}.
-ExportRun Export(std::vector<std::string> args, const ExportSettings& settings = {});
+TExportRun Export(std::vector<std::string> args, const TExportSettings& settings = {});
 
 // The shipped Quillmap.INI.
 std::string ShippedConfigFile();

@@ -11,12 +11,12 @@ void PutU16(std::vector<uint8_t>& out, uint16_t v) {
 }
 }  // namespace
 
-GraphArchiveFiles BuildGraphArchive(const std::vector<GraphChunk>& chunks) {
+TGraphArchiveFiles BuildGraphArchive(const std::vector<TGraphChunk>& chunks) {
     std::vector<uint8_t> sample;
     std::vector<std::optional<TChunkReplacement>> content;
     for (const auto& c : chunks) {
         if (c.data) sample.insert(sample.end(), c.data->begin(), c.data->end());
-        content.push_back(c.data ? std::optional<TChunkReplacement>({*c.data, c.tile}) : std::nullopt);
+        content.push_back(c.data ? std::optional<TChunkReplacement>({*c.data, c.Tile}) : std::nullopt);
     }
     const THuffTree tree = BuildHuffTree(sample);
     TRebuiltArchive archive = WriteNewArchive(content, tree, 3).value();
@@ -48,9 +48,9 @@ std::vector<uint8_t> SpriteTable(const std::vector<std::pair<uint16_t, uint16_t>
     return out;
 }
 
-void WriteGraphArchive(const GraphArchiveFiles& files, const std::string& dir, char kind) {
+void WriteGraphArchive(const TGraphArchiveFiles& files, const std::string& dir, char kind) {
     const std::string k(1, kind);
-    WriteFileBytes(dir + "/" + k + "GAGRAPH.TST", files.graph);
-    WriteFileBytes(dir + "/" + k + "GAHEAD.TST", files.head);
-    WriteFileBytes(dir + "/" + k + "GADICT.TST", files.dict);
+    WriteFileBytes(dir + "/" + k + "GAGRAPH.TST", files.Graph);
+    WriteFileBytes(dir + "/" + k + "GAHEAD.TST", files.Head);
+    WriteFileBytes(dir + "/" + k + "GADICT.TST", files.Dict);
 }

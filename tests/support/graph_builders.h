@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-struct GraphChunk {
+struct TGraphChunk {
     std::optional<std::vector<uint8_t>> data;  // nullopt: a sparse chunk
-    bool tile = false;                         // tile chunks store no length
+    bool Tile = false;                         // tile chunks store no length
 };
 
-struct GraphArchiveFiles {
-    std::vector<uint8_t> graph;  // xGAGRAPH
-    std::vector<uint8_t> head;   // xGAHEAD, 3-byte entries
-    std::vector<uint8_t> dict;   // xGADICT, 1020 bytes
+struct TGraphArchiveFiles {
+    std::vector<uint8_t> Graph;  // xGAGRAPH
+    std::vector<uint8_t> Head;   // xGAHEAD, 3-byte entries
+    std::vector<uint8_t> Dict;   // xGADICT, 1020 bytes
 };
 
 // Every chunk coded with one dictionary built from all chunk bytes.
-GraphArchiveFiles BuildGraphArchive(const std::vector<GraphChunk>& chunks);
+TGraphArchiveFiles BuildGraphArchive(const std::vector<TGraphChunk>& chunks);
 
 // The 46-byte layout file of the 23 values in their stored order.
 std::vector<uint8_t> GraphicsInfoBytes(const std::vector<uint16_t>& values);
@@ -32,4 +32,4 @@ std::vector<uint8_t> SpriteTable(const std::vector<std::pair<uint16_t, uint16_t>
 
 // Writes the three files as dir/<X>GAGRAPH.TST, <X>GAHEAD.TST, <X>GADICT.TST
 // for the kind letter X.
-void WriteGraphArchive(const GraphArchiveFiles& files, const std::string& dir, char kind);
+void WriteGraphArchive(const TGraphArchiveFiles& files, const std::string& dir, char kind);

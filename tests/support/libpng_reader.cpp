@@ -4,7 +4,7 @@
 
 #include "test_support.h"
 
-std::optional<LibpngRgbaImage> LibpngReadRgba(const std::string& path) {
+std::optional<TLibpngRgbaImage> LibpngReadRgba(const std::string& path) {
     const std::vector<uint8_t> file = ReadFileBytes(path);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -15,10 +15,11 @@ std::optional<LibpngRgbaImage> LibpngReadRgba(const std::string& path) {
         png_image_free(&image);
         return std::nullopt;
     }
-    LibpngRgbaImage out;
+    TLibpngRgbaImage out;
     out.Width = static_cast<int>(image.width);
     out.Height = static_cast<int>(image.height);
     for (size_t i = 0; i + 4 <= rgba.size(); i += 4)
-        out.Argb.push_back(uint32_t{rgba[i + 3]} << 24 | uint32_t{rgba[i]} << 16 | uint32_t{rgba[i + 1]} << 8 | rgba[i + 2]);
+        out.Argb.push_back(uint32_t{rgba[i + 3]} << 24 | uint32_t{rgba[i]} << 16 | uint32_t{rgba[i + 1]} << 8 |
+                           rgba[i + 2]);
     return out;
 }

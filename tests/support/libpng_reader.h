@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-struct LibpngRgbaImage {
+struct TLibpngRgbaImage {
     int Width = 0, Height = 0;
     std::vector<uint32_t> Argb;  // row by row
 };
 
 // The file as ARGB pixels; none when libpng cannot read it.
-std::optional<LibpngRgbaImage> LibpngReadRgba(const std::string& path);
+std::optional<TLibpngRgbaImage> LibpngReadRgba(const std::string& path);

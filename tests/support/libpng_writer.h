@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-struct LibpngImage {
+struct TLibpngImage {
     int Width = 0;
     int Height = 0;
     int ColorType = 6;  // PNG_COLOR_TYPE_*: 0 grey, 2 RGB, 3 palette, 4 grey + alpha, 6 RGBA
@@ -19,10 +19,10 @@ struct LibpngImage {
     std::vector<uint32_t> Palette;  // ARGB, palette images; a tRNS chunk when an alpha is below 255
 };
 
-std::vector<uint8_t> LibpngEncode(const LibpngImage& image);
+std::vector<uint8_t> LibpngEncode(const TLibpngImage& image);
 
 // An RGBA image of ARGB pixels.
-LibpngImage LibpngRgba(int width, int height, const std::vector<uint32_t>& argb);
+TLibpngImage LibpngRgba(int width, int height, const std::vector<uint32_t>& argb);
 
 // Writes the file; false when it cannot be written.
-bool LibpngWriteFile(const std::string& path, const LibpngImage& image);
+bool LibpngWriteFile(const std::string& path, const TLibpngImage& image);

@@ -4,11 +4,11 @@
 #include <iterator>
 
 TLevelLoad DecodeMapBytes(const std::vector<uint8_t>& bytes, const TMapheadPtr& head, uint8_t level,
-                          MapEncoding encoding, const THuffTreePtr& dict, const std::string& location) {
+                          TMapEncoding encoding, const THuffTreePtr& dict, const std::string& location) {
     return DecodeLevel({location, &bytes, head.get(), encoding, dict.get()}, level);
 }
 
-TLevelLoad DecodeMapFile(const std::string& path, const TMapheadPtr& head, uint8_t level, MapEncoding encoding,
+TLevelLoad DecodeMapFile(const std::string& path, const TMapheadPtr& head, uint8_t level, TMapEncoding encoding,
                          const THuffTreePtr& dict) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return DecodeLevel({path, nullptr, head.get(), encoding, dict.get()}, level);

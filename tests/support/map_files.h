@@ -12,8 +12,8 @@
 
 // Level `level` of the map bytes, named `location` in the log and messages.
 TLevelLoad DecodeMapBytes(const std::vector<uint8_t>& bytes, const TMapheadPtr& head, uint8_t level,
-                          MapEncoding encoding, const THuffTreePtr& dict = nullptr,
+                          TMapEncoding encoding, const THuffTreePtr& dict = nullptr,
                           const std::string& location = "GAMEMAPS");
 // The same for the file at `path`; a file that cannot be read gives no bytes.
-TLevelLoad DecodeMapFile(const std::string& path, const TMapheadPtr& head, uint8_t level, MapEncoding encoding,
+TLevelLoad DecodeMapFile(const std::string& path, const TMapheadPtr& head, uint8_t level, TMapEncoding encoding,
                          const THuffTreePtr& dict = nullptr);

@@ -6,14 +6,14 @@
 
 #include "platform/fs.h"
 
-ScratchDisk::ScratchDisk(Kind kind, size_t bytes) {
+TScratchDisk::TScratchDisk(TKind kind, size_t bytes) {
     if (dir_.path().empty()) return;
     const std::string options = "size=" + std::to_string(bytes);
-    const unsigned long flags = kind == Kind::ReadOnly ? MS_RDONLY : 0;
+    const unsigned long flags = kind == TKind::ReadOnly ? MS_RDONLY : 0;
     mounted_ = ::mount("tmpfs", dir_.path().c_str(), "tmpfs", flags, options.c_str()) == 0;
 }
 
-ScratchDisk::~ScratchDisk() {
+TScratchDisk::~TScratchDisk() {
     if (mounted_) ::umount2(dir_.path().c_str(), MNT_DETACH);
 }
 

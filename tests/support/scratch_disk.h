@@ -12,32 +12,32 @@
 #include "platform/atomic_file.h"
 #include "test_support.h"
 
-class ScratchDisk {
+class TScratchDisk {
 public:
-    enum class Kind { Small, ReadOnly };
+    enum class TKind { Small, ReadOnly };
     // Small: a tmpfs of `bytes` bytes; ReadOnly: a read-only one (also
     // unwritable for root, whom file modes do not stop).
-    explicit ScratchDisk(Kind kind, size_t bytes = 64 * 1024);
-    ~ScratchDisk();
-    ScratchDisk(const ScratchDisk&) = delete;
-    ScratchDisk& operator=(const ScratchDisk&) = delete;
+    explicit TScratchDisk(TKind kind, size_t bytes = 64 * 1024);
+    ~TScratchDisk();
+    TScratchDisk(const TScratchDisk&) = delete;
+    TScratchDisk& operator=(const TScratchDisk&) = delete;
 
     bool Usable() const { return mounted_; }
     const std::string& path() const { return dir_.path(); }
     std::string operator/(const std::string& name) const { return dir_ / name; }
 
 private:
-    TempDir dir_;
+    TTempDir dir_;
     bool mounted_ = false;
 };
 
 // Installs an injected write failure for the life of the object.
-class WriteFaultScope {
+class TWriteFaultScope {
 public:
-    explicit WriteFaultScope(FileWriteFault fault) { SetFileWriteFault(std::move(fault)); }
-    ~WriteFaultScope() { SetFileWriteFault(nullptr); }
-    WriteFaultScope(const WriteFaultScope&) = delete;
-    WriteFaultScope& operator=(const WriteFaultScope&) = delete;
+    explicit TWriteFaultScope(TFileWriteFault fault) { SetFileWriteFault(std::move(fault)); }
+    ~TWriteFaultScope() { SetFileWriteFault(nullptr); }
+    TWriteFaultScope(const TWriteFaultScope&) = delete;
+    TWriteFaultScope& operator=(const TWriteFaultScope&) = delete;
 };
 
 // Names in a directory that look like unfinished atomic writes.

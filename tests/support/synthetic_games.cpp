@@ -10,29 +10,29 @@
 #include "test_support.h"
 
 namespace {
-using Bytes = std::vector<uint8_t>;
+using TBytes = std::vector<uint8_t>;
 
-const Bytes& FileOf(const std::vector<DemoFile>& files, const std::string& name) {
-    for (const DemoFile& f : files)
+const TBytes& FileOf(const std::vector<TDemoFile>& files, const std::string& name) {
+    for (const TDemoFile& f : files)
         if (f.Name == name) return f.Bytes;
     throw std::runtime_error("the demo game has no " + name);
 }
 
 // Places bytes at an absolute position of the unpacked executable.
-void Put(Bytes& image, int64_t pos, const Bytes& bytes) {
+void Put(TBytes& image, int64_t pos, const TBytes& bytes) {
     const auto at = static_cast<size_t>(pos - kPackedImageStart);
     std::copy(bytes.begin(), bytes.end(), image.begin() + static_cast<std::ptrdiff_t>(at));
 }
 }  // namespace
 
-SyntheticExeGame BuildSyntheticExeGame() {
-    const std::vector<DemoFile> demo = BuildDemoGame();
-    const Bytes& maphead = FileOf(demo, "MAPHEAD.DMO");
-    const Bytes& head = FileOf(demo, "EGAHEAD.DMO");
-    Bytes dict = FileOf(demo, "EGADICT.DMO");
+TSyntheticExeGame BuildSyntheticExeGame() {
+    const std::vector<TDemoFile> demo = BuildDemoGame();
+    const TBytes& maphead = FileOf(demo, "MAPHEAD.DMO");
+    const TBytes& head = FileOf(demo, "EGAHEAD.DMO");
+    TBytes dict = FileOf(demo, "EGADICT.DMO");
     dict.resize(1024, 0);  // as a dictionary file of these games: the nodes and 4 bytes
 
-    SyntheticExeGame g;
+    TSyntheticExeGame g;
     g.DecoyMapheadPos = 110000;
     g.HeadPos = 120000;
     g.HeadSize = static_cast<int64_t>(head.size());
@@ -43,23 +43,23 @@ SyntheticExeGame BuildSyntheticExeGame() {
     // The TileInfo as the games lay it out after the map header: two bytes for
     // each unmasked tile, then six planes for the masked ones, the four sides
     // first (the demo has no data for the last two planes).
-    Bytes tileInfo(maphead.begin() + 402, maphead.end());
-    const GfxLayout layout = DemoGfxLayout();
+    TBytes tileInfo(maphead.begin() + 402, maphead.end());
+    const TGfxLayout layout = DemoGfxLayout();
     tileInfo.resize(2 * size_t{layout.Tile16Count} + 6 * size_t{layout.Tile16MCount}, 0);
     g.TileInfoPos = g.MapheadPos + 402;
     g.TileInfoSize = static_cast<int64_t>(tileInfo.size());
 
     // The program's load image: no-operation bytes, which form no candidate.
-    Bytes image(160000, 0x90);
-    Bytes decoyTag = {0xCD, 0xAB};
+    TBytes image(160000, 0x90);
+    TBytes decoyTag = {0xCD, 0xAB};
     decoyTag.resize(402, 0x7F);  // level offsets far beyond any map file
     Put(image, g.DecoyMapheadPos, decoyTag);
     Put(image, g.HeadPos, head);
     // A well-formed tree of other data: the scan takes it for a dictionary too.
-    const Bytes sample = {1, 1, 1, 1, 2, 2, 3, 200, 200, 200, 200, 200, 7};
+    const TBytes sample = {1, 1, 1, 1, 2, 2, 3, 200, 200, 200, 200, 200, 7};
     Put(image, g.DecoyDictPos, HuffTreeBytes(BuildHuffTree(sample)));
     Put(image, g.DictPos, dict);
-    Put(image, g.MapheadPos, Bytes(maphead.begin(), maphead.begin() + 402));
+    Put(image, g.MapheadPos, TBytes(maphead.begin(), maphead.begin() + 402));
     Put(image, g.TileInfoPos, tileInfo);
 
     g.UnpackedSize = kPackedImageStart + static_cast<int64_t>(image.size());
@@ -69,9 +69,9 @@ SyntheticExeGame BuildSyntheticExeGame() {
     return g;
 }
 
-bool WriteSyntheticExeGame(const SyntheticExeGame& game, const std::string& dir) {
+bool WriteSyntheticExeGame(const TSyntheticExeGame& game, const std::string& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    for (const DemoFile& f : game.Files) WriteFileBytes(dir + "/" + f.Name, f.Bytes);
+    for (const TDemoFile& f : game.Files) WriteFileBytes(dir + "/" + f.Name, f.Bytes);
     return !ec;
 }

@@ -13,9 +13,9 @@
 
 #include "demo_game.h"
 
-struct SyntheticExeGame {
+struct TSyntheticExeGame {
     // GAMEMAPS.DMO, EGAGRAPH.DMO and the packed GAME.EXE.
-    std::vector<DemoFile> Files;
+    std::vector<TDemoFile> Files;
     int64_t UnpackedSize = 0;
     // Positions and sizes within the unpacked executable.
     int64_t DictPos = 0, DictSize = 0;
@@ -25,6 +25,6 @@ struct SyntheticExeGame {
     int64_t DecoyMapheadPos = 0, DecoyDictPos = 0;
 };
 
-SyntheticExeGame BuildSyntheticExeGame();
+TSyntheticExeGame BuildSyntheticExeGame();
 // Writes the files into dir (created when missing); false when one cannot be written.
-bool WriteSyntheticExeGame(const SyntheticExeGame& game, const std::string& dir);
+bool WriteSyntheticExeGame(const TSyntheticExeGame& game, const std::string& dir);

@@ -46,7 +46,7 @@ std::string ReadFileText(const std::string& path) {
     return ss.str();
 }
 
-TempDir::TempDir() {
+TTempDir::TTempDir() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "quillmap-test-XXXXXX").string();
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back(0);
@@ -54,25 +54,25 @@ TempDir::TempDir() {
     path_ = p ? p : "";
 }
 
-TempDir::~TempDir() {
+TTempDir::~TTempDir() {
     std::error_code ec;
     if (!path_.empty()) std::filesystem::remove_all(path_, ec);
 }
 
-LogCapture::LogCapture(const std::string& title) : path_(dir_ / "log.txt") {
+TLogCapture::TLogCapture(const std::string& title) : path_(dir_ / "log.txt") {
     SetAppTitle(title);
     SetDateTimeSourceForTests([] { return std::string("01 Jan 2000"); }, [] { return std::string("00:00:00"); });
     LogRestartForTests(path_);
 }
 
-LogCapture::~LogCapture() { LogRestartForTests("log.txt"); }
+TLogCapture::~TLogCapture() { LogRestartForTests("log.txt"); }
 
-std::string LogCapture::Raw() {
+std::string TLogCapture::Raw() {
     LogCloseForTests();
     return ReadFileText(path_);
 }
 
-std::string LogCapture::Text() {
+std::string TLogCapture::Text() {
     std::string raw = Raw();
     std::string out;
     for (char c : raw)
@@ -80,7 +80,7 @@ std::string LogCapture::Text() {
     return out;
 }
 
-std::string LogCapture::Body() {
+std::string TLogCapture::Body() {
     std::string t = Text();
     // Header: title, underline, Created line, empty line. Footer: empty line, Closed line.
     size_t start = 0;
@@ -117,5 +117,6 @@ std::string DiffWithExpectedFile(const std::string& text, const std::string& exp
             ++shown;
         }
     }
-    return diff.empty() ? "files differ in line endings or trailing bytes\n" : "differences from " + expectedPath + ":\n" + diff;
+    return diff.empty() ? "files differ in line endings or trailing bytes\n"
+                        : "differences from " + expectedPath + ":\n" + diff;
 }

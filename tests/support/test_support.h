@@ -26,27 +26,27 @@ std::string DataPath(const std::string& relative);
 // MissingGameData gives that line, or nothing when every set is there.
 std::optional<std::string> MissingGameData(std::initializer_list<std::string_view> sets);
 bool GameDataRequired();
-#define QUILL_NEEDS_DATA(...)                                                          \
-    do {                                                                               \
-        if (const std::optional<std::string> quill_missing_ = MissingGameData({__VA_ARGS__})) { \
+#define QUILL_NEEDS_DATA(...)                                                                       \
+    do {                                                                                            \
+        if (const std::optional<std::string> quill_missing_ = MissingGameData({__VA_ARGS__})) {     \
             if (GameDataRequired()) FAIL() << *quill_missing_ << " (QUILLMAP_REQUIRE_DATA is set)"; \
-            GTEST_SKIP() << *quill_missing_;                                           \
-        }                                                                              \
+            GTEST_SKIP() << *quill_missing_;                                                        \
+        }                                                                                           \
     } while (0)
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 
 // The next N bytes of a stream taken apart by a ByteReader (an exact read:
 // StreamReadError when fewer remain), for tests that check written values.
 template <size_t N>
-ByteReader NextBytes(Stream& s, std::array<uint8_t, N>& buffer) {
+TByteReader NextBytes(TStream& s, std::array<uint8_t, N>& buffer) {
     s.ReadExact(buffer.data(), N);
-    return ByteReader(buffer);
+    return TByteReader(buffer);
 }
-inline uint16_t NextU16(Stream& s) {
+inline uint16_t NextU16(TStream& s) {
     std::array<uint8_t, 2> b;
     return NextBytes(s, b).u16le();
 }
-inline uint32_t NextU32(Stream& s) {
+inline uint32_t NextU32(TStream& s) {
     std::array<uint8_t, 4> b;
     return NextBytes(s, b).u32le();
 }
@@ -55,31 +55,31 @@ std::string ReadFileText(const std::string& path);
 
 // A fresh directory under the system's temporary directory, removed with the object.
 // Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
+class TScopedEnv {
 public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
+    TScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value) setenv(name, value, 1);
         else unsetenv(name);
     }
-    ~ScopedEnv() {
+    ~TScopedEnv() {
         if (old_) setenv(name_, old_->c_str(), 1);
         else unsetenv(name_);
     }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    TScopedEnv(const TScopedEnv&) = delete;
+    TScopedEnv& operator=(const TScopedEnv&) = delete;
 
 private:
     const char* name_;
     std::optional<std::string> old_;
 };
 
-class TempDir {
+class TTempDir {
 public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+    TTempDir();
+    ~TTempDir();
+    TTempDir(const TTempDir&) = delete;
+    TTempDir& operator=(const TTempDir&) = delete;
     const std::string& path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
@@ -90,10 +90,10 @@ private:
 // Captures log.txt for one test: the log is restarted into a temporary file
 // with a fixed date and time and title; Text() closes it and returns its
 // contents with CR LF turned into LF.
-class LogCapture {
+class TLogCapture {
 public:
-    explicit LogCapture(const std::string& title = "KESTREL Level Viewer v1.0");
-    ~LogCapture();
+    explicit TLogCapture(const std::string& title = "KESTREL Level Viewer v1.0");
+    ~TLogCapture();
     std::string Text();
     // The file as written, line ends included.
     std::string Raw();
@@ -101,7 +101,7 @@ public:
     std::string Body();
 
 private:
-    TempDir dir_;
+    TTempDir dir_;
     std::string path_;
 };
 

@@ -29,7 +29,7 @@ std::vector<uint8_t> BuildVSwap(uint16_t spriteStart, uint16_t soundStart,
     return out;
 }
 
-std::vector<uint8_t> EncodeSpritePage(int left, const std::vector<SpriteColumn>& columns) {
+std::vector<uint8_t> EncodeSpritePage(int left, const std::vector<TSpriteColumn>& columns) {
     std::vector<uint8_t> page;
     PutU16(page, static_cast<uint16_t>(left));
     PutU16(page, static_cast<uint16_t>(left + static_cast<int>(columns.size()) - 1));
@@ -38,7 +38,7 @@ std::vector<uint8_t> EncodeSpritePage(int left, const std::vector<SpriteColumn>&
     // Pixel bytes of every post, remembering where each begins.
     std::vector<std::vector<size_t>> pixelAt(columns.size());
     for (size_t c = 0; c < columns.size(); ++c) {
-        for (const auto& post : columns[c].posts) {
+        for (const auto& post : columns[c].Posts) {
             pixelAt[c].push_back(page.size());
             page.insert(page.end(), post.pixels.begin(), post.pixels.end());
         }
@@ -46,12 +46,12 @@ std::vector<uint8_t> EncodeSpritePage(int left, const std::vector<SpriteColumn>&
     // Post lists: end row x 2, pixel base, start row x 2; a 0 ends the list.
     for (size_t c = 0; c < columns.size(); ++c) {
         SetU16(page, table + 2 * c, static_cast<uint16_t>(page.size()));
-        for (size_t k = 0; k < columns[c].posts.size(); ++k) {
-            const auto& post = columns[c].posts[k];
-            int end = post.startRow + static_cast<int>(post.pixels.size());
+        for (size_t k = 0; k < columns[c].Posts.size(); ++k) {
+            const auto& post = columns[c].Posts[k];
+            int end = post.StartRow + static_cast<int>(post.pixels.size());
             PutU16(page, static_cast<uint16_t>(end * 2));
-            PutU16(page, static_cast<uint16_t>(pixelAt[c][k] - post.startRow));
-            PutU16(page, static_cast<uint16_t>(post.startRow * 2));
+            PutU16(page, static_cast<uint16_t>(pixelAt[c][k] - post.StartRow));
+            PutU16(page, static_cast<uint16_t>(post.StartRow * 2));
         }
         PutU16(page, 0);
     }

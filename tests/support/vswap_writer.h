@@ -11,20 +11,20 @@
 std::vector<uint8_t> BuildVSwap(uint16_t spriteStart, uint16_t soundStart,
                                 const std::vector<std::vector<uint8_t>>& pages);
 
-struct SpritePost {
-    int startRow = 0;
+struct TSpritePost {
+    int StartRow = 0;
     std::vector<uint8_t> pixels;  // rows startRow .. startRow + size - 1
 };
 
-struct SpriteColumn {
-    std::vector<SpritePost> posts;
+struct TSpriteColumn {
+    std::vector<TSpritePost> Posts;
 };
 
 // A sprite page whose left-most column is `left` and which has one entry per
 // column. The pixel bytes come first, right after the column offsets, so the
 // pixel base of a post (pixel offset - start row) wraps below 0 in 16 bits
 // whenever the start row lies beyond the pixel offset.
-std::vector<uint8_t> EncodeSpritePage(int left, const std::vector<SpriteColumn>& columns);
+std::vector<uint8_t> EncodeSpritePage(int left, const std::vector<TSpriteColumn>& columns);
 
 // The sound table page: one (start page, byte length) pair per sound.
 std::vector<uint8_t> EncodeSoundTable(const std::vector<std::pair<uint16_t, uint16_t>>& sounds);

@@ -40,8 +40,8 @@ std::string MaskedTsx(const std::string& properties) {
 // from; an edited property changes exactly its value.
 TEST(TileProperties, RoundTripThroughBothTilesets) {
     const TTileInfo info = Table();
-    const std::string unmasked = TilesetTsx("unmasked", "unmasked.png", 3, &info, TileInfoTiles::Unmasked);
-    const std::string masked = TilesetTsx("masked", "masked.png", 4, &info, TileInfoTiles::Masked);
+    const std::string unmasked = TilesetTsx("unmasked", "unmasked.png", 3, &info, TTileInfoTiles::Unmasked);
+    const std::string masked = TilesetTsx("masked", "masked.png", 4, &info, TTileInfoTiles::Masked);
     EXPECT_NE(unmasked.find("<tile id=\"1\">\n  <properties>\n"
                             "   <property name=\"animation_time\" type=\"int\" value=\"8\"/>\n"
                             "   <property name=\"animation_next\" type=\"int\" value=\"2\"/>\n"),
@@ -53,8 +53,8 @@ TEST(TileProperties, RoundTripThroughBothTilesets) {
     TTileInfo back = Table();
     back.UnmaskedSpeed.assign(3, 0xEE);  // every value comes from the files
     back.Behaviour.assign(4, 0xEE);
-    ASSERT_TRUE(ReadTileInfoProperties(Parsed(unmasked), "unmasked.tsx", TileInfoTiles::Unmasked, back).value());
-    ASSERT_TRUE(ReadTileInfoProperties(Parsed(masked), "masked.tsx", TileInfoTiles::Masked, back).value());
+    ASSERT_TRUE(ReadTileInfoProperties(Parsed(unmasked), "unmasked.tsx", TTileInfoTiles::Unmasked, back).value());
+    ASSERT_TRUE(ReadTileInfoProperties(Parsed(masked), "masked.tsx", TTileInfoTiles::Masked, back).value());
     EXPECT_EQ(back.UnmaskedSpeed, info.UnmaskedSpeed);
     EXPECT_EQ(back.UnmaskedAnimation, info.UnmaskedAnimation);
     EXPECT_EQ(back.Behaviour, info.Behaviour);
@@ -64,7 +64,7 @@ TEST(TileProperties, RoundTripThroughBothTilesets) {
     const std::string was = "<property name=\"bottom\" type=\"int\" value=\"2\"/>";
     edited.replace(edited.find(was), was.size(), "<property name=\"bottom\" type=\"int\" value=\"5\"/>");
     TTileInfo changed = Table();
-    ASSERT_TRUE(ReadTileInfoProperties(Parsed(edited), "masked.tsx", TileInfoTiles::Masked, changed).value());
+    ASSERT_TRUE(ReadTileInfoProperties(Parsed(edited), "masked.tsx", TTileInfoTiles::Masked, changed).value());
     TTileInfo expected = Table();
     expected.BottomPlane[3] = 5;
     EXPECT_EQ(TileInfoBytes(changed).value(), TileInfoBytes(expected).value());
@@ -75,13 +75,13 @@ TEST(TileProperties, RoundTripThroughBothTilesets) {
 TEST(TileProperties, UnmarkedTilesetStatesNothing) {
     TTileInfo info = Table();
     const std::string plain = TilesetTsx("masked", "masked.png", 4);
-    EXPECT_FALSE(ReadTileInfoProperties(Parsed(plain), "masked.tsx", TileInfoTiles::Masked, info).value());
+    EXPECT_FALSE(ReadTileInfoProperties(Parsed(plain), "masked.tsx", TTileInfoTiles::Masked, info).value());
     EXPECT_EQ(info.TopPlane[1], 1);
 }
 
 TEST(TileProperties, Refusals) {
     const struct {
-        std::string property, error;
+        std::string Property, Error;
     } cases[] = {
         {"<property name=\"top\" type=\"int\" value=\"x1\"/>",
          "masked.tsx: tile 3, property \"top\": \"x1\" is not a whole number"},
@@ -93,13 +93,13 @@ TEST(TileProperties, Refusals) {
     };
     for (const auto& c : cases) {
         TTileInfo info = Table();
-        auto read = ReadTileInfoProperties(Parsed(MaskedTsx("   " + c.property + "\n")), "masked.tsx",
-                                           TileInfoTiles::Masked, info);
-        EXPECT_EQ(read.error(), c.error);
+        auto read = ReadTileInfoProperties(Parsed(MaskedTsx("   " + c.Property + "\n")), "masked.tsx",
+                                           TTileInfoTiles::Masked, info);
+        EXPECT_EQ(read.error(), c.Error);
     }
     // Properties that state nothing the table holds, or state it twice.
     const struct {
-        std::string tsx, error;
+        std::string Tsx, Error;
     } whole[] = {
         {MaskedTsx("   <property name=\"topp\" type=\"int\" value=\"1\"/>\n"),
          "masked.tsx: tile 3, property \"topp\": no TileInfo property of these tiles (top, right, bottom, left, "
@@ -113,7 +113,7 @@ TEST(TileProperties, Refusals) {
     };
     for (const auto& c : whole) {
         TTileInfo info = Table();
-        EXPECT_EQ(ReadTileInfoProperties(Parsed(c.tsx), "masked.tsx", TileInfoTiles::Masked, info).error(), c.error);
+        EXPECT_EQ(ReadTileInfoProperties(Parsed(c.Tsx), "masked.tsx", TTileInfoTiles::Masked, info).error(), c.Error);
     }
     // A marker spelt otherwise than Tiled writes a bool.
     for (const char* marker : {"yes", "True"}) {
@@ -121,7 +121,7 @@ TEST(TileProperties, Refusals) {
         const std::string was = "value=\"true\"";
         tsx.replace(tsx.find(was), was.size(), std::string("value=\"") + marker + "\"");
         TTileInfo info = Table();
-        EXPECT_EQ(ReadTileInfoProperties(Parsed(tsx), "masked.tsx", TileInfoTiles::Masked, info).error(),
+        EXPECT_EQ(ReadTileInfoProperties(Parsed(tsx), "masked.tsx", TTileInfoTiles::Masked, info).error(),
                   std::string("masked.tsx: the tileset's property \"tileinfo\" is \"") + marker +
                       "\"; it is true (the tiles' properties are the TileInfo) or false");
     }
@@ -129,6 +129,6 @@ TEST(TileProperties, Refusals) {
     TTileInfo small = Table();
     small.TopPlane.resize(3);
     auto beyond = ReadTileInfoProperties(Parsed(MaskedTsx("   <property name=\"top\" type=\"int\" value=\"1\"/>\n")),
-                                         "masked.tsx", TileInfoTiles::Masked, small);
+                                         "masked.tsx", TTileInfoTiles::Masked, small);
     EXPECT_EQ(beyond.error(), "masked.tsx: tile 3, property \"top\": the game's TileInfo has no tile 3 (it holds 3)");
 }

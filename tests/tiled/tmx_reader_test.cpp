@@ -66,12 +66,12 @@ const char* kTsx =
     "columns=\"5\"><image source=\"a.png\" width=\"80\" height=\"32\"/>"
     "<tile id=\"2\"><properties><property name=\"top\" type=\"int\" value=\"1\"/></properties></tile></tileset>";
 
-Outcome<std::vector<uint8_t>> Tsx(const std::string& source) {
+TOutcome<std::vector<uint8_t>> Tsx(const std::string& source) {
     if (source == "a.tsx") return Bytes(kTsx);
-    return Outcome<std::vector<uint8_t>>::Fail(source + ": no such file");
+    return TOutcome<std::vector<uint8_t>>::Fail(source + ": no such file");
 }
 
-Outcome<TTiledMap> Parse(const std::string& text) { return ParseTmx(Bytes(text), "Level 1.tmx", Tsx); }
+TOutcome<TTiledMap> Parse(const std::string& text) { return ParseTmx(Bytes(text), "Level 1.tmx", Tsx); }
 
 const std::vector<uint32_t> kGids = {1, 2, 3, 0x80000004u, 0, 10};
 
@@ -141,13 +141,13 @@ TEST(TmxReader, ObjectsTilesetsInsideAndLayerGroups) {
 
 TEST(TmxReader, Refusals) {
     const auto raw = LittleEndian(kGids);
-    struct Case {
-        std::string text;
-        std::string error;
+    struct TCase {
+        std::string Text;
+        std::string Error;
     };
     std::vector<uint8_t> longer = raw;
     longer.resize(raw.size() + 4);
-    const Case cases[] = {
+    const TCase cases[] = {
         {Map("<data encoding=\"base64\" compression=\"zstd\">KLUv/QBYAA==</data>"),
          "Level 1.tmx: layer \"Background\": zstd-compressed layer data is not supported; save the map with the "
          "layer format CSV, Base64 (uncompressed), Base64 (zlib compressed) or Base64 (gzip compressed)"},
@@ -165,7 +165,8 @@ TEST(TmxReader, Refusals) {
          "Level 1.tmx: layer \"Background\": cell (0, 0): a comma is missing after it"},
         {Map("<data encoding=\"base64\">" + Base64(longer) + "</data>"),
          "Level 1.tmx: layer \"Background\": the data holds 28 bytes, the layer's 6 cells need 24"},
-        {Map("<data encoding=\"base64\">AB$C</data>"), "Level 1.tmx: layer \"Background\": the base64 layer data is damaged"},
+        {Map("<data encoding=\"base64\">AB$C</data>"),
+         "Level 1.tmx: layer \"Background\": the base64 layer data is damaged"},
         {Map("<data encoding=\"base64\" compression=\"zlib\">" + Base64(Deflate(longer, false)) + "</data>"),
          "Level 1.tmx: layer \"Background\": the zlib data holds more than the 24 bytes the layer needs"},
         {Map("<data encoding=\"base64\" compression=\"gzip\">" + Base64({1, 2, 3, 4}) + "</data>"),
@@ -174,14 +175,17 @@ TEST(TmxReader, Refusals) {
                  auto d = Deflate(raw, false);
                  d.resize(d.size() / 2);
                  return d;
-             }()) + "</data>"),
-         "Level 1.tmx: layer \"Background\": the zlib data is cut short: it ends after 13 of the 24 bytes the layer needs"},
+             }()) +
+             "</data>"),
+         "Level 1.tmx: layer \"Background\": the zlib data is cut short: it ends after 13 of the 24 bytes the layer "
+         "needs"},
         {Map("<data encoding=\"hex\">00</data>"),
          "Level 1.tmx: layer \"Background\": the layer data encoding \"hex\" is not one of csv and base64"},
         {Map("<data encoding=\"csv\"><chunk x=\"0\" y=\"0\" width=\"3\" height=\"2\">1</chunk></data>"),
          "Level 1.tmx: layer \"Background\": the layer is stored in chunks (an infinite map); save the map as a "
          "finite one"},
-        {"<map width=\"3\" height=\"2\" tilewidth=\"16\" tileheight=\"16\"><layer name=\"x\"><data encoding=\"csv\">1</data>",
+        {"<map width=\"3\" height=\"2\" tilewidth=\"16\" tileheight=\"16\"><layer name=\"x\"><data "
+         "encoding=\"csv\">1</data>",
          "Level 1.tmx: line 1: the XML is malformed (XML_ERROR_PARSING)"},
         {"<map width=\"3\" height=\"2\"\n tilewidth=\"16\" tileheight=\"16\"><layer name=\"x\"></map>",
          "Level 1.tmx: line 2: the XML is malformed (XML_ERROR_MISMATCHED_ELEMENT, XMLElement name=layer)"},
@@ -201,10 +205,10 @@ TEST(TmxReader, Refusals) {
              "<objectgroup name=\"Objects\"><object id=\"2\" x=\"1e99\" y=\"0\"/></objectgroup>"),
          "Level 1.tmx: object group \"Objects\": object 2: x=\"1e99\" is not a number"},
     };
-    for (const Case& c : cases) {
-        auto map = Parse(c.text);
-        ASSERT_FALSE(map) << c.text;
-        EXPECT_EQ(map.error(), c.error);
+    for (const TCase& c : cases) {
+        auto map = Parse(c.Text);
+        ASSERT_FALSE(map) << c.Text;
+        EXPECT_EQ(map.error(), c.Error);
     }
 }
 
@@ -219,13 +223,13 @@ TEST(TmxReader, DeepNestingAndTsxFaults) {
 
     auto badTsx = ParseTmx(Bytes("<map width=\"1\" height=\"1\" tilewidth=\"16\" tileheight=\"16\"><tileset "
                                  "firstgid=\"1\" source=\"b.tsx\"/></map>"),
-                           "m.tmx", [](const std::string&) { return Outcome<std::vector<uint8_t>>(Bytes("<map/>")); });
+                           "m.tmx", [](const std::string&) { return TOutcome<std::vector<uint8_t>>(Bytes("<map/>")); });
     ASSERT_FALSE(badTsx);
     EXPECT_EQ(badTsx.error(), "m.tmx: b.tsx: not a Tiled tileset (no <tileset> element at the top)");
 }
 
 TEST(TmxReader, ReadsFilesBesideTheMap) {
-    TempDir dir;
+    TTempDir dir;
     WriteFileBytes(dir / "a.tsx", Bytes(kTsx));
     WriteFileBytes(dir / "Level 1.tmx", Bytes(Map("<data encoding=\"csv\">1,2,3,4,5,6</data>")));
     auto map = ReadTmxFile(dir / "Level 1.tmx");
@@ -244,25 +248,26 @@ TEST(TmxBounds, WorkFromSmallInputsIsBounded) {
     const std::string big = Base64(Deflate(std::vector<uint8_t>(size_t{4} << 20, 0), false));
     std::string layers;
     for (int i = 0; i < 1000; ++i)
-        layers += "<layer name=\"l" + std::to_string(i) +
-                  "\"><data encoding=\"base64\" compression=\"zlib\">" + big + "</data></layer>\n";
-    const std::string wide = "<map width=\"1024\" height=\"1024\" tilewidth=\"16\" tileheight=\"16\">" + layers + "</map>";
+        layers += "<layer name=\"l" + std::to_string(i) + "\"><data encoding=\"base64\" compression=\"zlib\">" + big +
+                  "</data></layer>\n";
+    const std::string wide =
+        "<map width=\"1024\" height=\"1024\" tilewidth=\"16\" tileheight=\"16\">" + layers + "</map>";
     std::string attributes = "<map width=\"3\" height=\"2\" tilewidth=\"16\" tileheight=\"16\"";
     for (int i = 0; i < 80000; ++i) attributes += " a" + std::to_string(i) + "=\"1\"";
     attributes += "/>";
     std::string empty = "<map width=\"3\" height=\"2\" tilewidth=\"16\" tileheight=\"16\">";
     for (int i = 0; i < 2000000; ++i) empty += "<a/>";
     empty += "</map>";
-    struct Case {
-        const std::string* text;
-        const char* reason;
+    struct TCase {
+        const std::string* Text;
+        const char* Reason;
     } cases[] = {{&wide, "cells one import takes in all"},
                  {&attributes, "line 1: an element has more than 64 attributes"},
                  {&empty, "elements, more than this reader takes"}};
-    for (const Case& c : cases) {
-        auto map = ParseTmx(Bytes(*c.text), "Level 1.tmx", Tsx);
-        ASSERT_FALSE(map) << c.reason;
-        EXPECT_NE(map.error().find(c.reason), std::string::npos) << map.error();
+    for (const TCase& c : cases) {
+        auto map = ParseTmx(Bytes(*c.Text), "Level 1.tmx", Tsx);
+        ASSERT_FALSE(map) << c.Reason;
+        EXPECT_NE(map.error().find(c.Reason), std::string::npos) << map.error();
     }
     // TSX files pass the same bounds.
     auto tsx = ParseTsx(Bytes("<tileset" + attributes.substr(4)), "a.tsx");
@@ -278,18 +283,20 @@ TEST(TmxBounds, WorkFromSmallInputsIsBounded) {
 // with its line, in a value or a text; others and look-alikes pass.
 TEST(TmxBounds, ReferencesToNoCharacter) {
     const struct {
-        std::string text;
-        std::string error;  // "" when it passes
+        std::string Text;
+        std::string Error;  // "" when it passes
     } cases[] = {
         {"<map>\n<property name=\"name\" value=\"A&#0;B\"/></map>",
          "x: line 2: the character reference &#0; names no character a level text holds"},
-        {"<map>\n\n<t>&#x000;</t></map>", "x: line 3: the character reference &#x000; names no character a level text holds"},
-        {"<map a=\"&#1114112;\"/>", "x: line 1: the character reference &#1114112; names no character a level text holds"},
+        {"<map>\n\n<t>&#x000;</t></map>",
+         "x: line 3: the character reference &#x000; names no character a level text holds"},
+        {"<map a=\"&#1114112;\"/>",
+         "x: line 1: the character reference &#1114112; names no character a level text holds"},
         {"<map a=\"&#9;&#xE9;&#10;&#27;\"><!-- &#0; --></map>", ""},
         {"<map a=\"&#0\"/>", ""},  // no reference: the parser says what is wrong
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CheckXmlBounds(Bytes(c.text), "x").error(), c.error) << c.text;
+        EXPECT_EQ(CheckXmlBounds(Bytes(c.Text), "x").error(), c.Error) << c.Text;
     }
 }
 
@@ -323,31 +330,32 @@ TEST(TmxBounds, TilesetOfGid) {
     auto map = Parse("<map width=\"3\" height=\"2\" tilewidth=\"16\" tileheight=\"16\">" + sets + "</map>");
     ASSERT_TRUE(map) << map.error();
     const struct {
-        uint32_t gid;
-        const char* set;  // "" for none
+        uint32_t Gid;
+        const char* Set;  // "" for none
     } cases[] = {{0, ""}, {1, "s1"}, {100, "s1"}, {101, "s101"}, {200, "s101"}, {201, "s201"}, {999999, "s201"}};
     for (const auto& c : cases) {
-        const TTiledTileset* set = map->TilesetOfGid(c.gid);
-        EXPECT_EQ(set ? set->Name : "", c.set) << c.gid;
+        const TTiledTileset* set = map->TilesetOfGid(c.Gid);
+        EXPECT_EQ(set ? set->Name : "", c.Set) << c.Gid;
     }
     auto twice = Parse("<map width=\"3\" height=\"2\" tilewidth=\"16\" tileheight=\"16\">" + sets +
                        "<tileset firstgid=\"101\" name=\"again\"/></map>");
     ASSERT_FALSE(twice);
     EXPECT_NE(twice.error().find("two tilesets start at tile id 101"), std::string::npos) << twice.error();
-    auto sameFile = Parse("<map width=\"3\" height=\"2\" tilewidth=\"16\" tileheight=\"16\"><tileset firstgid=\"1\" "
-                          "source=\"a.tsx\"/><tileset firstgid=\"50\" source=\"a.tsx\"/></map>");
+    auto sameFile = Parse(
+        "<map width=\"3\" height=\"2\" tilewidth=\"16\" tileheight=\"16\"><tileset firstgid=\"1\" "
+        "source=\"a.tsx\"/><tileset firstgid=\"50\" source=\"a.tsx\"/></map>");
     ASSERT_FALSE(sameFile);
     EXPECT_NE(sameFile.error().find("names this tileset twice"), std::string::npos) << sameFile.error();
 }
 
 // What stands where a file belongs is named for what it is.
 TEST(TmxReader, NamesWhatStandsWhereAFileBelongs) {
-    TempDir dir;
+    TTempDir dir;
     std::filesystem::create_directory(dir / "dir.tmx");
     ASSERT_EQ(mkfifo((dir / "fifo.tmx").c_str(), 0600), 0);
     std::filesystem::create_symlink(dir / "gone.tmx", dir / "link.tmx");
     const struct {
-        std::string path, error;
+        std::string Path, Error;
     } cases[] = {
         {dir / "none.tmx", "none.tmx: no such file"},
         {dir / "dir.tmx", "dir.tmx: is a directory, not a file"},
@@ -356,9 +364,9 @@ TEST(TmxReader, NamesWhatStandsWhereAFileBelongs) {
         {dir / "link.tmx", "link.tmx: is a link to nothing (its target is missing)"},
     };
     for (const auto& c : cases) {
-        auto bytes = ReadUserFile(c.path);
-        ASSERT_FALSE(bytes) << c.path;
-        EXPECT_EQ(bytes.error(), c.error);
+        auto bytes = ReadUserFile(c.Path);
+        ASSERT_FALSE(bytes) << c.Path;
+        EXPECT_EQ(bytes.error(), c.Error);
     }
 }
 
@@ -372,10 +380,11 @@ TEST(TmxReader, ReadsTheEncodingTheFileDeclares) {
         text.replace(text.find("Caf\xC3\xA9"), 5, name);
         return ParseTmx(Bytes(text), "m.tmx", Tsx);
     };
-    for (const auto& [declaration, name] : {std::pair<std::string, std::string>{"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "Caf\xE9"},
-                                            {"<?xml version='1.0' encoding = 'latin1' ?>", "Caf\xE9"},
-                                            {"<?xml version='1.0' encoding='utf-8'?>", "Caf\xC3\xA9"},
-                                            {"<?xml version='1.0'?>", "Caf\xC3\xA9"}}) {
+    for (const auto& [declaration, name] :
+         {std::pair<std::string, std::string>{"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "Caf\xE9"},
+          {"<?xml version='1.0' encoding = 'latin1' ?>", "Caf\xE9"},
+          {"<?xml version='1.0' encoding='utf-8'?>", "Caf\xC3\xA9"},
+          {"<?xml version='1.0'?>", "Caf\xC3\xA9"}}) {
         auto map = declared(declaration, name);
         ASSERT_TRUE(map) << declaration << ": " << map.error();
         EXPECT_EQ(FindProperty(map->Properties, "name")->Value, "Caf\xC3\xA9") << declaration;

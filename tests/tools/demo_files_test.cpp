@@ -14,7 +14,7 @@ namespace {
 
 std::map<std::string, std::vector<uint8_t>> DemoFiles() {
     std::map<std::string, std::vector<uint8_t>> files;
-    for (DemoFile& f : BuildDemoGame()) files[f.Name] = std::move(f.Bytes);
+    for (TDemoFile& f : BuildDemoGame()) files[f.Name] = std::move(f.Bytes);
     return files;
 }
 
@@ -44,30 +44,30 @@ std::shared_ptr<TMemoryStream> StreamOf(const std::vector<uint8_t>& bytes) {
 // The demo is a fixture of end-to-end tests: any change of its bytes must be
 // deliberate (update these values and the expected results that use it).
 TEST(DemoGame, FilesArePinned) {
-    struct Case {
+    struct TCase {
         const char* name;
         size_t size;
-        uint32_t crc;
+        uint32_t Crc;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"GAMEMAPS.DMO", 1503, 0x135EC728}, {"MAPHEAD.DMO", 618, 0xB93790F0},  {"EGAGRAPH.DMO", 13942, 0x059EC505},
         {"EGAHEAD.DMO", 279, 0x04F7AF08},   {"EGADICT.DMO", 1020, 0xD7DF7251}, {"GFXINFOE.DMO", 46, 0x2C5744C6},
         {"SPRITES.INI", 247, 0x42AAFE0A},
     };
     auto files = DemoFiles();
     ASSERT_EQ(files.size(), std::size(cases));
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(files.count(c.name));
         EXPECT_EQ(files[c.name].size(), c.size);
-        EXPECT_EQ(Crc32(files[c.name]), c.crc);
+        EXPECT_EQ(Crc32(files[c.name]), c.Crc);
     }
     // Two builds give the same bytes: nothing depends on time or memory layout.
     EXPECT_EQ(DemoFiles(), files);
 }
 
 TEST(DemoGame, ToolWritesTheBuiltFilesAndCreatesItsDirectory) {
-    TempDir dir;
+    TTempDir dir;
     const std::string out = dir / "nested/demo";
     std::string error;
     ASSERT_TRUE(WriteDemoGame(out, error)) << error;
@@ -96,10 +96,10 @@ TEST(DemoGame, ArchiveChunksHaveTheirForm) {
     auto files = DemoFiles();
     const std::vector<uint8_t>& graph = files["EGAGRAPH.DMO"];
     auto dict = StreamOf(files["EGADICT.DMO"]);
-    auto tree = LoadHuffTree(Source(dict.get())).value();
+    auto tree = LoadHuffTree(TSource(dict.get())).value();
     ASSERT_TRUE(tree);
     const std::vector<int32_t> entries = HeadEntries(files["EGAHEAD.DMO"]);
-    const GfxLayout layout = DemoGfxLayout();
+    const TGfxLayout layout = DemoGfxLayout();
     ASSERT_EQ(entries.size(), static_cast<size_t>(layout.ExternStart + layout.ExternCount + 1));
     EXPECT_EQ(entries.back(), static_cast<int32_t>(graph.size()));
 

@@ -16,20 +16,20 @@ class DemoMaps : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(WriteDemoGame(dir.path(), error)) << error;
-        SetDialogService(dialogs);
+        ASSERT_TRUE(WriteDemoGame(dir_.path(), error)) << error;
+        SetDialogService(dialogs_);
     }
     void TearDown() override { SetDialogService(nullptr); }
 
-    TempDir dir;
-    std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
+    TTempDir dir_;
+    std::shared_ptr<TRecordingDialogs> dialogs_ = std::make_shared<TRecordingDialogs>();
 };
 
 }  // namespace
 
 TEST_F(DemoMaps, HeaderListsTheFourLevelsAndCarriesTheTileSides) {
-    LogCapture log;
-    TMapheadPtr head = LoadMaphead(dir / "MAPHEAD.DMO").value();
+    TLogCapture log;
+    TMapheadPtr head = LoadMaphead(dir_ / "MAPHEAD.DMO").value();
     ASSERT_TRUE(head);
     EXPECT_EQ(head->RLEW_Flag, kDemoRlewTag);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(head->LevelOffsets[i] > 0, i < 4) << "level " << i;
@@ -37,13 +37,13 @@ TEST_F(DemoMaps, HeaderListsTheFourLevelsAndCarriesTheTileSides) {
     // in the games that keep TileInfo there; the loader says so and reads on.
     EXPECT_EQ(log.Body(), "WARNING: Maphead is sized 618 bytes, but I expected 402 bytes!\n");
 
-    auto file = FileStream::Open(dir / "MAPHEAD.DMO", OpenMode::Read);
-    auto tail = CopyToMemoryStream(Source(file.get()), 402, static_cast<int32_t>(file->Size() - 402)).value();
+    auto file = TFileStream::Open(dir_ / "MAPHEAD.DMO", TOpenMode::Read);
+    auto tail = CopyToMemoryStream(TSource(file.get()), 402, static_cast<int32_t>(file->Size() - 402)).value();
     ASSERT_TRUE(tail);
-    const GfxLayout layout = DemoGfxLayout();
-    TTileInfoPtr info = LoadTileInfo(Source(tail.get()), layout.Tile16Count, layout.Tile16MCount).value();
+    const TGfxLayout layout = DemoGfxLayout();
+    TTileInfoPtr info = LoadTileInfo(TSource(tail.get()), layout.Tile16Count, layout.Tile16MCount).value();
     ASSERT_TRUE(info);
-    const TileSides sides = DemoTileSides();
+    const TDemoTileSides sides = DemoTileSides();
     EXPECT_EQ(info->TopPlane, sides.Top);
     EXPECT_EQ(info->RightPlane, sides.Right);
     EXPECT_EQ(info->BottomPlane, sides.Bottom);
@@ -51,14 +51,14 @@ TEST_F(DemoMaps, HeaderListsTheFourLevelsAndCarriesTheTileSides) {
 }
 
 TEST_F(DemoMaps, EveryLevelDecodesToItsLayoutWithoutWarnings) {
-    TMapheadPtr head = LoadMaphead(dir / "MAPHEAD.DMO").value();
+    TMapheadPtr head = LoadMaphead(dir_ / "MAPHEAD.DMO").value();
     ASSERT_TRUE(head);
     const std::vector<TLevel> levels = DemoLevels();
     ASSERT_EQ(levels.size(), 4u);
     for (size_t n = 0; n < levels.size(); ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
-        LogCapture log;
-        TLevelPtr map = DecodeMapFile(dir / "GAMEMAPS.DMO", head, static_cast<uint8_t>(n), MapEncoding::Carmack).Map;
+        TLogCapture log;
+        TLevelPtr map = DecodeMapFile(dir_ / "GAMEMAPS.DMO", head, static_cast<uint8_t>(n), TMapEncoding::Carmack).Map;
         ASSERT_TRUE(map);
         EXPECT_EQ(map->Width, levels[n].Width);
         EXPECT_EQ(map->Height, levels[n].Height);
@@ -68,5 +68,5 @@ TEST_F(DemoMaps, EveryLevelDecodesToItsLayoutWithoutWarnings) {
         EXPECT_EQ(body.find("Hey, this can't be good"), std::string::npos) << body;
         EXPECT_NE(body.find("Done. Map is loaded."), std::string::npos) << body;
     }
-    EXPECT_TRUE(dialogs->shown.empty());
+    EXPECT_TRUE(dialogs_->Shown.empty());
 }

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
         // was started is read before the program's directory becomes current.
         // A script that cannot be read ends the run as an error handled
         // nowhere does: its message on standard error, status -1.
-        if (const Status platform = InitPlatform(); !platform) {
+        if (const TStatus platform = InitPlatform(); !platform) {
             std::cerr << platform.error() << std::endl;
             EndProgram(-1);
         }

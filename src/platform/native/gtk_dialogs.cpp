@@ -67,8 +67,7 @@ void AddFilters(GtkFileChooser* chooser, const std::string& filter) {
             size_t comma = exts.find(',', e);
             if (comma == std::string::npos) comma = exts.size();
             std::string ext = exts.substr(e, comma - e);
-            if (!ext.empty())
-                patterns->push_back(ext.find_first_of("*.") != std::string::npos ? ext : "*." + ext);
+            if (!ext.empty()) patterns->push_back(ext.find_first_of("*.") != std::string::npos ? ext : "*." + ext);
             e = comma + 1;
         }
         GtkFileFilter* f = gtk_file_filter_new();
@@ -90,8 +89,8 @@ std::string RunChooser(GtkFileChooserAction action, const std::string& title, co
     const bool save = action == GTK_FILE_CHOOSER_ACTION_SAVE;
     GtkWidget* dialog = gtk_file_chooser_dialog_new(
         Latin1ToUtf8(title).c_str(), nullptr, action, "_Cancel", GTK_RESPONSE_CANCEL,
-        save ? "_Save" : (action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER ? "_Select" : "_Open"),
-        GTK_RESPONSE_ACCEPT, nullptr);
+        save ? "_Save" : (action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER ? "_Select" : "_Open"), GTK_RESPONSE_ACCEPT,
+        nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     AddFilters(chooser, filter);
@@ -124,7 +123,7 @@ std::string RunChooser(GtkFileChooserAction action, const std::string& title, co
     return path;
 }
 
-class GtkDialogs : public DialogService {
+class TGtkDialogs : public TDialogService {
 public:
     void Notify(const std::string& caption, const std::string& text, bool serious) override {
         Box(caption, text, serious, GTK_BUTTONS_OK);
@@ -135,8 +134,7 @@ public:
     std::string RequestFile(const std::string& title, const std::string& filter, const std::string& initial,
                             bool save) override {
         if (!Ready(title)) return "";
-        return RunChooser(save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, title, filter,
-                          initial);
+        return RunChooser(save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, title, filter, initial);
     }
     std::string RequestDir(const std::string& title, const std::string& initial) override {
         if (!Ready(title)) return "";
@@ -183,4 +181,4 @@ private:
 };
 }  // namespace
 
-std::shared_ptr<DialogService> CreateGtkDialogs() { return std::make_shared<GtkDialogs>(); }
+std::shared_ptr<TDialogService> CreateGtkDialogs() { return std::make_shared<TGtkDialogs>(); }

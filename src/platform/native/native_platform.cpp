@@ -2,7 +2,7 @@
 
 void InitNativePlatform() {
     SetDialogService(CreateGtkDialogs());
-    SdlPlatform sdl = CreateSdlPlatform();
-    SetVideoDevice(sdl.video);
-    SetInputDevice(sdl.input);
+    TSdlPlatform sdl = CreateSdlPlatform();
+    SetVideoDevice(sdl.Video);
+    SetInputDevice(sdl.Input);
 }

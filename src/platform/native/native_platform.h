@@ -12,10 +12,10 @@
 // Makes the native services the ones in use.
 void InitNativePlatform();
 
-std::shared_ptr<DialogService> CreateGtkDialogs();
+std::shared_ptr<TDialogService> CreateGtkDialogs();
 // The drawing layer and the keyboard share the window and its events.
-struct SdlPlatform {
-    std::shared_ptr<VideoDevice> video;
-    std::shared_ptr<InputDevice> input;
+struct TSdlPlatform {
+    std::shared_ptr<TVideoDevice> Video;
+    std::shared_ptr<TInputDevice> Input;
 };
-SdlPlatform CreateSdlPlatform();
+TSdlPlatform CreateSdlPlatform();

@@ -27,10 +27,14 @@ int VirtualKey(SDL_Keycode k) {
         case SDLK_KP_0: return KEY_NUMPAD0;
         case SDLK_BACKSPACE: return KEY_BACKSPACE;
         case SDLK_TAB: return KEY_TAB;
-        case SDLK_RETURN: case SDLK_KP_ENTER: return KEY_ENTER;
-        case SDLK_LSHIFT: case SDLK_RSHIFT: return KEY_SHIFT;
-        case SDLK_LCTRL: case SDLK_RCTRL: return KEY_CONTROL;
-        case SDLK_LALT: case SDLK_RALT: return KEY_ALT;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return KEY_ENTER;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return KEY_SHIFT;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL: return KEY_CONTROL;
+        case SDLK_LALT:
+        case SDLK_RALT: return KEY_ALT;
         case SDLK_PAUSE: return KEY_PAUSE;
         case SDLK_ESCAPE: return KEY_ESCAPE;
         case SDLK_SPACE: return KEY_SPACE;
@@ -48,33 +52,33 @@ int VirtualKey(SDL_Keycode k) {
     }
 }
 
-bool ButtonOf(Uint8 sdl, MouseButton& button) {
+bool ButtonOf(Uint8 sdl, TMouseButton& button) {
     switch (sdl) {
-        case SDL_BUTTON_LEFT: button = MouseButton::Left; return true;
-        case SDL_BUTTON_MIDDLE: button = MouseButton::Middle; return true;
-        case SDL_BUTTON_RIGHT: button = MouseButton::Right; return true;
+        case SDL_BUTTON_LEFT: button = TMouseButton::Left; return true;
+        case SDL_BUTTON_MIDDLE: button = TMouseButton::Middle; return true;
+        case SDL_BUTTON_RIGHT: button = TMouseButton::Right; return true;
         default: return false;
     }
 }
 
-class SdlInput : public KeyStateInput {
+class TSdlInput : public TKeyStateInput {
 public:
-    bool PollEvent(InputEvent& event) override {
+    bool PollEvent(TInputEvent& event) override {
         Pump();
-        return KeyStateInput::PollEvent(event);
+        return TKeyStateInput::PollEvent(event);
     }
 
     bool KeyHit(int key) override {
         Pump();
-        return KeyStateInput::KeyHit(key);
+        return TKeyStateInput::KeyHit(key);
     }
     bool KeyDown(int key) override {
         Pump();
-        return KeyStateInput::KeyDown(key);
+        return TKeyStateInput::KeyDown(key);
     }
     void FlushKeys() override {
         Pump();
-        KeyStateInput::FlushKeys();
+        TKeyStateInput::FlushKeys();
     }
     bool Suspended() override {
         Pump();
@@ -82,7 +86,7 @@ public:
     }
     bool CloseRequested() override {
         Pump();
-        return closeRequested;
+        return closeRequested_;
     }
 
     // Takes every pending event of the window.
@@ -91,7 +95,7 @@ public:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-                case SDL_QUIT: closeRequested = true; break;
+                case SDL_QUIT: closeRequested_ = true; break;
                 case SDL_KEYDOWN:
                     // A repeat only says the key is still down (it comes back after FlushKeys).
                     if (e.key.repeat) {
@@ -102,8 +106,8 @@ public:
                     break;
                 case SDL_KEYUP: Release(VirtualKey(e.key.keysym.sym)); break;
                 case SDL_MOUSEMOTION: {
-                    InputEvent m;
-                    m.kind = InputEvent::Kind::MouseMove;
+                    TInputEvent m;
+                    m.kind = TInputEvent::TKind::MouseMove;
                     m.x = e.motion.x;
                     m.y = e.motion.y;
                     PushEvent(m);
@@ -111,33 +115,34 @@ public:
                 }
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP: {
-                    InputEvent b;
+                    TInputEvent b;
                     if (!ButtonOf(e.button.button, b.button)) break;
-                    b.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp;
+                    b.kind =
+                        e.type == SDL_MOUSEBUTTONDOWN ? TInputEvent::TKind::MouseDown : TInputEvent::TKind::MouseUp;
                     b.x = e.button.x;
                     b.y = e.button.y;
                     PushEvent(b);
                     break;
                 }
                 case SDL_MOUSEWHEEL: {
-                    InputEvent w;
-                    w.kind = InputEvent::Kind::Wheel;
-                    w.steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                    TInputEvent w;
+                    w.kind = TInputEvent::TKind::Wheel;
+                    w.Steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
                     SDL_GetMouseState(&w.x, &w.y);
-                    if (w.steps != 0) PushEvent(w);
+                    if (w.Steps != 0) PushEvent(w);
                     break;
                 }
                 case SDL_WINDOWEVENT:
                     switch (e.window.event) {
                         case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                            InputEvent r;
-                            r.kind = InputEvent::Kind::Resize;
+                            TInputEvent r;
+                            r.kind = TInputEvent::TKind::Resize;
                             r.width = e.window.data1;
                             r.height = e.window.data2;
                             PushEvent(r);
                             break;
                         }
-                        case SDL_WINDOWEVENT_CLOSE: closeRequested = true; break;
+                        case SDL_WINDOWEVENT_CLOSE: closeRequested_ = true; break;
                         case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
                         case SDL_WINDOWEVENT_RESTORED:
                         case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
@@ -158,15 +163,15 @@ private:
 };
 
 // Ties textures to the renderer that made them: once it is gone they are gone too.
-struct RendererToken {};
+struct TRendererToken {};
 
-struct Textures : Image::DeviceData {
-    std::weak_ptr<RendererToken> renderer;
-    std::vector<SDL_Texture*> parts;  // cells stacked vertically, cellsPerPart in each
-    int cellsPerPart = 1;
-    ~Textures() override {
-        if (renderer.lock())
-            for (SDL_Texture* t : parts) SDL_DestroyTexture(t);
+struct TTextures : TImage::TDeviceData {
+    std::weak_ptr<TRendererToken> Renderer;
+    std::vector<SDL_Texture*> Parts;  // cells stacked vertically, cellsPerPart in each
+    int CellsPerPart = 1;
+    ~TTextures() override {
+        if (Renderer.lock())
+            for (SDL_Texture* t : Parts) SDL_DestroyTexture(t);
     }
 };
 
@@ -186,10 +191,10 @@ bool InitVideo() {
     return true;
 }
 
-class SdlVideo : public VideoDevice {
+class TSdlVideo : public TVideoDevice {
 public:
-    explicit SdlVideo(std::shared_ptr<SdlInput> input) : input_(std::move(input)) {}
-    ~SdlVideo() override { Close(); }
+    explicit TSdlVideo(std::shared_ptr<TSdlInput> input) : input_(std::move(input)) {}
+    ~TSdlVideo() override { Close(); }
 
     bool HasDisplay() override { return InitVideo(); }
 
@@ -202,8 +207,8 @@ public:
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
         Uint32 flags = SDL_WINDOW_SHOWN | (depth != 0 ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE);
-        window_ = SDL_CreateWindow(AppTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   flags);
+        window_ =
+            SDL_CreateWindow(AppTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (!window_) {
             std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
             return false;
@@ -225,7 +230,7 @@ public:
         if (SDL_GetRendererInfo(renderer_, &info) == 0) maxTexture_ = std::max(info.max_texture_height, 0);
         if (maxTexture_ == 0) maxTexture_ = 4096;
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        token_ = std::make_shared<RendererToken>();
+        token_ = std::make_shared<TRendererToken>();
         width_ = width;
         height_ = height;
         hz_ = std::max(hz, 0);
@@ -284,22 +289,22 @@ public:
         SDL_RenderSetClipRect(renderer_, &clip);
     }
 
-    void DrawImage(const Image& image, float x, float y, int frame) override {
+    void DrawImage(const TImage& image, float x, float y, int frame) override {
         if (!renderer_ || frame < 0 || frame >= image.Frames() || scaleX_ <= 0 || scaleY_ <= 0) return;
-        const Textures* tex = TexturesOf(image);
+        const TTextures* tex = TexturesOf(image);
         if (!tex) return;
-        const int part = frame / tex->cellsPerPart, row = frame % tex->cellsPerPart;
+        const int part = frame / tex->CellsPerPart, row = frame % tex->CellsPerPart;
         SDL_Rect src = {0, row * image.CellHeight(), image.CellWidth(), image.CellHeight()};
         SDL_FRect dst = {originX_ + x - image.HandleX() * scaleX_, originY_ + y - image.HandleY() * scaleY_,
                          image.CellWidth() * scaleX_, image.CellHeight() * scaleY_};
-        SDL_RenderCopyF(renderer_, tex->parts[part], &src, &dst);
+        SDL_RenderCopyF(renderer_, tex->Parts[part], &src, &dst);
     }
 
     void DrawText(const std::string& text, float x, float y) override {
         if (!renderer_ || !font_ || scaleX_ <= 0 || scaleY_ <= 0) return;
-        const Textures* tex = TexturesOf(*font_);
+        const TTextures* tex = TexturesOf(*font_);
         if (!tex) return;
-        for (SDL_Texture* t : tex->parts) SDL_SetTextureColorMod(t, color_.r, color_.g, color_.b);
+        for (SDL_Texture* t : tex->Parts) SDL_SetTextureColorMod(t, color_.r, color_.g, color_.b);
         for (size_t i = 0; i < text.size(); ++i)
             DrawImage(*font_, x + static_cast<float>(i) * kFontCellWidth * scaleX_, y,
                       static_cast<unsigned char>(text[i]));
@@ -321,9 +326,9 @@ public:
         }
     }
 
-    PixmapPtr ReadPixels() override {
+    TPixmapPtr ReadPixels() override {
         if (!renderer_) return nullptr;
-        auto frame = Pixmap::Create(width_, height_, 3);
+        auto frame = TPixmap::Create(width_, height_, 3);
         if (!frame) return nullptr;
         SDL_Rect all = {0, 0, width_, height_};
         if (SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_RGB24, frame->Row(0), frame->Pitch()) != 0)
@@ -335,8 +340,8 @@ private:
     static Uint8 Byte(int v) { return static_cast<Uint8>(std::clamp(v, 0, 255)); }
 
     // The default font as an image of 256 cells, white on transparent.
-    static ImagePtr MakeFont() {
-        auto sheet = Pixmap::Create(kFontCellWidth, kFontCellHeight * 256, 4);
+    static TImagePtr MakeFont() {
+        auto sheet = TPixmap::Create(kFontCellWidth, kFontCellHeight * 256, 4);
         if (!sheet) return nullptr;
         for (int c = 0; c < 256; ++c) {
             const uint8_t* g = FontGlyph(static_cast<unsigned char>(c));
@@ -349,34 +354,33 @@ private:
 
     // The image's textures for this renderer, made at its first draw. Cells
     // are split over several textures when they do not fit into one.
-    const Textures* TexturesOf(const Image& image) {
-        if (auto* t = dynamic_cast<Textures*>(image.deviceData.get()); t && t->renderer.lock() == token_) return t;
-        image.deviceData.reset();
+    const TTextures* TexturesOf(const TImage& image) {
+        if (auto* t = dynamic_cast<TTextures*>(image.DeviceData.get()); t && t->Renderer.lock() == token_) return t;
+        image.DeviceData.reset();
         if (image.CellHeight() > maxTexture_ || image.CellWidth() > maxTexture_) return nullptr;
-        auto tex = std::make_shared<Textures>();
-        tex->renderer = token_;
-        tex->cellsPerPart = std::max(1, maxTexture_ / image.CellHeight());
-        for (int first = 0; first < image.Frames(); first += tex->cellsPerPart) {
-            const int cells = std::min(tex->cellsPerPart, image.Frames() - first);
+        auto tex = std::make_shared<TTextures>();
+        tex->Renderer = token_;
+        tex->CellsPerPart = std::max(1, maxTexture_ / image.CellHeight());
+        for (int first = 0; first < image.Frames(); first += tex->CellsPerPart) {
+            const int cells = std::min(tex->CellsPerPart, image.Frames() - first);
             SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                                image.CellWidth(), cells * image.CellHeight());
             if (!t) return nullptr;
-            tex->parts.push_back(t);
-            const uint32_t* pixels =
-                image.Data() + static_cast<size_t>(first) * image.CellWidth() * image.CellHeight();
+            tex->Parts.push_back(t);
+            const uint32_t* pixels = image.Data() + static_cast<size_t>(first) * image.CellWidth() * image.CellHeight();
             SDL_UpdateTexture(t, nullptr, pixels, image.CellWidth() * 4);
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
         }
-        image.deviceData = tex;
+        image.DeviceData = tex;
         return tex.get();
     }
 
-    std::shared_ptr<SdlInput> input_;
+    std::shared_ptr<TSdlInput> input_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    std::shared_ptr<RendererToken> token_;
-    ImagePtr font_;
+    std::shared_ptr<TRendererToken> token_;
+    TImagePtr font_;
     int width_ = 0, height_ = 0, hz_ = 0, maxTexture_ = 4096;
     uint32_t nextFrame_ = 0;
     SDL_Color clear_ = {0, 0, 0, 255}, color_ = {255, 255, 255, 255};
@@ -384,7 +388,7 @@ private:
 };
 }  // namespace
 
-SdlPlatform CreateSdlPlatform() {
-    auto input = std::make_shared<SdlInput>();
-    return {std::make_shared<SdlVideo>(input), input};
+TSdlPlatform CreateSdlPlatform() {
+    auto input = std::make_shared<TSdlInput>();
+    return {std::make_shared<TSdlVideo>(input), input};
 }

@@ -12,16 +12,16 @@
 
 namespace {
 // A 4 × 4 cell: opaque corners of four colours, a transparent middle cross.
-PixmapPtr Cell() {
-    auto p = Pixmap::Create(4, 4, 4);
+TPixmapPtr Cell() {
+    auto p = TPixmap::Create(4, 4, 4);
     const uint32_t c[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) p->SetPixel(x, y, (x == 1 || y == 2) ? 0 : c[(y / 2) * 2 + x / 2]);
     return p;
 }
 
-void DrawScene(VideoDevice& v) {
-    auto sheet = Pixmap::Create(8, 4, 4);
+void DrawScene(TVideoDevice& v) {
+    auto sheet = TPixmap::Create(8, 4, 4);
     sheet->Paste(*Cell(), 0, 0);
     sheet->Fill(0);
     sheet->Paste(*Cell(), 4, 0);
@@ -49,13 +49,13 @@ void DrawScene(VideoDevice& v) {
 
 TEST(SdlVideo, SameFrameAsThePixmapLayer) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    SdlPlatform sdl = CreateSdlPlatform();
-    if (!sdl.video->Open(64, 48, 0, 0)) GTEST_SKIP() << "SDL cannot open a window here";
-    SoftwareVideo soft;
+    TSdlPlatform sdl = CreateSdlPlatform();
+    if (!sdl.Video->Open(64, 48, 0, 0)) GTEST_SKIP() << "SDL cannot open a window here";
+    TSoftwareVideo soft;
     ASSERT_TRUE(soft.Open(64, 48, 0, 0));
-    DrawScene(*sdl.video);
+    DrawScene(*sdl.Video);
     DrawScene(soft);
-    PixmapPtr a = sdl.video->ReadPixels(), b = soft.ReadPixels();
+    TPixmapPtr a = sdl.Video->ReadPixels(), b = soft.ReadPixels();
     ASSERT_TRUE(a);
     ASSERT_TRUE(b);
     int differ = 0;
@@ -71,7 +71,7 @@ TEST(SdlVideo, SameFrameAsThePixmapLayer) {
     EXPECT_EQ(a->GetPixel(4, 29), 0xFF800080u);
     EXPECT_EQ(a->GetPixel(4, 30), 0xFF00FF00u);
     EXPECT_EQ(a->GetPixel(42, 1), 0xFFFFFFFFu);
-    EXPECT_FALSE(sdl.input->CloseRequested());
-    EXPECT_FALSE(sdl.input->KeyHit(KEY_ESCAPE));
-    sdl.video->Close();
+    EXPECT_FALSE(sdl.Input->CloseRequested());
+    EXPECT_FALSE(sdl.Input->KeyHit(KEY_ESCAPE));
+    sdl.Video->Close();
 }
