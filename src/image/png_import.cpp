@@ -170,7 +170,9 @@ TOutcome<TPngSize> ReadImportedPngSize(const std::string& path) {
     if (got != static_cast<int64_t>(head.size()) ||
         !std::equal(kPngSignature.begin(), kPngSignature.end(), head.begin()) || type != PngChunkType("IHDR"))
         return TR::Fail("not a PNG file");
-    if (w == 0 || h == 0 || w > kMaxImportSide || h > kMaxImportSide)
+    if (w == 0 || h == 0)
+        return TR::Fail("the image has no pixels (" + std::to_string(w) + " x " + std::to_string(h) + ")");
+    if (w > kMaxImportSide || h > kMaxImportSide)
         return TR::Fail("the image is too large (" + std::to_string(w) + " x " + std::to_string(h) + ")");
     return TPngSize{static_cast<int32_t>(w), static_cast<int32_t>(h)};
 }

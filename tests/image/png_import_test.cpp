@@ -6,6 +6,7 @@
 #include "image/palette_match.h"
 #include "image/png_import.h"
 #include "libpng_writer.h"
+#include "test_support.h"
 
 namespace {
 
@@ -79,6 +80,18 @@ TEST(ImportedPng, OversizedImagesAreRefusedBeforeAllocating) {
     TLibpngImage wide{4097, 4097, 0, 1, false, std::vector<uint32_t>(size_t{4097} * 4097, 0), {}};
     const std::string error = Refusal(LibpngEncode(wide));
     EXPECT_EQ(error, "the image is too large (4097 x 4097)");
+}
+
+TEST(ImportedPng, SizeOfAnImageWithoutPixelsIsNoneAndSaysWhy) {
+    // The signature and an IHDR of 0 x 3 pixels: what the size is read from.
+    std::vector<uint8_t> head = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+                                 0,    0,   0,   0,   0,    0,    3,    8,    3, 0, 0, 0,  0,   0,   0,   0};
+    TTempDir dir;
+    const std::string path = dir / "empty.png";
+    WriteFileBytes(path, head);
+    const TOutcome<TPngSize> size = ReadImportedPngSize(path);
+    ASSERT_FALSE(size);
+    EXPECT_EQ(size.error(), "the image has no pixels (0 x 3)");
 }
 
 TEST(ImportedPng, EveryDamageOfASmallFileFailsCleanly) {
