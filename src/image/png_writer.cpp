@@ -95,7 +95,14 @@ constexpr int kDeflateLevel = 6;
 // for the next image: as many as compress at once, at most kKeptCompressors.
 constexpr size_t kKeptCompressors = 8;
 std::mutex g_compressorsMutex;
-std::vector<libdeflate_compressor*> g_compressors;
+// Freed when the program ends, so that no compressor outlives the list
+// that knew it.
+struct TKeptCompressors : std::vector<libdeflate_compressor*> {
+    ~TKeptCompressors() {
+        for (libdeflate_compressor* c : *this) libdeflate_free_compressor(c);
+    }
+};
+TKeptCompressors g_compressors;
 
 libdeflate_compressor* TakeCompressor() {
     {

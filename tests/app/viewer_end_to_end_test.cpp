@@ -235,6 +235,7 @@ TEST(ViewerEndToEnd, DemoGame) {
 // as it is, whose configuration starts the level on screen; without DOSBox
 // a message says what to install.
 TEST(ViewerEndToEnd, F9PlaysTheLevelOnScreen) {
+    QUILL_NEEDS_DATA("keen4");
     TTempDir cwd, bin, cache;
     const std::string dosbox = bin / "dosbox";
     WriteFileBytes(dosbox, {'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n'});

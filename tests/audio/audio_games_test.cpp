@@ -121,6 +121,7 @@ TEST_P(RealAudio, UntouchedExportImportsByteForByte) {
 // speaker off, most of them in the middle of a tone, so the click and
 // offset checks are the chip's renderings'. The loudest peak is printed.
 TEST_P(RealAudio, RenderingsHaveNoClipClickOrOffsetAndTheGamesTiming) {
+    QUILL_NEEDS_DATA("kdreams", "keen4-files", "wolf3d");
     const TGameCase& g = GetParam();
     const TAudioArchive archive = LoadGame(g);
     const std::optional<TAudioLayout> layout = ShippedLayout(archive.ChunkCount());

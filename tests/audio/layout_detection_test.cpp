@@ -17,6 +17,7 @@ namespace {
 using TBytes = std::vector<uint8_t>;
 
 TEST(LayoutDetection, RealArchivesShowTheLayoutTheirSectionsState) {
+    QUILL_NEEDS_DATA("kdreams", "keen4-files", "wolf3d");
     const struct {
         const char* Dir;
         const char* Suffix;

@@ -35,6 +35,7 @@ struct TGameCase {
 class RealPcSounds : public testing::TestWithParam<TGameCase> {};
 
 TEST_P(RealPcSounds, OurRenderingComesBackAsTheSameSteps) {
+    QUILL_NEEDS_DATA("kdreams", "keen4-files", "wolf3d");
     const TGameCase& g = GetParam();
     auto archive = LoadAudioArchive(FindAudioFiles(DataPath(g.Dir) + "/", g.Suffix, g.Own));
     ASSERT_TRUE(archive) << archive.error();

@@ -178,6 +178,7 @@ TEST(Keen4Candidates, DamagedCandidatesAreRefused) {
 // Audio candidates that are not the game's: each refused with its reason,
 // and the game is found all the same, without the audio keys.
 TEST(Keen4Candidates, DamagedAudioCandidatesLeaveTheGameWithoutSound) {
+    QUILL_NEEDS_DATA("keen4-files", "keen4");
     TBytes exe = Game().Exe;
     TBytes lastEntry = exe;
     lastEntry[146416 + 648] ^= 1;  // the end is no longer the archive's size

@@ -88,6 +88,7 @@ TEST(AudioCommands, ShippedKeen4RoundTripsWithItsHeaderAndDictionaryAsFiles) {
 }
 
 TEST(AudioCommands, InfoCountsWhatIsPlayableAndAudioSaysWhatItWrote) {
+    QUILL_NEEDS_DATA("kdreams", "wolf3d");
     // Keen Dreams' PC speaker sounds 26 and 27 have no steps; Wolfenstein
     // 3-D's shareware keeps 16 stand-ins of the full game's songs (a name
     // each, no events) and the "!ID!" marker in a digitised sound's place.

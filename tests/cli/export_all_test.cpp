@@ -166,6 +166,7 @@ TEST(ExportAll, TwoAndManyJobsWriteWhatOneWritesWithinTheMemoryBound) {
 // A level the map header places beyond the map file is named, left out and
 // counted among the failures: the run ends with status 1.
 TEST(ExportAll, ALevelLeftOutIsAFailure) {
+    QUILL_NEEDS_DATA("keen4", "keen4-files");
     TTempDir tree, out;
     const fs::path game = fs::path(tree.path()) / "keen4";
     CopyGame("keen4-files", game, false);
@@ -182,6 +183,7 @@ TEST(ExportAll, ALevelLeftOutIsAFailure) {
 // Messages under the progress line: each on a line of its own, the
 // progress line ended once before it, never a blank line.
 TEST(ExportAll, ProgressLeavesNoBlankLines) {
+    QUILL_NEEDS_DATA("kdreams", "keen4-files");
     TTempDir tree, out;
     CopyGame("keen4-files", fs::path(tree.path()) / "a-damaged", false);
     fs::remove(fs::path(tree.path()) / "a-damaged" / "EGAGRAPH.CK4");
@@ -347,6 +349,7 @@ TEST(GameSearch, DistinctFolderNames) {
 // A map file's name on a pipe or a dangling link is a game that cannot be
 // read: named and counted as a failure, never passed over.
 TEST(ExportAll, MapFileNamesOnNoFileAreFailures) {
+    QUILL_NEEDS_DATA("kdreams");
     TTempDir dir;
     const fs::path root(dir.path());
     CopyGame("kdreams", root / "kdreams", false);

@@ -111,6 +111,7 @@ TEST(ExportScan, ScanPrintsTheWorkingSection) {
 // the audio export is the one of the game's external files, the layout told
 // from the chunks.
 TEST(ExportScan, AudioHeadersFoundInTheExecutableExportAsTheExternalFiles) {
+    QUILL_NEEDS_DATA("keen4-files");
     TTempDir game, config, found, external;
     CopyKeen4(game);
     const std::string ini = WithoutKeen4Audio(config);
@@ -165,6 +166,7 @@ TEST(ExportScan, AudioHeadersFoundInTheExecutableExportAsTheExternalFiles) {
 // Positions of another release: the copy is refused by what it lacks, and
 // nothing is decoded with it.
 TEST(ExportScan, AudioCopiesThatAreNoHeaderOrDictionaryAreRefused) {
+    QUILL_NEEDS_DATA("keen4", "keen4-files");
     TTempDir game;
     CopyKeen4(game);
     const struct {

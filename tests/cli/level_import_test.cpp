@@ -156,6 +156,7 @@ TEST(LevelImport, UnchangedExportsGiveTheGamesOwnMapFile) {
 // a field with a base), exports and imports untouched as the game's own
 // map file.
 TEST(LevelImport, UntouchedExportsWithAnyObjectTable) {
+    QUILL_NEEDS_DATA("cat3d", "kdreams", "keen4", "keen4-files", "wolf3d");
     const std::string table =
         "[sprites]\nmax_object = 3\nobject1.name = Start\nobject1.sprite = 0\n"
         "object2.name = Thing\nobject2.label = TH|{x}\n"
@@ -885,6 +886,7 @@ TEST(LevelImport, ObjectsPlacedInTiledByTypeImport) {
 // A door target edited to a cell outside its level is refused by name and
 // nothing is written; the last column and row are taken.
 TEST(LevelImport, DoorTargetsOutsideTheLevelAreRefused) {
+    QUILL_NEEDS_DATA("cat3d", "kdreams", "keen4", "keen4-files", "wolf3d");
     const TLevelPtr was = Decode(Games()[1].Map, Games()[1].Maphead)[18];
     ASSERT_TRUE(was);
     const int w = was->Width, h = was->Height;
@@ -922,6 +924,7 @@ TEST(LevelImport, DoorTargetsOutsideTheLevelAreRefused) {
 // Two objects on one cell: the plane holds one value a cell, so the second
 // is refused, naming both, rather than one of them lost.
 TEST(LevelImport, TwoObjectsOnOneCellAreRefused) {
+    QUILL_NEEDS_DATA("cat3d", "kdreams", "keen4", "keen4-files", "wolf3d");
     TTempDir dir;
     std::string err;
     auto gem = [](int id) {

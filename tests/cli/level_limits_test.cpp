@@ -60,6 +60,7 @@ struct TCase {
 }  // namespace
 
 TEST(LevelLimits, EditsPastAGamesLimitWarnAndStrictRefuses) {
+    QUILL_NEEDS_DATA("keen4", "wolf3d");
     const std::vector<TCase> cases = {
         {"different animated tiles", "keen4/GAMEMAPS.CK4", 0,
          [](TLevel& l, const TAnimated& a) {
@@ -125,6 +126,7 @@ TEST(LevelLimits, EditsPastAGamesLimitWarnAndStrictRefuses) {
 // animated tiles): each changed in a plane no limit counts imports with
 // --strict and without a warning.
 TEST(LevelLimits, TheShippedLevelsKeepTheirGamesLimits) {
+    QUILL_NEEDS_DATA("keen4", "wolf3d");
     const struct {
         const char* Map;
         size_t Plane;           // the plane of the corner changed

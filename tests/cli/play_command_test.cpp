@@ -40,6 +40,7 @@ private:
 }  // namespace
 
 TEST(PlayCommand, BuildsTheCopyWithTheEditsAndStartsTheLevel) {
+    QUILL_NEEDS_DATA("keen4");
     TTempDir dir;
     TEnvironment env(dir / "cache");
     const std::string map = DataPath("keen4/GAMEMAPS.CK4");
@@ -83,6 +84,7 @@ TEST(PlayCommand, BuildsTheCopyWithTheEditsAndStartsTheLevel) {
 }
 
 TEST(PlayCommand, Refusals) {
+    QUILL_NEEDS_DATA("cat3d", "keen4");
     TTempDir dir;
     const struct {
         const char* name;

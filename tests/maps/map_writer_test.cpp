@@ -297,6 +297,7 @@ TEST(UpdateMapSet, ChangedLevelsAndUntouchedBytes) {
 // grown one that no longer fits): the map header's size byte is the length
 // of its coded header, which the game reads whole, not of all it placed.
 TEST(UpdateMapSet, MovedHuffmanLevelsGiveTheirCodedHeaderSize) {
+    QUILL_NEEDS_DATA("kdreams", "keen4-files", "wolf3d");
     const TGameSet g = RealSets()[2];
     TLoaded l = Load(g);
     TMapSetBytes o = l.original();
@@ -329,6 +330,7 @@ TEST(UpdateMapSet, MovedHuffmanLevelsGiveTheirCodedHeaderSize) {
 // the last is placed first, while nothing follows it, and grows where it
 // stands; the earlier one's planes go after it.
 TEST(UpdateMapSet, TheLastLevelGrowsInPlaceBeforeTheOthersMove) {
+    QUILL_NEEDS_DATA("kdreams", "keen4-files", "wolf3d");
     for (const TGameSet& g : RealSets()) {
         SCOPED_TRACE(g.name);
         TLoaded l = Load(g);

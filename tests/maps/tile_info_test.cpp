@@ -110,6 +110,7 @@ TEST(TileInfoRealData, CatacombKeepsTheAnimationOfItsWalls) {
 // them in the data found: a Keen-sized run of bytes after Catacomb 3-D's
 // steps is no masked planes, and it is written back as it was.
 TEST(TileInfoRealData, WallsOnlyDataLongerThanItsSteps) {
+    QUILL_NEEDS_DATA("cat3d");
     std::vector<uint8_t> data = MapheadTail("cat3d/MAPHEAD.C3D");
     ASSERT_EQ(data.size(), 216u);
     for (size_t k = 0; k < 216 + 7 * 72; ++k) data.push_back(static_cast<uint8_t>(0xDF - k));

@@ -210,6 +210,7 @@ TEST(PageFileImport, RefusalsNameTheFile) {
 // moved the transparency from entry 255 to another entry: the pixels of
 // that entry stay transparent, the others keep their indices.
 TEST(PageFileImport, TransparencyInAnotherPaletteEntry) {
+    QUILL_NEEDS_DATA("wolf3d");
     const TWolfExport e;
     const std::vector<uint32_t> before = Argb(e.Dir / "sprite3.png");
     TLibpngImage image;
